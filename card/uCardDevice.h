@@ -1,0 +1,57 @@
+#pragma once
+// The card reader/encoder: the operations that ReadCard and WriteCard use, and
+// nothing else. A device object is created for one card operation and released at
+// its end (CreateCardDevice).
+#include <cstdint>
+#include <memory>
+
+// Status codes of the device operations. 0 is success everywhere except card_kind.
+enum TCardStatus : int32_t {
+    csOK = 0,
+    csPortNotFound = -20,    // init_dev: the serial device does not exist
+    csPortBusy = -21,        // init_dev: the device is in use by another program
+    csOpenFailed = -22,      // init_dev: any other failure to reach the encoder
+    csNotOpen = -23,         // an operation before init_dev succeeded
+    csDeviceKey = -24,       // auth_dev: wrong device key
+    csNoCard = -30,          // no card in the field (or it was taken away)
+    csAuthFailed = -31,      // auth_key / change_key: the key does not open the sector
+    csNotAuthenticated = -32,// read/write of a sector that was not opened
+    csBadBlock = -33,        // a block number outside the card
+    csWriteFailed = -34,     // the card refused the write
+    csReadFailed = -35,      // the card did not answer the read
+    csBadTrailer = -36,      // a trailer write with invalid access bits was refused
+    csBadArgument = -37,
+};
+
+// card_kind answers.
+enum : int32_t { ckNone = 0, ckClassic1K = 80, ckClassic4K = 112 };
+
+class ICardDevice {
+public:
+    virtual ~ICardDevice() = default;
+    virtual int32_t init_dev(int port, int baud) = 0;
+    virtual int32_t exit_dev() = 0;
+    virtual int32_t auth_dev(int mode, int keyLength, const uint8_t* deviceKey) = 0;
+    virtual int32_t beep(int count, int length) = 0;
+    virtual int32_t auth_key(uint8_t mode, int block, int keyLength, const uint8_t* key6) = 0;
+    virtual int32_t card_kind(uint8_t mode) = 0;
+    virtual int32_t change_key(uint8_t mode, int block, const uint8_t* oldKey6, const uint8_t* newKey6) = 0;
+    virtual int32_t rd_snr(int mode, int length, uint8_t* serial4) = 0;
+    virtual int32_t rd_Card(uint8_t mode, int block, int length, uint8_t* data16) = 0;
+    virtual int32_t wr_card(uint8_t mode, int block, int length, const uint8_t* data16) = 0;
+    virtual int32_t last_error() = 0;
+
+    // Pauses that the card protocol takes between steps (300 ms after the fixed
+    // blocks, 100 ms before clearing writes). Tests may shorten them.
+    virtual void Pause(int milliseconds);
+};
+
+// Creates the device of a reader model (0 virtual encoder, 1 NFC encoder); nullptr for
+// any other model. A test may install a factory that hands out its own devices.
+using TCardDeviceFactory = std::unique_ptr<ICardDevice> (*)(int model);
+std::unique_ptr<ICardDevice> CreateCardDevice(int model);
+void SetCardDeviceFactory(TCardDeviceFactory factory);  // nullptr restores the built-in one
+
+// Scales every Pause of the devices (1.0 real time; 0 no sleeping). For tests and benchmarks.
+void SetCardPauseScale(double scale);
+double CardPauseScale();

@@ -1,0 +1,103 @@
+#include "config/uLanguage.h"
+
+#include "config/uIniFile.h"
+#include "config/uSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+QStringList g_list;
+QHash<QString, QString> g_messages;  // keys upper-cased
+
+bool IsUsable(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    return !TIniFile(path).ReadString("Info", "Language", QString()).trimmed().isEmpty();
+}
+}  // namespace
+
+void LoadLanguageList()
+{
+    g_list.clear();
+    const QDir dir(HomePath("Language"));
+    const QStringList fixed{"Chinese.ini", "English.ini"};
+    for (const QString& name : fixed) {
+        // The file system is case-sensitive here: find the fixed names in any case.
+        const QStringList hits = dir.entryList({name}, QDir::Files);
+        const QString path = dir.filePath(hits.isEmpty() ? name : hits.first());
+        if (IsUsable(path))
+            g_list << path;
+    }
+    QStringList others = dir.entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files, QDir::Name);
+    others.removeDuplicates();
+    for (const QString& name : others) {
+        if (fixed.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString path = dir.filePath(name);
+        if (IsUsable(path))
+            g_list << path;
+    }
+}
+
+const QStringList& LanguageList() { return g_list; }
+
+int& LanguageIndex() { return Settings().LanguageDefault; }
+
+QString ActiveLanguageFile()
+{
+    const int i = LanguageIndex();
+    return (i >= 0 && i < g_list.size()) ? g_list.at(i) : QString();
+}
+
+void LoadMessageTable()
+{
+    const QString file = ActiveLanguageFile();
+    if (file.isEmpty())
+        return;
+    g_messages.clear();
+    const TIniFile ini(file);
+    for (const auto& kv : ini.ReadSectionValues("Message"))
+        if (!g_messages.contains(kv.first.toUpper()))
+            g_messages.insert(kv.first.toUpper(), kv.second);
+}
+
+void ClearMessageTable() { g_messages.clear(); }
+
+QString LangText(const QString& key)
+{
+    const auto it = g_messages.constFind(key.toUpper());
+    return it == g_messages.constEnd() ? key : it.value();
+}
+
+bool LangTextDefined(const QString& key)
+{
+    const QString t = LangText(key);
+    return !t.trimmed().isEmpty() && t != key;
+}
+
+QString LangFormat(const QString& text, const QStringList& args)
+{
+    QString out;
+    int next = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == '%' && i + 1 < text.size()) {
+            const QChar d = text.at(i + 1);
+            if ((d == 's' || d == 'd') && next < args.size()) {
+                out += args.at(next++);
+                ++i;
+                continue;
+            }
+            if (d == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The machine-local configuration held in "Setup.ini" in the program folder.
+#include <QString>
+
+// Every key of Setup.ini. Field names follow Section.Key.
+struct TSettings {
+    // [Startup]
+    QString Flash;               // splash picture, full path
+    bool LoginPrompt = true;     // show the database dialog at start
+    bool ToolBarIcon = false;
+
+    // [System] (never written back)
+    int MAX_BLOCK = 8;
+    int MAX_APARTMENT = 5;
+    int MAX_TIMESECTION = 20;
+    int MAX_ROOMSECTION = 20;
+    int MAX_DEPARTMENT = 100;
+    int MAX_STAFF = 500;
+    int MAX_LIFT = 8;
+    int ONE_YEAR = 365;
+    int MAX_ROOMTYPE = 100;
+
+    // [DataBase]
+    QString SQLServer;           // server host (host or host:port)
+    QString LoginUID = "sa";
+    QString LoginPWD;
+    QString MsSQL = "diZora56";  // server database name (not saved)
+    QString MsAccess;            // local database file, full path
+    QString TableSQL;            // server table script, full path (not saved)
+    int DatabaseType = 2;        // DataBase.type
+    int SQLServerType = 0;
+    bool Backup = false;         // written as "backup"
+
+    // [Grid.Color]
+    int OddLine = -16777192;     // the platform's info-background colour
+    int EvenLine = 15780518;     // RGB 166, 202, 240 stored as BGR
+
+    // [Reader]
+    int ReaderType = 0;
+    int ReaderPort = 0;
+    int ReaderBaud = 9600;       // always 9600 after a load
+    QString ReaderKey;
+    // Linux device (or libnfc connection string) of COM1..COM4 for the NFC encoder:
+    // [Reader] Device1..Device4, never written back.
+    QString ReaderDevice[4] = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"};
+
+    // [Card]
+    int LockSector = 9;
+    int LiftSector = 12;
+    int GuestCard = 100;
+    int FloorCard = 100;
+    int GafferCard = 100;
+    int EmergencyCard = 100;
+    bool Terminating = true;
+
+    // [SecurityCard]
+    int StartSector = 21;
+    int EndSector = 62;
+
+    // [Languages]
+    int LanguageDefault = 1;
+
+    // [Debug]
+    int DebugLevel = 0;
+
+    // [Gust]
+    QString CheckInTime = "05:00:00";
+    QString CheckOutTime = "12:00:00";
+    bool ClearCard = false;
+    bool CheckOutAll = false;
+
+    // [Parameter]
+    int Motor = 60;
+    int Pressure = 16;
+    int Light = 3;
+
+    // [Room]
+    int ViewType = 3;
+
+    // [Builtin]: built-in keys and passwords. Read with these defaults and never
+    // written back, so an installation can replace them by editing Setup.ini.
+    QString FactoryKey = "FFFFFFFFFFFF";      // key of blank cards and of the first system row
+    QString CipherKey = "zuVuri56";           // DES key of the system-password cipher (8 chars)
+    QString KeySuffix = "FFFF";               // appended to the 8-digit system password
+    QString ScrambleMask = "5A3CA5C3";        // 4-byte header scrambling mask, hex
+    int SystemCodeOffset = 0x5A;              // added to the system code of card headers
+    QString DefaultSystemID = "ZUVURI56";     // system ID of a new installation
+    QString ChainPassword = "20161208";       // a hotel chain's default system password (shown form)
+    QString DisplayPermutation = "53172064";  // display order of the 8 password digits
+    QString DisplayMask = "A55AC33C";         // XOR mask of the displayed password, hex
+    QString DefaultOperator = "1234";         // code of the operator created on an empty table
+
+    // Derived values.
+    int FloorsPerBlock() const { return MAX_BLOCK > 0 ? 256 / MAX_BLOCK : 0; }
+    int ReaderTypeInUse = 0;
+};
+
+// The program folder: the folder of the executable unless --home names another.
+QString ProgramHome();
+void SetProgramHome(const QString& dir);
+// Full path of a file in the program folder.
+QString HomePath(const QString& relative);
+
+// The one settings instance of the process.
+TSettings& Settings();
+
+// Reads every key of Setup.ini (missing keys and non-numbers take their defaults).
+void LoadSettings(TSettings& s = Settings());
+// Writes the Saved subset in its fixed order. Returns false when the file cannot be written.
+bool SaveSettings(const TSettings& s = Settings());

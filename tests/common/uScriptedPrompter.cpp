@@ -1,0 +1,31 @@
+#include "tests/common/uScriptedPrompter.h"
+
+TScriptedPrompter::TScriptedPrompter()
+{
+    m_previous = &Prompter();
+    SetPrompter(this);
+}
+
+TScriptedPrompter::~TScriptedPrompter() { SetPrompter(nullptr); }
+
+int TScriptedPrompter::Message(const TMessageRequest& request)
+{
+    boxes << request;
+    if (request.kind == TMsgKind::Question && !m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return request.defaultButton;
+}
+
+QString TScriptedPrompter::FileName(const TFileRequest& request)
+{
+    fileDialogs << request;
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QStringList TScriptedPrompter::Texts() const
+{
+    QStringList out;
+    for (const TMessageRequest& b : boxes)
+        out << b.text;
+    return out;
+}
