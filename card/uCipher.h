@@ -8,6 +8,8 @@
 // CRC-8/MAXIM (Dallas 1-Wire): poly 0x31 reflected (0x8C), init 0, no final XOR.
 uint8_t CardChecksum(const uint8_t* data, int count);
 uint8_t CardChecksum(const QByteArray& data);
+// The checksum of buffer bytes start..start+count-1.
+uint8_t CardChecksum(const uint8_t* buffer, int start, int count);
 
 // Single DES on one 8-byte block with an 8-byte key (parity ignored, weak keys allowed).
 void endes(const uint8_t in[8], const uint8_t key[8], uint8_t out[8]);
@@ -39,3 +41,7 @@ QString SectorKeyText(const QString& sysPwd, const QString& cipherKey, const QSt
                       bool* ok = nullptr);
 // The stored sys_pwd of a sector key text: hex of one-block EncryptText of the text.
 QString SysPwdOfKeyText(const QString& keyText, const QString& cipherKey);
+
+// The 6-byte sector key of a 12 hex digit key text, pair by pair. False (and out
+// untouched) when the text is not exactly 12 hex digits.
+bool KeyBytesOfText(const QString& keyText, uint8_t out[6]);

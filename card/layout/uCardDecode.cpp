@@ -1,0 +1,208 @@
+#include "card/layout/uCardDecode.h"
+
+#include "card/layout/uCardImage.h"
+#include "card/protocol/uCardProtocol.h"
+#include "card/uCipher.h"
+
+#include <cstring>
+
+bool IsKnownCardType(int type) { return (type >= 21 && type <= 36) || type == 50; }
+
+QString CardTypeKey(int type) { return QStringLiteral("CARD_TYPE_%1").arg(type); }
+
+THeaderValidity HeaderValidity(const uint8_t* header16)
+{
+    if (CardChecksum(header16, 15) != header16[15]) return THeaderValidity::BadChecksum;
+    return IsKnownCardType(header16[2]) ? THeaderValidity::Valid : THeaderValidity::UnknownType;
+}
+
+QString HeaderTypeKey(const uint8_t* header16)
+{
+    switch (HeaderValidity(header16)) {
+    case THeaderValidity::BadChecksum: return CardTypeKey(41);
+    case THeaderValidity::UnknownType: return CardTypeKey(40);
+    case THeaderValidity::Valid: break;
+    }
+    return CardTypeKey(header16[2]);
+}
+
+bool IsCancelledHeader(const uint8_t* header16)
+{
+    for (int i = 0; i < 15; ++i)
+        if (header16[i] != 0xFF) return false;
+    return CardChecksum(header16, 15) == header16[15];
+}
+
+TCardHeader DecodeCardHeader(const uint8_t* header16)
+{
+    TCardHeader h;
+    h.Validity = HeaderValidity(header16);
+    h.SysCode = ReadBE16(header16);
+    h.CardType = header16[2];
+    h.CardNo = ReadBE16(header16 + 3);
+    h.SubNo = header16[5];
+    std::memcpy(h.Time, header16 + 6, 5);
+    std::memcpy(h.Extra, header16 + 11, 4);
+    return h;
+}
+
+QString HexPair(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QString CardTimeText(const uint8_t* p, int fields)
+{
+    QString text = HexPair(p[0]) + '-' + HexPair(p[1]) + '-' + HexPair(p[2]) + ' ' + HexPair(p[3]) + ':' + HexPair(p[4]);
+    if (fields >= 6) text += ':' + HexPair(p[5]);
+    return text;
+}
+
+QString HexBytesText(const uint8_t* p, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) parts << HexPair(p[i]);
+    return parts.join(' ');
+}
+
+int LockNoOfHeader(const uint8_t* header16)
+{
+    switch (header16[2]) {
+    case 23: return ReadBE16(header16 + 6);
+    case 27: return ReadBE16(header16 + 11);
+    case 29: return header16[11] * 256;
+    default: return 0;
+    }
+}
+
+QStringList LiftMasksOf(const uint8_t* image, int liftSector, int lifts)
+{
+    QStringList masks;
+    if (!ValidLiftSector(liftSector)) return masks;
+    const uint8_t* area = image + (liftSector + 1) * kCardBlockSize;
+    for (int n = 0; n < lifts && n < 28; ++n) masks << FloorMaskOf(area + 4 * n, 4);
+    return masks;
+}
+
+TSettingLift DecodeSettingLift(const uint8_t* image, int liftSector)
+{
+    TSettingLift lift;
+    if (!ValidLiftSector(liftSector)) return lift;
+    const uint8_t* b = image + liftSector * kCardBlockSize;
+    lift.LiftNo = ReadBE16(b + 6);
+    lift.BeginAddr = ReadBE16(b + 8);
+    lift.EndAddr = ReadBE16(b + 10);
+    lift.TimeSection = b[12];
+    lift.Marker = b[13];
+    lift.LiftSector = b[14];
+    return lift;
+}
+
+QString TTimePeriod::Text() const
+{
+    return HexPair(StartHour) + ':' + HexPair(StartMinute) + "--" + HexPair(EndHour) + ':' + HexPair(EndMinute);
+}
+
+QList<int> DataBlocks(int first, int last)
+{
+    QList<int> blocks;
+    for (int b = first; b <= last; ++b)
+        if (!IsKeyBlock(b)) blocks << b;
+    return blocks;
+}
+
+QList<TRoomSectionBlock> DecodeRoomSections(const uint8_t* image)
+{
+    QList<TRoomSectionBlock> sections;
+    const QList<int> blocks = DataBlocks(64, 89);
+    for (int n = 0; n < blocks.size(); ++n) {
+        const uint8_t* b = image + blocks[n] * kCardBlockSize;
+        TRoomSectionBlock s;
+        s.Section = n;
+        s.Block = blocks[n];
+        for (int r = 0; r < 3; ++r) {
+            s.Ranges[r].First = ReadBE16(b + 4 * r);
+            s.Ranges[r].Last = ReadBE16(b + 4 * r + 2);
+        }
+        s.ChecksumOk = CardChecksum(b, 15) == b[15];
+        sections << s;
+    }
+    return sections;
+}
+
+QList<TTimeSectionBlock> DecodeTimeSections(const uint8_t* image)
+{
+    QList<TTimeSectionBlock> sections;
+    const QList<int> blocks = DataBlocks(92, 117);
+    for (int n = 0; n < blocks.size(); ++n) {
+        const uint8_t* b = image + blocks[n] * kCardBlockSize;
+        TTimeSectionBlock s;
+        s.Section = n;
+        s.Block = blocks[n];
+        for (int p = 0; p < 3; ++p) {
+            s.Periods[p].StartHour = b[4 * p];
+            s.Periods[p].StartMinute = b[4 * p + 1];
+            s.Periods[p].EndHour = b[4 * p + 2];
+            s.Periods[p].EndMinute = b[4 * p + 3];
+        }
+        s.ChecksumOk = CardChecksum(b, 15) == b[15];
+        sections << s;
+    }
+    return sections;
+}
+
+int BlacklistOffset(int index) { return kRecordAreaStart * kCardBlockSize + 4 * index + 16 * (index / 12); }
+
+QList<TBlacklistEntry> DecodeBlacklist(const uint8_t* image)
+{
+    QList<TBlacklistEntry> entries;
+    for (int i = 0; i < kMaxBlacklistEntries; ++i) {
+        const uint8_t* p = image + BlacklistOffset(i);
+        entries << TBlacklistEntry{p[0], ReadBE16(p + 1), p[3]};
+    }
+    return entries;
+}
+
+int BlacklistRowCount(const uint8_t* image, int liftSector)
+{
+    if (!ValidLiftSector(liftSector)) return 0;
+    return ReadBE16(image + liftSector * kCardBlockSize + 11);
+}
+
+TRecordRange RecordRangeOf(int headerType, int kind, int startSector, int endSector)
+{
+    if (headerType == 21 || headerType == 35) return {64, 117};
+    if (headerType == 31) {
+        if (kind == kQueryPartA) return {64, 255};
+        if (kind == kQueryPartB) return {256, 446};
+        if (kind == kQueryPartC) return {447, 637};
+    }
+    if (headerType == 32) return {std::max(0, startSector), std::min(kCardBlocks - 1, endSector)};
+    return {64, 64};
+}
+
+int CardBlockOfLogical(int logical)
+{
+    if (logical < 256) return logical;
+    if (logical < 447) return logical - 192;
+    return logical - 383;
+}
+
+bool ReadImageOfDump(const QByteArray& dump, int lockSector, int liftSector, uint8_t* readImage, int kind)
+{
+    if ((dump.size() != 1024 && dump.size() != 4096) || !ValidHeaderSector(lockSector) || !ValidLiftSector(liftSector))
+        return false;
+    const auto* card = reinterpret_cast<const uint8_t*>(dump.constData());
+    const int blocks = dump.size() / kCardBlockSize;
+    const int shift = kind == kQueryPartB ? 192 : kind == kQueryPartC ? 383 : 0;
+    for (int c = 0; c < blocks; ++c) {
+        if (IsKeyBlock(c)) continue;
+        const int logical = c >= kRecordAreaStart ? c + shift : c;
+        if (logical < kReadImageBlocks) std::memcpy(readImage + logical * kCardBlockSize, card + c * kCardBlockSize, kCardBlockSize);
+    }
+    const uint8_t* serial = card;  // block 0 begins with the serial number
+    std::memcpy(readImage, card + lockSector * kCardBlockSize, kCardBlockSize);
+    std::memcpy(readImage + 16, card + (lockSector + 1) * kCardBlockSize, kCardBlockSize);
+    std::memcpy(readImage + 32, card + (lockSector - 1) * kCardBlockSize, kCardBlockSize);
+    ScrambleCardData(readImage, serial, kHeaderBytes);
+    std::memcpy(readImage + liftSector * kCardBlockSize, card + liftSector * kCardBlockSize, 3 * kCardBlockSize);
+    ScrambleCardData(readImage + liftSector * kCardBlockSize, serial, kCardBlockSize);
+    return true;
+}
