@@ -20,7 +20,8 @@ public:
     // table, the database dialog when Startup.LoginPrompt is set (through the hook),
     // CreateSqlDatabase for the server kind, ConnectDatabase, LoadSystemData,
     // UpgradeSchema, EnsureDefaultRows. Returns the ready flag. Failures show their
-    // boxes ("SYS_MSG_0012", "SYS_MSG_0013") and return false.
+    // boxes ("SYS_MSG_0012", "SYS_MSG_0013") and return false; a dialog that does not
+    // end with OK returns false without a box.
     bool Create();
     bool Ready() const { return m_ready; }
 
@@ -28,9 +29,11 @@ public:
     // Without a hook the dialog step is skipped.
     std::function<bool()> LoginDialogHook;
 
-    // 0 and 2: the local SQLite file (DataBase.MsAccess), created with the whole
-    // schema when missing. 1: the PostgreSQL database DataBase.MsSQL on DataBase.SQLServer.
-    // Returns true when the connection opened; shows nothing.
+    // 0 and 2 (and any kind but 1): the local SQLite file (DataBase.MsAccess), created
+    // readable by its owner only and with the whole schema when missing or empty.
+    // 1: the PostgreSQL database DataBase.MsSQL on DataBase.SQLServer ("host" or
+    // "host:port") with DataBase.LoginUID / LoginPWD; an unreachable server fails
+    // within a few seconds. Returns true when the connection opened; shows nothing.
     bool ConnectDatabase(int kind);
     // Opens the PostgreSQL maintenance database "postgres" with the settings' login
     // (the database dialog's test and the creation step). Returns true when it opened.
@@ -38,16 +41,27 @@ public:
     void CloseDatabase();
     bool Connected() const;
     // True when the open connection speaks the server (PostgreSQL) dialect.
-    bool IsServer() const;
+    bool IsServer() const { return m_server; }
+    // The driver's text of the last failed connection attempt (for the database dialog).
+    QString LastConnectError() const { return m_lastConnectError; }
 
-    // PostgreSQL: create DataBase.MsSQL when missing and run the table script
-    // (DataBase.TableSQL) on it. Shows "SYS_MSG_0011" with the path for a missing script;
-    // returns false (after "SYS_MSG_0012") when the server cannot be asked or the
-    // creation fails.
+    // PostgreSQL: when the server answers, create DataBase.MsSQL if it is missing and
+    // run the table script (DataBase.TableSQL) on it. A missing script shows its path
+    // and "SYS_MSG_0011" and start-up goes on (true). Returns false (after
+    // "SYS_MSG_0012") when the server cannot be asked, the creation fails or the
+    // script fails (the new, empty database is then dropped again so the next start
+    // retries). An existing database is left alone and its script never re-run.
     bool CreateSqlDatabase();
 
+    // The newest zqSysdata row into Globals() (SystemName, SystemID, SectorKey); an
+    // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
+    // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
+    // Server databases of older versions: zqBlackList and three columns of zqEntry
+    // and zqOpenRecord, each added only when missing. Does nothing for the local file.
     void UpgradeSchema();
+    // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
+    // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();
 
     QSqlDatabase& Connection() { return m_db; }
@@ -55,8 +69,11 @@ public:
     QSqlQuery NewQuery() const;
 
     // Closes the query, prepares the one statement with '?' placeholders, binds the
-    // values in order, and opens it. On failure the error box "DB_MSG_0002" is shown
-    // (with the driver's detail) and false returned. busy shows the wait cursor.
+    // values in order, and opens it (positioned before the first row). On failure the
+    // error box "DB_MSG_0002" is shown (with the driver's detail on a second line) and
+    // false returned. busy shows the wait cursor during the call.
+    // Bind text as a non-null QString: a null QString() is stored as SQL NULL. Bind
+    // numbers as int, never bool (PostgreSQL refuses booleans in integer columns).
     bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {},
                  bool busy = false);
     // The same for statements that return no rows; its error box is "DB_MSG_0001".
@@ -64,31 +81,40 @@ public:
     // RunSQL that also returns the number of rows the statement touched (-1 on failure).
     int RunSQLCount(const QString& sql, const QVariantList& params = {});
 
+    // True when the connection has a table of this name, compared without regard to case.
     bool TableExists(const QString& name);
-    // Field names of a table, lower-cased (empty when the table does not exist).
+    // Field names of a table in column order, lower-cased (empty when the table does
+    // not exist).
     QStringList TableFields(const QString& table);
 
     // The running instance (nullptr before construction and after destruction).
     static TdmMain* Instance();
 
 private:
-    bool OpenWith(QSqlDatabase& db);
+    bool OpenLocalFile(const QString& path);
+    bool OpenServer(const QString& database);
     bool CreateSqliteSchema();
+    // Runs every statement of a table script in one transaction on the open connection.
+    bool RunTableScript(const QString& script, QString* error);
+    bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool TableIsEmpty(const QString& table, bool* empty);
     QString m_connectionName;
     QSqlDatabase m_db;
+    QString m_lastConnectError;
     bool m_ready = false;
     bool m_server = false;
 };
 
 TdmMain* dmMain();
 
-// Shorthands on the running data module.
+// Shorthands on the running data module (they show the error box and return false
+// when there is none).
 bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {}, bool busy = false);
 bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = false);
 
 // A transaction for operations that write several rows: begun on construction,
-// rolled back on destruction unless Commit() succeeded. Commit failures show
-// "DB_MSG_0001" and return false.
+// rolled back on destruction unless Commit() succeeded. A failure to begin or to
+// commit shows "DB_MSG_0001"; Commit then returns false.
 class TTransaction {
 public:
     TTransaction();
@@ -100,11 +126,14 @@ public:
     void Rollback();
 
 private:
+    QSqlDatabase m_db;
     bool m_active = false;
 };
 
 // Reads a field of the current row without regard to letter case (PostgreSQL folds
-// unquoted names to lower case).
+// unquoted names to lower case). An unknown field gives an invalid QVariant.
 QVariant FieldValue(const QSqlQuery& q, const QString& name);
 // The present time as "YYYY-MM-DD HH:MM:SS".
 QString NowText();
+// The text itself, but never a null QString (which would be bound as SQL NULL).
+QString SqlText(const QString& text);
