@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL server for the test suite.
+#
+#   eval "$(bash scripts/pg-test-server.sh start)"
+#   trap 'bash scripts/pg-test-server.sh stop' EXIT
+#
+# start: initialises a cluster in a new temporary folder, starts it on 127.0.0.1 on
+#        a free port with password authentication (a random password), waits until it
+#        answers and prints the export lines ZV_PG_HOST, ZV_PG_PORT, ZV_PG_USER,
+#        ZV_PG_PASSWORD and ZV_PG_DIR.
+# stop:  stops the server of ZV_PG_DIR (or of the folder given as second argument)
+#        and removes the folder.
+# A watchdog stops the server by itself when the shell that started it has gone
+# (a caller that forgets to stop it), at the latest after ZV_PG_MAX_SECONDS (4 hours).
+set -euo pipefail
+
+die() { echo "pg-test-server: $*" >&2; exit 1; }
+
+pg_bin() {
+    local d
+    for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
+        [ -x "$d/initdb" ] && { echo "$d"; return; }
+    done
+    die "no PostgreSQL server binaries under /usr/lib/postgresql"
+}
+
+# Runs a command as the cluster owner: the 'postgres' system user when run as root.
+as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+free_port() {
+    local p
+    for _ in $(seq 1 200); do
+        p=$(( 20000 + RANDOM % 40000 ))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+            echo "$p"
+            return
+        fi
+    done
+    die "no free port found"
+}
+
+start() {
+    local bin dir port user password pwfile
+    bin=$(pg_bin)
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/zv-pg.XXXXXX")
+    port=$(free_port)
+    user=zvtest
+    password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    chmod 700 "$dir"
+
+    pwfile="$dir/pwfile"
+    printf '%s\n' "$password" > "$pwfile"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
+    as_owner "$bin/initdb" -D "$dir/data" -U "$user" --pwfile="$pwfile" \
+        --auth-local=scram-sha-256 --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+        || { cat "$dir/initdb.log" >&2; rm -rf "$dir"; die "initdb failed"; }
+    rm -f "$pwfile"
+
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=40 -c fsync=off" start >/dev/null \
+        || { cat "$dir/server.log" >&2; rm -rf "$dir"; die "the server did not start"; }
+
+    # The postmaster's pid, so that stop works without pg_ctl's own files as well.
+    head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
+
+    local i
+    for i in $(seq 1 50); do
+        as_owner "$bin/pg_isready" -q -h 127.0.0.1 -p "$port" && break
+        sleep 0.2
+    done
+    as_owner "$bin/pg_isready" -q -h 127.0.0.1 -p "$port" || { stop_dir "$dir"; die "the server does not answer"; }
+
+    start_watchdog "$dir" "$PPID"
+
+    printf 'export ZV_PG_HOST=127.0.0.1\n'
+    printf 'export ZV_PG_PORT=%s\n' "$port"
+    printf 'export ZV_PG_USER=%s\n' "$user"
+    printf 'export ZV_PG_PASSWORD=%s\n' "$password"
+    printf 'export ZV_PG_DIR=%s\n' "$dir"
+}
+
+# Stops the server when the calling shell ends or the time limit passes.
+start_watchdog() {
+    local dir=$1 caller=$2 limit=${ZV_PG_MAX_SECONDS:-14400} self
+    self=$(readlink -f "$0")
+    (
+        trap '' HUP
+        waited=0
+        while [ -d "$dir" ] && kill -0 "$caller" 2>/dev/null && [ "$waited" -lt "$limit" ]; do
+            sleep 2
+            waited=$(( waited + 2 ))
+        done
+        [ -d "$dir" ] && bash "$self" stop "$dir" >/dev/null 2>&1
+    ) </dev/null >/dev/null 2>&1 &
+    echo $! > "$dir/watchdog.pid"
+}
+
+stop_dir() {
+    local dir=$1 bin pid
+    [ -n "$dir" ] && [ -d "$dir" ] || return 0
+    case "$(basename "$dir")" in zv-pg.*) ;; *) die "not a test server folder: $dir" ;; esac
+    bin=$(pg_bin)
+    if [ -f "$dir/data/postmaster.pid" ]; then
+        as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
+    fi
+    if [ -f "$dir/postmaster.pid" ]; then
+        pid=$(cat "$dir/postmaster.pid")
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid" 2>/dev/null || true
+            for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    fi
+    rm -rf "$dir"
+}
+
+case "${1:-}" in
+    start) start ;;
+    stop) stop_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    *) echo "usage: $0 start|stop [dir]" >&2; exit 2 ;;
+esac
