@@ -12,13 +12,13 @@ QString g_home;
 
 QString SetupIniPath() { return HomePath(QStringLiteral("Setup.ini")); }
 
-int DefaultLanguageIndex()
+}  // namespace
+
+int DefaultLanguageIndex(const QLocale& loc)
 {
     // Language 0 is Chinese (PRC) by the order of the language list.
-    const QLocale loc = QLocale::system();
     return (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China) ? 0 : 1;
 }
-}  // namespace
 
 QString ProgramHome()
 {
@@ -86,7 +86,7 @@ void LoadSettings(TSettings& s)
     s.StartSector = ini.ReadInteger("SecurityCard", "StartSector", 21);
     s.EndSector = ini.ReadInteger("SecurityCard", "EndSector", 62);
 
-    s.LanguageDefault = ini.ReadInteger("Languages", "Default", DefaultLanguageIndex());
+    s.LanguageDefault = ini.ReadInteger("Languages", "Default", DefaultLanguageIndex(QLocale::system()));
     s.DebugLevel = ini.ReadInteger("Debug", "Level", 0);
 
     s.CheckInTime = ini.ReadString("Gust", "CheckInTime", "05:00:00");

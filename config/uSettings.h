@@ -1,5 +1,6 @@
 #pragma once
 // The machine-local configuration held in "Setup.ini" in the program folder.
+#include <QLocale>
 #include <QString>
 
 // Every key of Setup.ini. Field names follow Section.Key.
@@ -100,6 +101,9 @@ QString ProgramHome();
 void SetProgramHome(const QString& dir);
 // Full path of a file in the program folder.
 QString HomePath(const QString& relative);
+
+// Languages.Default of a system with this locale: 0 (Chinese) for Chinese of the PRC, else 1.
+int DefaultLanguageIndex(const QLocale& locale);
 
 // The one settings instance of the process.
 TSettings& Settings();

@@ -1,0 +1,64 @@
+#include "config/uLanguage.h"
+#include "config/uSettings.h"
+#include "tests/common/uTestHome.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList ListedNames()
+{
+    QStringList names;
+    for (const QString& p : LanguageList())
+        names << QFileInfo(p).fileName();
+    return names;
+}
+}  // namespace
+
+TEST(LanguageList, FixedNamesFirstBlankInfoLeftOut)
+{
+    TTestHome home;
+    home.WriteFile("Language/English.ini", "[Info]\nLanguage=English\n");
+    home.WriteFile("Language/Chinese.ini", "[Info]\nLanguage= \n");
+    home.WriteFile("Language/Deutsch.ini", "[Info]\nLanguage=Deutsch\n");
+    home.WriteFile("Language/Empty.ini", "[Font]\nName=x\n");
+    LoadLanguageList();
+    EXPECT_EQ(ListedNames(), QStringList({"English.ini", "Deutsch.ini"}));
+
+    home.WriteFile("Language/Chinese.ini", "[Info]\nLanguage=中文\n");
+    LoadLanguageList();
+    EXPECT_EQ(ListedNames(), QStringList({"Chinese.ini", "English.ini", "Deutsch.ini"}));
+}
+
+TEST(LanguageList, NoFolderMeansBareKeys)
+{
+    TTestHome home;
+    LoadLanguageList();
+    EXPECT_TRUE(LanguageList().isEmpty());
+    LoadMessageTable();
+    EXPECT_EQ(LangText("SYS_MSG_0025"), "SYS_MSG_0025");
+}
+
+TEST(LangText, LookUpRules)
+{
+    TTestHome home;
+    home.WriteFile("Language/English.ini",
+                   "[Info]\nLanguage=English\n[Message]\nSYS_MSG_0001=Exit the system?\nDB_MSG_0034=\n"
+                   "DB_MSG_0039=Set %s to %s?\nX=a=b\n");
+    LoadLanguageList();
+    LanguageIndex() = 0;
+    LoadMessageTable();
+    EXPECT_EQ(LangText("sys_msg_0001"), "Exit the system?");
+    EXPECT_EQ(LangText("DB_MSG_0034"), "");
+    EXPECT_FALSE(LangTextDefined("DB_MSG_0034"));
+    EXPECT_EQ(LangText("CARD_MSG_0001"), "CARD_MSG_0001");
+    EXPECT_FALSE(LangTextDefined("CARD_MSG_0001"));
+    EXPECT_EQ(LangText("X"), "a=b");
+    EXPECT_EQ(LangFormat(LangText("DB_MSG_0039"), {"101", "Clean"}), "Set 101 to Clean?");
+    EXPECT_EQ(LangFormat("%d rooms, 100%%", {"7"}), "7 rooms, 100%");
+
+    // An index beyond the list leaves the table as it was.
+    LanguageIndex() = 5;
+    LoadMessageTable();
+    EXPECT_EQ(LangText("SYS_MSG_0001"), "Exit the system?");
+}
