@@ -3,6 +3,7 @@
 #include "app/ufrmBase.h"
 #include "app/ufrmChgPwd.h"
 #include "app/ufrmFlash.h"
+#include "app/ufrmInfo.h"
 #include "app/ufrmLogin.h"
 #include "app/ufrmMain.h"
 #include "config/ufrmGeneral.h"
@@ -64,6 +65,7 @@ int RunApplication(QApplication& app)
 
     TWidgetPrompter prompter;
     SetPrompter(&prompter);
+    TfrmInfo::Install();
 
     auto flash = std::make_unique<TfrmFlash>();
     flash->show();
