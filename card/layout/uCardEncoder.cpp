@@ -1,0 +1,278 @@
+#include "card/layout/uCardEncoder.h"
+
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "card/uCipher.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+
+#include <QSqlQuery>
+#include <cstring>
+
+namespace {
+constexpr int kTimeCodeLength = 24;
+constexpr int kRoomCodeLength = 30;
+constexpr int kLiftMaskBytes = 4;
+constexpr int kClearedLiftBytes = 112;
+
+bool OpenQuery(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
+{
+    if (!dmMain()) return false;
+    q = dmMain()->NewQuery();
+    return dmMain()->OpenSQL(q, sql, params);
+}
+
+void SetChecksum(uint8_t* block) { block[15] = CardChecksum(block, 15); }
+
+int LiftSector() { return Settings().LiftSector; }
+bool LiftAreaUsable() { return ValidLiftSector(LiftSector()); }
+uint8_t* LiftBlock(int k) { return WriteBlock(LiftSector() + k); }
+
+void EncodeHeaderCommon(const TCardInfo& info)
+{
+    uint8_t* h = WriteBlock(0);
+    PutBE16(h, info.SysCode);
+    h[2] = static_cast<uint8_t>(info.CardType);
+    PutBE16(h + 3, info.CardNo);
+    h[5] = static_cast<uint8_t>(info.SubNo);
+    PutCardTime(h + 6, info.CardTime, 5);
+}
+
+// Light byte of a setting card: 0 not set, 3 set and bright, 1 set and not bright.
+int LightValue(const TCardFrameChoices& c) { return c.SetLightBright ? (c.LightBright ? 3 : 1) : 0; }
+
+bool EncodeSecretKey(uint8_t* h, const QString& keyText)
+{
+    uint8_t key[6] = {};
+    const bool ok = KeyBytesOfText(keyText, key);
+    std::memcpy(h + 11, key, 4);  // the system password: first 8 digits of the key text
+    return ok;
+}
+
+bool EncodeTypeBytes(const TCardInfo& info, const TCardFrameChoices& c)
+{
+    uint8_t* h = WriteBlock(0);
+    const TSettings& s = Settings();
+    switch (info.CardType) {
+    case 21: {
+        h[11] = static_cast<uint8_t>(c.ChangeCardSector ? c.NewSector * 4 + 1 : info.LockSectorNew);
+        h[12] = static_cast<uint8_t>(s.Motor);
+        h[13] = static_cast<uint8_t>(s.Pressure);
+        const int light = LightValue(c);
+        h[14] = static_cast<uint8_t>(light);
+        Settings().Light = light;
+        return true;
+    }
+    case 22: return EncodeSecretKey(h, info.SysKey);
+    case 23:
+        PutBE16(h + 6, info.LockNo);
+        h[8] = static_cast<uint8_t>(info.ApartNo);
+        h[9] = static_cast<uint8_t>((info.LockNo >> 8) & 0xFF);
+        PutBE16(h + 10, info.DoorFirst);
+        PutBE16(h + 12, info.DoorLast);
+        h[14] = info.Passage ? 1 : 0;
+        return true;
+    case 25: h[11] = info.Passage ? 1 : 0; return true;
+    case 27:
+        PutBE16(h + 11, info.LockNo);
+        h[13] = static_cast<uint8_t>(info.ApartFirst);
+        h[14] = static_cast<uint8_t>(info.ApartLast);
+        return true;
+    case 28:
+        h[11] = static_cast<uint8_t>(info.RoomSection);
+        h[12] = static_cast<uint8_t>(info.TimeSection);
+        return true;
+    case 29: h[11] = static_cast<uint8_t>((info.LockNo >> 8) & 0xFF); return true;
+    case 30:
+        h[11] = static_cast<uint8_t>(info.ClearMask);
+        h[12] = static_cast<uint8_t>(info.TempClear);
+        h[13] = s.Terminating ? 0 : (c.Terminated ? 1 : 2);
+        return true;
+    case 31: {
+        const QString part = c.QueryPart.trimmed().toUpper();
+        h[11] = (part == "B" || part == "C") ? static_cast<uint8_t>(part.at(0).toLatin1()) : 'A';
+        return true;
+    }
+    case 32:
+        h[11] = c.Open ? static_cast<uint8_t>(4 + (c.Unlock ? 1 : 0) + (c.PassageOption ? 2 : 0)) : 0;
+        h[12] = static_cast<uint8_t>(s.StartSector);
+        h[13] = static_cast<uint8_t>(s.StartSector);
+        h[14] = static_cast<uint8_t>(s.EndSector);
+        return true;
+    case 50: h[12] = static_cast<uint8_t>((c.LiftControlFlag ? 0 : 2) + (c.LiftTypeIndex == 1 ? 1 : 0)); return true;
+    case 24: case 26: case 34: case 35: case 36: return true;
+    default: return false;
+    }
+}
+
+void EncodeGuestBlock(const TCardInfo& info, const QDateTime& checkIn)
+{
+    uint8_t* b = WriteBlock(2);
+    b[0] = static_cast<uint8_t>(info.CardNo & 0xFF);
+    PutCardTime(b + 1, checkIn, 6);
+    SetChecksum(b);
+}
+
+// Header and drink-count checksums, then the header copy that starts the lift area.
+void FinishFixedBlocks(int drinkCount)
+{
+    SetChecksum(WriteBlock(0));
+    WriteBlock(1)[0] = static_cast<uint8_t>(drinkCount);
+    SetChecksum(WriteBlock(1));
+    if (!LiftAreaUsable()) return;
+    std::memcpy(LiftBlock(0), WriteBlock(0), kCardBlockSize);
+    std::memset(LiftBlock(1), 0, kClearedLiftBytes);
+}
+
+void PutLiftMask(int lift, const QString& mask)
+{
+    PutFloorMask(LiftBlock(1) + kLiftMaskBytes * (lift - 1), mask, kLiftMaskBytes);
+}
+
+QString StoredLiftMask(int lockNo, int lift)
+{
+    QSqlQuery q;
+    if (!OpenQuery(q, QStringLiteral(" SELECT * From zqLift_ctrldoors where lock_no = ?  and lift_no = ?"), {lockNo, lift}) ||
+        !q.next())
+        return QString();
+    return FieldValue(q, "ctrl_code").toString();
+}
+
+void EncodeGuestLifts(const TCardInfo& info, const TCardFrameChoices& c)
+{
+    const int lifts = std::min(Settings().MAX_LIFT, kChosenLifts);
+    for (int n = 1; n <= lifts; ++n)
+        PutLiftMask(n, c.LiftChoiceConfirmed ? c.LiftMasks[n - 1] : StoredLiftMask(info.LockNo, n));
+}
+
+void EncodeSettingLift(const TCardFrameChoices& c)
+{
+    uint8_t* b = LiftBlock(0);
+    std::memset(b + 6, 0, 10);
+    const int liftNo = c.LiftEntry.section('|', 0, 0).trimmed().toInt();
+    PutBE16(b + 6, liftNo);
+    QSqlQuery q;
+    if (OpenQuery(q, QStringLiteral("select * from zqLift where lift_no = ?"), {liftNo}) && q.next()) {
+        PutBE16(b + 8, FieldValue(q, "begin_addr").toInt());
+        PutBE16(b + 10, FieldValue(q, "end_addr").toInt());
+        b[12] = static_cast<uint8_t>(FieldValue(q, "time_section").toInt());
+        PutFloorMask(LiftBlock(1), FieldValue(q, "control_floor").toString(), 32);
+    }
+    b[13] = 20;
+    b[14] = static_cast<uint8_t>(LiftSector());
+    SetChecksum(b);
+}
+
+void EncodeLiftArea(const TCardInfo& info, const TCardFrameChoices& c)
+{
+    if (!LiftAreaUsable()) return;
+    switch (info.CardType) {
+    case 21: EncodeSettingLift(c); break;
+    case 25: std::memset(LiftBlock(1), 0xFF, 2 * kCardBlockSize); break;
+    case 27: EncodeGuestLifts(info, c); break;
+    case 28: case 32: case 34:
+        for (int n = 1; n <= kChosenLifts; ++n) PutLiftMask(n, c.LiftMasks[n - 1]);
+        break;
+    default: break;
+    }
+}
+
+// Five-digit lock numbers from characters 1-5, 6-10, ... of a room section code.
+void EncodeRoomSection(uint8_t* b, const QString& code)
+{
+    for (int i = 0; i < 6; ++i) PutBE16(b + 2 * i, code.mid(5 * i, 5).toInt());
+    SetChecksum(b);
+}
+
+// Hex digit pairs from the first 24 characters of a time section code.
+void EncodeTimeSection(uint8_t* b, const QString& code)
+{
+    for (int i = 0; i < 12; ++i) b[i] = static_cast<uint8_t>(code.mid(2 * i, 2).toUInt(nullptr, 16));
+    SetChecksum(b);
+}
+
+void EncodeSettingRecords(const TCardInfo& info)
+{
+    const QList<int> roomBlocks = DataBlocks(64, 89);
+    const QList<int> timeBlocks = DataBlocks(92, 117);
+    for (int n = 0; n < kCardSections; ++n) {
+        EncodeRoomSection(WriteBlock(roomBlocks[n]), info.RoomCodes[n]);
+        EncodeTimeSection(WriteBlock(timeBlocks[n]), info.TimeCodes[n]);
+    }
+}
+
+void EncodeBlacklist()
+{
+    int rows = 0;
+    QSqlQuery q;
+    if (OpenQuery(q, QStringLiteral(" SELECT * From zqBlackList order by card_type , card_no, subcard_no "))) {
+        while (q.next()) {
+            if (rows < kMaxBlacklistEntries) {
+                uint8_t* e = WriteImage() + BlacklistOffset(rows);
+                e[0] = static_cast<uint8_t>(FieldValue(q, "card_type").toInt());
+                PutBE16(e + 1, FieldValue(q, "card_no").toInt());
+                e[3] = static_cast<uint8_t>(FieldValue(q, "subcard_no").toInt());
+            }
+            ++rows;
+        }
+    }
+    if (LiftAreaUsable()) {
+        uint8_t* b = LiftBlock(0);
+        PutBE16(b + 11, rows);
+        b[13] = 1;
+        SetChecksum(b);
+    }
+    WriteBlock(0)[11] = static_cast<uint8_t>(std::min(rows, kMaxBlacklistEntries));
+    SetChecksum(WriteBlock(0));
+}
+
+void LoadSections(const QString& sql, QString* codes, int length)
+{
+    for (int n = 0; n < kCardSections; ++n) codes[n] = QString(length, '0');
+    QSqlQuery q;
+    if (!OpenQuery(q, sql)) return;
+    while (q.next()) {
+        bool ok = false;
+        const int n = FieldValue(q, "section_no").toInt(&ok);
+        if (ok && n >= 0 && n < kCardSections) {
+            const QString code = FieldValue(q, "section_code").toString().trimmed().left(length);
+            codes[n] = code + QString(length - code.size(), '0');
+        }
+    }
+}
+}  // namespace
+
+bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices)
+{
+    ClearWriteImage();
+    EncodeHeaderCommon(info);
+    const bool ok = EncodeTypeBytes(info, choices);
+    if (info.CardType == 27) EncodeGuestBlock(info, choices.CheckInTime);
+    FinishFixedBlocks(info.DrinkCount);
+    EncodeLiftArea(info, choices);
+    if (info.CardType == 21) EncodeSettingRecords(info);
+    if (info.CardType == 35) EncodeBlacklist();
+    return ok;
+}
+
+bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices)
+{
+    TCardInfo guest = info;
+    guest.CardType = 27;
+    guest.DrinkCount = 3;
+    return EncodeCard(guest, choices);
+}
+
+void EncodeClearedCard(uint8_t fill)
+{
+    ClearWriteImage();
+    std::memset(WriteBlock(0), fill, 15);
+    FinishFixedBlocks(0);
+}
+
+void LoadSettingCardSections(TCardInfo& info)
+{
+    LoadSections(QStringLiteral("select * from zqTimeSection order by section_no "), info.TimeCodes, kTimeCodeLength);
+    LoadSections(QStringLiteral("select * from zqRoomSection order by section_no "), info.RoomCodes, kRoomCodeLength);
+}

@@ -1,0 +1,379 @@
+#include "card/protocol/uCardProtocol.h"
+
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardImage.h"
+#include "card/protocol/uCardProgress.h"
+#include "card/uCipher.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+
+#include <QSqlQuery>
+#include <sodium.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int kBaud = 9600;           // the encoder always runs at 9600, whatever the settings say
+constexpr int kRecordAttempts = 4;
+constexpr int kSettleMs = 300;        // pause after the fixed blocks
+
+using TKey = std::array<uint8_t, 6>;
+
+// The stored system keys, newest row first, built from zqSysdata for one card
+// operation and wiped when it ends.
+struct TSystemKeys {
+    std::vector<TKey> rows;
+    std::vector<bool> rowUsable;
+    TKey current{}, factory{}, previous{};
+    bool currentOk = false, factoryOk = false, previousOk = false;
+
+    ~TSystemKeys()
+    {
+        for (TKey& k : rows) sodium_memzero(k.data(), k.size());
+        sodium_memzero(current.data(), 6);
+        sodium_memzero(factory.data(), 6);
+        sodium_memzero(previous.data(), 6);
+    }
+
+    void Load()
+    {
+        currentOk = KeyBytesOfText(Globals().SectorKey, current.data());
+        factoryOk = KeyBytesOfText(Settings().FactoryKey, factory.data());
+        if (!dmMain()) return;
+        QSqlQuery q = dmMain()->NewQuery();
+        if (!dmMain()->OpenSQL(q, QStringLiteral("select distinct sys_pwd, sys_no from zqSysdata order by sys_no desc ")))
+            return;
+        while (q.next()) {
+            bool ok = false;
+            TKey key{};
+            const QString text = SectorKeyText(FieldValue(q, "sys_pwd").toString(), Settings().CipherKey,
+                                               Settings().KeySuffix, &ok);
+            ok = ok && KeyBytesOfText(text, key.data());
+            rows.push_back(key);
+            rowUsable.push_back(ok);
+        }
+        // The previous system is the second row, or the only one.
+        const size_t prev = rows.size() >= 2 ? 1 : 0;
+        if (!rows.empty()) {
+            previous = rows[prev];
+            previousOk = rowUsable[prev];
+        }
+    }
+};
+
+// Keys of the card operation in progress (loaded on first use), so a record area of
+// 192 blocks does not rebuild them for every block.
+TSystemKeys* g_operationKeys = nullptr;
+bool g_operationKeysLoaded = false;
+
+class TKeySession {
+public:
+    TKeySession() { g_operationKeys = &m_keys; g_operationKeysLoaded = false; }
+    ~TKeySession() { g_operationKeys = nullptr; g_operationKeysLoaded = false; }
+
+private:
+    TSystemKeys m_keys;
+};
+
+// Moves the open sector from `from` to `to` and opens it with `to`.
+bool Rekey(ICardDevice& reader, int block, const TKey& from, const TKey& to)
+{
+    if (from != to && reader.change_key(0, block, from.data(), to.data()) != csOK) return false;
+    return reader.auth_key(0, block, 6, to.data()) == csOK;
+}
+
+bool AuthWithKeys(ICardDevice& reader, int block, int mode, TSystemKeys& keys)
+{
+    for (size_t i = 0; i < keys.rows.size(); ++i) {
+        if (!keys.rowUsable[i]) continue;
+        const TKey& rowKey = keys.rows[i];
+        if (reader.auth_key(0, block, 6, rowKey.data()) != csOK) continue;
+        switch (mode) {
+        case amOpenOnly: return true;
+        case amToFactory: return keys.factoryOk && Rekey(reader, block, rowKey, keys.factory);
+        case amToPrevious: return keys.previousOk && Rekey(reader, block, rowKey, keys.previous);
+        default:
+            if (i == 0) return true;
+            // The sector still carries an older system's key.
+            return keys.currentOk && Rekey(reader, block, rowKey, keys.current);
+        }
+    }
+    return false;
+}
+
+void DeviceKey(uint8_t out[3])
+{
+    const QString text = Settings().ReaderKey.trimmed();
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(text.mid(2 * i, 2).toUInt(nullptr, 16));
+}
+
+void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
+
+// The reader of one card operation: exit_dev and release on every way out.
+class TReaderSession {
+public:
+    ~TReaderSession()
+    {
+        if (m_device) m_device->exit_dev();
+    }
+    ICardDevice& Device() { return *m_device; }
+    const uint8_t* Serial() const { return m_serial; }
+
+    // Steps common to reading and writing: create, open, admit the program, find a
+    // card and its serial. False (after its warning) when any of them fails.
+    bool Open()
+    {
+        m_device = CreateCardDevice(Settings().ReaderType);
+        if (!m_device) {
+            Warn("CARD_MSG_0065");
+            return false;
+        }
+        const int32_t status = m_device->init_dev(Settings().ReaderPort, kBaud);
+        if (status != csOK) {
+            Warn(status == csPortBusy ? "CARD_MSG_0094" : status == csPortNotFound ? "CARD_MSG_0093" : "CARD_MSG_0065");
+            return false;
+        }
+        uint8_t deviceKey[3];
+        DeviceKey(deviceKey);
+        if (m_device->auth_dev(0, 3, deviceKey) != csOK) {
+            Warn("CARD_MSG_0066");
+            return false;
+        }
+        const int32_t kind = m_device->card_kind(0);
+        if ((kind != ckClassic1K && kind != ckClassic4K) || m_device->rd_snr(131, 4, m_serial) != csOK) {
+            Warn("CARD_MSG_0067");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<ICardDevice> m_device;
+    uint8_t m_serial[4] = {};
+};
+
+bool ReaderTypeValid() { return Settings().ReaderType == 0 || Settings().ReaderType == 1; }
+
+// Writes card blocks first..first+2 from `data` (48 bytes). False on any failure.
+bool WriteRun(ICardDevice& reader, const int blocks[3], const uint8_t* data)
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        if (reader.wr_card(0, blocks[i], kCardBlockSize, data + i * kCardBlockSize) != csOK) ok = false;
+    return ok;
+}
+
+bool ReadRun(ICardDevice& reader, const int blocks[3], uint8_t* const targets[3])
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        if (reader.rd_Card(0, blocks[i], kCardBlockSize, targets[i]) != csOK) ok = false;
+    return ok;
+}
+
+// The header (image blocks 0, 1, 2 <-> card blocks L, L+1, L-1) or the lift area
+// (Lf..Lf+2), scrambled on the card. The write image itself stays plain.
+bool WriteHeader(ICardDevice& reader, const uint8_t* serial, int mode)
+{
+    const int L = Settings().LockSector;
+    if (!ValidHeaderSector(L)) return false;
+    if (!AuthSector(reader, L, mode)) {
+        Warn("CARD_MSG_0068");
+        return false;
+    }
+    uint8_t data[kHeaderBytes];
+    std::memcpy(data, WriteImage(), kHeaderBytes);
+    ScrambleCardData(data, serial, kHeaderBytes);
+    const int blocks[3] = {L, L + 1, L - 1};
+    return WriteRun(reader, blocks, data);
+}
+
+bool WriteLiftArea(ICardDevice& reader, const uint8_t* serial, int mode)
+{
+    const int Lf = Settings().LiftSector;
+    if (!ValidLiftSector(Lf)) return false;
+    if (!AuthSector(reader, Lf, mode)) {
+        Warn("CARD_MSG_0068");
+        return false;
+    }
+    uint8_t data[3 * kCardBlockSize];
+    std::memcpy(data, WriteBlock(Lf), sizeof data);
+    ScrambleCardData(data, serial, kCardBlockSize);
+    const int blocks[3] = {Lf, Lf + 1, Lf + 2};
+    return WriteRun(reader, blocks, data);
+}
+
+bool ReadHeader(ICardDevice& reader, const uint8_t* serial)
+{
+    const int L = Settings().LockSector;
+    if (!ValidHeaderSector(L)) return false;
+    if (!AuthSector(reader, L, amOpenOnly)) {
+        Warn("CARD_MSG_0068");
+        return false;
+    }
+    const int blocks[3] = {L, L + 1, L - 1};
+    uint8_t* const targets[3] = {ReadBlock(0), ReadBlock(1), ReadBlock(2)};
+    const bool ok = ReadRun(reader, blocks, targets);
+    ScrambleCardData(ReadImage(), serial, kHeaderBytes);
+    return ok;
+}
+
+bool ReadLiftArea(ICardDevice& reader, const uint8_t* serial)
+{
+    const int Lf = Settings().LiftSector;
+    if (!ValidLiftSector(Lf)) return false;
+    if (!AuthSector(reader, Lf, amOpenOnly)) {
+        Warn("CARD_MSG_0068");
+        return false;
+    }
+    const int blocks[3] = {Lf, Lf + 1, Lf + 2};
+    uint8_t* const targets[3] = {ReadBlock(Lf), ReadBlock(Lf + 1), ReadBlock(Lf + 2)};
+    const bool ok = ReadRun(reader, blocks, targets);
+    ScrambleCardData(ReadBlock(Lf), serial, kCardBlockSize);
+    return ok;
+}
+
+// Moves the sectors of a large area to the current system key.
+bool RekeySectors(ICardDevice& reader, int firstSector, int lastSector)
+{
+    for (int s = firstSector; s <= lastSector; ++s)
+        if (!AuthSector(reader, KeyBlockOfSector(s), amMoveToCurrent)) return false;
+    return true;
+}
+
+bool WriteRecordArea(ICardDevice& reader, uint8_t mode, int last)
+{
+    auto progress = CreateCardProgress();
+    progress->Show(LangText("CARD_MSG_0073"), kRecordAreaStart, 117);
+    progress->SetPosition(0);
+    bool ok = true;
+    for (int e = kRecordAreaStart; e <= last; ++e) {
+        if (IsKeyBlock(e)) continue;
+        bool written = false;
+        for (int attempt = 0; attempt < kRecordAttempts && !written; ++attempt)
+            written = AuthSector(reader, e, amMoveToCurrent) &&
+                      reader.wr_card(mode, e, kCardBlockSize, WriteBlock(e)) == csOK;
+        if (!written) {
+            ok = false;
+            break;
+        }
+        progress->ProcessEvents();
+        progress->SetPosition(e);
+    }
+    progress->Close();
+    return ok;
+}
+
+bool ReadRecordArea(ICardDevice& reader, int type, const TRecordRange& range)
+{
+    auto progress = CreateCardProgress();
+    if (range.Last >= 256)
+        progress->Show(LangText("CARD_MSG_0069"), 0, 256);
+    else
+        progress->Show(LangText("CARD_MSG_0069"), range.First, range.Last);
+    progress->SetPosition(0);
+    bool ok = true;
+    for (int e = range.First; e <= range.Last && e < kReadImageBlocks; ++e) {
+        const int c = CardBlockOfLogical(e);
+        if (IsKeyBlock(c)) continue;
+        bool read = false;
+        for (int attempt = 0; attempt < kRecordAttempts && !read; ++attempt)
+            read = AuthSector(reader, c, amMoveToCurrent) &&
+                   reader.rd_Card(static_cast<uint8_t>(type), c, kCardBlockSize, ReadBlock(e)) == csOK;
+        if (!read) {
+            ok = false;
+            break;
+        }
+        progress->ProcessEvents();
+        progress->SetPosition(c);
+    }
+    progress->Close();
+    return ok;
+}
+
+bool IsLargeKind(int kind) { return kind == 21 || kind == 31 || kind == 35; }
+}  // namespace
+
+void ScrambleCardData(uint8_t* data, const uint8_t serial[4], int count)
+{
+    uint8_t mask[4] = {};
+    const QByteArray bytes = HexToBytes(Settings().ScrambleMask.trimmed());
+    std::memcpy(mask, bytes.constData(), std::min<int>(4, bytes.size()));
+    for (int g = 0; g + 4 <= count; g += 4)
+        for (int k = 0; k < 4; ++k) data[g + k] ^= serial[k] ^ mask[k];
+}
+
+bool AuthSector(ICardDevice& reader, int block, int mode)
+{
+    if (g_operationKeys) {
+        if (!g_operationKeysLoaded) {
+            g_operationKeys->Load();
+            g_operationKeysLoaded = true;
+        }
+        return AuthWithKeys(reader, block, mode, *g_operationKeys);
+    }
+    TSystemKeys keys;
+    keys.Load();
+    return AuthWithKeys(reader, block, mode, keys);
+}
+
+int WriteCard(int kind, int authMode)
+{
+    if (!ReaderTypeValid()) return -1;
+    TKeySession keys;
+    TReaderSession session;
+    if (!session.Open()) return -1;
+    ICardDevice& reader = session.Device();
+    const int mode = kind == 22 ? authMode : amMoveToCurrent;
+
+    bool ok = WriteHeader(reader, session.Serial(), mode);
+    ok = WriteLiftArea(reader, session.Serial(), mode) && ok;
+
+    reader.Pause(kSettleMs);
+    const int32_t k = reader.card_kind(0);
+    const int32_t kindNow = reader.card_kind(static_cast<uint8_t>(k));
+    const bool large = kindNow == ckClassic4K || (kindNow == ckClassic1K && kind == 32);
+    if (!large) {
+        if (IsLargeKind(kind)) ok = false;  // the record area does not fit
+    } else {
+        const TSettings& s = Settings();
+        bool keyed = true;
+        if (kind == 21 || kind == 31) keyed = RekeySectors(reader, 16, 39);
+        if (kind == 32) keyed = RekeySectors(reader, SectorOfCardBlock(s.StartSector), SectorOfCardBlock(s.EndSector));
+        ok = keyed && ok;
+        if (kind == 21 || kind == 35) ok = WriteRecordArea(reader, static_cast<uint8_t>(k), kind == 21 ? 117 : 88) && ok;
+    }
+    if (!ok) return -1;
+    reader.beep(1, 1);
+    return 0;
+}
+
+int ReadCard(int kind, bool beep)
+{
+    if (!ReaderTypeValid()) return -1;
+    TKeySession keys;
+    TReaderSession session;
+    if (!session.Open()) return -1;
+    ICardDevice& reader = session.Device();
+
+    bool ok = ReadHeader(reader, session.Serial());
+    ok = ReadLiftArea(reader, session.Serial()) && ok;
+
+    const int32_t k = reader.card_kind(0);
+    const int type = ReadImage()[2];
+    const bool large = k == ckClassic4K || (k == ckClassic1K && type == 32);
+    if (!large) {
+        if (kind == 21 || kind == 31 || (kind >= kQueryPartA && kind <= kQueryPartC)) ok = false;
+    } else {
+        const TSettings& s = Settings();
+        ok = ReadRecordArea(reader, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
+    }
+    if (!ok) return -1;
+    if (beep) reader.beep(1, 1);
+    return 0;
+}
