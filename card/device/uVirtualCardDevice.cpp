@@ -1,0 +1,113 @@
+#include "card/device/uVirtualCardDevice.h"
+
+#include "card/device/uCardGeometry.h"
+#include "card/device/uVirtualReader.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool ReadAt(int fd, int block, uint8_t* data16)
+{
+    return pread(fd, data16, kBlockSize, off_t(block) * kBlockSize) == kBlockSize;
+}
+
+// Kind of a card file by its size.
+int32_t KindOfSize(long long size)
+{
+    return size == kCard1KBytes ? ckClassic1K : size == kCard4KBytes ? ckClassic4K : ckNone;
+}
+}  // namespace
+
+TVirtualCardDevice::~TVirtualCardDevice() { exit_dev(); }
+
+// No port: the lock in the program folder keeps two programs from encoding at once.
+int32_t TVirtualCardDevice::OpenReader(int /*port*/)
+{
+    const int32_t status = m_lock.Acquire(TVirtualReader::LockPath(), true);
+    return status == csPortNotFound ? csOpenFailed : status;
+}
+
+void TVirtualCardDevice::CloseReader()
+{
+    m_lock.Release();
+    m_cardPath.clear();
+}
+
+int TVirtualCardDevice::OpenCard(bool forWriting) const
+{
+    if (m_cardPath.isEmpty() || TVirtualReader::CardOnReader() != m_cardPath)
+        return -1;
+    const int fd = open(m_cardPath.toLocal8Bit().constData(), (forWriting ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_size != m_cardSize)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int32_t TVirtualCardDevice::SelectCard(const uint8_t* serialOrNull, TSelectedCard& card)
+{
+    const QString path = TVirtualReader::CardOnReader();
+    if (path.isEmpty())
+        return csNoCard;
+    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return csNoCard;
+    struct stat st {};
+    uint8_t block0[kBlockSize];
+    const bool ok = fstat(fd, &st) == 0 && ReadAt(fd, 0, block0);
+    close(fd);
+    if (!ok)
+        return csNoCard;
+    if (serialOrNull && memcmp(serialOrNull, block0, 4) != 0)
+        return csNoCard;
+    m_cardPath = path;
+    m_cardSize = st.st_size;
+    card.kind = KindOfSize(st.st_size);
+    memcpy(card.serial, block0, 4);
+    return csOK;
+}
+
+int32_t TVirtualCardDevice::Authenticate(int block, const uint8_t* key6)
+{
+    const int fd = OpenCard(false);
+    if (fd < 0)
+        return csNoCard;
+    uint8_t trailer[kBlockSize];
+    const bool read = ReadAt(fd, TrailerOfSector(SectorOfBlock(block)), trailer);
+    close(fd);
+    if (!read)
+        return csNoCard;
+    // A sector whose access bits do not match cannot be opened by any key.
+    return AccessBitsValid(trailer + 6) && memcmp(trailer, key6, 6) == 0 ? csOK : csAuthFailed;
+}
+
+int32_t TVirtualCardDevice::ReadBlock(int block, uint8_t* data16)
+{
+    const int fd = OpenCard(false);
+    if (fd < 0)
+        return csNoCard;
+    const bool read = ReadAt(fd, block, data16);
+    close(fd);
+    if (!read)
+        return csReadFailed;
+    if (IsTrailerBlock(block))
+        memset(data16, 0, 6);  // key A never reads back
+    return csOK;
+}
+
+// One pwrite of the 16 bytes at the block's offset: a 16-byte aligned block never
+// straddles a disk sector, so a block is either written whole or not at all.
+int32_t TVirtualCardDevice::WriteBlock(int block, const uint8_t* data16)
+{
+    const int fd = OpenCard(true);
+    if (fd < 0)
+        return TVirtualReader::CardOnReader() == m_cardPath && !m_cardPath.isEmpty() ? csWriteFailed : csNoCard;
+    const bool written = pwrite(fd, data16, kBlockSize, off_t(block) * kBlockSize) == kBlockSize && fdatasync(fd) == 0;
+    close(fd);
+    return written ? csOK : csWriteFailed;
+}

@@ -1,0 +1,40 @@
+#include "card/uCardDevice.h"
+
+#include "card/device/uNfcCardDevice.h"
+#include "card/device/uVirtualCardDevice.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+TCardDeviceFactory g_factory = nullptr;
+std::atomic<double> g_pauseScale{1.0};
+
+std::unique_ptr<ICardDevice> BuiltInDevice(int model)
+{
+    switch (model) {
+    case 0: return std::make_unique<TVirtualCardDevice>();
+    case 1: return std::make_unique<TNfcCardDevice>();
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+void ICardDevice::Pause(int milliseconds)
+{
+    const double scale = CardPauseScale();
+    if (milliseconds <= 0 || scale <= 0)
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(milliseconds * scale * 1000.0)));
+}
+
+std::unique_ptr<ICardDevice> CreateCardDevice(int model)
+{
+    return g_factory ? g_factory(model) : BuiltInDevice(model);
+}
+
+void SetCardDeviceFactory(TCardDeviceFactory factory) { g_factory = factory; }
+
+void SetCardPauseScale(double scale) { g_pauseScale = scale < 0 ? 0 : scale; }
+double CardPauseScale() { return g_pauseScale; }

@@ -1,0 +1,76 @@
+#pragma once
+// A PN532 on a pseudo-terminal, holding one MIFARE Classic card (1K or 4K), for
+// tests of the NFC encoder through libnfc's own pn532_uart driver ("pn532_uart:" +
+// PtyPath()). It speaks the PN532 host frames (ACK, wake-up, the commands libnfc uses
+// to open, select and exchange) and answers the MIFARE authenticate, read and write
+// commands carried by InDataExchange. The PN532 does the MIFARE cipher itself, so the
+// emulator only compares keys. A failed authentication halts the card until the next
+// selection, as on a real card.
+//
+// It serves on its own thread from Start until Stop (or destruction). The control
+// functions may be called from any thread while it runs.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TPn532Emulator {
+public:
+    TPn532Emulator() = default;
+    ~TPn532Emulator();
+    TPn532Emulator(const TPn532Emulator&) = delete;
+    TPn532Emulator& operator=(const TPn532Emulator&) = delete;
+
+    // The card in the field, from a raw dump (1024 or 4096 bytes). Every block written
+    // to the card is written to the file at once. False (with a reason) for a file that
+    // cannot be read or has another size.
+    bool LoadCard(const std::string& dumpFile, std::string* error = nullptr);
+    // A card held in memory only.
+    bool SetCard(const std::vector<uint8_t>& image);
+
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    bool Running() const { return m_thread.joinable(); }
+    // The slave side of the pseudo-terminal, e.g. "/dev/pts/7".
+    std::string PtyPath() const { return m_ptyPath; }
+
+    // Takes the card out of the field (false) or puts it back (true).
+    void SetCardPresent(bool present);
+    // Makes the card refuse every write (as a damaged or read-only card does).
+    void SetRefuseWrites(bool refuse);
+    std::vector<uint8_t> CardImage() const;
+    // How many times a reader selected the card, and how many authentications failed.
+    int Selections() const;
+    int FailedAuthentications() const;
+
+private:
+    void Serve();
+    void ProcessInput(std::vector<uint8_t>& rx);
+    std::vector<uint8_t> Answer(uint8_t command, const uint8_t* params, size_t count, bool* known);
+    std::vector<uint8_t> ListTarget(const uint8_t* params, size_t count);
+    std::vector<uint8_t> Exchange(const uint8_t* data, size_t count);
+    void SendFrame(const std::vector<uint8_t>& payload);
+    void SendRaw(const uint8_t* bytes, size_t count);
+    void SaveBlock(int block);
+    uint8_t Halt();
+
+    mutable std::mutex m_mutex;
+    std::vector<uint8_t> m_card;
+    std::string m_dumpFile;
+    bool m_present = true;
+    bool m_refuseWrites = false;
+    bool m_selected = false;
+    bool m_halted = false;
+    int m_authSector = -1;
+    int m_selections = 0;
+    int m_failedAuths = 0;
+    uint8_t m_registers[0x10000] = {};
+
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_ptyPath;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
