@@ -335,6 +335,14 @@ bool TdmMain::CreateSqlDatabase()
 
 bool TdmMain::Execute(QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
+    // One statement per call on both kinds: the server would otherwise run a text
+    // with several statements that the local file refuses.
+    if (SplitSqlScript(sql).size() > 1) {
+        query.finish();
+        m_statementError = QStringLiteral("Unable to execute multiple statements at a time");
+        return false;
+    }
+    m_statementError.clear();
     // Without values the text runs as it stands: the server cannot prepare DDL.
     if (params.isEmpty())
         return query.exec(sql);
@@ -343,6 +351,11 @@ bool TdmMain::Execute(QSqlQuery& query, const QString& sql, const QVariantList& 
     for (const QVariant& v : params)
         query.addBindValue(v);
     return query.exec();
+}
+
+QString TdmMain::StatementError(const QSqlQuery& query) const
+{
+    return m_statementError.isEmpty() ? ErrorDetail(query.lastError()) : m_statementError;
 }
 
 bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params, bool busy)
@@ -355,7 +368,7 @@ bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& 
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0002"), ErrorDetail(query.lastError())));
+    ShowError(WithDetail(QStringLiteral("DB_MSG_0002"), StatementError(query)));
     return false;
 }
 
@@ -366,7 +379,7 @@ bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(query.lastError())));
+    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), StatementError(query)));
     return false;
 }
 
@@ -375,7 +388,7 @@ int TdmMain::RunSQLCount(const QString& sql, const QVariantList& params)
     QSqlQuery query(m_db);
     if (Execute(query, sql, params))
         return query.numRowsAffected();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(query.lastError())));
+    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), StatementError(query)));
     return -1;
 }
 

@@ -97,10 +97,12 @@ private:
     // Runs every statement of a table script in one transaction on the open connection.
     bool RunTableScript(const QString& script, QString* error);
     bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
     QString m_connectionName;
     QSqlDatabase m_db;
     QString m_lastConnectError;
+    QString m_statementError;
     bool m_ready = false;
     bool m_server = false;
 };

@@ -1,0 +1,545 @@
+// The data module against a real database: the local SQLite file and, when the test
+// server is configured (ZV_PG_*), PostgreSQL. Every case of DataModuleTest runs on both.
+#include "db/udmMain.h"
+
+#include "card/uCipher.h"
+#include "card/uPasswordHash.h"
+#include "config/uGlobals.h"
+#include "config/uIniFile.h"
+#include "config/uLanguage.h"
+#include "config/uSettings.h"
+#include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestHome.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+enum class TBackend { Sqlite, Postgres };
+
+// Every table and its columns in the order rows are appended or inserted.
+const QList<QPair<QString, QStringList>>& ExpectedSchema()
+{
+    static const QList<QPair<QString, QStringList>> schema{
+        {"zqSysdata", {"sys_no", "sys_name", "sys_id", "sys_pwd", "pwd_ctrl", "sys_ctrl", "oper_code", "oper_time"}},
+        {"zqOperator", {"oper_code", "oper_name", "oper_pwd", "oper_popedom"}},
+        {"zqBlock", {"block_no", "block_name"}},
+        {"zqRoomType", {"roomtype_no", "roomtype_name"}},
+        {"zqRoom", {"block_no", "floor_no", "room_code", "room_name", "room_status", "guest_count", "lock_no", "lock_type",
+                    "lock_range", "room_memo1", "room_memo2", "passage", "room_memo3", "roomtype_no"}},
+        {"zqTimeSection", {"section_no", "section_name", "section_code"}},
+        {"zqRoomSection", {"section_no", "section_name", "section_code"}},
+        {"zqBase", {"base_no", "base_name", "base_type"}},
+        {"zqEmployee", {"emp_no", "emp_code", "emp_name", "emp_sex", "emp_cardno", "dept_no", "emp_phone", "emp_address"}},
+        {"zqLift", {"lift_no", "lift_name", "begin_addr", "end_addr", "block_no", "lift_memo1", "time_section", "lift_memo2",
+                    "control_floor", "lift_memo3", "lift_memo4"}},
+        {"zqLift_ctrldoors", {"lift_no", "lock_no", "ctrl_code"}},
+        {"zqCard", {"card_index", "card_type", "card_no", "subcard_no", "emp_no", "emp_name", "room_code", "floor_no",
+                    "commondoor_start", "commondoor_end", "apartment_start", "apartment_end", "time_section",
+                    "room_section", "expire_time", "card_status", "card_passage", "card_temporary", "card_clear",
+                    "oper_code", "oper_time", "guest_consumption", "guest_checkintime", "guest_checkout", "guest_days",
+                    "guest_sex", "guest_old", "guest_passport", "guest_nationality", "guest_city", "guest_address",
+                    "guest_memo", "disabler_id", "disabled_time"}},
+        {"zqBlackList", {"card_type", "card_no", "subcard_no"}},
+        {"zqOpenRecord", {"open_index", "room_code", "card_type", "card_no", "subcard_no", "card_holder", "open_flag",
+                          "open_time", "card_lockno", "oper_name", "oper_time"}},
+        {"zqEntry", {"open_index", "room_code", "card_type", "card_no", "subcard_no", "card_holder", "open_flag",
+                     "open_time", "card_lockno", "oper_name", "oper_time"}},
+        {"zqpatrols", {"patrol_index", "card_type", "card_no", "subcard_no", "card_holder", "room_code", "patrol_flag",
+                       "patrol_time"}},
+        {"zqpatrolrecords", {"patrol_index", "card_type", "card_no", "subcard_no", "card_holder", "room_code",
+                             "patrol_flag", "patrol_time"}},
+        {"zqPregroup", {"pre_no", "group_name", "group_contact", "group_tel", "guest_count", "pre_time", "pre_date",
+                        "cer_sort", "cer_no", "per_flag"}},
+        {"zqpreRoom", {"pre_no", "pre_blockname", "pre_floorno", "pre_roomname", "pre_lockno", "pre_roomstatus",
+                       "pre_roomcode", "pre_count", "checkin_count"}},
+        {"zqOccgroup", {"chi_no", "group_name", "group_contact", "group_tel", "guest_count", "begin_time", "end_time",
+                        "cer_sort", "cer_no", "chi_flag", "book_no"}},
+        {"zqOccRoom", {"chi_no", "block_name", "floor_no", "room_name", "room_code", "guest_count", "lock_no"}},
+        {"zqLog", {"log_index", "log_time", "log_description", "log_operator", "log_computer"}},
+    };
+    return schema;
+}
+
+QString BackendName(TBackend b) { return b == TBackend::Sqlite ? "Sqlite" : "Postgres"; }
+
+// One value of a one-row, one-column query (an invalid QVariant when it fails).
+QVariant Scalar(TdmMain& dm, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q = dm.NewQuery();
+    if (!dm.OpenSQL(q, sql, params) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+int RowCount(TdmMain& dm, const QString& table)
+{
+    return Scalar(dm, "select count(*) from " + table).toInt();
+}
+
+// A separate connection to the server's maintenance database, for creating and
+// dropping the per-test databases.
+class TServerAdmin {
+public:
+    TServerAdmin()
+    {
+        const QString server = PgServer();
+        m_db = QSqlDatabase::addDatabase("QPSQL", "zvTestAdmin");
+        m_db.setHostName(server.section(':', 0, 0));
+        m_db.setPort(server.section(':', 1, 1).toInt());
+        m_db.setUserName(PgUser());
+        m_db.setPassword(PgPassword());
+        m_db.setDatabaseName("postgres");
+        m_db.open();
+    }
+    ~TServerAdmin()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("zvTestAdmin");
+    }
+    bool Exists(const QString& name)
+    {
+        QSqlQuery q(m_db);
+        q.prepare("select 1 from pg_database where datname = ?");
+        q.addBindValue(name);
+        return q.exec() && q.next();
+    }
+    void Drop(const QString& name)
+    {
+        QSqlQuery q(m_db);
+        QString quoted = name;
+        quoted.replace("\"", "\"\"");
+        q.exec("drop database if exists \"" + quoted + "\" with (force)");
+    }
+
+private:
+    QSqlDatabase m_db;
+};
+
+class DataModuleTest : public ::testing::TestWithParam<TBackend> {
+protected:
+    void SetUp() override
+    {
+        if (Server() && !PgAvailable())
+            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        home = std::make_unique<TTestHome>();
+        prompter = std::make_unique<TScriptedPrompter>();
+        TIniFile ini(home->File("Setup.ini"));
+        ini.WriteBool("Startup", "LoginPrompt", false);
+        ini.WriteInteger("DataBase", "type", Server() ? 1 : 2);
+        if (Server()) {
+            database = QString("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+            ini.WriteString("DataBase", "SQLServer", PgServer());
+            ini.WriteString("DataBase", "LoginUID", PgUser());
+            ini.WriteString("DataBase", "LoginPWD", PgPassword());
+            ini.WriteString("DataBase", "MsSQL", database);
+            QFile::copy(SourcePath("db/schema/diZora56.dat"), home->File("diZora56.dat"));
+        }
+        ini.UpdateFile();
+        dm = std::make_unique<TdmMain>();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        if (!database.isEmpty())
+            TServerAdmin().Drop(database);
+    }
+    bool Server() const { return GetParam() == TBackend::Postgres; }
+    // Creates the data module as start-up does and expects it to come up without a box.
+    void StartUp()
+    {
+        ASSERT_TRUE(dm->Create()) << prompter->Texts().join(" | ").toStdString();
+        ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+        ASSERT_EQ(dm->IsServer(), Server());
+    }
+
+    std::unique_ptr<TTestHome> home;
+    std::unique_ptr<TScriptedPrompter> prompter;
+    std::unique_ptr<TdmMain> dm;
+    QString database;
+};
+
+TEST_P(DataModuleTest, FirstStartCreatesEveryTableAndTheDefaultRows)
+{
+    StartUp();
+    for (const auto& table : ExpectedSchema()) {
+        EXPECT_TRUE(dm->TableExists(table.first.toUpper())) << table.first.toStdString();
+        EXPECT_EQ(dm->TableFields(table.first), table.second) << table.first.toStdString();
+    }
+    if (!Server()) {
+        const QFileInfo file(Settings().MsAccess);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(home->Path()).absoluteFilePath());
+        EXPECT_EQ(file.fileName(), "diZora56.db");
+        EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    }
+
+    const TSettings& s = Settings();
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, "select * from zqSysdata"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(FieldValue(q, "sys_no").toInt(), 0);
+    EXPECT_EQ(FieldValue(q, "SYS_NAME").toString(), "Hotel");
+    EXPECT_EQ(FieldValue(q, "sys_id").toString(), s.DefaultSystemID);
+    EXPECT_EQ(FieldValue(q, "sys_pwd").toString(), SysPwdOfKeyText(s.FactoryKey, s.CipherKey));
+    EXPECT_EQ(FieldValue(q, "pwd_ctrl").toInt(), 0);
+    EXPECT_EQ(FieldValue(q, "sys_ctrl").toInt(), 0);
+    EXPECT_EQ(FieldValue(q, "oper_time").toString().size(), 19);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(Globals().SystemName, "Hotel");
+    EXPECT_EQ(Globals().SystemID, s.DefaultSystemID);
+    EXPECT_EQ(Globals().SectorKey, s.FactoryKey);
+
+    ASSERT_TRUE(dm->OpenSQL(q, "select section_no, section_name, section_code from zqTimeSection"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toString(), "TimeSection0");
+    EXPECT_EQ(q.value(2).toString(), "00002400");
+    ASSERT_TRUE(dm->OpenSQL(q, "select section_no, section_name, section_code from zqRoomSection"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toString(), "RoomSection0");
+    EXPECT_EQ(q.value(2).toString(), "0000065535");
+
+    ASSERT_TRUE(dm->OpenSQL(q, "select * from zqOperator"));
+    ASSERT_TRUE(q.next());
+    const QString code = s.DefaultOperator;
+    EXPECT_EQ(FieldValue(q, "oper_code").toString(), code);
+    EXPECT_EQ(FieldValue(q, "oper_name").toString(), code);
+    EXPECT_TRUE(VerifyOperatorPassword(FieldValue(q, "oper_pwd").toString(), code, code));
+    EXPECT_FALSE(VerifyOperatorPassword(FieldValue(q, "oper_pwd").toString(), code, code + "x"));
+    bool ok = false;
+    EXPECT_EQ(DecodeOperatorText(FieldValue(q, "oper_popedom").toString(), code, &ok), QString(60, '1'));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(q.next());
+}
+
+TEST_P(DataModuleTest, AppendedRowsLandInTheirColumnsAndCountersNumberThem)
+{
+    StartUp();
+    // Rooms and lifts are appended by position.
+    ASSERT_TRUE(dm->RunSQL("insert into zqRoom values(?,?,?,?,0,0,?,0,'',0,0,?,'',?)",
+                           {1, 2, "001002003000", "R203", 4611, 170, 3}));
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, "select room_code, room_name, lock_no, passage, roomtype_no from zqRoom"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "001002003000");
+    EXPECT_EQ(q.value(1).toString(), "R203");
+    EXPECT_EQ(q.value(2).toInt(), 4611);
+    EXPECT_EQ(q.value(3).toInt(), 170);
+    EXPECT_EQ(q.value(4).toInt(), 3);
+    ASSERT_TRUE(dm->RunSQL("insert into zqLift values(?,?,?,?,0,5,0,0,?,0,'')",
+                           {1, "L1", 208, 211, QString(32, '1')}));
+    EXPECT_EQ(Scalar(*dm, "select control_floor from zqLift").toString(), QString(32, '1'));
+
+    // The counters: assigned on insert, ascending, readable with RETURNING on both kinds.
+    for (const auto& [table, column, counter] :
+         {std::tuple<QString, QString, QString>{"zqCard", "card_type", "card_index"},
+          {"zqOpenRecord", "card_type", "open_index"},
+          {"zqpatrolrecords", "card_type", "patrol_index"},
+          {"zqLog", "log_operator", "log_index"}}) {
+        QSqlQuery ins = dm->NewQuery();
+        ASSERT_TRUE(dm->OpenSQL(ins, "insert into " + table + "(" + column + ") values(?) returning " + counter, {"7"}));
+        ASSERT_TRUE(ins.next()) << table.toStdString();
+        const int first = ins.value(0).toInt();
+        ASSERT_TRUE(dm->OpenSQL(ins, "insert into " + table + "(" + column + ") values(?) returning " + counter, {"7"}));
+        ASSERT_TRUE(ins.next());
+        EXPECT_GT(ins.value(0).toInt(), first) << table.toStdString();
+    }
+}
+
+TEST_P(DataModuleTest, BoundTextRoundTripsExactlyAndNeverChangesTheStatement)
+{
+    StartUp();
+    const QStringList names{
+        "O'Brien",
+        "x'); delete from zqBlock; --",
+        "a;b -- c /* d */",
+        "\"quoted\" \\ back\\slash ?",
+        "Zürich 北京 Ελλάδα",
+        "",
+    };
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {i, SqlText(names[i])}));
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(Scalar(*dm, "select block_no from zqBlock where block_name = ?", {SqlText(names[i])}).toInt(), i)
+            << names[i].toStdString();
+        EXPECT_EQ(Scalar(*dm, "select block_name from zqBlock where block_no = ?", {i}).toString(), names[i]);
+    }
+    EXPECT_FALSE(Scalar(*dm, "select block_name from zqBlock where block_no = ?", {int(names.size() - 1)}).isNull());
+    EXPECT_EQ(dm->RunSQLCount("update zqBlock set block_name = ? where block_name = ?", {"n", names[1]}), 1);
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+}
+
+TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
+{
+    StartUp();
+    QSqlQuery q = dm->NewQuery();
+    struct TCase {
+        bool query;
+        QString sql;
+        QVariantList params;
+        const char* key;
+    };
+    const QList<TCase> cases{
+        {false, "insert into zqNoSuchTable(x) values(?)", {1}, "DB_MSG_0001"},
+        {false, "update zqBlock set no_such_column = 1", {}, "DB_MSG_0001"},
+        {false, "insert into zqBlock(block_no) values(?); delete from zqBlock", {1}, "DB_MSG_0001"},
+        {true, "select * from zqNoSuchTable where x = ?", {1}, "DB_MSG_0002"},
+        {true, "select * from", {}, "DB_MSG_0002"},
+    };
+    for (const TCase& c : cases) {
+        prompter->Clear();
+        const bool ok = c.query ? dm->OpenSQL(q, c.sql, c.params) : dm->RunSQL(c.sql, c.params);
+        EXPECT_FALSE(ok) << c.sql.toStdString();
+        ASSERT_EQ(prompter->boxes.size(), 1) << c.sql.toStdString();
+        EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
+        EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText(c.key))) << prompter->boxes[0].text.toStdString();
+    }
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
+    // The free routines go to the running module.
+    prompter->Clear();
+    EXPECT_FALSE(RunSQL("insert into zqNoSuchTable(x) values(1)"));
+    EXPECT_EQ(prompter->boxes.size(), 1);
+}
+
+TEST_P(DataModuleTest, TransactionKeepsOnlyCommittedWork)
+{
+    StartUp();
+    {
+        TTransaction t;
+        ASSERT_TRUE(t.Active());
+        ASSERT_TRUE(RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {1, "dropped"}));
+    }
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
+    {
+        TTransaction t;
+        ASSERT_TRUE(RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {2, "half"}));
+        EXPECT_FALSE(RunSQL("insert into zqNoSuchTable(x) values(?)", {1}));
+        // The caller gives up after the failure: nothing of the operation stays.
+    }
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
+    {
+        TTransaction t;
+        ASSERT_TRUE(RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {3, "kept"}));
+        EXPECT_TRUE(t.Commit());
+        EXPECT_FALSE(t.Active());
+    }
+    EXPECT_EQ(Scalar(*dm, "select block_name from zqBlock").toString(), "kept");
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), 1);
+}
+
+TEST_P(DataModuleTest, LaterStartsKeepTheDataAndRestoreMissingDefaults)
+{
+    StartUp();
+    ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(0, 'A')"));
+    ASSERT_TRUE(dm->RunSQL("delete from zqOperator"));
+    ASSERT_TRUE(dm->RunSQL("delete from zqRoomSection"));
+    dm.reset();
+
+    dm = std::make_unique<TdmMain>();
+    StartUp();
+    EXPECT_EQ(RowCount(*dm, "zqBlock"), 1);
+    EXPECT_EQ(RowCount(*dm, "zqSysdata"), 1);
+    EXPECT_EQ(RowCount(*dm, "zqTimeSection"), 1);
+    EXPECT_EQ(RowCount(*dm, "zqRoomSection"), 1);
+    EXPECT_EQ(Scalar(*dm, "select oper_code from zqOperator").toString(), Settings().DefaultOperator);
+
+    // The same routine after a restore leaves complete tables alone.
+    dm->EnsureDefaultRows();
+    EXPECT_EQ(RowCount(*dm, "zqOperator"), 1);
+    EXPECT_EQ(RowCount(*dm, "zqTimeSection"), 1);
+}
+
+TEST_P(DataModuleTest, NewestSystemRowIsInForceAndADamagedPasswordDoesNotCrash)
+{
+    StartUp();
+    const TSettings& s = Settings();
+    const QString newKey = "12345678" + s.KeySuffix;
+    ASSERT_TRUE(dm->RunSQL("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl,oper_code,oper_time)"
+                           " values(1,?,?,?,1,1,?,?)",
+                           {"Grand", "GRAND001", SysPwdOfKeyText(newKey, s.CipherKey), "1234", NowText()}));
+    dm->LoadSystemData();
+    EXPECT_EQ(Globals().SystemName, "Grand");
+    EXPECT_EQ(Globals().SystemID, "GRAND001");
+    EXPECT_EQ(Globals().SectorKey, newKey);
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+
+    for (const QString& bad : {QString("not hex at all!"), QString("ABC"), QString()}) {
+        prompter->Clear();
+        ASSERT_TRUE(dm->RunSQL("update zqSysdata set sys_pwd = ? where sys_no = 1", {bad}));
+        dm->LoadSystemData();
+        EXPECT_EQ(Globals().SystemName, "Grand");
+        EXPECT_TRUE(Globals().SectorKey.isEmpty()) << bad.toStdString();
+        ASSERT_EQ(prompter->boxes.size(), 1);
+        EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
+    }
+}
+
+TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
+{
+    StartUp();
+    ASSERT_TRUE(dm->RunSQL("drop table zqBlackList"));
+    ASSERT_TRUE(dm->RunSQL("alter table zqEntry drop column card_lockno"));
+    ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_name"));
+    ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_time"));
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(dm->TableExists("zqBlackList"), Server());
+    for (const QString& table : {QString("zqEntry"), QString("zqOpenRecord")}) {
+        const QStringList fields = dm->TableFields(table);
+        for (const char* column : {"card_lockno", "oper_name", "oper_time"}) {
+            const bool dropped = (table == "zqEntry" && QString(column) == "card_lockno")
+                || (table == "zqOpenRecord" && QString(column) != "card_lockno");
+            EXPECT_EQ(fields.contains(column), Server() || !dropped) << table.toStdString() << "." << column;
+        }
+    }
+    if (Server()) {
+        EXPECT_EQ(dm->TableFields("zqBlackList"), QStringList({"card_type", "card_no", "subcard_no"}));
+        // A complete database is left alone.
+        const QStringList before = dm->TableFields("zqOpenRecord");
+        dm->UpgradeSchema();
+        EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+        EXPECT_EQ(dm->TableFields("zqOpenRecord"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataModuleTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
+                         [](const ::testing::TestParamInfo<TBackend>& info) {
+                             return BackendName(info.param).toStdString();
+                         });
+
+// ---------------------------------------------------------------- start-up failures
+
+class StartUpFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<TTestHome>();
+        prompter = std::make_unique<TScriptedPrompter>();
+    }
+    void WriteSetup(const QList<std::tuple<QString, QString>>& databaseKeys)
+    {
+        TIniFile ini(home->File("Setup.ini"));
+        ini.WriteBool("Startup", "LoginPrompt", false);
+        for (const auto& [key, value] : databaseKeys)
+            ini.WriteString("DataBase", key, value);
+        ini.UpdateFile();
+    }
+    std::unique_ptr<TTestHome> home;
+    std::unique_ptr<TScriptedPrompter> prompter;
+};
+
+TEST_F(StartUpFailureTest, UnreachableServerEndsWithTheConnectionError)
+{
+    // Nothing listens on port 1: the connection is refused at once.
+    WriteSetup({{"type", "1"}, {"SQLServer", "127.0.0.1:1"}, {"LoginUID", "nobody"}, {"LoginPWD", "x"}});
+    TdmMain dm;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(dm.Create());
+    std::printf("unreachable server answered after %lld ms\n", static_cast<long long>(timer.elapsed()));
+    EXPECT_FALSE(dm.Ready());
+    EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
+}
+
+TEST_F(StartUpFailureTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
+{
+    const QByteArray content = "Standard Jet DB, not SQLite";
+    home->WriteFile("old.mdb", content);
+    WriteSetup({{"type", "0"}, {"MsAccess", home->File("old.mdb")}});
+    TdmMain dm;
+    EXPECT_FALSE(dm.Create());
+    EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
+    QFile f(home->File("old.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
+TEST_F(StartUpFailureTest, DialogCancelledEndsWithoutABox)
+{
+    TIniFile ini(home->File("Setup.ini"));
+    ini.WriteBool("Startup", "LoginPrompt", true);
+    ini.UpdateFile();
+    TdmMain dm;
+    int shown = 0;
+    dm.LoginDialogHook = [&] { ++shown; return false; };
+    EXPECT_FALSE(dm.Create());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home->File("diZora56.db")));
+}
+
+// Creating the server database: these need the test server.
+class ServerCreationTest : public StartUpFailureTest {
+protected:
+    void SetUp() override
+    {
+        if (!PgAvailable())
+            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        StartUpFailureTest::SetUp();
+        database = QString("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+    }
+    void TearDown() override
+    {
+        if (!database.isEmpty())
+            TServerAdmin().Drop(database);
+    }
+    void WriteServerSetup(const QString& script)
+    {
+        WriteSetup({{"type", "1"}, {"SQLServer", PgServer()}, {"LoginUID", PgUser()}, {"LoginPWD", PgPassword()},
+                    {"MsSQL", database}, {"TableSQL", script}});
+    }
+    QString database;
+};
+
+TEST_F(ServerCreationTest, MissingScriptIsReportedAndStartUpGoesOn)
+{
+    const QString script = home->File("missing.dat");
+    WriteServerSetup(script);
+    TdmMain dm;
+    dm.Create();
+    ASSERT_FALSE(prompter->boxes.isEmpty());
+    EXPECT_EQ(prompter->boxes[0].text, script + "\r\n" + LangText("SYS_MSG_0011"));
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_TRUE(TServerAdmin().Exists(database));
+}
+
+TEST_F(ServerCreationTest, FailingScriptIsReportedAndLeavesNoHalfDatabase)
+{
+    home->WriteFile("broken.dat", "create table zqBlock(block_no integer);\ncreate tabel oops(x int);\n");
+    WriteServerSetup(home->File("broken.dat"));
+    TdmMain dm;
+    EXPECT_FALSE(dm.Create());
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText("SYS_MSG_0012")));
+    EXPECT_FALSE(TServerAdmin().Exists(database));
+}
+
+TEST_F(ServerCreationTest, ExistingDatabaseIsNeverCreatedAgain)
+{
+    // A name that needs quoting as an identifier.
+    database += "-Mixed \"Case\"";
+    QFile::copy(SourcePath("db/schema/diZora56.dat"), home->File("diZora56.dat"));
+    WriteServerSetup(home->File("diZora56.dat"));
+    {
+        TdmMain dm;
+        ASSERT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+        ASSERT_TRUE(dm.RunSQL("drop table zqLog"));
+    }
+    TdmMain dm;
+    ASSERT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_FALSE(dm.TableExists("zqLog"));
+    EXPECT_TRUE(TServerAdmin().Exists(database));
+}
+}  // namespace
