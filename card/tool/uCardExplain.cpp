@@ -1,0 +1,162 @@
+#include "card/tool/uCardExplain.h"
+
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "config/uLanguage.h"
+#include "config/uSettings.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace {
+class TLines {
+public:
+    void Add(const QString& labelKey, const QString& value) { m_lines << LangText(labelKey) + QStringLiteral(": ") + value; }
+    void AddText(const QString& text) { m_lines << text; }
+    QString Text() const { return m_lines.join('\n') + '\n'; }
+
+private:
+    QStringList m_lines;
+};
+
+QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
+QString Number(int value) { return QString::number(value); }
+
+void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
+{
+    const uint8_t* x = h.Extra;  // header bytes 11..14
+    switch (h.CardType) {
+    case 21:
+        out.Add("CARD_MSG_0006", Number(x[0]));
+        out.AddText(QStringLiteral("Motor / Pressure / Light: %1 / %2 / %3").arg(x[1]).arg(x[2]).arg(x[3]));
+        break;
+    case 22:
+        out.Add("CARD_MSG_0007", HexBytesText(x, 4).remove(' '));
+        break;
+    case 23:
+        out.Add("CARD_MSG_0008", Number(LockNoOfHeader(header)));
+        out.Add("CARD_MSG_0009", Number(header[8]));
+        out.Add("CARD_MSG_0011", QStringLiteral("%1 - %2").arg(ReadBE16(header + 10)).arg(ReadBE16(header + 12)));
+        out.Add("CARD_MSG_0012", YesNo(header[14]));
+        break;
+    case 25:
+        out.Add("CARD_MSG_0012", YesNo(x[0]));
+        break;
+    case 27:
+        out.Add("CARD_MSG_0008", Number(LockNoOfHeader(header)));
+        out.Add("CARD_MSG_0015", QStringLiteral("%1 - %2").arg(x[2]).arg(x[3]));
+        break;
+    case 28:
+        out.Add("CARD_MSG_0016", Number(x[0]));
+        out.Add("CARD_MSG_0017", Number(x[1]));
+        break;
+    case 29:
+        out.Add("CARD_MSG_0010", Number(x[0]));
+        break;
+    case 30:
+        out.Add("CARD_MSG_0019", Number(x[0]));
+        out.Add("CARD_MSG_0020", Number(x[1]));
+        out.AddText(LangText(x[2] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
+        break;
+    case 31:
+        out.AddText(QStringLiteral("Part: %1").arg(QChar(x[0] >= 'A' && x[0] <= 'C' ? x[0] : '?')));
+        break;
+    case 32:
+        out.AddText(QStringLiteral("Options: %1, record blocks %2 .. %3 (next %4)").arg(x[0]).arg(x[1]).arg(x[3]).arg(x[2]));
+        break;
+    case 35:
+        out.AddText(QStringLiteral("Blacklist entries: %1").arg(x[0]));
+        break;
+    default:
+        break;
+    }
+}
+
+void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines& out)
+{
+    if (cardType == 21) {
+        const TSettingLift lift = DecodeSettingLift(image, liftSector);
+        out.AddText(QStringLiteral("Lift %1: addresses %2 - %3, time section %4")
+                        .arg(lift.LiftNo).arg(lift.BeginAddr).arg(lift.EndAddr).arg(lift.TimeSection));
+    }
+    if (cardType == 35)
+        out.AddText(QStringLiteral("Blacklist rows: %1").arg(BlacklistRowCount(image, liftSector)));
+    const QStringList masks = LiftMasksOf(image, liftSector, 8);
+    for (int i = 0; i < masks.size(); ++i)
+        if (masks.at(i).contains('1'))
+            out.AddText(QStringLiteral("Lift %1 floors: %2").arg(i + 1).arg(masks.at(i)));
+}
+
+void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
+{
+    if (cardType == 21) {
+        for (const TRoomSectionBlock& s : DecodeRoomSections(image)) {
+            QStringList ranges;
+            for (const TLockRange& r : s.Ranges)
+                if (r.First || r.Last)
+                    ranges << QStringLiteral("%1-%2").arg(r.First).arg(r.Last);
+            if (!ranges.isEmpty())
+                out.Add("CARD_MSG_0016", QStringLiteral("%1: %2").arg(s.Section).arg(ranges.join(QStringLiteral(", "))));
+        }
+        for (const TTimeSectionBlock& s : DecodeTimeSections(image)) {
+            QStringList periods;
+            for (const TTimePeriod& p : s.Periods)
+                if (p.StartHour || p.StartMinute || p.EndHour || p.EndMinute)
+                    periods << p.Text();
+            if (!periods.isEmpty())
+                out.Add("CARD_MSG_0017", QStringLiteral("%1: %2").arg(s.Section).arg(periods.join(QStringLiteral(", "))));
+        }
+    }
+    if (cardType == 35) {
+        for (const TBlacklistEntry& e : DecodeBlacklist(image))
+            if (e.CardType || e.CardNo || e.SubNo)
+                out.AddText(QStringLiteral("  %1 %2-%3").arg(LangText(CardTypeKey(e.CardType))).arg(e.CardNo).arg(e.SubNo));
+    }
+}
+}  // namespace
+
+QString ExplainCardDump(const QByteArray& dump, bool* ok)
+{
+    const int liftSector = Settings().LiftSector;
+    std::vector<uint8_t> image(kReadImageSize, 0);
+    if (!ReadImageOfDump(dump, Settings().LockSector, liftSector, image.data())) {
+        if (ok) *ok = false;
+        return QString();
+    }
+    if (ok) *ok = true;
+    TLines out;
+    out.AddText(QStringLiteral("%1 card, serial %2")
+                    .arg(dump.size() == 4096 ? QStringLiteral("4K") : QStringLiteral("1K"),
+                         QString::fromLatin1(dump.left(4).toHex().toUpper())));
+    const uint8_t* header = image.data();
+    const int lockSector = Settings().LockSector;
+    if (dump.mid((lockSector - 1) * kCardBlockSize, 3 * kCardBlockSize).count('\0') == 3 * kCardBlockSize) {
+        out.AddText(QStringLiteral("Blank card: nothing written in the header blocks %1..%2").arg(lockSector - 1).arg(lockSector + 1));
+        return out.Text();
+    }
+    if (IsCancelledHeader(header)) {
+        out.AddText(QStringLiteral("Cancelled card (header all FF)"));
+        return out.Text();
+    }
+    const TCardHeader h = DecodeCardHeader(header);
+    out.Add("CARD_MSG_0002", LangText(HeaderTypeKey(header)) +
+                                 (h.Validity == THeaderValidity::Valid ? QString() : QStringLiteral(" (type byte %1)").arg(h.CardType)));
+    if (h.Validity == THeaderValidity::BadChecksum)
+        return out.Text();
+    out.Add("CARD_MSG_0001", Number(h.SysCode));
+    out.Add("CARD_MSG_0003", Number(h.CardNo));
+    out.Add("CARD_MSG_0004", Number(h.SubNo));
+    if (h.CardType != 23)
+        out.Add("CARD_MSG_0005", CardTimeText(h.Time));
+    ExplainTypeFields(h, header, out);
+    out.AddText(QStringLiteral("Drinks: %1").arg(header[16]));
+    if (h.CardType == 27) {
+        out.Add("CARD_MSG_0023", Number(header[32]));
+        out.Add("CARD_MSG_0024", CardTimeText(header + 33, 6));
+    }
+    ExplainLiftArea(image.data(), h.CardType, liftSector, out);
+    if (dump.size() == 4096 || h.CardType == 32)
+        ExplainRecordArea(image.data(), h.CardType, out);
+    return out.Text();
+}
