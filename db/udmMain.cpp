@@ -16,10 +16,12 @@
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 // The schema script is compiled into the library; a static library needs its
 // resources registered by hand.
@@ -80,6 +82,42 @@ void SplitServer(const QString& server, QString* host, int* port)
         *host = s;
         *port = -1;
     }
+}
+
+// Building a query's record is costly (the server driver describes every column
+// anew), and list fills read several fields of thousands of rows. The records of the
+// last few queries run through the module are kept until each query runs again.
+quint64 g_execGeneration = 0;
+QHash<const QSqlResult*, quint64> g_executed;  // generation of each result's last run
+
+struct TRecordCache {
+    const QSqlResult* result = nullptr;
+    quint64 generation = 0;
+    QString sql;
+    QSqlRecord record;
+};
+TRecordCache g_recordCache[4];
+int g_nextCache = 0;
+
+void NoteExecuted(const QSqlQuery& q) { g_executed.insert(q.result(), ++g_execGeneration); }
+
+QSqlRecord CachedRecord(const QSqlQuery& q)
+{
+    const QSqlResult* result = q.result();
+    const auto run = g_executed.constFind(result);
+    if (!result || run == g_executed.constEnd())
+        return q.record();
+    const QString sql = q.executedQuery();
+    for (const TRecordCache& c : g_recordCache)
+        if (c.result == result && c.generation == run.value() && c.sql == sql)
+            return c.record;
+    TRecordCache& c = g_recordCache[g_nextCache];
+    g_nextCache = (g_nextCache + 1) % 4;
+    c.result = result;
+    c.generation = run.value();
+    c.sql = sql;
+    c.record = q.record();
+    return c.record;
 }
 
 bool IsHexKey(const QString& key)
@@ -344,13 +382,17 @@ bool TdmMain::Execute(QSqlQuery& query, const QString& sql, const QVariantList& 
     }
     m_statementError.clear();
     // Without values the text runs as it stands: the server cannot prepare DDL.
-    if (params.isEmpty())
-        return query.exec(sql);
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant& v : params)
-        query.addBindValue(v);
-    return query.exec();
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i)
+            query.addBindValue(params.at(i));
+        ok = ok && query.exec();
+    }
+    NoteExecuted(query);
+    return ok;
 }
 
 QString TdmMain::StatementError(const QSqlQuery& query) const
@@ -556,7 +598,8 @@ void TTransaction::Rollback()
 
 QVariant FieldValue(const QSqlQuery& q, const QString& name)
 {
-    const int i = q.record().indexOf(name);
+    const QSqlRecord& r = CachedRecord(q);
+    const int i = r.indexOf(name);
     return i < 0 ? QVariant() : q.value(i);
 }
 

@@ -280,6 +280,36 @@ TEST_P(DataModuleTest, BoundTextRoundTripsExactlyAndNeverChangesTheStatement)
     EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
 }
 
+TEST_P(DataModuleTest, FieldValueFollowsEachQueryAsItRunsAgain)
+{
+    StartUp();
+    ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {5, "Five"}));
+    ASSERT_TRUE(dm->RunSQL("insert into zqRoomType(roomtype_no, roomtype_name) values(?, ?)", {9, "Suite"}));
+    QSqlQuery a = dm->NewQuery();
+    QSqlQuery b = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(a, "select block_no, block_name from zqBlock"));
+    ASSERT_TRUE(dm->OpenSQL(b, "select roomtype_name, roomtype_no from zqRoomType"));
+    ASSERT_TRUE(a.next() && b.next());
+    // Reads of two open queries interleaved, in any letter case.
+    EXPECT_EQ(FieldValue(a, "BLOCK_NAME").toString(), "Five");
+    EXPECT_EQ(FieldValue(b, "roomtype_no").toInt(), 9);
+    EXPECT_EQ(FieldValue(a, "block_no").toInt(), 5);
+    EXPECT_FALSE(FieldValue(b, "block_no").isValid());
+    // The same query object with other columns in other places.
+    ASSERT_TRUE(dm->OpenSQL(a, "select block_name as roomtype_name, block_no as roomtype_no from zqBlock"));
+    ASSERT_TRUE(a.next());
+    EXPECT_EQ(FieldValue(a, "roomtype_no").toInt(), 5);
+    EXPECT_FALSE(FieldValue(a, "block_name").isValid());
+    // The same text run again after the table gained a column.
+    ASSERT_TRUE(dm->OpenSQL(b, "select * from zqBlackList"));
+    EXPECT_FALSE(FieldValue(b, "extra").isValid());
+    ASSERT_TRUE(dm->RunSQL("alter table zqBlackList add extra int"));
+    ASSERT_TRUE(dm->RunSQL("insert into zqBlackList(card_type, extra) values(1, 42)"));
+    ASSERT_TRUE(dm->OpenSQL(b, "select * from zqBlackList"));
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(FieldValue(b, "extra").toInt(), 42);
+}
+
 TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
 {
     StartUp();
