@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -336,6 +337,11 @@ TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
         EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText(c.key))) << prompter->boxes[0].text.toStdString();
     }
     EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
+    // A busy call puts the wait cursor back also when it fails.
+    EXPECT_FALSE(dm->OpenSQL(q, "select * from zqNoSuchTable", {}, true));
+    EXPECT_FALSE(dm->RunSQL("delete from zqNoSuchTable", {}, true));
+    EXPECT_TRUE(dm->RunSQL("delete from zqBlock", {}, true));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The free routines go to the running module.
     prompter->Clear();
     EXPECT_FALSE(RunSQL("insert into zqNoSuchTable(x) values(1)"));
