@@ -82,6 +82,8 @@ TfrmLoginSql::TfrmLoginSql(QWidget* parent) : TfrmBase(parent)
     layout->addWidget(BuildButtonPanel());
 
     InitForm();
+    // Wide enough for a usual database path in the font of the language.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QString(48, QLatin1Char('x'))));
     // Which pages may be chosen is decided on show, from the database kind.
     pgcServer->setTabVisible(pgcServer->indexOf(tbsAccess), false);
     pgcServer->setTabVisible(pgcServer->indexOf(tbsSQLServer), false);
