@@ -31,6 +31,7 @@ struct TFileRequest {
     QString fileName;     // proposed file name
     QString filter;       // "Name (*.ext)|*.ext|..." as the Parts write it, or a Qt filter
     QString defaultExt;
+    bool mustExist = true;  // an open dialog that may also name a file still to be created: false
 };
 
 class TPrompter {

@@ -232,6 +232,8 @@ void TfrmLoginSql::SetStatus(const QString& key, const QColor& color)
 void TfrmLoginSql::OpenClick()
 {
     TFileRequest request;
+    // A database file that does not exist yet is created with the whole schema.
+    request.mustExist = false;
     request.save = false;
     request.defaultExt = QStringLiteral("*.db");
     request.fileName = QStringLiteral("diZora56.db");

@@ -67,7 +67,7 @@ QString TWidgetPrompter::FileName(const TFileRequest& r)
 {
     QFileDialog dlg(QApplication::activeWindow(), r.caption, r.directory, QtFileFilter(r.filter));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(r.save || !r.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QString ext = r.defaultExt;
     ext.remove(QStringLiteral("*")).remove(QLatin1Char('.'));
     if (!ext.isEmpty())
