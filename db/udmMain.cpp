@@ -244,7 +244,8 @@ bool TdmMain::OpenLocalFile(const QString& path)
     if (!ok) {
         CloseDatabase();
         if (created)
-            QFile::remove(path);
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(path + QLatin1String(suffix));
         return false;
     }
     return true;

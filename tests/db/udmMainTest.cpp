@@ -501,6 +501,24 @@ TEST_F(StartUpFailureTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
     EXPECT_EQ(f.readAll(), content);
 }
 
+TEST_F(StartUpFailureTest, ABrokenLocalScriptLeavesNoHalfCreatedFile)
+{
+    // The program folder's copy of the script is preferred to the built-in one.
+    home->WriteFile("diZora56_sqlite.dat", "create table zqBlock(block_no integer);\ncreate tabel oops(x int);\n");
+    WriteSetup({{"type", "2"}});
+    {
+        TdmMain dm;
+        EXPECT_FALSE(dm.Create());
+        EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
+        EXPECT_FALSE(QFileInfo::exists(home->File("diZora56.db")));
+    }
+    QFile::remove(home->File("diZora56_sqlite.dat"));
+    prompter->Clear();
+    TdmMain dm;
+    EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(dm.TableExists("zqLog"));
+}
+
 TEST_F(StartUpFailureTest, DialogCancelledEndsWithoutABox)
 {
     TIniFile ini(home->File("Setup.ini"));
