@@ -1,0 +1,45 @@
+#pragma once
+// The shared fill routines: the building tree, the room, staff and section pickers,
+// and list views filled from an open query. Every tree node carries two strings in
+// item data roles and the indexes of its images in the small image list.
+#include <QString>
+#include <Qt>
+
+class QSqlQuery;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TTreeCombo;
+
+// The two strings of a node (block number and floor number, section number and code ...).
+constexpr int kFirstStringRole = Qt::UserRole + 1;
+constexpr int kSecondStringRole = Qt::UserRole + 2;
+// The indexes into the small image list of a node's image and selected image.
+constexpr int kImageIndexRole = Qt::UserRole + 3;
+constexpr int kSelectedImageRole = Qt::UserRole + 4;
+
+// Adds one node (a top-level node when parent is null) with its caption, its two
+// strings and its images; selectedImage < 0 means the same image when selected.
+QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
+                             const QString& first, const QString& second, int image,
+                             int selectedImage = -1);
+
+// The caption of a floor node: "DB_MSG_0034" with the number for its "%s" when the
+// language defines that text, else the bare number.
+QString FloorCaption(int floor);
+
+// Each routine clears its target first and returns false when a query failed (the
+// data module has then shown its error box); what was read up to then stays.
+
+// Root (the system name), the buildings and their distinct floors.
+bool FillRoomTree(QTreeWidget* tree);
+// Buildings, their floors and their rooms ("room_name | lock_no").
+bool FillRoomCombo(TTreeCombo* combo);
+// Departments and their staff ("emp_name ( emp_no )").
+bool FillStaffCombo(TTreeCombo* combo);
+// Room sections with one node per lock-number range of the section code.
+bool FillRoomSectionCombo(TTreeCombo* combo);
+// Time sections with one node per daily period "HH:MM--HH:MM".
+bool FillTimeSectionCombo(TTreeCombo* combo);
+// One item per row of an open query (first field as caption, the others as
+// sub-items in field order). With no rows the list is left unchanged.
+void FillListView(QTreeWidget* list, QSqlQuery& query);

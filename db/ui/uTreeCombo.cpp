@@ -1,0 +1,173 @@
+#include "db/ui/uTreeCombo.h"
+
+#include "db/ui/uFillRoutines.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// The drop-down tree; it only opens up the item/index mapping so that the picked
+// node can be held as a persistent index (which a removal of the node invalidates).
+class TPopupTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    using QTreeWidget::indexFromItem;
+    using QTreeWidget::itemFromIndex;
+};
+
+TTreeCombo::TTreeCombo(const QString& objectName, QWidget* parent)
+    : QComboBox(parent), m_popup(new QFrame(this, Qt::Popup)), m_tree(new TPopupTree(m_popup))
+{
+    setObjectName(objectName);
+    qRegisterMetaType<QTreeWidgetItem*>();  // the signals carry nodes, also queued
+    m_popup->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tree);
+    m_popup->installEventFilter(this);
+
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { PickFromPopup(item); });
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { PickFromPopup(item); });
+    QAbstractItemModel* model = m_tree->model();
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TTreeCombo::DropRemovedSelection);
+    connect(model, &QAbstractItemModel::modelReset, this, &TTreeCombo::DropRemovedSelection);
+
+    addItem(QString());  // the one entry of the box holds what is shown
+}
+
+TTreeCombo::~TTreeCombo()
+{
+    // The tree's removals must not reach this box while it is being taken apart.
+    disconnect(m_tree->model(), nullptr, this, nullptr);
+    delete m_popup;
+}
+
+QTreeWidget* TTreeCombo::Tree() const { return m_tree; }
+
+void TTreeCombo::Clear()
+{
+    m_tree->clear();
+    SetSelectedItem(nullptr);
+}
+
+QTreeWidgetItem* TTreeCombo::SelectedItem() const
+{
+    return m_selected.isValid() ? m_tree->itemFromIndex(m_selected) : nullptr;
+}
+
+void TTreeCombo::SetSelectedItem(QTreeWidgetItem* item)
+{
+    if (item && item->treeWidget() != m_tree)
+        item = nullptr;
+    Show(item, item ? item->text(0) : QString());
+}
+
+QString TTreeCombo::FirstString() const
+{
+    const QTreeWidgetItem* item = SelectedItem();
+    return item ? item->data(0, kFirstStringRole).toString() : QString();
+}
+
+QString TTreeCombo::SecondString() const
+{
+    const QTreeWidgetItem* item = SelectedItem();
+    return item ? item->data(0, kSecondStringRole).toString() : QString();
+}
+
+QString TTreeCombo::Text() const { return itemText(0); }
+
+void TTreeCombo::SetText(const QString& text)
+{
+    QTreeWidgetItem* item = FindCaption(text);
+    Show(item, text);
+}
+
+QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->text(0) == caption)
+            return *it;
+    return nullptr;
+}
+
+void TTreeCombo::Show(QTreeWidgetItem* item, const QString& text)
+{
+    QTreeWidgetItem* before = SelectedItem();
+    const QString beforeText = Text();
+    m_selected = item ? QPersistentModelIndex(m_tree->indexFromItem(item)) : QPersistentModelIndex();
+    m_nodePicked = item != nullptr;
+    setItemText(0, text);
+    setItemIcon(0, item ? item->icon(0) : QIcon());
+    setCurrentIndex(0);
+    if (item) {
+        m_tree->setCurrentItem(item);
+    } else {
+        m_tree->setCurrentItem(nullptr);
+        m_tree->clearSelection();
+    }
+    if (before != item || beforeText != text)
+        emit SelectionChanged(item);
+}
+
+void TTreeCombo::PickFromPopup(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    hidePopup();
+    SetSelectedItem(item);
+    emit ItemPicked(item);
+}
+
+void TTreeCombo::DropRemovedSelection()
+{
+    // The picked node was removed from the tree: nothing is picked any more.
+    if (m_nodePicked && !m_selected.isValid())
+        Show(nullptr, QString());
+}
+
+void TTreeCombo::showPopup()
+{
+    if (QTreeWidgetItem* item = SelectedItem()) {
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        m_tree->setCurrentItem(item);
+        m_tree->scrollToItem(item);
+    }
+    const int width = qMax(this->width(), 220);
+    const int height = qBound(120, m_tree->sizeHintForRow(0) * 15 + 4, 400);
+    QPoint pos = mapToGlobal(QPoint(0, this->height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (pos.y() + height > area.bottom())
+            pos.setY(mapToGlobal(QPoint(0, 0)).y() - height);
+        pos.setX(qBound(area.left(), pos.x(), qMax(area.left(), area.right() - width)));
+    }
+    m_popup->setGeometry(QRect(pos, QSize(width, height)));
+    m_popup->show();
+    m_tree->setFocus(Qt::PopupFocusReason);
+}
+
+void TTreeCombo::hidePopup() { m_popup->hide(); }
+
+bool TTreeCombo::PopupVisible() const { return m_popup->isVisible(); }
+
+bool TTreeCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the box itself closes the open drop-down without opening it again.
+    if (watched == m_popup && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint global = mouse->globalPosition().toPoint();
+        const bool onBox = rect().contains(mapFromGlobal(global));
+        const bool inside = m_popup->rect().contains(m_popup->mapFromGlobal(global));
+        m_popup->setAttribute(Qt::WA_NoMouseReplay, onBox && !inside);
+    }
+    return QComboBox::eventFilter(watched, event);
+}

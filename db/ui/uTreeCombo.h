@@ -1,0 +1,62 @@
+#pragma once
+// A combo box whose drop-down is a tree. Any node can be picked; the box shows the
+// caption (and image) of the picked node. A text that names no node can still be
+// shown, with no node picked.
+#include <QComboBox>
+#include <QPersistentModelIndex>
+
+class QFrame;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TTreeCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TTreeCombo(const QString& objectName = QString(), QWidget* parent = nullptr);
+    ~TTreeCombo() override;
+
+    // The tree of the drop-down; fill it directly or through the fill routines.
+    QTreeWidget* Tree() const;
+    // Removes every node and the shown text.
+    void Clear();
+
+    // The picked node, or null when none is (also after the node was removed).
+    QTreeWidgetItem* SelectedItem() const;
+    // Picks a node of this tree; null (or a node of another tree) picks none and
+    // clears the text.
+    void SetSelectedItem(QTreeWidgetItem* item);
+    // The two strings of the picked node (empty when none is picked).
+    QString FirstString() const;
+    QString SecondString() const;
+
+    // The text shown in the box.
+    QString Text() const;
+    // Picks the first node (in tree order) with this caption; when there is none the
+    // text is shown with no node picked.
+    void SetText(const QString& text);
+    // The first node in tree order with this caption, or null.
+    QTreeWidgetItem* FindCaption(const QString& caption) const;
+
+    void showPopup() override;
+    void hidePopup() override;
+    bool PopupVisible() const;
+
+signals:
+    // The picked node or the shown text changed (by the user or by the program).
+    void SelectionChanged(QTreeWidgetItem* item);
+    // The user picked a node in the drop-down.
+    void ItemPicked(QTreeWidgetItem* item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Show(QTreeWidgetItem* item, const QString& text);
+    void PickFromPopup(QTreeWidgetItem* item);
+    void DropRemovedSelection();
+
+    QFrame* m_popup;
+    class TPopupTree* m_tree;
+    QPersistentModelIndex m_selected;
+    bool m_nodePicked = false;  // m_selected was set from a node
+};
