@@ -261,6 +261,20 @@ TEST_P(CardDevice, OperationsNeedAnOpenEncoderThatAcceptedTheProgram)
     EXPECT_EQ(other->beep(1, 1), csOK);
 }
 
+std::unique_ptr<ICardDevice> NoDevice(int) { return nullptr; }
+
+TEST(CardDeviceFactory, BuildsModelsZeroAndOneOnlyAndCanBeReplaced)
+{
+    EXPECT_TRUE(CreateCardDevice(0));
+    EXPECT_TRUE(CreateCardDevice(1));
+    EXPECT_FALSE(CreateCardDevice(2));
+    EXPECT_FALSE(CreateCardDevice(-1));
+    SetCardDeviceFactory(NoDevice);
+    EXPECT_FALSE(CreateCardDevice(0));
+    SetCardDeviceFactory(nullptr);
+    EXPECT_TRUE(CreateCardDevice(0));
+}
+
 // ---- the virtual encoder only ----
 
 TEST(VirtualCardDevice, CardFilesOfAnotherSizeAreNoUsableCard)
