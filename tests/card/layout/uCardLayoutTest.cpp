@@ -1,0 +1,342 @@
+// The write image as the encoders leave it, type by type.
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardEncoder.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "tests/card/layout/uCardTestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+QByteArray Bytes(const uint8_t* p, int n) { return QByteArray(reinterpret_cast<const char*>(p), n); }
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray BlockBytes(int block, int from, int n) { return Bytes(WriteBlock(block) + from, n); }
+int Lf() { return Settings().LiftSector; }
+
+TCardInfo Card(int type)
+{
+    TCardInfo info;
+    info.SysCode = 0x0102;
+    info.CardType = type;
+    info.CardNo = 7;
+    info.SubNo = 1;
+    info.CardTime = QDateTime(QDate(2030, 5, 6), QTime(7, 8));
+    return info;
+}
+
+class CardLayout : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.connected); }
+    TCardTestDb db;
+};
+}  // namespace
+
+TEST(CardFields, Encodings)
+{
+    uint8_t b[6] = {};
+    PutCardTime(b, QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45)), 5);
+    EXPECT_EQ(Bytes(b, 5), Hex("0912312359"));
+    PutCardTime(b, QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45)), 6);
+    EXPECT_EQ(CardTimeOf(b, 6), QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45)));
+    b[1] = 0x1A;  // not a BCD digit
+    EXPECT_FALSE(CardTimeOf(b, 6).isValid());
+    b[1] = 0x13;  // month 13
+    EXPECT_FALSE(CardTimeOf(b, 6).isValid());
+
+    PutBE16(b, 4660);
+    EXPECT_EQ(Bytes(b, 2), Hex("1234"));
+    PutBE16(b, 0x12345);  // keeps the low 16 bits
+    EXPECT_EQ(Bytes(b, 2), Hex("2345"));
+    EXPECT_EQ(ReadBE16(b), 0x2345);
+
+    PutFloorMask(b, "1000000001", 4);  // floor 1 = MSB of byte 0; missing characters give 0
+    EXPECT_EQ(Bytes(b, 4), Hex("80400000"));
+    EXPECT_EQ(FloorMaskOf(b, 2), QString("1000000001000000"));
+}
+
+TEST(CardFields, SystemCode)
+{
+    TTestHome home;
+    Settings().SystemCodeOffset = 90;
+    EXPECT_EQ(SystemCodeOf(""), 90);      // |0 - 90|
+    EXPECT_EQ(SystemCodeOf("A"), 25);     // |65 - 90|
+    EXPECT_EQ(SystemCodeOf("ZZZ"), 180);  // 270 - 90
+}
+
+// Header bytes 11..14 of each type from the record and the frame's choices.
+TEST_F(CardLayout, PerTypeHeaderBytes)
+{
+    struct Row {
+        int type;
+        std::function<void(TCardInfo&, TCardFrameChoices&)> fill;
+        const char* bytes11to14;
+    };
+    Settings().Motor = 61;
+    Settings().Pressure = 58;
+    const std::vector<Row> rows = {
+        {21, [](TCardInfo& i, TCardFrameChoices&) { i.LockSectorNew = 9; }, "093D3A00"},
+        {21, [](TCardInfo& i, TCardFrameChoices& c) { i.LockSectorNew = 9; c.ChangeCardSector = true; c.NewSector = 5;
+                                                      c.SetLightBright = true; }, "153D3A03"},
+        {21, [](TCardInfo&, TCardFrameChoices& c) { c.SetLightBright = true; c.LightBright = false; }, "003D3A01"},
+        {22, [](TCardInfo& i, TCardFrameChoices&) { i.SysKey = "1A2B3C4DFFFF"; }, "1A2B3C4D"},
+        {25, [](TCardInfo& i, TCardFrameChoices&) { i.Passage = 1; }, "01000000"},
+        {27, [](TCardInfo& i, TCardFrameChoices&) { i.LockNo = 4660; i.ApartFirst = 2; i.ApartLast = 4; }, "12340204"},
+        {28, [](TCardInfo& i, TCardFrameChoices&) { i.RoomSection = 3; i.TimeSection = 19; }, "03130000"},
+        {29, [](TCardInfo& i, TCardFrameChoices&) { i.LockNo = 0x0305; }, "03000000"},
+        {30, [](TCardInfo& i, TCardFrameChoices&) { i.ClearMask = 1 + 4 + 128; i.TempClear = 0; }, "85000000"},
+        {31, [](TCardInfo&, TCardFrameChoices&) {}, "41000000"},
+        {31, [](TCardInfo&, TCardFrameChoices& c) { c.QueryPart = "C"; }, "43000000"},
+        {32, [](TCardInfo&, TCardFrameChoices& c) { c.Open = true; c.Unlock = true; c.PassageOption = true; }, "0715153E"},
+        {32, [](TCardInfo&, TCardFrameChoices& c) { c.Unlock = true; }, "0015153E"},
+        {34, [](TCardInfo&, TCardFrameChoices&) {}, "00000000"},
+        {50, [](TCardInfo&, TCardFrameChoices& c) { c.LiftControlFlag = false; c.LiftTypeIndex = 1; }, "00030000"},
+        {50, [](TCardInfo&, TCardFrameChoices&) {}, "00000000"},
+    };
+    Settings().StartSector = 0x15;
+    Settings().EndSector = 0x3E;
+    for (const Row& r : rows) {
+        TCardInfo info = Card(r.type);
+        TCardFrameChoices choices;
+        r.fill(info, choices);
+        EXPECT_TRUE(EncodeCard(info, choices)) << r.type;
+        EXPECT_EQ(BlockBytes(0, 11, 4).toHex().toUpper(), QByteArray(r.bytes11to14)) << "type " << r.type;
+        EXPECT_EQ(HeaderValidity(WriteBlock(0)), THeaderValidity::Valid) << r.type;
+    }
+    // The light byte of a setting card becomes the Light setting.
+    TCardFrameChoices noLight;
+    EncodeCard(Card(21), noLight);
+    EXPECT_EQ(Settings().Light, 0);
+}
+
+TEST_F(CardLayout, ClearCardTerminatedOption)
+{
+    TCardFrameChoices c;
+    c.Terminated = true;
+    Settings().Terminating = true;
+    EncodeCard(Card(30), c);
+    EXPECT_EQ(WriteBlock(0)[13], 0);
+    Settings().Terminating = false;
+    EncodeCard(Card(30), c);
+    EXPECT_EQ(WriteBlock(0)[13], 1);
+    c.Terminated = false;
+    EncodeCard(Card(30), c);
+    EXPECT_EQ(WriteBlock(0)[13], 2);
+}
+
+TEST_F(CardLayout, CommonBlocksOfEveryType)
+{
+    for (int type : {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36, 50}) {
+        std::memset(WriteImage(), 0xAA, kWriteImageSize);  // an earlier card's bytes must go
+        TCardInfo info = Card(type);
+        info.SysKey = "1A2B3C4DFFFF";
+        info.CardNo = 0x1234;
+        info.DrinkCount = 3;
+        info.CardTime = QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45));
+        EncodeCard(info);
+        const uint8_t* h = WriteBlock(0);
+        EXPECT_EQ(BlockBytes(0, 0, 6), Hex("010200123401").replace(2, 1, QByteArray(1, char(type)))) << type;
+        if (type != 23) EXPECT_EQ(BlockBytes(0, 6, 5), Hex("0912312359")) << type;
+        EXPECT_EQ(h[15], CardChecksum(h, 15)) << type;
+        EXPECT_EQ(BlockBytes(1, 0, 16), Hex("03") + QByteArray(14, '\0') + QByteArray(1, char(CardChecksum(WriteBlock(1), 15))));
+        if (type != 27) EXPECT_EQ(BlockBytes(2, 0, 16), QByteArray(16, '\0')) << type;
+        if (type != 21 && type != 35) EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16)) << type;
+        EXPECT_EQ(BlockBytes(200, 0, 16), QByteArray(16, '\0')) << type;
+    }
+    EXPECT_FALSE(EncodeCard(Card(33)));
+    EXPECT_FALSE(EncodeCard(Card(40)));
+    TCardInfo secret = Card(22);
+    secret.SysKey = "no key";
+    EXPECT_FALSE(EncodeCard(secret));
+}
+
+TEST_F(CardLayout, LockNoCardBytes)
+{
+    TCardInfo info = Card(23);
+    info.LockNo = 0x0A0B;
+    info.ApartNo = 3;
+    info.DoorFirst = 257;
+    info.DoorLast = 276;
+    info.Passage = 1;
+    EncodeCard(info);
+    EXPECT_EQ(BlockBytes(0, 6, 9), Hex("0A0B030A0101011401"));
+}
+
+TEST_F(CardLayout, GuestBlockWithCheckIn)
+{
+    TCardInfo info = Card(27);
+    info.CardNo = 0x0102;
+    TCardFrameChoices c;
+    c.CheckInTime = QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45));
+    EncodeCard(info, c);
+    EXPECT_EQ(BlockBytes(2, 0, 15), Hex("02091231235945") + QByteArray(8, '\0'));
+    EXPECT_EQ(WriteBlock(2)[15], CardChecksum(WriteImage(), 32, 15));
+
+    info.DrinkCount = 9;
+    EncodeGuestCard(info, c);
+    EXPECT_EQ(WriteBlock(1)[0], 3);  // the guest dialog's cards carry 3 drinks
+    EXPECT_EQ(WriteBlock(0)[2], 27);
+}
+
+TEST_F(CardLayout, GuestLiftMasks)
+{
+    TCardInfo info = Card(27);
+    info.LockNo = 0x0101;
+    EncodeGuestCard(info);
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));  // no zqLift_ctrldoors rows
+
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(1,257,?)", {QString("11") + QString(30, '0')});
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(3,257,?)", {QString(31, '0') + "1"});
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(2,999,?)", {QString(32, '1')});
+    EncodeGuestCard(info);
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 16), Hex("C0000000" "00000000" "00000001" "00000000"));
+    EXPECT_EQ(BlockBytes(Lf() + 2, 0, 16), QByteArray(16, '\0'));
+
+    TCardFrameChoices chosen;  // the operator's choice replaces the stored masks
+    chosen.LiftChoiceConfirmed = true;
+    chosen.LiftMasks[1] = "00000001";
+    EncodeCard(info, chosen);
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 12), Hex("00000000" "01000000" "00000000"));
+}
+
+TEST_F(CardLayout, StaffAndEmergencyLiftMasks)
+{
+    TCardFrameChoices c;
+    c.LiftMasks[0] = "1";
+    c.LiftMasks[7] = QString(32, '1');
+    c.LiftMasks[19] = "1";  // lift 20: in the image, beyond what reaches the card
+    for (int type : {28, 32, 34}) {
+        EncodeCard(Card(type), c);
+        EXPECT_EQ(BlockBytes(Lf() + 1, 0, 4), Hex("80000000")) << type;
+        EXPECT_EQ(BlockBytes(Lf() + 2, 12, 4), Hex("FFFFFFFF")) << type;
+        EXPECT_EQ(WriteBlock(Lf() + 1)[76], 0x80) << type;
+    }
+    EncodeCard(Card(25), c);
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\xFF'));
+    EncodeCard(Card(36), c);
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
+}
+
+TEST_F(CardLayout, SettingCardLiftArea)
+{
+    const QString mask = "1010000011111111" + QString(15, '0') + "1";
+    db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
+           " values(2,'East',212,215,1,7,?)", {mask});
+    TCardFrameChoices c;
+    c.LiftEntry = "2 | East";
+    EncodeCard(Card(21), c);
+    const uint8_t* b = WriteBlock(Lf());
+    EXPECT_EQ(BlockBytes(Lf(), 0, 6), BlockBytes(0, 0, 6));
+    EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("000200D400D707140C"));
+    EXPECT_EQ(b[15], CardChecksum(b, 15));
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 8), Hex("A0FF000100000000"));
+    const TSettingLift lift = DecodeSettingLift(WriteImage(), Lf());
+    EXPECT_EQ(lift.LiftNo, 2);
+    EXPECT_EQ(lift.BeginAddr, 212);
+    EXPECT_EQ(lift.EndAddr, 215);
+    EXPECT_EQ(lift.TimeSection, 7);
+    EXPECT_EQ(lift.LiftSector, Lf());
+
+    c.LiftEntry = "5 | Gone";  // no such lift: only its number, the marker and the sector
+    EncodeCard(Card(21), c);
+    EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("00050000000000140C"));
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
+}
+
+TEST_F(CardLayout, SettingCardSections)
+{
+    db.Run("delete from zqTimeSection");
+    db.Run("delete from zqRoomSection");
+    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(3,'Day','08001200')");
+    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(4,'Many',?)",
+           {QString("0001020304050607080910111213141516")});  // four periods: three are carried
+    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(25,'Late','21002359')");
+    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(0,'All','0000065535')");
+    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(19,'Two','00257002760100001010')");
+    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(20,'Out','1111122222')");
+    TCardInfo info = Card(21);
+    LoadSettingCardSections(info);
+    EXPECT_EQ(info.TimeCodes[3], QString("08001200") + QString(16, '0'));
+    EXPECT_EQ(info.TimeCodes[4], QString("000102030405060708091011"));
+    EXPECT_EQ(info.TimeCodes[0], QString(24, '0'));
+    EXPECT_EQ(info.RoomCodes[0], QString("0000065535") + QString(20, '0'));
+
+    EncodeCard(info);
+    const QList<TTimeSectionBlock> times = DecodeTimeSections(WriteImage());
+    const QList<TRoomSectionBlock> rooms = DecodeRoomSections(WriteImage());
+    ASSERT_EQ(times.size(), 20);
+    ASSERT_EQ(rooms.size(), 20);
+    EXPECT_EQ(times[3].Block, 95 + 1);  // 92, 93, 94, (95 key), 96
+    EXPECT_EQ(BlockBytes(96, 0, 15), Hex("08001200") + QByteArray(11, '\0'));
+    EXPECT_EQ(times[3].Periods[0].Text(), QString("08:00--12:00"));
+    EXPECT_EQ(rooms[0].Ranges[0].Last, 65535);
+    EXPECT_EQ(rooms[19].Block, 89);
+    EXPECT_EQ(rooms[19].Ranges[0].First, 257);
+    EXPECT_EQ(rooms[19].Ranges[0].Last, 276);
+    EXPECT_EQ(rooms[19].Ranges[1].First, 1000);
+    EXPECT_EQ(rooms[19].Ranges[1].Last, 1010);
+    for (const auto& t : times) EXPECT_TRUE(t.ChecksumOk) << t.Block;
+    for (const auto& r : rooms) EXPECT_TRUE(r.ChecksumOk) << r.Block;
+    // Section 25 and room section 20 leave no trace: no block carries their digits.
+    for (int e = 64; e <= 117; ++e) {
+        const QByteArray b = BlockBytes(e, 0, 16);
+        EXPECT_FALSE(b.contains(Hex("21002359"))) << e;
+        EXPECT_FALSE(b.contains(Hex("2B67"))) << e;  // 11111
+        if (IsKeyBlock(e) || (e >= 90 && e <= 91)) EXPECT_EQ(b, QByteArray(16, '\0')) << e;
+    }
+}
+
+TEST_F(CardLayout, TerminatingCardBlacklist)
+{
+    for (int i = 0; i < 100; ++i)
+        db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(?,?,?)", {i < 50 ? 34 : 25, 1000 + i, i % 7});
+    EncodeCard(Card(35));
+    EXPECT_EQ(WriteBlock(0)[11], 76);
+    EXPECT_EQ(HeaderValidity(WriteBlock(0)), THeaderValidity::Valid);
+    const uint8_t* lift = WriteBlock(Lf());
+    EXPECT_EQ(BlockBytes(Lf(), 11, 3), Hex("006401"));
+    EXPECT_EQ(lift[15], CardChecksum(lift, 15));
+
+    const QList<TBlacklistEntry> entries = DecodeBlacklist(WriteImage());
+    ASSERT_EQ(entries.size(), 76);
+    // In card type, number, sub-number order: the 50 type-25 rows come first.
+    EXPECT_EQ(entries[0].CardType, 25);
+    EXPECT_EQ(entries[0].CardNo, 1050);
+    EXPECT_EQ(entries[75].CardType, 34);
+    EXPECT_EQ(entries[75].CardNo, 1025);
+    EXPECT_EQ(BlockBytes(68, 0, 4), Hex("19042606"));  // entry 12: type 25, card 1062, sub 6
+    for (int key : {67, 71, 75, 79, 83, 87}) EXPECT_EQ(BlockBytes(key, 0, 16), QByteArray(16, '\0')) << key;
+    EXPECT_EQ(BlockBytes(89, 0, 16), QByteArray(16, '\0'));
+
+    db.Run("delete from zqBlackList");
+    EncodeCard(Card(35));
+    EXPECT_EQ(WriteBlock(0)[11], 0);
+    EXPECT_EQ(BlockBytes(Lf(), 11, 3), Hex("000001"));
+}
+
+TEST_F(CardLayout, ClearedCard)
+{
+    EncodeCard(Card(27));
+    EncodeClearedCard(0xFF);
+    EXPECT_TRUE(IsCancelledHeader(WriteBlock(0)));
+    EXPECT_EQ(HeaderTypeKey(WriteBlock(0)), QString("CARD_TYPE_40"));
+    EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16));
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
+    EncodeClearedCard(13);
+    EXPECT_EQ(BlockBytes(0, 0, 15), QByteArray(15, 13));
+    EXPECT_EQ(WriteBlock(0)[15], CardChecksum(WriteBlock(0), 15));
+}
+
+// A lift sector setting that would put the lift area on a sector trailer (or past
+// the card) keeps the encoders out of it.
+TEST_F(CardLayout, UnusableLiftSectorIsLeftOut)
+{
+    Settings().LiftSector = 510;
+    EXPECT_TRUE(EncodeCard(Card(25)));
+    Settings().LiftSector = 13;  // 13, 14, 15: 15 is a trailer
+    EncodeCard(Card(25));
+    EXPECT_EQ(BlockBytes(13, 0, 48), QByteArray(48, '\0'));
+}
