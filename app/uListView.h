@@ -1,0 +1,81 @@
+#pragma once
+// The room list: one model shown in the four classic view styles (large icons,
+// small icons, list, report). Icon styles use a list view, the report style a tree
+// view; both share the model and the selection. Read only, whole-row selection.
+#include "config/ui/uControls.h"
+
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QListView;
+class QMenu;
+class QTreeView;
+class TListModel;
+
+class TListView : public QStackedWidget, public ILanguageColumns {
+    Q_OBJECT
+public:
+    enum TViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
+
+    struct TItem {
+        QString Caption;
+        QStringList SubItems;  // texts of columns 1..n
+        int StateImage = -1;   // shown left of the image
+        int Image = -1;
+    };
+
+    // Images by index: state images, small images (16 px) and large images (32 px).
+    using TImageSource = std::function<QPixmap(int index)>;
+
+    explicit TListView(const QString& objectName, QWidget* parent = nullptr);
+    ~TListView() override;
+
+    void AddColumn(const QString& caption, int width);
+    int ColumnCount() const;
+    int ColumnWidth(int column) const;
+    QString ColumnCaption(int column) const;
+
+    int LanguageColumnCount() const override { return ColumnCount(); }
+    QString LanguageColumnCaption(int i) const override { return ColumnCaption(i); }
+    void SetLanguageColumnCaption(int i, const QString& caption) override;
+
+    void SetImageSources(TImageSource state, TImageSource small, TImageSource large);
+
+    // Replaces every item in one pass.
+    void SetItems(QVector<TItem> items);
+    void Clear();
+    int Count() const;
+    const TItem& Item(int row) const;
+    // Text of a cell: column 0 the caption, above it the sub-items.
+    QString Text(int row, int column) const;
+
+    int ViewStyle() const { return m_style; }
+    // Any value outside 0..3 gives the report style.
+    void SetViewStyle(int style);
+
+    int SelectedRow() const;  // -1 when none
+    void SelectRow(int row);
+
+    // The popup menu of the list; nullptr detaches it.
+    void SetPopupMenu(QMenu* menu) { m_popup = menu; }
+    QMenu* PopupMenu() const { return m_popup; }
+
+    QTreeView* ReportView() const { return m_report; }
+    QListView* IconView() const { return m_icons; }
+
+signals:
+    void SelectionChanged(int row);
+    void ItemDoubleClicked(int row);
+
+private:
+    void ShowPopup(QWidget* view, const QPoint& pos);
+
+    TListModel* m_model;
+    QTreeView* m_report;
+    QListView* m_icons;
+    QMenu* m_popup = nullptr;
+    int m_style = vsReport;
+};

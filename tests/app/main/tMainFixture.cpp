@@ -1,0 +1,130 @@
+#include "tests/app/main/tMainFixture.h"
+
+#include "app/core/uRoomData.h"
+#include "config/uGlobals.h"
+#include "config/uSettings.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+void DropServerDatabase(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "zvMainAdmin");
+        db.setHostName(PgServer().section(':', 0, 0));
+        db.setPort(PgServer().section(':', 1, 1).toInt());
+        db.setUserName(PgUser());
+        db.setPassword(PgPassword());
+        db.setDatabaseName("postgres");
+        if (db.open())
+            QSqlQuery(db).exec("drop database if exists \"" + name + "\" with (force)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("zvMainAdmin");
+}
+}  // namespace
+
+void MainWindowTest::SetUp()
+{
+    if (Server() && !PgAvailable())
+        GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+    home = std::make_unique<TTestHome>(true);
+    prompter = std::make_unique<TScriptedPrompter>();
+    TSettings& s = Settings();
+    dm = std::make_unique<TdmMain>();
+    if (Server()) {
+        database = QString("zvmain_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+        s.DatabaseType = 1;
+        s.SQLServer = PgServer();
+        s.LoginUID = PgUser();
+        s.LoginPWD = PgPassword();
+        s.MsSQL = database;
+        s.TableSQL = SourcePath("db/schema/diZora56.dat");
+        ASSERT_TRUE(dm->CreateSqlDatabase());
+        ASSERT_TRUE(dm->ConnectDatabase(1));
+    } else {
+        s.DatabaseType = 2;
+        s.MsAccess = home->File("hotel.db");
+        ASSERT_TRUE(dm->ConnectDatabase(0));
+    }
+    dm->LoadSystemData();
+    dm->EnsureDefaultRows();
+    ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    Globals().CurrentOperatorCode = "1234";
+    Globals().CurrentOperatorName = "Front Desk";
+    Globals().CurrentPopedom = QString(60, '1');
+    CurrentRoom().Clear();
+}
+
+void MainWindowTest::TearDown()
+{
+    main.reset();
+    dm.reset();
+    if (!database.isEmpty())
+        DropServerDatabase(database);
+}
+
+void MainWindowTest::Run(const QString& sql, const QVariantList& values)
+{
+    ASSERT_TRUE(dm->RunSQL(sql, values)) << sql.toStdString() << prompter->Texts().join(" | ").toStdString();
+}
+
+void MainWindowTest::AddBlock(int no, const QString& name)
+{
+    Run("insert into zqBlock(block_no, block_name) values(?, ?)", {no, name});
+}
+
+void MainWindowTest::AddRoomType(int no, const QString& name)
+{
+    Run("insert into zqRoomType(roomtype_no, roomtype_name) values(?, ?)", {no, name});
+}
+
+void MainWindowTest::AddRoom(int block, int floor, const QString& code, const QString& name, int lock, int lockType,
+                             int status, int roomType)
+{
+    Run("insert into zqRoom(block_no, floor_no, room_code, room_name, room_status, guest_count, lock_no, lock_type,"
+        " lock_range, roomtype_no) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {block, floor, code, name, status, status == 3 ? 2 : 0, lock, lockType, QString(), roomType});
+}
+
+int MainWindowTest::StatusOf(const QString& roomCode)
+{
+    QSqlQuery q = dm->NewQuery();
+    EXPECT_TRUE(dm->OpenSQL(q, "select room_status from zqRoom where room_code = ?", {roomCode}));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+TfrmMain& MainWindowTest::Show()
+{
+    main = std::make_unique<TfrmMain>();
+    main->QuitApplication = [] {};
+    main->show();
+    return *main;
+}
+
+QStringList MainWindowTest::ListColumn(int column) const
+{
+    QStringList texts;
+    for (int row = 0; row < main->lvMain->Count(); ++row)
+        texts << main->lvMain->Text(row, column);
+    return texts;
+}
+
+QString MainWindowTest::Panel(int i) const { return main->stbMain->PanelText(i); }
+
+#include <QDesktopServices>
+
+TUrlCatcher::TUrlCatcher(const QStringList& schemes) : m_schemes(schemes)
+{
+    for (const QString& s : m_schemes)
+        QDesktopServices::setUrlHandler(s, this, "Open");
+}
+
+TUrlCatcher::~TUrlCatcher()
+{
+    for (const QString& s : m_schemes)
+        QDesktopServices::unsetUrlHandler(s);
+}
