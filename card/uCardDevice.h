@@ -26,6 +26,13 @@ enum TCardStatus : int32_t {
 // card_kind answers.
 enum : int32_t { ckNone = 0, ckClassic1K = 80, ckClassic4K = 112 };
 
+// The card operations (auth_key .. wr_card, card_kind, rd_snr) work only after init_dev
+// and a successful auth_dev (-23 / -24 otherwise). auth_key opens the sector of a block
+// with key A; rd_Card / wr_card reach only blocks of the sector opened last. A failed
+// authentication, read or write closes every sector, as on a real card; the next
+// auth_key selects the card again. card_kind looks at the field afresh on each call.
+// change_key opens the sector with the old key itself, keeps the access bits and key B,
+// and proves the new key. wr_card refuses block 0 and a trailer with invalid access bits.
 class ICardDevice {
 public:
     virtual ~ICardDevice() = default;
