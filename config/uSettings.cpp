@@ -56,7 +56,7 @@ void LoadSettings(TSettings& s)
 
     s.SQLServer = ini.ReadString("DataBase", "SQLServer", QSysInfo::machineHostName().trimmed());
     s.LoginUID = ini.ReadString("DataBase", "LoginUID", "sa");
-    s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", "123456");
+    s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", TSettings().LoginPWD);
     s.MsSQL = ini.ReadString("DataBase", "MsSQL", "diZora56");
     s.MsAccess = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));
     s.TableSQL = ini.ReadString("DataBase", "TableSQL", HomePath("diZora56.dat"));
@@ -70,7 +70,7 @@ void LoadSettings(TSettings& s)
     s.ReaderType = ini.ReadInteger("Reader", "Type", 0);
     s.ReaderPort = ini.ReadInteger("Reader", "Port", 0);
     s.ReaderBaud = ini.ReadInteger("Reader", "Baud", 0);
-    s.ReaderKey = ini.ReadString("Reader", "ReaderKey", "A3B4C5");
+    s.ReaderKey = ini.ReadString("Reader", "ReaderKey", TSettings().ReaderKey);
     const TSettings defaults;
     for (int i = 0; i < 4; ++i)
         s.ReaderDevice[i] = ini.ReadString("Reader", QStringLiteral("Device%1").arg(i + 1), defaults.ReaderDevice[i]);

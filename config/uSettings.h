@@ -24,7 +24,7 @@ struct TSettings {
     // [DataBase]
     QString SQLServer;           // server host (host or host:port)
     QString LoginUID = "sa";
-    QString LoginPWD;
+    QString LoginPWD = "123456";  // default server password of a new installation
     QString MsSQL = "diZora56";  // server database name (not saved)
     QString MsAccess;            // local database file, full path
     QString TableSQL;            // server table script, full path (not saved)
@@ -40,7 +40,7 @@ struct TSettings {
     int ReaderType = 0;
     int ReaderPort = 0;
     int ReaderBaud = 9600;       // always 9600 after a load
-    QString ReaderKey;
+    QString ReaderKey = "A3B4C5"; // device key of the encoder, hex
     // Linux device (or libnfc connection string) of COM1..COM4 for the NFC encoder:
     // [Reader] Device1..Device4, never written back.
     QString ReaderDevice[4] = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"};
