@@ -69,7 +69,7 @@ void FillRoomComboPerNode(TTreeCombo* combo)
     OpenSQL(blocks, " select * from zqBlock order by block_no");
     while (blocks.next()) {
         const QString b = FieldValue(blocks, "block_no").toString();
-        QTreeWidgetItem* block = AddTreeNode(combo->Tree(), nullptr, FieldValue(blocks, "block_name").toString(), b, "", 24);
+        QTreeWidgetItem* block = AddTreeNode(nullptr, nullptr, FieldValue(blocks, "block_name").toString(), b, "", 24);
         OpenSQL(floors, "select distinct floor_no from zqRoom where block_no=? order by floor_no", {b.toInt()});
         while (floors.next()) {
             const QString f = FieldValue(floors, "floor_no").toString();
@@ -80,6 +80,7 @@ void FillRoomComboPerNode(TTreeCombo* combo)
                             FieldValue(rooms, "room_name").toString() + " | " + FieldValue(rooms, "lock_no").toString(), b,
                             FieldValue(rooms, "room_code").toString(), 26);
         }
+        combo->Tree()->addTopLevelItem(block);
     }
 }
 
@@ -91,35 +92,46 @@ int CountNodes(QTreeWidget* tree)
     return n;
 }
 
-template <typename Fill>
-void ComboBench(benchmark::State& state, Fill fill)
+// One data module serves both databases: each benchmark connects it to its own.
+void UseDatabase(int kind)
 {
+    static int current = -1;
+    if (current != kind && dmMain()->ConnectDatabase(kind))
+        current = kind;
+}
+
+template <typename Fill>
+void ComboBench(benchmark::State& state, int kind, Fill fill)
+{
+    UseDatabase(kind);
     TTreeCombo combo;
     for (auto _ : state)
         fill(&combo);
     state.counters["nodes"] = CountNodes(combo.Tree());
 }
 
-void RoomTreeBench(benchmark::State& state)
+void RoomTreeBench(benchmark::State& state, int kind)
 {
+    UseDatabase(kind);
     QTreeWidget tree;
     for (auto _ : state)
         FillRoomTree(&tree);
     state.counters["nodes"] = CountNodes(&tree);
 }
 
-void RegisterAll(const std::string& backend)
+void RegisterAll(const std::string& backend, int kind)
 {
     using TFill = bool (*)(TTreeCombo*);
-    benchmark::RegisterBenchmark(("RoomTree/" + backend).c_str(), RoomTreeBench)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomCombo/" + backend).c_str(), ComboBench<TFill>, &FillRoomCombo)
+    benchmark::RegisterBenchmark(("RoomTree/" + backend).c_str(), RoomTreeBench, kind)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("RoomCombo/" + backend).c_str(), ComboBench<TFill>, kind, &FillRoomCombo)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomCombo/per_node/" + backend).c_str(), ComboBench<void (*)(TTreeCombo*)>,
+    benchmark::RegisterBenchmark(("RoomCombo/per_node/" + backend).c_str(), ComboBench<void (*)(TTreeCombo*)>, kind,
                                  &FillRoomComboPerNode)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomSectionCombo/" + backend).c_str(), ComboBench<TFill>, &FillRoomSectionCombo)
+    benchmark::RegisterBenchmark(("RoomSectionCombo/" + backend).c_str(), ComboBench<TFill>, kind,
+                                 &FillRoomSectionCombo)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("StaffCombo/" + backend).c_str(), ComboBench<TFill>, &FillStaffCombo)
+    benchmark::RegisterBenchmark(("StaffCombo/" + backend).c_str(), ComboBench<TFill>, kind, &FillStaffCombo)
         ->Unit(benchmark::kMillisecond);
 }
 }  // namespace
@@ -133,38 +145,33 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     SetProgramHome(home.path());
     TSettings& s = Settings();
+    TdmMain dm;
 
-    // The routines use the running data module, so each backend is prepared,
-    // measured and closed before the next.
-    {
-        s.MsAccess = home.filePath("bench.db");
-        TdmMain dm;
-        if (dm.ConnectDatabase(2) && FillHotel(dm)) {
-            RegisterAll("SQLite");
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::ClearRegisteredBenchmarks();
-        } else {
-            std::fprintf(stderr, "the local database could not be prepared\n");
-        }
-    }
+    s.MsAccess = home.filePath("bench.db");
+    if (dm.ConnectDatabase(2) && FillHotel(dm))
+        RegisterAll("SQLite", 2);
+    else
+        std::fprintf(stderr, "the local database could not be prepared\n");
+
+    QString database;
     if (!qEnvironmentVariableIsEmpty("ZV_PG_HOST")) {
-        const QString database = QString("zvbenchui_%1").arg(QCoreApplication::applicationPid());
+        database = QString("zvbenchui_%1").arg(QCoreApplication::applicationPid());
         s.SQLServer = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
         s.LoginUID = qEnvironmentVariable("ZV_PG_USER", "postgres");
         s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
         s.MsSQL = database;
         s.TableSQL = QString(ZV_SOURCE_DIR) + "/db/schema/diZora56.dat";
-        TdmMain dm;
         if (dm.CreateSqlDatabase() && dm.ConnectDatabase(1) && FillHotel(dm)) {
             dm.RunSQL("analyze");
-            RegisterAll("PostgreSQL");
-            benchmark::RunSpecifiedBenchmarks();
+            RegisterAll("PostgreSQL", 1);
         } else {
             std::fprintf(stderr, "the server database could not be prepared\n");
         }
-        if (dm.ConnectServerMaintenance())
-            dm.RunSQL("drop database if exists " + QuotedIdentifier(database) + " with (force)");
     }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (!database.isEmpty() && dm.ConnectServerMaintenance())
+        dm.RunSQL("drop database if exists " + QuotedIdentifier(database) + " with (force)");
     return 0;
 }

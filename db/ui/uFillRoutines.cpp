@@ -112,12 +112,16 @@ bool ReadFloors(TFloorsByBlock* floors, bool withRooms)
 }
 
 // Buildings and their floors under the given parent (null: at the top of the tree).
+// The nodes are built apart from the tree and added at once: a tree that is told
+// of every node on its own is slow at ten thousand rooms.
 void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TBlockRow>& blocks,
                   const TFloorsByBlock& floors, bool selectedImages)
 {
+    QList<QTreeWidgetItem*> built;
     for (const TBlockRow& b : blocks) {
-        QTreeWidgetItem* block = AddTreeNode(tree, parent, b.name, b.no, QString(), kBuildingImage,
+        QTreeWidgetItem* block = AddTreeNode(nullptr, nullptr, b.name, b.no, QString(), kBuildingImage,
                                              selectedImages ? kBuildingSelected : -1);
+        built << block;
         for (const TFloorRows& f : floors.value(b.no)) {
             QTreeWidgetItem* floor = AddTreeNode(tree, block, FloorCaption(f.floor.toInt()), b.no, f.floor,
                                                  kFloorImage, selectedImages ? kFloorSelected : -1);
@@ -125,6 +129,10 @@ void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TBlo
                 AddTreeNode(tree, floor, r.caption, b.no, r.code, kRoomImage);
         }
     }
+    if (parent)
+        parent->addChildren(built);
+    else
+        tree->addTopLevelItems(built);
 }
 
 // "section_no" nodes with one child per fixed-width piece of the section code.
@@ -155,7 +163,7 @@ bool FillSections(TTreeCombo* combo, const QString& sql, int pieceWidth,
 QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
                              const QString& first, const QString& second, int image, int selectedImage)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    auto* item = parent ? new QTreeWidgetItem(parent) : tree ? new QTreeWidgetItem(tree) : new QTreeWidgetItem();
     item->setText(0, caption);
     item->setData(0, kFirstStringRole, first);
     item->setData(0, kSecondStringRole, second);

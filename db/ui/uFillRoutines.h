@@ -17,8 +17,9 @@ constexpr int kSecondStringRole = Qt::UserRole + 2;
 constexpr int kImageIndexRole = Qt::UserRole + 3;
 constexpr int kSelectedImageRole = Qt::UserRole + 4;
 
-// Adds one node (a top-level node when parent is null) with its caption, its two
-// strings and its images; selectedImage < 0 means the same image when selected.
+// Adds one node (a top-level node when parent is null; a node of no tree yet when
+// both are null) with its caption, its two strings and its images; selectedImage < 0
+// means the same image when selected.
 QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
                              const QString& first, const QString& second, int image,
                              int selectedImage = -1);

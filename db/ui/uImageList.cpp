@@ -1,5 +1,6 @@
 #include "db/ui/uImageList.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -237,6 +238,9 @@ QIcon StateIcon(int status)
 QIcon Cached(int list, int index, const std::function<QIcon()>& make)
 {
     static QHash<int, QIcon> cache;
+    // Pixmaps must not outlive the application object.
+    static const bool cleared = (qAddPostRoutine([] { cache.clear(); }), true);
+    Q_UNUSED(cleared);
     const int key = list * 10000 + index;
     auto it = cache.find(key);
     if (it == cache.end())

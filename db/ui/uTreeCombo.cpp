@@ -86,8 +86,8 @@ QString TTreeCombo::Text() const { return itemText(0); }
 
 void TTreeCombo::SetText(const QString& text)
 {
-    QTreeWidgetItem* item = FindCaption(text);
-    Show(item, text);
+    // An empty text picks nothing, even where a node has no caption.
+    Show(text.isEmpty() ? nullptr : FindCaption(text), text);
 }
 
 QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
@@ -104,6 +104,8 @@ void TTreeCombo::Show(QTreeWidgetItem* item, const QString& text)
     const QString beforeText = Text();
     m_selected = item ? QPersistentModelIndex(m_tree->indexFromItem(item)) : QPersistentModelIndex();
     m_nodePicked = item != nullptr;
+    if (count() == 0)
+        addItem(QString());
     setItemText(0, text);
     setItemIcon(0, item ? item->icon(0) : QIcon());
     setCurrentIndex(0);

@@ -57,6 +57,11 @@ TEST_F(TreeComboTest, TextNamingNoNodeIsShownWithNothingPicked)
     EXPECT_EQ(combo.SelectedItem(), nullptr);
     EXPECT_EQ(combo.FirstString(), "");
 
+    // An empty text picks nothing, even with a node that has no caption.
+    AddTreeNode(combo.Tree(), nullptr, "", "9", "", 24);
+    combo.SetText("");
+    EXPECT_EQ(combo.SelectedItem(), nullptr);
+
     QTreeWidget other;
     combo.SetSelectedItem(new QTreeWidgetItem(&other, {"foreign"}));
     EXPECT_EQ(combo.SelectedItem(), nullptr);
