@@ -139,11 +139,11 @@ TEST_F(CardLayout, CommonBlocksOfEveryType)
         EncodeCard(info);
         const uint8_t* h = WriteBlock(0);
         EXPECT_EQ(BlockBytes(0, 0, 6), Hex("010200123401").replace(2, 1, QByteArray(1, char(type)))) << type;
-        if (type != 23) EXPECT_EQ(BlockBytes(0, 6, 5), Hex("0912312359")) << type;
+        if (type != 23) { EXPECT_EQ(BlockBytes(0, 6, 5), Hex("0912312359")) << type; }
         EXPECT_EQ(h[15], CardChecksum(h, 15)) << type;
         EXPECT_EQ(BlockBytes(1, 0, 16), Hex("03") + QByteArray(14, '\0') + QByteArray(1, char(CardChecksum(WriteBlock(1), 15))));
-        if (type != 27) EXPECT_EQ(BlockBytes(2, 0, 16), QByteArray(16, '\0')) << type;
-        if (type != 21 && type != 35) EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16)) << type;
+        if (type != 27) { EXPECT_EQ(BlockBytes(2, 0, 16), QByteArray(16, '\0')) << type; }
+        if (type != 21 && type != 35) { EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16)) << type; }
         EXPECT_EQ(BlockBytes(200, 0, 16), QByteArray(16, '\0')) << type;
     }
     EXPECT_FALSE(EncodeCard(Card(33)));
@@ -285,7 +285,7 @@ TEST_F(CardLayout, SettingCardSections)
         const QByteArray b = BlockBytes(e, 0, 16);
         EXPECT_FALSE(b.contains(Hex("21002359"))) << e;
         EXPECT_FALSE(b.contains(Hex("2B67"))) << e;  // 11111
-        if (IsKeyBlock(e) || (e >= 90 && e <= 91)) EXPECT_EQ(b, QByteArray(16, '\0')) << e;
+        if (IsKeyBlock(e) || (e >= 90 && e <= 91)) { EXPECT_EQ(b, QByteArray(16, '\0')) << e; }
     }
 }
 

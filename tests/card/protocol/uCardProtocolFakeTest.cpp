@@ -222,7 +222,7 @@ TEST_F(CardProtocol, AuthSectorModes)
         TFakeCardDevice device(fake.state);
         EXPECT_EQ(AuthSector(device, 21, r.mode), r.result);
         EXPECT_EQ(card().keys[5], Key(r.keyAfter));
-        if (r.mode == amOpenOnly) EXPECT_TRUE(card().calls.filter("change_key").isEmpty());
+        if (r.mode == amOpenOnly) { EXPECT_TRUE(card().calls.filter("change_key").isEmpty()); }
     }
 }
 
