@@ -282,3 +282,24 @@ TEST_F(CardProtocol, ProgressOfRecordLoops)
     EXPECT_EQ(g_progress.first(), QString("show CARD_MSG_0069 64 255"));
     SetCardProgressFactory(nullptr);
 }
+
+// A lock or lift sector setting whose three blocks would include a sector trailer (or
+// block 0) is refused before anything is written there: a header written over a
+// trailer would replace the sector's keys and access bits.
+TEST_F(CardProtocol, FixedAreaOnATrailerIsRefused)
+{
+    struct Row { int lockSector, liftSector; int forbidden; };
+    const Row rows[] = {{10, 12, 11}, {1, 12, 0}, {9, 13, 15}, {9, 254, 255}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.forbidden);
+        Settings().LockSector = r.lockSector;
+        Settings().LiftSector = r.liftSector;
+        EncodeType(27);
+        card().calls.clear();
+        EXPECT_EQ(WriteCard(27, 0), -1);
+        EXPECT_EQ(card().writesOf(r.forbidden), 0);
+        EXPECT_EQ(ReadCard(22, true), -1);
+        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_TRUE(card().released);
+    }
+}
