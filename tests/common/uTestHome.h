@@ -2,7 +2,13 @@
 // A fresh temporary program folder for one test: the program folder is pointed at
 // it, the settings are reset to their defaults, and the message table is cleared.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
+
+// Readable test failures for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 class TTestHome {
 public:

@@ -180,7 +180,7 @@ TEST_F(ApplyLanguageTest, EveryComponentKindTakesItsKey)
     EXPECT_EQ(f.separator->text(), "-");
     EXPECT_EQ(f.actions->Find("actExit")->text(), "E&xit now");
     EXPECT_EQ(f.plain->text(), "Plain button");
-    EXPECT_EQ(f.bound->text(), "E&xit now");
+    EXPECT_EQ(f.bound->text(), "Exit now");  // tool buttons show no mnemonic
     EXPECT_EQ(f.list->headerItem()->text(0), "Room");
     EXPECT_EQ(f.list->headerItem()->text(1), "Type");
     EXPECT_EQ(f.list->headerItem()->text(2), "Room Status");  // no key: unchanged

@@ -1,0 +1,187 @@
+// Login and password change against a real database.
+#include "app/core/uOperatorStore.h"
+#include "app/ufrmChgPwd.h"
+#include "app/ufrmLogin.h"
+#include "card/uCipher.h"
+#include "card/uPasswordHash.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestHome.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kAllGranted(60, QLatin1Char('1'));
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings().MsAccess = home.File("hotel.db");
+        ASSERT_TRUE(dm.ConnectDatabase(0));
+        dm.LoadSystemData();
+        dm.EnsureDefaultRows();
+    }
+
+    void AddOperator(const QString& code, const QString& name, const QString& storedPwd, const QString& popedom)
+    {
+        ASSERT_TRUE(RunSQL("insert into zqOperator(oper_code, oper_name, oper_pwd, oper_popedom) values(?,?,?,?)",
+                           {code, name, storedPwd, popedom}));
+    }
+
+    QString StoredPassword(const QString& code)
+    {
+        QSqlQuery q = dm.NewQuery();
+        EXPECT_TRUE(OpenSQL(q, "select oper_pwd from zqOperator where oper_code = ?", {code}));
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    // Types into the login dialog and presses Login; returns the dialog's result.
+    int TryLogin(const QString& code, const QString& password, TfrmLogin* dlg = nullptr)
+    {
+        TfrmLogin local;
+        TfrmLogin& d = dlg ? *dlg : local;
+        d.findChild<QLineEdit*>("edtOperCode")->setText(code);
+        d.findChild<QLineEdit*>("edtOperPwd")->setText(password);
+        d.findChild<QPushButton*>("bbtnLogin")->click();
+        return d.result();
+    }
+
+    TTestHome home{true};
+    TScriptedPrompter prompter;
+    TdmMain dm;
+};
+}  // namespace
+
+TEST_F(LoginTest, DefaultOperatorLogsInWithEveryPermission)
+{
+    const QString code = Settings().DefaultOperator;
+    TfrmLogin dlg;
+    dlg.findChild<QLineEdit*>("edtOperCode")->setText(code);
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("edtOperName")->text(), code);
+    EXPECT_EQ(TryLogin(code, code, &dlg), QDialog::Accepted);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(Globals().CurrentOperatorCode, code);
+    EXPECT_EQ(Globals().CurrentPopedom, kAllGranted);
+    EXPECT_TRUE(IsPasswordHash(StoredPassword(code)));
+}
+
+TEST_F(LoginTest, RefusalsShowTheirMessage)
+{
+    AddOperator("Ab1", "Mixed", HashOperatorPassword("Ab1", "pw"), EncodeOperatorText(kAllGranted, "Ab1"));
+    AddOperator("BAD", "Not hex", "ZZ-not-hex", "ZZ");
+    AddOperator("ODD", "Garbled", QString(128, 'A'), QString(128, 'A'));
+    const struct {
+        const char* code;
+        const char* password;
+        const char* message;
+    } cases[] = {
+        {"nobody", "x", "SYS_MSG_0033"},
+        {"Ab1", "wrong", "SYS_MSG_0022"},
+        {"AB1", "pw", "SYS_MSG_0022"},  // found, but the code in other letter case does not open it
+        {"BAD", "x", "SYS_MSG_0022"},
+        {"ODD", "x", "SYS_MSG_0022"},
+    };
+    for (const auto& c : cases) {
+        prompter.Clear();
+        TfrmLogin dlg;
+        EXPECT_NE(TryLogin(c.code, c.password, &dlg), QDialog::Accepted) << c.code;
+        EXPECT_TRUE(prompter.Shown(LangText(c.message))) << c.code << ": " << prompter.Texts().join('|').toStdString();
+        if (QString(c.message) == "SYS_MSG_0022")
+            EXPECT_TRUE(dlg.findChild<QLineEdit*>("edtOperCode")->text().isEmpty()) << c.code;
+    }
+}
+
+TEST_F(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewritten)
+{
+    AddOperator("OLD1", "Old", EncodeOperatorText("secret", "OLD1"), EncodeOperatorText(QString(60, '0'), "OLD1"));
+    EXPECT_EQ(TryLogin("OLD1", "secret"), QDialog::Accepted);
+    EXPECT_TRUE(IsPasswordHash(StoredPassword("OLD1")));
+    EXPECT_EQ(Globals().CurrentPopedom, QString(60, '0'));
+    EXPECT_EQ(TryLogin("OLD1", "secret"), QDialog::Accepted);
+    EXPECT_NE(TryLogin("OLD1", "Secret"), QDialog::Accepted);
+}
+
+TEST_F(LoginTest, QuotesAndNonAsciiInNamesRoundTrip)
+{
+    const QString name = "O'Brien; --酒店";
+    AddOperator("Q1", name, HashOperatorPassword("Q1", "p'w"), EncodeOperatorText(kAllGranted, "Q1"));
+    TfrmLogin dlg;
+    dlg.findChild<QLineEdit*>("edtOperCode")->setText("q1");
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("edtOperName")->text(), name);
+    EXPECT_EQ(TryLogin("Q1", "p'w", &dlg), QDialog::Accepted);
+    EXPECT_EQ(Globals().CurrentOperatorName, name);
+}
+
+class ChangePasswordTest : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        AddOperator("C1", "Clerk", HashOperatorPassword("C1", "old"), EncodeOperatorText(kAllGranted, "C1"));
+        ASSERT_EQ(TryLogin("C1", "old"), QDialog::Accepted);
+        prompter.Clear();
+    }
+
+    void Change(const QString& current, const QString& fresh, const QString& confirm)
+    {
+        TfrmChgPwd dlg;
+        dlg.findChild<QLineEdit*>("edtCurrentPass")->setText(current);
+        dlg.findChild<QLineEdit*>("edtNewPass")->setText(fresh);
+        dlg.findChild<QLineEdit*>("edtConfirmPass")->setText(confirm);
+        dlg.findChild<QPushButton*>("bbtnOK")->click();
+    }
+};
+
+TEST_F(ChangePasswordTest, RulesAndMessages)
+{
+    Change("old", "new", "new");  // unanswered question: No
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0021")));
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "old"));
+
+    prompter.Answer(mbYes);
+    Change("bad", "new", "new");
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
+
+    prompter.Answer(mbYes);
+    Change("old", "new", "other");
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0023")));
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "old"));
+
+    prompter.Clear();
+    prompter.Answer(mbYes);
+    Change("old", "new", "new");
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0024")));
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "new"));
+
+    // A second change in the same run needs the new password as the current one.
+    prompter.Clear();
+    prompter.Answer(mbYes);
+    Change("old", "x", "x");
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
+    prompter.Answer(mbYes);
+    Change("new", "", "");  // an empty password is accepted
+    EXPECT_EQ(TryLogin("C1", ""), QDialog::Accepted);
+}
+
+TEST_F(ChangePasswordTest, FailedUpdateShowsNoSuccess)
+{
+    ASSERT_TRUE(RunSQL("delete from zqOperator where oper_code = ?", {"C1"}));
+    prompter.Answer(mbYes);
+    Change("old", "new", "new");
+    EXPECT_FALSE(prompter.Shown(LangText("SYS_MSG_0024")));
+    EXPECT_EQ(Globals().CurrentOperatorPassword, "old");
+
+    // A statement the database refuses: only its error box.
+    prompter.Clear();
+    ASSERT_TRUE(RunSQL("drop table zqOperator"));
+    prompter.Answer(mbYes);
+    Change("old", "new", "new");
+    EXPECT_TRUE(prompter.Shown(LangText("DB_MSG_0001")) || prompter.Texts().join('|').contains(LangText("DB_MSG_0001")));
+    EXPECT_FALSE(prompter.Shown(LangText("SYS_MSG_0024")));
+}
