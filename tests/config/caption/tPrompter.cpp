@@ -35,6 +35,7 @@ TEST(Prompter, BoxesCarryKindCaptionAndDefaults)
 TEST(Prompter, FileFiltersInTheClassicFormBecomeQtFilters)
 {
     EXPECT_EQ(QtFileFilter("Microsoft  Acess Database (*.mdb)|*.mdb|All Files(*.*)|*.*"),
-              "Microsoft  Acess Database (*.mdb);;All Files(*.*) (*.*)");
+              "Microsoft  Acess Database (*.mdb);;All Files(*.*)");
+    EXPECT_EQ(QtFileFilter("Text|*.txt"), "Text (*.txt)");
     EXPECT_EQ(QtFileFilter("Images (*.png)"), "Images (*.png)");
 }
