@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "db/udmMain.h"
+#include "setup/core/uRoomRules.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -75,11 +76,7 @@ bool LowestFreeRowNumber(const QString& table, const QString& column, int limit,
     while (q.next())
         if (!q.value(0).isNull())
             used.insert(q.value(0).toInt());
-    for (int n = 0; n < limit; ++n)
-        if (!used.contains(n)) {
-            *number = n;
-            break;
-        }
+    *number = LowestFreeNumber(used, limit);
     return true;
 }
 
