@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -41,6 +42,13 @@ QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* p
     l->setObjectName(QLatin1String(name));
     l->setBuddy(buddy);
     return l;
+}
+
+QIcon BlankIcon()
+{
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
 }
 
 QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
@@ -203,8 +211,9 @@ void TfmOperator::BuildPopedomTree()
         node->setCheckState(0, Qt::Unchecked);
         for (const TPopedomAction& a : group.children) {
             auto* child = new QTreeWidgetItem(node, QStringList(a.caption));
-            if (const QAction* action = m_actions->Find(a.name))
-                child->setIcon(0, action->icon());
+            const QAction* action = m_actions->Find(a.name);
+            // Actions without a picture keep the room of one, so the captions line up.
+            child->setIcon(0, action && !action->icon().isNull() ? action->icon() : BlankIcon());
             child->setData(0, kTagRole, QString::number(a.tag));
             child->setData(0, kNameRole, a.name);
             child->setFlags(child->flags() | Qt::ItemIsUserCheckable);

@@ -41,6 +41,12 @@ QString WithoutMnemonic(const QString& caption)
 {
     QString plain;
     for (int i = 0; i < caption.size(); ++i) {
+        // "设置(&S)": the bracketed key goes with the mark.
+        if (caption.at(i) == QLatin1Char('(') && i + 3 < caption.size() && caption.at(i + 1) == QLatin1Char('&')
+            && caption.at(i + 2) != QLatin1Char('&') && caption.at(i + 3) == QLatin1Char(')')) {
+            i += 3;
+            continue;
+        }
         if (caption.at(i) == QLatin1Char('&')) {
             if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
                 plain += caption.at(++i);

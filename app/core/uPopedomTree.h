@@ -34,5 +34,5 @@ QString PopedomFromTags(const QList<int>& tickedTags);
 QList<int> GrantedTags(const QString& popedom, const QList<int>& tags);
 
 // A menu or action caption without its accelerator mark ("&Base Setting" shows as
-// "Base Setting"; "&&" stands for one "&").
+// "Base Setting", "设置(&S)" as "设置"; "&&" stands for one "&").
 QString WithoutMnemonic(const QString& caption);

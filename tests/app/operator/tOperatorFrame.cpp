@@ -3,6 +3,7 @@
 // what an added operator may do after logging in.
 #include "app/core/uOperatorAdmin.h"
 #include "app/core/uOperatorStore.h"
+#include "app/core/uPopedomTree.h"
 #include "app/ufmOperator.h"
 #include "app/ufrmChgPwd.h"
 #include "app/ufrmLogin.h"
@@ -113,6 +114,17 @@ protected:
     std::unique_ptr<TfmOperator> frame;
 };
 }  // namespace
+
+TEST(Captions, AcceleratorMarksAreLeftOut)
+{
+    const struct {
+        const char* caption;
+        const char* shown;
+    } cases[] = {{"&Base Setting", "Base Setting"}, {"Data &Query", "Data Query"}, {"设置(&S)", "设置"},
+                 {"R&&D", "R&D"}, {"(&&)", "(&)"}, {"Plain", "Plain"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown)) << c.caption;
+}
 
 TEST_F(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
 {
