@@ -104,6 +104,14 @@ const char* const kStatusCaptions[] = {"Clean", "Dirty", "Booked", "Occupied", "
 
 QPixmap Pixmap(const QIcon& icon, int side) { return icon.pixmap(side, side); }
 
+// A style icon that only comes small, scaled up for the large tool buttons.
+QIcon Enlarged(const QIcon& icon)
+{
+    QIcon out(icon);
+    out.addPixmap(Pixmap(icon, 32).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return out;
+}
+
 int TreeLevel(const QTreeWidgetItem* item)
 {
     int level = 0;
@@ -123,7 +131,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     CreateToolBars();
     CreateCentral();
     CreateStatusBar();
-    resize(1024, 700);
+    resize(1280, 760);
     ApplyLanguage(this);
 }
 
@@ -140,7 +148,7 @@ void TfrmMain::CreateActions()
     QStyle* st = style();
     const QHash<QString, QIcon> icons{
         {"actReLogin", st->standardIcon(QStyle::SP_BrowserReload)},
-        {"actConnection", st->standardIcon(QStyle::SP_DriveNetIcon)},
+        {"actConnection", Enlarged(st->standardIcon(QStyle::SP_ComputerIcon))},
         {"actCheckCard", st->standardIcon(QStyle::SP_FileDialogContentsView)},
         {"actGuestCheckin", SmallImage(26)},
         {"actDisabledCard", st->standardIcon(QStyle::SP_DialogCancelButton)},
@@ -268,6 +276,10 @@ QToolButton* TfrmMain::AddToolButton(QToolBar* bar, const QString& name, QAction
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
     b->setDefaultAction(action);
+    // Buttons made here do not follow the bar's own style settings.
+    b->setToolButtonStyle(bar->toolButtonStyle());
+    b->setIconSize(bar->iconSize());
+    b->setAutoRaise(true);
     bar->addWidget(b);
     return b;
 }
@@ -284,7 +296,6 @@ void TfrmMain::CreateToolBars()
     for (const auto& [name, menu] : menuButtons) {
         QToolButton* b = AddToolButton(tbMenu, QLatin1String(name), menu->menuAction());
         b->setPopupMode(QToolButton::InstantPopup);
-        b->setAutoRaise(true);
         b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     }
     addToolBar(Qt::TopToolBarArea, tbMenu);
@@ -307,14 +318,13 @@ void TfrmMain::CreateToolBars()
         {"tbtnGroupCheckout", "actGroupCheckout"},
     };
     for (const auto& [name, action] : buttons)
-        AddToolButton(tbMain, QLatin1String(name), alMain->Find(QLatin1String(action)))->setAutoRaise(true);
+        AddToolButton(tbMain, QLatin1String(name), alMain->Find(QLatin1String(action)));
     // The View drop-down shows the popup menu's View submenu.
     miView->menuAction()->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     QToolButton* view = AddToolButton(tbMain, QStringLiteral("tbtnView"), miView->menuAction());
     view->setPopupMode(QToolButton::InstantPopup);
-    view->setAutoRaise(true);
     tbMain->addSeparator();
-    AddToolButton(tbMain, QStringLiteral("tbtnExit"), alMain->Find(QStringLiteral("actExit")))->setAutoRaise(true);
+    AddToolButton(tbMain, QStringLiteral("tbtnExit"), alMain->Find(QStringLiteral("actExit")));
     addToolBar(Qt::TopToolBarArea, tbMain);
 }
 
