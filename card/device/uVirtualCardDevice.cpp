@@ -32,6 +32,15 @@ int32_t TVirtualCardDevice::OpenReader(int /*port*/)
 
 void TVirtualCardDevice::CloseReader()
 {
+    // Written blocks are in the file at once; they are made durable once per operation.
+    if (m_unsynced && !m_cardPath.isEmpty()) {
+        const int fd = open(m_cardPath.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fdatasync(fd);
+            close(fd);
+        }
+    }
+    m_unsynced = false;
     m_lock.Release();
     m_cardPath.clear();
 }
@@ -107,7 +116,8 @@ int32_t TVirtualCardDevice::WriteBlock(int block, const uint8_t* data16)
     const int fd = OpenCard(true);
     if (fd < 0)
         return TVirtualReader::CardOnReader() == m_cardPath && !m_cardPath.isEmpty() ? csWriteFailed : csNoCard;
-    const bool written = pwrite(fd, data16, kBlockSize, off_t(block) * kBlockSize) == kBlockSize && fdatasync(fd) == 0;
+    const bool written = pwrite(fd, data16, kBlockSize, off_t(block) * kBlockSize) == kBlockSize;
     close(fd);
+    m_unsynced = m_unsynced || written;
     return written ? csOK : csWriteFailed;
 }

@@ -27,4 +27,5 @@ private:
     TDeviceLock m_lock;
     QString m_cardPath;
     long long m_cardSize = 0;
+    bool m_unsynced = false;  // blocks written since the last sync
 };
