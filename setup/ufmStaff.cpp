@@ -1,0 +1,459 @@
+#include "setup/ufmStaff.h"
+
+#include "app/uKeyFilter.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "config/ui/uControls.h"
+#include "db/ui/uGridStripes.h"
+#include "setup/core/uRoomRules.h"
+#include "setup/core/uStaffStore.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+int NumberOf(const QVariantMap& row, const char* field, bool* ok)
+{
+    const QVariant v = row.value(QLatin1String(field));
+    *ok = v.isValid() && !v.isNull();
+    return *ok ? v.toInt(ok) : 0;
+}
+}  // namespace
+
+TfmStaff::TfmStaff(QWidget* host) : TfmBase(host)
+{
+    setObjectName(QStringLiteral("fmStaff"));
+    pgcEmployee = new QTabWidget(this);
+    pgcEmployee->setObjectName(QStringLiteral("pgcEmployee"));
+    pgcEmployee->addTab(BuildDepartmentPage(), QStringLiteral("Department Setting"));
+    pgcEmployee->addTab(BuildEmployeePage(), QStringLiteral("Employee Setting"));
+    for (int i = 0; i < pgcEmployee->count(); ++i)
+        pgcEmployee->setTabVisible(i, false);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addWidget(pgcEmployee);
+    InitLanguage();
+}
+
+QLineEdit* TfmStaff::MakeEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    SelectAllOnDoubleClick(e);
+    return e;
+}
+
+TfmStaff::TGrid TfmStaff::MakeGrid(const char* name, const QStringList& fields, const QStringList& titles,
+                                   QWidget* parent)
+{
+    TGrid g;
+    g.Fields = fields;
+    g.View = new QTableView(parent);
+    g.View->setObjectName(QLatin1String(name));
+    g.Model = new QStandardItemModel(0, fields.size(), g.View);
+    for (int i = 0; i < fields.size(); ++i) {
+        // The field name stays in the user role for the language's column titles.
+        g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
+        g.Model->setHeaderData(i, Qt::Horizontal, titles.value(i, fields.at(i)), Qt::DisplayRole);
+    }
+    g.View->setModel(g.Model);
+    g.View->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g.View->setSelectionMode(QAbstractItemView::SingleSelection);
+    g.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g.View->verticalHeader()->hide();
+    g.View->horizontalHeader()->setStretchLastSection(true);
+    DrawGridStripes(g.View);
+    connect(g.View, &QTableView::clicked, this, [this] { ShowCurrentRow(); });
+    return g;
+}
+
+QWidget* TfmStaff::BuildDepartmentPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBase"));
+    m_base = MakeGrid("dbgBase", {"base_no", "base_name"}, {"No.", "Department"}, page);
+    m_base.View->setColumnWidth(0, 70);
+    edtDeptName = MakeEdit("edtDeptName", 20, page);
+    bbtnAddBase = MakeButton("bbtnAddBase", "&Add", page);
+    bbtnModifyBase = MakeButton("bbtnModifyBase", "&Modify", page);
+    bbtnDeleteBase = MakeButton("bbtnDeleteBase", "&Delete", page);
+
+    auto* editors = new QHBoxLayout;
+    editors->addWidget(MakeLabel("lblDeptName", "Department Name:", edtDeptName, page));
+    editors->addWidget(edtDeptName, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_base.View, 1);
+    layout->addLayout(editors);
+    layout->addLayout(ButtonRow({bbtnAddBase, bbtnModifyBase, bbtnDeleteBase}));
+
+    connect(bbtnAddBase, &QPushButton::clicked, this, &TfmStaff::AddDepartment);
+    connect(bbtnModifyBase, &QPushButton::clicked, this, &TfmStaff::ModifyDepartment);
+    connect(bbtnDeleteBase, &QPushButton::clicked, this, &TfmStaff::DeleteDepartment);
+    return page;
+}
+
+QWidget* TfmStaff::BuildEmployeePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsEmployee"));
+    m_employee = MakeGrid("dbgEmployee",
+                          {"emp_no", "emp_name", "emp_code", "emp_sex1", "emp_cardno", "base_name", "emp_phone",
+                           "emp_address"},
+                          {"No.", "Name", "Employee No.", "Sex", "ID Card No.", "Department", "Telephone", "Address"},
+                          page);
+    edtEmpName = MakeEdit("edtEmpName", 10, page);
+    edtEmpCode = MakeEdit("edtEmpCode", 8, page);
+    cbSex = new QComboBox(page);
+    cbSex->setObjectName(QStringLiteral("cbSex"));
+    edtEmpCardNo = MakeEdit("edtEmpCardNo", 16, page);
+    cbDept = new QComboBox(page);
+    cbDept->setObjectName(QStringLiteral("cbDept"));
+    edtPhone = MakeEdit("edtPhone", 20, page);
+    edtAddress = MakeEdit("edtAddress", 40, page);
+    edtEmpNo = MakeEdit("edtEmpNo", 10, page);
+    edtEmpNo->setReadOnly(true);
+    edtEmpNo->hide();
+    bbtnAddEmployee = MakeButton("bbtnAddEmployee", "&Add", page);
+    bbtnModifyEmployee = MakeButton("bbtnModifyEmployee", "&Modify", page);
+    bbtnDeleteEmployee = MakeButton("bbtnDeleteEmployee", "&Delete", page);
+
+    auto* editors = new QGridLayout;
+    editors->addWidget(MakeLabel("lblEmpName", "Name:", edtEmpName, page), 0, 0);
+    editors->addWidget(edtEmpName, 0, 1);
+    editors->addWidget(MakeLabel("lblEmpCode", "Employee No.:", edtEmpCode, page), 0, 2);
+    editors->addWidget(edtEmpCode, 0, 3);
+    editors->addWidget(MakeLabel("lblSex", "Sex:", cbSex, page), 1, 0);
+    editors->addWidget(cbSex, 1, 1);
+    editors->addWidget(MakeLabel("lblEmpCardNo", "ID Card No.:", edtEmpCardNo, page), 1, 2);
+    editors->addWidget(edtEmpCardNo, 1, 3);
+    editors->addWidget(MakeLabel("lblDept", "Department:", cbDept, page), 2, 0);
+    editors->addWidget(cbDept, 2, 1);
+    editors->addWidget(MakeLabel("lblPhone", "Telephone:", edtPhone, page), 2, 2);
+    editors->addWidget(edtPhone, 2, 3);
+    editors->addWidget(MakeLabel("lblAddress", "Address:", edtAddress, page), 3, 0);
+    editors->addWidget(edtAddress, 3, 1, 1, 3);
+    editors->setColumnStretch(1, 1);
+    editors->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_employee.View, 1);
+    layout->addLayout(editors);
+    layout->addWidget(edtEmpNo);
+    layout->addLayout(ButtonRow({bbtnAddEmployee, bbtnModifyEmployee, bbtnDeleteEmployee}));
+
+    connect(bbtnAddEmployee, &QPushButton::clicked, this, &TfmStaff::AddEmployee);
+    connect(bbtnModifyEmployee, &QPushButton::clicked, this, &TfmStaff::ModifyEmployee);
+    connect(bbtnDeleteEmployee, &QPushButton::clicked, this, &TfmStaff::DeleteEmployee);
+    connect(cbDept, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        const QVariantMap* row = CurrentRow(m_employee);
+        RefreshEmployees(row ? row->value("emp_no") : QVariant());
+    });
+    return page;
+}
+
+void TfmStaff::InitFrame(int mode, int data)
+{
+    TfmBase::InitFrame(mode, data);
+    const int page = mode == pgEmployee ? pgEmployee : pgDepartment;
+    pgcEmployee->setTabVisible(page, true);
+    pgcEmployee->setCurrentIndex(page);
+    SetTag(pgcEmployee, page);
+    ShowPage();
+    ShowCurrentRow();
+}
+
+int TfmStaff::Page() const { return TagOf(pgcEmployee); }
+
+void TfmStaff::ShowPage()
+{
+    if (Page() == pgDepartment) {
+        RefreshDepartments();
+        return;
+    }
+    {
+        const QSignalBlocker block(cbSex);
+        cbSex->clear();
+        cbSex->addItems({LangText(QStringLiteral("DB_MSG_0071")), LangText(QStringLiteral("DB_MSG_0072"))});
+        cbSex->setCurrentIndex(0);
+    }
+    FillDeptCombo();
+    RefreshEmployees();
+}
+
+// ---------------------------------------------------------------- grids
+
+void TfmStaff::FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key)
+{
+    grid.Rows = rows;
+    grid.Model->setRowCount(rows.size());
+    int current = rows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < grid.Fields.size(); ++c) {
+            const QVariant v = rows.at(r).value(grid.Fields.at(c));
+            grid.Model->setItem(r, c, new QStandardItem(v.isNull() ? QString() : v.toString()));
+        }
+        if (key.isValid() && rows.at(r).value(keyField).toString() == key.toString())
+            current = r;
+    }
+    if (current >= 0)
+        grid.View->setCurrentIndex(grid.Model->index(current, 0));
+}
+
+const QVariantMap* TfmStaff::CurrentRow(const TGrid& grid) const
+{
+    const int row = grid.View->currentIndex().row();
+    return row >= 0 && row < grid.Rows.size() ? &grid.Rows.at(row) : nullptr;
+}
+
+void TfmStaff::RefreshDepartments(const QVariant& selectNo)
+{
+    QList<TDepartment> departments;
+    ReadDepartments(&departments);
+    QList<QVariantMap> rows;
+    for (const TDepartment& d : departments)
+        rows.append({{"base_no", d.No}, {"base_name", d.Name}});
+    FillGrid(m_base, rows, QStringLiteral("base_no"), selectNo);
+}
+
+void TfmStaff::FillDeptCombo()
+{
+    QList<TDepartment> departments;
+    ReadDepartments(&departments);
+    const QSignalBlocker block(cbDept);
+    cbDept->clear();
+    for (const TDepartment& d : departments)
+        cbDept->addItem(NumberedEntry(d.No, d.Name), d.No);
+    cbDept->setCurrentIndex(departments.isEmpty() ? -1 : 0);
+}
+
+void TfmStaff::RefreshEmployees(const QVariant& selectNo)
+{
+    QList<QVariantMap> rows;
+    ReadEmployeeList(&rows);
+    FillGrid(m_employee, rows, QStringLiteral("emp_no"), selectNo);
+}
+
+void TfmStaff::ShowCurrentRow()
+{
+    if (Page() == pgDepartment) {
+        if (const QVariantMap* row = CurrentRow(m_base))
+            edtDeptName->setText(row->value("base_name").toString());
+        return;
+    }
+    const QVariantMap* row = CurrentRow(m_employee);
+    if (!row)
+        return;
+    ShowDepartmentOf(row->value("dept_no"));
+    edtEmpNo->setText(row->value("emp_no").toString());
+    edtEmpCode->setText(row->value("emp_code").toString());
+    edtEmpName->setText(row->value("emp_name").toString());
+    edtEmpCardNo->setText(row->value("emp_cardno").toString());
+    edtPhone->setText(row->value("emp_phone").toString());
+    edtAddress->setText(row->value("emp_address").toString());
+    bool ok = false;
+    const int sex = NumberOf(*row, "emp_sex", &ok);
+    cbSex->setCurrentIndex(ok && sex >= 0 && sex < cbSex->count() ? sex : 0);
+}
+
+void TfmStaff::ShowDepartmentOf(const QVariant& deptNo)
+{
+    const int at = deptNo.isNull() ? -1 : cbDept->findData(deptNo.toInt());
+    // The list is not run again for a row click: it shows the same rows.
+    const QSignalBlocker block(cbDept);
+    cbDept->setCurrentIndex(at);
+}
+
+bool TfmStaff::ChosenDepartment(int* no) const
+{
+    return EntryNumber(cbDept->currentText(), no);
+}
+
+// ---------------------------------------------------------------- departments
+
+void TfmStaff::AddDepartment()
+{
+    int no = -1;
+    switch (::AddDepartment(edtDeptName->text(), Settings().MAX_DEPARTMENT, &no)) {
+    case TSetupEdit::Full:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0073")));
+        return;
+    case TSetupEdit::NameInUse:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0074")));
+        edtDeptName->setFocus();
+        return;
+    case TSetupEdit::Ok:
+        RefreshDepartments(no);
+        edtDeptName->setFocus();
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::ModifyDepartment()
+{
+    const QVariantMap* row = CurrentRow(m_base);
+    if (!row)
+        return;
+    const int no = row->value("base_no").toInt();
+    switch (RenameDepartment(no, edtDeptName->text())) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        RefreshDepartments();
+        return;
+    case TSetupEdit::Ok:
+        RefreshDepartments(no);
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::DeleteDepartment()
+{
+    const QVariantMap* row = CurrentRow(m_base);
+    if (!row)
+        return;
+    const int at = m_base.View->currentIndex().row();
+    switch (::DeleteDepartment(row->value("base_no").toInt(), row->value("base_name").toString())) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        RefreshDepartments();
+        return;
+    case TSetupEdit::Ok: {
+        // Stand on the row that took the deleted one's place.
+        RefreshDepartments();
+        if (!m_base.Rows.isEmpty())
+            m_base.View->setCurrentIndex(m_base.Model->index(qMin(at, m_base.Rows.size() - 1), 0));
+        ShowCurrentRow();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- employees
+
+void TfmStaff::AddEmployee()
+{
+    TEmployee e;
+    e.Code = edtEmpCode->text();
+    e.Name = edtEmpName->text();
+    e.Sex = qMax(0, cbSex->currentIndex());
+    e.CardNo = edtEmpCardNo->text();
+    e.Phone = edtPhone->text();
+    e.Address = edtAddress->text();
+    // The department is stored by the number of the chosen entry, never its position.
+    // Without one the employee would be stored but never listed.
+    if (!ChosenDepartment(&e.DeptNo)) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        cbDept->setFocus();
+        return;
+    }
+    const TSetupEdit result = ::AddEmployee(&e, Settings().MAX_STAFF);
+    if (result != TSetupEdit::Failed && e.No >= 0)
+        edtEmpNo->setText(QString::number(e.No));
+    switch (result) {
+    case TSetupEdit::NameInUse:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0078")));
+        edtEmpName->setFocus();
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees(e.No);
+        edtEmpName->setFocus();
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::ModifyEmployee()
+{
+    TEmployee e;
+    bool ok = false;
+    e.No = edtEmpNo->text().trimmed().toInt(&ok);
+    if (!ok) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    }
+    e.Code = edtEmpCode->text();
+    e.Sex = qMax(0, cbSex->currentIndex());
+    e.CardNo = edtEmpCardNo->text();
+    e.Phone = edtPhone->text();
+    e.Address = edtAddress->text();
+    if (!ChosenDepartment(&e.DeptNo)) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        cbDept->setFocus();
+        return;
+    }
+    switch (::ModifyEmployee(e)) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees(e.No);
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::DeleteEmployee()
+{
+    bool ok = false;
+    const int no = edtEmpNo->text().trimmed().toInt(&ok);
+    if (!ok) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    }
+    const int at = m_employee.View->currentIndex().row();
+    switch (::DeleteEmployee(no)) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees();
+        if (!m_employee.Rows.isEmpty())
+            m_employee.View->setCurrentIndex(m_employee.Model->index(qMin(qMax(at, 0), m_employee.Rows.size() - 1), 0));
+        return;
+    default:
+        return;
+    }
+}

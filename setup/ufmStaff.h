@@ -1,0 +1,76 @@
+#pragma once
+// The staff frame: departments and employees, one page at a time. The page index,
+// kept in the page control's Tag, selects what the shared handlers do.
+#include "app/ufmBase.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+class TfmStaff : public TfmBase {
+    Q_OBJECT
+public:
+    enum TPage { pgDepartment = 0, pgEmployee = 1 };
+
+    explicit TfmStaff(QWidget* host);
+    // mode: the page (above 1 means the first); data is not used.
+    void InitFrame(int mode, int data) override;
+    int Page() const;
+
+    void AddDepartment();
+    void ModifyDepartment();
+    void DeleteDepartment();
+    void AddEmployee();
+    void ModifyEmployee();
+    void DeleteEmployee();
+    // Fills the editors from the current row of the page's grid.
+    void ShowCurrentRow();
+
+private:
+    struct TGrid {
+        QTableView* View = nullptr;
+        QStandardItemModel* Model = nullptr;
+        QStringList Fields;
+        QList<QVariantMap> Rows;
+    };
+    QWidget* BuildDepartmentPage();
+    QWidget* BuildEmployeePage();
+    TGrid MakeGrid(const char* name, const QStringList& fields, const QStringList& titles, QWidget* parent);
+    // Shows the rows and stands on the row whose key field has the value (else the first).
+    void FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key);
+    const QVariantMap* CurrentRow(const TGrid& grid) const;
+    QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent);
+
+    void ShowPage();
+    void RefreshDepartments(const QVariant& selectNo = QVariant());
+    void FillDeptCombo();
+    void RefreshEmployees(const QVariant& selectNo = QVariant());
+    // The department editor's choice as the Add and Modify store it: its number.
+    bool ChosenDepartment(int* no) const;
+    void ShowDepartmentOf(const QVariant& deptNo);
+
+    QTabWidget* pgcEmployee = nullptr;
+    TGrid m_base, m_employee;
+    QLineEdit* edtDeptName = nullptr;
+    QPushButton* bbtnAddBase = nullptr;
+    QPushButton* bbtnModifyBase = nullptr;
+    QPushButton* bbtnDeleteBase = nullptr;
+    QLineEdit* edtEmpName = nullptr;
+    QLineEdit* edtEmpCode = nullptr;
+    QComboBox* cbSex = nullptr;
+    QLineEdit* edtEmpCardNo = nullptr;
+    QComboBox* cbDept = nullptr;
+    QLineEdit* edtPhone = nullptr;
+    QLineEdit* edtAddress = nullptr;
+    QLineEdit* edtEmpNo = nullptr;
+    QPushButton* bbtnAddEmployee = nullptr;
+    QPushButton* bbtnModifyEmployee = nullptr;
+    QPushButton* bbtnDeleteEmployee = nullptr;
+};
