@@ -1,6 +1,8 @@
 #include "app/uStartup.h"
 
+#include "app/uFrameHostActions.h"
 #include "app/ufrmBase.h"
+#include "app/ufrmDebug.h"
 #include "app/ufrmChgPwd.h"
 #include "app/ufrmFlash.h"
 #include "app/ufrmInfo.h"
@@ -11,6 +13,10 @@
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
 #include "db/ufrmLoginSql.h"
+#include "setup/ufmLift.h"
+#include "setup/ufmRoom.h"
+#include "setup/ufmSection.h"
+#include "setup/ufmStaff.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,6 +27,15 @@
 #include <memory>
 
 namespace {
+// The frames the frame host shows for the setting actions and wizard steps.
+void RegisterHostFrames()
+{
+    RegisterHostFrame(THostFrame::Room, MakeHostFrame<TfmRoom>);
+    RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
+    RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
+    RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
+}
+
 void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(1, [&main] {
@@ -42,6 +57,8 @@ void RegisterShellActions(TfrmMain& main)
         TfrmChgPwd dlg(&main);
         dlg.exec();
     });
+    RegisterHostFrames();
+    RegisterFrameHostActions(main);
 }
 }  // namespace
 
