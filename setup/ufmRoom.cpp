@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -63,6 +63,62 @@ int IndexOfNumber(const QComboBox* combo, int number)
 }
 }  // namespace
 
+// The rows of a list as field maps, shown in fixed columns; the header keeps the
+// design titles and the field names for the language file.
+class TRowModel : public QAbstractTableModel {
+public:
+    TRowModel(const QStringList& fields, QObject* parent) : QAbstractTableModel(parent), m_fields(fields)
+    {
+        m_titles = fields;
+        m_keys = fields;
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows.size(); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_fields.size();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+            return QVariant();
+        const QVariant v = m_rows.at(index.row()).value(m_fields.at(index.column()));
+        return v.isNull() ? QString() : v.toString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section >= 0 && section < m_fields.size()) {
+            if (role == Qt::DisplayRole)
+                return m_titles.at(section);
+            if (role == Qt::UserRole)
+                return m_keys.at(section);
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
+            return false;
+        if (role == Qt::DisplayRole)
+            m_titles[section] = value.toString();
+        else if (role == Qt::UserRole)
+            m_keys[section] = value.toString();
+        else
+            return false;
+        emit headerDataChanged(orientation, section, section);
+        return true;
+    }
+    void SetRows(const QList<QVariantMap>& rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
+private:
+    QStringList m_fields, m_titles, m_keys;
+    QList<QVariantMap> m_rows;
+};
+
 TfmRoom::TfmRoom(QWidget* host) : TfmBase(host)
 {
     setObjectName(QStringLiteral("fmRoom"));
@@ -103,7 +159,7 @@ TfmRoom::TGrid TfmRoom::MakeGrid(const QString& name, const QStringList& fields,
     TGrid g;
     g.View = new QTableView(this);
     g.View->setObjectName(name);
-    g.Model = new QStandardItemModel(0, fields.size(), g.View);
+    g.Model = new TRowModel(fields, g.View);
     for (int i = 0; i < fields.size(); ++i) {
         // The field name stays in the user role for the language file's column keys.
         g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
@@ -267,15 +323,8 @@ QWidget* TfmRoom::BuildApartmentPage()
 void TfmRoom::FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key)
 {
     grid.Rows = rows;
-    grid.Model->setRowCount(rows.size());
+    grid.Model->SetRows(rows);
     int current = rows.isEmpty() ? -1 : 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < grid.Fields.size(); ++c) {
-            const QVariant v = rows.at(r).value(grid.Fields.at(c));
-            auto* item = new QStandardItem(v.isNull() ? QString() : v.toString());
-            grid.Model->setItem(r, c, item);
-        }
-    }
     // Stay on the row last worked on when it is still listed.
     if (!keyField.isEmpty() && key.isValid())
         for (int r = 0; r < rows.size(); ++r)

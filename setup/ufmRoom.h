@@ -13,11 +13,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class TLabeledEdit;
 class TTreeCombo;
+class TRowModel;
 
 class TfmRoom : public TfmBase {
     Q_OBJECT
@@ -48,7 +48,7 @@ private:
     // A list of rows with fixed columns; its rows are kept as field maps.
     struct TGrid {
         QTableView* View = nullptr;
-        QStandardItemModel* Model = nullptr;
+        TRowModel* Model = nullptr;
         QStringList Fields;
         QList<QVariantMap> Rows;
     };
