@@ -238,7 +238,6 @@ TEST_P(HotelTest, PagesInBothLanguages)
     const char* pages[] = {"block", "roomtype", "room", "commondoor", "apartment"};
     for (const char* language : {"English.ini", "Chinese.ini"}) {
         db.home->UseLanguage(language);
-        LanguageIndex() = LanguageList().indexOf(language);
         for (int page = 0; page < 5; ++page) {
             QWidget window;
             window.resize(490, 465);
