@@ -11,6 +11,7 @@
 #include "db/ui/uTreeCombo.h"
 #include "setup/core/uRoomRules.h"
 #include "setup/core/uRoomStore.h"
+#include "setup/ufrmSelectFloors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +148,7 @@ TfmRoom::TfmRoom(QWidget* host) : TfmBase(host)
     bbtnDelete = button(QStringLiteral("bbtnDelete"), QStringLiteral("&Delete"), &TfmRoom::Delete);
     layout->addLayout(buttons);
 
+    SelectFloors = [this](QStringList* masks) { return TfrmSelectFloors::Execute(masks, this); };
     InitLanguage();
     for (int i = 0; i < pgcSysID->count(); ++i)
         pgcSysID->setTabVisible(i, false);
