@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
 {
@@ -138,6 +140,9 @@ QWidget* TfmStaff::BuildEmployeePage()
                            "emp_address"},
                           {"No.", "Name", "Employee No.", "Sex", "ID Card No.", "Department", "Telephone", "Address"},
                           page);
+    const int widths[] = {36, 70, 80, 50, 120, 90, 80};
+    for (int i = 0; i < int(std::size(widths)); ++i)
+        m_employee.View->setColumnWidth(i, widths[i]);
     edtEmpName = MakeEdit("edtEmpName", 10, page);
     edtEmpCode = MakeEdit("edtEmpCode", 8, page);
     cbSex = new QComboBox(page);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,6 +42,8 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(490, 420);
         frame = new TfmLift(host.get());
+        // As the frame host places it: filling the client panel.
+        (new QVBoxLayout(host.get()))->addWidget(frame);
         frame->InitFrame(page, 0);
         return *frame;
     }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -30,6 +31,8 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(490, 420);
         frame = new TfmSection(host.get());
+        // As the frame host places it: filling the client panel.
+        (new QVBoxLayout(host.get()))->addWidget(frame);
         frame->InitFrame(page, 0);
         return *frame;
     }

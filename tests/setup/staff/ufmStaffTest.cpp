@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,6 +30,8 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(490, 420);
         frame = new TfmStaff(host.get());
+        // As the frame host places it: filling the client panel.
+        (new QVBoxLayout(host.get()))->addWidget(frame);
         frame->InitFrame(page, 0);
         return *frame;
     }
