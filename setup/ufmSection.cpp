@@ -223,6 +223,9 @@ void TfmSection::SectionChanged()
 
 void TfmSection::Add()
 {
+    // With a limit of 0 there is no section to add to.
+    if (SectionList()->currentIndex() < 0)
+        return;
     if (Page() == pgRoom)
         AddRange();
     else

@@ -226,6 +226,16 @@ TEST_P(SectionFrameTest, EmptyDatabaseAndBadRows)
     EXPECT_EQ(Find<QComboBox>("cbTimeSection")->itemText(0), "It's; --" + db.Msg("DB_MSG_0053"));
     EXPECT_EQ(Lines("lbTimeSection"), QStringList({"08:00--12:00"}));
     EXPECT_EQ(db.Boxes().size(), 1);
+
+    // No section numbers at all: nothing to add to.
+    Settings().MAX_TIMESECTION = 0;
+    Show(TfmSection::pgTime);
+    SetPeriod("08", "00", "09", "00");
+    Click("bbtnAdd");
+    Click("bbtnDelete");
+    EXPECT_TRUE(Lines("lbTimeSection").isEmpty());
+    EXPECT_EQ(db.Rows("select * from zqTimeSection").size(), 2);
+    EXPECT_EQ(db.Boxes().size(), 1);
 }
 
 TEST_P(SectionFrameTest, Screenshots)
