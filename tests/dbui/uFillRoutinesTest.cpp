@@ -7,6 +7,7 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/ui/uTreeCombo.h"
+#include "tests/common/uTestDatabase.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -70,22 +71,6 @@ QStringList Captions(const QTreeWidgetItem* parent)
     return out;
 }
 
-void DropServerDatabase(const QString& name)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "zvDbuiAdmin");
-        db.setHostName(PgServer().section(':', 0, 0));
-        db.setPort(PgServer().section(':', 1, 1).toInt());
-        db.setUserName(PgUser());
-        db.setPassword(PgPassword());
-        db.setDatabaseName("postgres");
-        if (db.open())
-            QSqlQuery(db).exec("drop database if exists \"" + name + "\" with (force)");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("zvDbuiAdmin");
-}
-
 // A connected data module on an empty schema, on either backend.
 class FillTest : public ::testing::TestWithParam<TBackend> {
 protected:
@@ -95,31 +80,15 @@ protected:
             GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
         home = std::make_unique<TTestHome>();
         prompter = std::make_unique<TScriptedPrompter>();
-        TSettings& s = Settings();
         dm = std::make_unique<TdmMain>();
-        if (Server()) {
-            database = QString("zvdbui_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-            s.DatabaseType = 1;
-            s.SQLServer = PgServer();
-            s.LoginUID = PgUser();
-            s.LoginPWD = PgPassword();
-            s.MsSQL = database;
-            s.TableSQL = SourcePath("db/schema/diZora56.dat");
-            ASSERT_TRUE(dm->CreateSqlDatabase());
-            ASSERT_TRUE(dm->ConnectDatabase(1));
-        } else {
-            s.DatabaseType = 0;
-            s.MsAccess = home->File("hotel.db");
-            ASSERT_TRUE(dm->ConnectDatabase(0));
-        }
+        ASSERT_TRUE(database.Open(*dm, Server(), home->File("hotel.db"), "zvdbui"))
+            << prompter->Texts().join(" | ").toStdString();
         ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
         Globals().SystemName = "Grand Hôtel";
     }
     void TearDown() override
     {
         dm.reset();
-        if (!database.isEmpty())
-            DropServerDatabase(database);
     }
     bool Server() const { return GetParam() == TBackend::Postgres; }
 
@@ -170,7 +139,7 @@ protected:
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
     std::unique_ptr<TdmMain> dm;
-    QString database;
+    TTestDatabase database;
 };
 
 TEST_P(FillTest, RoomTreeHasRootBuildingsAndDistinctFloors)

@@ -9,23 +9,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-namespace {
-void DropServerDatabase(const QString& name)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "zvMainAdmin");
-        db.setHostName(PgServer().section(':', 0, 0));
-        db.setPort(PgServer().section(':', 1, 1).toInt());
-        db.setUserName(PgUser());
-        db.setPassword(PgPassword());
-        db.setDatabaseName("postgres");
-        if (db.open())
-            QSqlQuery(db).exec("drop database if exists \"" + name + "\" with (force)");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("zvMainAdmin");
-}
-}  // namespace
 
 void MainWindowTest::SetUp()
 {
@@ -33,23 +16,9 @@ void MainWindowTest::SetUp()
         GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
     home = std::make_unique<TTestHome>(true);
     prompter = std::make_unique<TScriptedPrompter>();
-    TSettings& s = Settings();
     dm = std::make_unique<TdmMain>();
-    if (Server()) {
-        database = QString("zvmain_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-        s.DatabaseType = 1;
-        s.SQLServer = PgServer();
-        s.LoginUID = PgUser();
-        s.LoginPWD = PgPassword();
-        s.MsSQL = database;
-        s.TableSQL = SourcePath("db/schema/diZora56.dat");
-        ASSERT_TRUE(dm->CreateSqlDatabase());
-        ASSERT_TRUE(dm->ConnectDatabase(1));
-    } else {
-        s.DatabaseType = 2;
-        s.MsAccess = home->File("hotel.db");
-        ASSERT_TRUE(dm->ConnectDatabase(0));
-    }
+    ASSERT_TRUE(database.Open(*dm, Server(), home->File("hotel.db"), "zvmain"))
+        << prompter->Texts().join(" | ").toStdString();
     dm->LoadSystemData();
     dm->EnsureDefaultRows();
     ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
@@ -63,8 +32,6 @@ void MainWindowTest::TearDown()
 {
     main.reset();
     dm.reset();
-    if (!database.isEmpty())
-        DropServerDatabase(database);
 }
 
 void MainWindowTest::Run(const QString& sql, const QVariantList& values)

@@ -6,6 +6,7 @@
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
     std::unique_ptr<TScriptedPrompter> prompter;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> main;
-    QString database;
+    TTestDatabase database;  // dropped with the fixture, after TearDown closed the data module
 };
 
 // Every backend the machine offers a test for.

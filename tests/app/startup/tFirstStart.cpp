@@ -10,6 +10,7 @@
 #include "db/udmMain.h"
 #include "db/ufrmLoginSql.h"
 #include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
 #include <QComboBox>
@@ -37,22 +38,6 @@ QStringList IniKeys(const QString& path)
         for (const QString& k : ini.ReadSection(section))
             keys << QString(section) + '/' + k;
     return keys;
-}
-
-void DropServerDatabase(const QString& name)
-{
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "zvStartupAdmin");
-        admin.setHostName(PgServer().section(':', 0, 0));
-        admin.setPort(PgServer().section(':', 1, 1).toInt());
-        admin.setUserName(PgUser());
-        admin.setPassword(PgPassword());
-        admin.setDatabaseName("postgres");
-        if (admin.open())
-            QSqlQuery(admin).exec("drop database if exists \"" + name + "\" with (force)");
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase("zvStartupAdmin");
 }
 
 class FirstStartTest : public ::testing::TestWithParam<TBackend> {
@@ -99,7 +84,7 @@ TEST_P(FirstStartTest, EmptyFolderToMainWindow)
     ASSERT_FALSE(QFileInfo::exists(home.File("Setup.ini")));
     if (Server()) {
         // The server database name is an administrator's key (never written back).
-        database = QString("zvfirst_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+        database = UniqueServerDatabaseName("zvfirst");
         TIniFile ini(home.File("Setup.ini"));
         ini.WriteString("DataBase", "MsSQL", database);
         ASSERT_TRUE(ini.UpdateFile());
