@@ -11,6 +11,7 @@
 #include "db/ui/uTreeCombo.h"
 #include "setup/core/uRoomRules.h"
 #include "setup/core/uRoomStore.h"
+#include "setup/core/uRowSetModel.h"
 #include "setup/ufrmSelectFloors.h"
 
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractTableModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -63,62 +63,6 @@ int IndexOfNumber(const QComboBox* combo, int number)
     return -1;
 }
 }  // namespace
-
-// The rows of a list as field maps, shown in fixed columns; the header keeps the
-// design titles and the field names for the language file.
-class TRowModel : public QAbstractTableModel {
-public:
-    TRowModel(const QStringList& fields, QObject* parent) : QAbstractTableModel(parent), m_fields(fields)
-    {
-        m_titles = fields;
-        m_keys = fields;
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows.size(); }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_fields.size();
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
-            return QVariant();
-        const QVariant v = m_rows.at(index.row()).value(m_fields.at(index.column()));
-        return v.isNull() ? QString() : v.toString();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && section >= 0 && section < m_fields.size()) {
-            if (role == Qt::DisplayRole)
-                return m_titles.at(section);
-            if (role == Qt::UserRole)
-                return m_keys.at(section);
-        }
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
-            return false;
-        if (role == Qt::DisplayRole)
-            m_titles[section] = value.toString();
-        else if (role == Qt::UserRole)
-            m_keys[section] = value.toString();
-        else
-            return false;
-        emit headerDataChanged(orientation, section, section);
-        return true;
-    }
-    void SetRows(const QList<QVariantMap>& rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-
-private:
-    QStringList m_fields, m_titles, m_keys;
-    QList<QVariantMap> m_rows;
-};
 
 TfmRoom::TfmRoom(QWidget* host) : TfmBase(host)
 {
@@ -161,7 +105,7 @@ TfmRoom::TGrid TfmRoom::MakeGrid(const QString& name, const QStringList& fields,
     TGrid g;
     g.View = new QTableView(this);
     g.View->setObjectName(name);
-    g.Model = new TRowModel(fields, g.View);
+    g.Model = new TRowSetModel(fields, g.View);
     for (int i = 0; i < fields.size(); ++i) {
         // The field name stays in the user role for the language file's column keys.
         g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
@@ -322,26 +266,27 @@ QWidget* TfmRoom::BuildApartmentPage()
 
 // ---------------------------------------------------------------- grids
 
-void TfmRoom::FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key)
+void TfmRoom::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
 {
     grid.Rows = rows;
     grid.Model->SetRows(rows);
-    int current = rows.isEmpty() ? -1 : 0;
+    int current = rows.IsEmpty() ? -1 : 0;
     // Stay on the row last worked on when it is still listed.
-    if (!keyField.isEmpty() && key.isValid())
-        for (int r = 0; r < rows.size(); ++r)
-            if (rows.at(r).value(keyField).toString() == key.toString()) {
-                current = r;
-                break;
-            }
+    if (!keyField.isEmpty() && key.isValid()) {
+        const int found = rows.FindText(keyField, key.toString());
+        if (found >= 0)
+            current = found;
+    }
     if (current >= 0)
         grid.View->setCurrentIndex(grid.Model->index(current, 0));
 }
 
-const QVariantMap* TfmRoom::CurrentRow(const TGrid& grid) const
+std::optional<QVariantMap> TfmRoom::CurrentRow(const TGrid& grid) const
 {
     const int r = grid.View->currentIndex().row();
-    return (r >= 0 && r < grid.Rows.size()) ? &grid.Rows.at(r) : nullptr;
+    if (r < 0 || r >= grid.Rows.Count())
+        return std::nullopt;
+    return grid.Rows.RowMap(r);
 }
 
 // ---------------------------------------------------------------- showing a page
@@ -393,15 +338,15 @@ void TfmRoom::ShowPage()
 
 void TfmRoom::RefreshBlocks(const QVariant& selectNo)
 {
-    QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from zqBlock order by block_no"), {}, &rows);
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqBlock order by block_no"));
     FillGrid(m_block, rows, QStringLiteral("block_no"), selectNo);
 }
 
 void TfmRoom::RefreshRoomTypes(const QVariant& selectNo)
 {
-    QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from zqRoomType order by roomtype_no"), {}, &rows);
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqRoomType order by roomtype_no"));
     FillGrid(m_roomType, rows, QStringLiteral("roomtype_no"), selectNo);
 }
 
@@ -434,23 +379,23 @@ void TfmRoom::RefreshRoomList()
     int blockNo = 0;
     const bool chosen = cbBlock->currentIndex() >= 0 && EntryNumber(cbBlock->currentText(), &blockNo);
     const TRoomPageSQL q = RoomPageSQL(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo);
-    QList<QVariantMap> rows;
-    ReadRows(q.Text, q.Params, &rows);
+    TRowSet rows;
+    rows.Read(q.Text, q.Params);
     FillGrid(m_room, rows, QStringLiteral("room_code"), m_roomCode);
 }
 
 void TfmRoom::RefreshCommonDoors()
 {
-    QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"), {}, &rows);
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"));
     FillGrid(m_commonDoor, rows, QStringLiteral("lock_no"), m_doorLock >= 0 ? QVariant(m_doorLock) : QVariant());
 }
 
 void TfmRoom::RefreshApartments()
 {
     const TRoomPageSQL q = RoomPageSQL(TRoomPageFilter::Apartments);
-    QList<QVariantMap> rows;
-    ReadRows(q.Text, q.Params, &rows);
+    TRowSet rows;
+    rows.Read(q.Text, q.Params);
     FillGrid(m_apartment, rows, QStringLiteral("room_code"), m_apartCode);
 }
 
@@ -467,15 +412,15 @@ void TfmRoom::ShowCurrentRow()
 {
     switch (Page()) {
     case pgBlock:
-        if (const QVariantMap* r = CurrentRow(m_block))
+        if (const auto r = CurrentRow(m_block))
             edtBlockName->setText(Field(*r, "block_name"));
         break;
     case pgRoomType:
-        if (const QVariantMap* r = CurrentRow(m_roomType))
+        if (const auto r = CurrentRow(m_roomType))
             edtRoomType->setText(Field(*r, "roomtype_name"));
         break;
     case pgRoom:
-        if (const QVariantMap* r = CurrentRow(m_room)) {
+        if (const auto r = CurrentRow(m_room)) {
             const QString code = Field(*r, "room_code");
             m_roomCode = code;
             lbledtRoomCode->SetText(code);
@@ -493,7 +438,7 @@ void TfmRoom::ShowCurrentRow()
         }
         break;
     case pgCommonDoor:
-        if (const QVariantMap* r = CurrentRow(m_commonDoor)) {
+        if (const auto r = CurrentRow(m_commonDoor)) {
             m_doorLock = IntField(*r, "lock_no");
             cbCommonDoor->SetText(RoomCaption(Field(*r, "room_name"), IntField(*r, "lock_no")));
             QString first, last;
@@ -504,7 +449,7 @@ void TfmRoom::ShowCurrentRow()
         }
         break;
     case pgApartment:
-        if (const QVariantMap* r = CurrentRow(m_apartment)) {
+        if (const auto r = CurrentRow(m_apartment)) {
             cbApartNo->setCurrentIndex(cbApartNo->count() > 0 ? 0 : -1);
             const QString code = Field(*r, "room_code");
             m_apartCode = code;
@@ -714,7 +659,7 @@ void TfmRoom::AddNumbered(const QString& table, const QString& noColumn, const Q
 void TfmRoom::ModifyNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
                              const QString& nameColumn, QLineEdit* edit, const char* missingKey, const char* nameKey)
 {
-    const QVariantMap* row = CurrentRow(grid);
+    const auto row = CurrentRow(grid);
     if (!row)
         return;
     const int number = row->value(noColumn).toInt();
@@ -744,7 +689,7 @@ void TfmRoom::ModifyNumbered(const TGrid& grid, const QString& table, const QStr
 void TfmRoom::DeleteNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
                              const QString& nameColumn, const char* missingKey)
 {
-    const QVariantMap* row = CurrentRow(grid);
+    const auto row = CurrentRow(grid);
     if (!row) {
         Info(missingKey);
         return;
@@ -1013,7 +958,7 @@ void TfmRoom::DeleteApartment()
             return;
     }
     RefreshApartments();
-    const QVariantMap* current = CurrentRow(m_apartment);
+    const auto current = CurrentRow(m_apartment);
     edtRoomCode4->setText(current ? Field(*current, "room_code") : QString());
     m_apartCode = edtRoomCode4->text();
     FillRoomCombo(cbApart);

@@ -3,11 +3,13 @@
 // page at a time. The page index, kept in the page control's Tag, selects what the
 // shared Add, Modify and Delete buttons and the row click do.
 #include "app/ufmBase.h"
+#include "setup/core/uRowSet.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +19,7 @@ class QTabWidget;
 class QTableView;
 class TLabeledEdit;
 class TTreeCombo;
-class TRowModel;
+class TRowSetModel;
 
 class TfmRoom : public TfmBase {
     Q_OBJECT
@@ -45,12 +47,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A list of rows with fixed columns; its rows are kept as field maps.
+    // A list of rows with fixed columns; the model shows the same rows.
     struct TGrid {
         QTableView* View = nullptr;
-        TRowModel* Model = nullptr;
+        TRowSetModel* Model = nullptr;
         QStringList Fields;
-        QList<QVariantMap> Rows;
+        TRowSet Rows;
     };
     QWidget* BuildBlockPage();
     QWidget* BuildRoomTypePage();
@@ -58,8 +60,9 @@ private:
     QWidget* BuildCommonDoorPage();
     QWidget* BuildApartmentPage();
     TGrid MakeGrid(const QString& name, const QStringList& fields, const QStringList& titles);
-    void FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key);
-    const QVariantMap* CurrentRow(const TGrid& grid) const;
+    void FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key);
+    // The current row of the list as a field map; none when no row is current.
+    std::optional<QVariantMap> CurrentRow(const TGrid& grid) const;
     QLineEdit* NameEdit(const QString& name, QWidget* parent);
 
     void ShowPage();

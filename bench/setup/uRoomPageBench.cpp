@@ -1,11 +1,12 @@
-// The room page's list over 10,000 rooms on the local file: the frame's refresh
-// (query, rows read into the grid) beside the bare query read to the end, and the
-// main window's refresh of the whole hotel beside its bare query. Goal: each
-// refresh within twice its bare query.
+// The room page's list over 10,000 rooms on the local file and (when ZV_PG_HOST names
+// a server) on PostgreSQL: the frame's refresh (query, rows read into the grid) beside
+// the bare query read to the end, and the main window's refresh of the whole hotel
+// beside its bare query. Goal: each refresh within twice its bare query.
 #include "app/core/uRoomList.h"
 #include "app/ufrmMain.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
+#include "db/uDialect.h"
 #include "db/udmMain.h"
 #include "setup/core/uRoomStore.h"
 #include "setup/ufmRoom.h"
@@ -18,7 +19,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdio>
+#include <string>
 
 namespace {
 constexpr int kBlocks = 8, kFloors = 25, kRoomsPerFloor = 50;  // 10,000 rooms
@@ -48,6 +50,15 @@ bool FillHotel(TdmMain& dm)
     return t.Commit();
 }
 
+// Benchmarks of both backends share the one data module; each connects to its own.
+void UseDatabase(int kind)
+{
+    static int current = -1;
+    Settings().DatabaseType = kind;
+    if (current != kind && dmMain()->ConnectDatabase(kind))
+        current = kind;
+}
+
 int ReadToEnd(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = dmMain()->NewQuery();
@@ -64,15 +75,17 @@ int ReadToEnd(const QString& sql, const QVariantList& params)
     return rows;
 }
 
-void BareRoomPageQuery(benchmark::State& state)
+void BareRoomPageQuery(benchmark::State& state, int kind)
 {
+    UseDatabase(kind);
     const TRoomPageSQL q = RoomPageSQL(TRoomPageFilter::AllRooms);
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadToEnd(q.Text, q.Params));
 }
 
-void RoomPageRefresh(benchmark::State& state)
+void RoomPageRefresh(benchmark::State& state, int kind)
 {
+    UseDatabase(kind);
     QWidget host;
     TfmRoom frame(&host);
     frame.InitFrame(TfmRoom::pgRoom, 0);
@@ -88,15 +101,17 @@ void RoomPageRefresh(benchmark::State& state)
     }
 }
 
-void BareMainListQuery(benchmark::State& state)
+void BareMainListQuery(benchmark::State& state, int kind)
 {
+    UseDatabase(kind);
     const TBoundSQL q = RoomListSQL(dmMain()->IsServer(), TRoomLocation(), TRoomFilter());
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadToEnd(q.Text, q.Params));
 }
 
-void MainWindowRefresh(benchmark::State& state)
+void MainWindowRefresh(benchmark::State& state, int kind)
 {
+    UseDatabase(kind);
     TfrmMain w;
     w.FillRoomTypes();
     w.RefreshRoomTree();
@@ -105,26 +120,56 @@ void MainWindowRefresh(benchmark::State& state)
         w.RefreshRoomList();
     state.counters["rooms"] = w.lvMain ? double(w.Rooms().size()) : 0;
 }
+
+void RegisterAll(const std::string& backend, int kind)
+{
+    const auto add = [&](const std::string& name, void (*fn)(benchmark::State&, int)) {
+        benchmark::RegisterBenchmark((name + ", 10000 rooms, " + backend).c_str(), fn, kind)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("room page: bare query", BareRoomPageQuery);
+    add("room page: frame refresh", RoomPageRefresh);
+    add("main window: bare query", BareMainListQuery);
+    add("main window: refresh", MainWindowRefresh);
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     SetProgramHome(dir.path());
     Settings().DatabaseType = 0;
     Settings().MsAccess = dir.filePath("bench.db");
     Globals().SystemName = "Bench Hotel";
     TdmMain dm;
-    if (!dm.ConnectDatabase(0) || !FillHotel(dm))
-        return 1;
-    benchmark::RegisterBenchmark("room page: bare query, 10000 rooms", BareRoomPageQuery)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("room page: frame refresh, 10000 rooms", RoomPageRefresh)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("main window: bare query, 10000 rooms", BareMainListQuery)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("main window: refresh, 10000 rooms", MainWindowRefresh)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    if (dm.ConnectDatabase(0) && FillHotel(dm))
+        RegisterAll("SQLite", 0);
+    else
+        std::fprintf(stderr, "the local database could not be prepared\n");
+
+    QString database;
+    if (!qEnvironmentVariableIsEmpty("ZV_PG_HOST")) {
+        TSettings& s = Settings();
+        database = QString("zvbenchroom_%1").arg(QCoreApplication::applicationPid());
+        s.SQLServer = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
+        s.LoginUID = qEnvironmentVariable("ZV_PG_USER", "postgres");
+        s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
+        s.MsSQL = database;
+        s.TableSQL = QString(ZV_SOURCE_DIR) + "/db/schema/diZora56.dat";
+        if (dm.CreateSqlDatabase() && dm.ConnectDatabase(1) && FillHotel(dm)) {
+            dm.RunSQL("analyze");
+            RegisterAll("PostgreSQL", 1);
+        } else {
+            std::fprintf(stderr, "the server database could not be prepared\n");
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (!database.isEmpty() && dm.ConnectServerMaintenance())
+        dm.RunSQL("drop database if exists " + QuotedIdentifier(database) + " with (force)");
     return 0;
 }

@@ -3,26 +3,14 @@
 #include "config/uLanguage.h"
 #include "db/udmMain.h"
 #include "setup/core/uRoomRules.h"
+#include "setup/core/uRowSet.h"
 
 #include <QSet>
-#include <QSqlRecord>
 
 namespace {
 // The language texts are bound values, typed so that both kinds of database accept
 // them as CASE results.
 const QString kText = QStringLiteral("cast(? as varchar(255))");
-
-QVariantMap RowOf(const QSqlQuery& q)
-{
-    QVariantMap row;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString name = rec.fieldName(i).toLower();
-        if (!row.contains(name))
-            row.insert(name, q.value(i));
-    }
-    return row;
-}
 }  // namespace
 
 TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo)
@@ -55,12 +43,12 @@ TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo)
 bool ReadRows(const QString& sql, const QVariantList& params, QList<QVariantMap>* rows)
 {
     rows->clear();
-    QSqlQuery q = dmMain()->NewQuery();
-    q.setForwardOnly(true);
-    if (!OpenSQL(q, sql, params))
+    TRowSet set;
+    if (!set.Read(sql, params))
         return false;
-    while (q.next())
-        rows->append(RowOf(q));
+    rows->reserve(set.Count());
+    for (int r = 0; r < set.Count(); ++r)
+        rows->append(set.RowMap(r));
     return true;
 }
 

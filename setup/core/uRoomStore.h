@@ -19,6 +19,7 @@ enum class TRoomPageFilter { AllRooms, Block, Apartments };
 TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo = 0);
 
 // Rows of a query as field maps with lower-case names (the first of equal names wins).
+// For long lists read a TRowSet instead, which keeps the names once.
 bool ReadRows(const QString& sql, const QVariantList& params, QList<QVariantMap>* rows);
 
 // The lowest number from 0 to limit - 1 that no row of the table has in the column;
