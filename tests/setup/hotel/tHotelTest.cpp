@@ -1,6 +1,8 @@
-// A whole hotel set up through the room frame, then listed by the main window: two
+// A whole hotel set up through the setup frames, then listed by the main window: two
 // buildings of three floors with twenty rooms each, an apartment with two inner
-// rooms and a common door, with sections, departments, staff and lifts beside them.
+// rooms and a common door (the room frame), two time and two room sections (the
+// section frame), three departments with ten staff (the staff frame) and two lifts
+// with their floors (the lift frame).
 // With ZV_SHOTS_DIR set, every page of the room frame is also saved as a picture in
 // English and in Chinese.
 #include "app/ufrmMain.h"
@@ -9,7 +11,10 @@
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/ui/uTreeCombo.h"
+#include "setup/ufmLift.h"
 #include "setup/ufmRoom.h"
+#include "setup/ufmSection.h"
+#include "setup/ufmStaff.h"
 #include "tests/setup/room/uSetupDatabase.h"
 
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -36,12 +42,14 @@ protected:
         Globals().CurrentPopedom = QString(60, '1');
     }
 
-    TfmRoom& Open(int page)
+    template <class TFrame>
+    TFrame& Open(int page)
     {
         frame.reset();
-        frame = std::make_unique<TfmRoom>(&host);
-        frame->InitFrame(page, 0);
-        return *frame;
+        auto* f = new TFrame(&host);
+        frame.reset(f);
+        f->InitFrame(page, 0);
+        return *f;
     }
     template <class T> T* Get(const char* name)
     {
@@ -74,12 +82,12 @@ protected:
     // through the frame's controls.
     void BuildHotel()
     {
-        Open(TfmRoom::pgBlock);
+        Open<TfmRoom>(TfmRoom::pgBlock);
         for (const char* name : {"North", "South"}) {
             Type("edtBlockName", name);
             Press("bbtnAdd");
         }
-        Open(TfmRoom::pgRoomType);
+        Open<TfmRoom>(TfmRoom::pgRoomType);
         for (const char* name : {"Single", "Double", "Suite"}) {
             Type("edtRoomType", name);
             Press("bbtnAdd");
@@ -90,7 +98,7 @@ protected:
         emit types->clicked(types->currentIndex());
         Press("bbtnDelete");
 
-        Open(TfmRoom::pgRoom);
+        Open<TfmRoom>(TfmRoom::pgRoom);
         for (int block = 0; block < 2; ++block) {
             Choose("cbBlock", block == 0 ? "0 | North" : "1 | South");
             Choose("cbRoomType", block == 0 ? "0 | Single" : "2 | Suite");
@@ -103,14 +111,14 @@ protected:
                     Press("bbtnAdd");
             }
         }
-        Open(TfmRoom::pgApartment);
+        Open<TfmRoom>(TfmRoom::pgApartment);
         for (int inner = 1; inner <= 2; ++inner) {
             Pick("cbApart", "105 | 261");
             Choose("cbApartNo", QString::number(inner));
             Type("edtApartName", QString("105-%1").arg(inner));
             Press("bbtnAdd");
         }
-        Open(TfmRoom::pgCommonDoor);
+        Open<TfmRoom>(TfmRoom::pgCommonDoor);
         Pick("cbCommonDoor", "320 | 788");
         Pick("cbStartRoom", "301 | 769");
         Pick("cbEndRoom", "319 | 787");
@@ -118,25 +126,115 @@ protected:
         frame.reset();
     }
 
-    // Rows of the other setup tables, as their frames store them.
-    void AddOtherSetup()
+    void ClickRow(const char* grid, int row)
     {
-        db.Run("insert into zqTimeSection(section_no, section_name, section_code) values(1, 'Day', '08002000')");
-        db.Run("insert into zqTimeSection(section_no, section_name, section_code) values(2, 'Night', '20002400')");
-        db.Run("insert into zqRoomSection(section_no, section_name, section_code) values(1, 'North', '0025700788')");
-        db.Run("insert into zqRoomSection(section_no, section_name, section_code) values(2, 'South', '0865709068')");
-        for (int d = 0; d < 3; ++d)
-            db.Run("insert into zqBase(base_no, base_name, base_type) values(?, ?, 0)", {d, QString("Dept %1").arg(d)});
-        for (int e = 0; e < 10; ++e)
-            db.Run("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, dept_no) values(?, ?, ?, 0, ?)",
-                   {e, QString::number(e), QString("Staff %1").arg(e), e % 3});
-        for (int l = 1; l <= 2; ++l)
-            db.Run("insert into zqLift(lift_no, lift_name) values(?, ?)", {l, QString("Lift %1").arg(l)});
+        QTableView* g = Get<QTableView>(grid);
+        ASSERT_LT(row, g->model()->rowCount()) << grid;
+        g->setCurrentIndex(g->model()->index(row, 0));
+        emit g->clicked(g->currentIndex());
+    }
+    void Period(const char* from, const char* to)
+    {
+        Choose("cbStartHour", QString(from).left(2));
+        Choose("cbStartMin", QString(from).right(2));
+        Choose("cbEndHour", QString(to).left(2));
+        Choose("cbEndMin", QString(to).right(2));
+        Press("bbtnAdd");
+    }
+    void Range(const QString& first, const QString& last)
+    {
+        Pick("cbStartRoom", first);
+        Pick("cbEndRoom", last);
+        Press("bbtnAdd");
+    }
+
+    // Time sections 1 (day) and 2 (night, over midnight in two periods), room
+    // sections 1 (the first building) and 2 (the second building and the common
+    // door on its own), through the section frame.
+    void BuildSections()
+    {
+        Open<TfmSection>(TfmSection::pgTime);
+        Get<QComboBox>("cbTimeSection")->setCurrentIndex(1);
+        Period("0800", "2000");
+        Get<QComboBox>("cbTimeSection")->setCurrentIndex(2);
+        Period("2000", "2400");
+        Period("0000", "0600");
+        Open<TfmSection>(TfmSection::pgRoom);
+        Get<QComboBox>("cbRoomSection")->setCurrentIndex(1);
+        Range("101 | 257", "320 | 788");
+        Get<QComboBox>("cbRoomSection")->setCurrentIndex(2);
+        Range("1101 | 8449", "1320 | 8980");
+        Range("320 | 788", "320 | 788");
+        frame.reset();
+    }
+
+    // Three departments, then ten staff spread over them, through the staff frame.
+    void BuildStaff()
+    {
+        Open<TfmStaff>(TfmStaff::pgDepartment);
+        for (const char* name : {"Front Desk", "Housekeeping", "Engineering"}) {
+            Type("edtDeptName", name);
+            Press("bbtnAddBase");
+        }
+        Open<TfmStaff>(TfmStaff::pgEmployee);
+        for (int e = 0; e < 10; ++e) {
+            // A row click after each add fills the editors, so each is set anew.
+            Get<QComboBox>("cbDept")->setCurrentIndex(e % 3);
+            Get<QComboBox>("cbSex")->setCurrentIndex(e % 2);
+            Type("edtEmpCode", QString("E%1").arg(e, 2, 10, QChar('0')));
+            Type("edtEmpName", QString("Staff %1").arg(e));
+            Press("bbtnAddEmployee");
+        }
+        frame.reset();
+    }
+
+    // Two lifts, then on the lift control page: the first serves every floor of
+    // North in time section 1, the second floors 1 and 2 of South in section 2.
+    void BuildLifts()
+    {
+        Open<TfmLift>(TfmLift::pgLift);
+        for (const char* name : {"East", "West"}) {
+            Type("edtLiftName", name);
+            Press("bbtnAddLift");
+        }
+        Open<TfmLift>(TfmLift::pgLiftControl);
+        ClickRow("dbgLiftControl", 0);
+        Choose("cbBlock", "0 | North");
+        QTreeWidgetItem* root = Get<QTreeWidget>("tvControlFloors")->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        root->setCheckState(0, Qt::Checked);
+        Pick("cbTimeSection", "1");
+        Press("bbtnSave");
+
+        ClickRow("dbgLiftControl", 1);
+        Choose("cbBlock", "1 | South");
+        root = Get<QTreeWidget>("tvControlFloors")->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->childCount(), 3);
+        root->setCheckState(0, Qt::Unchecked);
+        root->child(0)->setCheckState(0, Qt::Checked);
+        root->child(1)->setCheckState(0, Qt::Checked);
+        Pick("cbTimeSection", "2");
+        Press("bbtnSave");
+        frame.reset();
+    }
+
+    // The rows of a table as "column=value" texts, one line a row.
+    QStringList Stored(const QString& sql, const QStringList& columns)
+    {
+        QStringList out;
+        for (const QVariantMap& r : db.Rows(sql)) {
+            QStringList cells;
+            for (const QString& c : columns)
+                cells << r.value(c).toString();
+            out << cells.join('|');
+        }
+        return out;
     }
 
     TSetupDatabase db;
     QWidget host;
-    std::unique_ptr<TfmRoom> frame;
+    std::unique_ptr<QWidget> frame;
 };
 
 QStringList ListColumn(const TfrmMain& w, int column)
@@ -150,8 +248,30 @@ QStringList ListColumn(const TfrmMain& w, int column)
 TEST_P(HotelTest, TheMainWindowListsTheRoomsBuiltThroughTheFrame)
 {
     BuildHotel();
-    AddOtherSetup();
     ASSERT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+    BuildSections();
+    BuildStaff();
+    BuildLifts();
+    // Only the lift control page's two saves are reported.
+    ASSERT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_2003"), db.Msg("DB_MSG_2003")}));
+
+    // What the section, staff and lift frames stored.
+    const QString time = db.Msg("DB_MSG_0051"), room = db.Msg("DB_MSG_0052");
+    EXPECT_EQ(Stored("select * from zqTimeSection order by section_no", {"section_no", "section_name", "section_code"}),
+              QStringList({"1|" + time + "1|08002000", "2|" + time + "2|2000240000000600"}));
+    EXPECT_EQ(Stored("select * from zqRoomSection order by section_no", {"section_no", "section_name", "section_code"}),
+              QStringList({"1|" + room + "1|0025700788", "2|" + room + "2|08449089800078800788"}));
+    EXPECT_EQ(Stored("select * from zqBase order by base_no", {"base_no", "base_name", "base_type"}),
+              QStringList({"0|Front Desk|0", "1|Housekeeping|0", "2|Engineering|0"}));
+    QStringList staff;
+    for (int e = 0; e < 10; ++e)
+        staff << QString("%1|E%2|Staff %1|%3|%4").arg(e).arg(e, 2, 10, QChar('0')).arg(e % 2).arg(e % 3);
+    EXPECT_EQ(Stored("select * from zqEmployee order by emp_no", {"emp_no", "emp_code", "emp_name", "emp_sex", "dept_no"}),
+              staff);
+    const QString none(32, '0');
+    EXPECT_EQ(Stored("select * from zqLift order by lift_no",
+                     {"lift_no", "lift_name", "begin_addr", "end_addr", "block_no", "control_floor", "time_section"}),
+              QStringList({"1|East|208|211|0|111" + none.left(29) + "|1", "2|West|212|215|1|11" + none.left(30) + "|2"}));
 
     // What the frame stored.
     const auto rooms = db.Rows("select * from zqRoom order by room_code");
