@@ -6,11 +6,9 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantMap>
@@ -32,55 +30,23 @@ public:
     {
         home = std::make_unique<TTestHome>(true);
         prompter = std::make_unique<TScriptedPrompter>();
-        TSettings& s = Settings();
         dm = std::make_unique<TdmMain>();
-        if (backend == TBackend::Postgres) {
-            if (!PgAvailable()) {
-                *why = "no PostgreSQL test server (ZV_PG_HOST)";
-                return false;
-            }
-            database = QString("zvsetup_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-            s.DatabaseType = 1;
-            s.SQLServer = PgServer();
-            s.LoginUID = PgUser();
-            s.LoginPWD = PgPassword();
-            s.MsSQL = database;
-            s.TableSQL = SourcePath("db/schema/diZora56.dat");
-            if (!dm->CreateSqlDatabase() || !dm->ConnectDatabase(1)) {
-                *why = "cannot create the test database";
-                return false;
-            }
-        } else {
-            s.DatabaseType = 0;
-            s.MsAccess = home->File("hotel.db");
-            if (!dm->ConnectDatabase(0)) {
-                *why = "cannot open the database file";
-                return false;
-            }
+        const bool server = backend == TBackend::Postgres;
+        if (server && !PgAvailable()) {
+            *why = "no PostgreSQL test server (ZV_PG_HOST)";
+            return false;
+        }
+        if (!database.Open(*dm, server, home->File("hotel.db"), QStringLiteral("zvsetup"))) {
+            *why = server ? "cannot create the test database" : "cannot open the database file";
+            return false;
         }
         dm->LoadSystemData();
         prompter->Clear();
         return true;
     }
 
-    ~TSetupDatabase()
-    {
-        dm.reset();
-        if (database.isEmpty())
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "zvSetupAdmin");
-            db.setHostName(PgServer().section(':', 0, 0));
-            db.setPort(PgServer().section(':', 1, 1).toInt());
-            db.setUserName(PgUser());
-            db.setPassword(PgPassword());
-            db.setDatabaseName("postgres");
-            if (db.open())
-                QSqlQuery(db).exec("drop database if exists \"" + database + "\" with (force)");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("zvSetupAdmin");
-    }
+    // The data module goes first: the server database is dropped once it is closed.
+    ~TSetupDatabase() { dm.reset(); }
 
     void Run(const QString& sql, const QVariantList& values = {})
     {
@@ -109,6 +75,6 @@ public:
 
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
+    TTestDatabase database;
     std::unique_ptr<TdmMain> dm;
-    QString database;
 };
