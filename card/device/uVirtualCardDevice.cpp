@@ -49,7 +49,7 @@ int TVirtualCardDevice::OpenCard(bool forWriting) const
 {
     if (m_cardPath.isEmpty() || TVirtualReader::CardOnReader() != m_cardPath)
         return -1;
-    const int fd = open(m_cardPath.toLocal8Bit().constData(), (forWriting ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    const int fd = open(m_cardPath.toLocal8Bit().constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     struct stat st {};
     if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_size != m_cardSize)) {
         close(fd);
@@ -100,23 +100,27 @@ int32_t TVirtualCardDevice::ReadBlock(int block, uint8_t* data16)
     const int fd = OpenCard(false);
     if (fd < 0)
         return csNoCard;
-    const bool read = ReadAt(fd, block, data16);
+    uint8_t trailer[kBlockSize];
+    const bool read = ReadAt(fd, block, data16) && ReadAt(fd, TrailerOfSector(SectorOfBlock(block)), trailer);
     close(fd);
-    if (!read)
-        return csReadFailed;
-    if (IsTrailerBlock(block))
-        memset(data16, 0, 6);  // key A never reads back
-    return csOK;
+    // The sector's access bits decide what key A may see (key A itself never reads back).
+    return read && KeyARead(trailer, block, data16) ? csOK : csReadFailed;
 }
 
 // One pwrite of the 16 bytes at the block's offset: a 16-byte aligned block never
-// straddles a disk sector, so a block is either written whole or not at all.
+// straddles a disk sector, so a block is either written whole or not at all. The
+// sector's access bits decide whether key A may write it, and which parts of a
+// trailer it changes.
 int32_t TVirtualCardDevice::WriteBlock(int block, const uint8_t* data16)
 {
     const int fd = OpenCard(true);
     if (fd < 0)
         return TVirtualReader::CardOnReader() == m_cardPath && !m_cardPath.isEmpty() ? csWriteFailed : csNoCard;
-    const bool written = pwrite(fd, data16, kBlockSize, off_t(block) * kBlockSize) == kBlockSize;
+    uint8_t trailer[kBlockSize];
+    uint8_t result[kBlockSize];
+    const bool written = ReadAt(fd, TrailerOfSector(SectorOfBlock(block)), trailer) &&
+                         KeyAWrite(trailer, block, data16, result) &&
+                         pwrite(fd, result, kBlockSize, off_t(block) * kBlockSize) == kBlockSize;
     close(fd);
     m_unsynced = m_unsynced || written;
     return written ? csOK : csWriteFailed;

@@ -312,29 +312,43 @@ std::vector<uint8_t> TPn532Emulator::Exchange(const uint8_t* data, size_t count)
             return {stAuthError};
         }
         m_authSector = sector;
+        m_authKeyA = data[0] == mfAuthA;
         return {stOK};
     }
     case mfRead: {
         if (!BlockOnCard(block, cardBytes) || SectorOfBlock(block) != m_authSector)
             return {Halt()};
-        std::vector<uint8_t> answer{stOK};
-        const uint8_t* src = m_card.data() + block * kBlockSize;
-        answer.insert(answer.end(), src, src + kBlockSize);
+        uint8_t bytes[kBlockSize];
+        memcpy(bytes, m_card.data() + block * kBlockSize, kBlockSize);
+        // Key A never reads back; with key A the access bits decide the rest.
+        if (m_authKeyA && !KeyARead(SectorTrailer(block), block, bytes))
+            return {Halt()};
         if (IsTrailerBlock(block))
-            std::fill(answer.begin() + 1, answer.begin() + 7, 0);  // key A never reads back
+            memset(bytes, 0, 6);
+        std::vector<uint8_t> answer{stOK};
+        answer.insert(answer.end(), bytes, bytes + kBlockSize);
         return answer;
     }
     case mfWrite: {
         if (count < 2 + kBlockSize || !BlockOnCard(block, cardBytes) || SectorOfBlock(block) != m_authSector ||
             block == 0 || m_refuseWrites)
             return {Halt()};
-        memcpy(m_card.data() + block * kBlockSize, data + 2, kBlockSize);
+        uint8_t bytes[kBlockSize];
+        memcpy(bytes, data + 2, kBlockSize);
+        if (m_authKeyA && !KeyAWrite(SectorTrailer(block), block, data + 2, bytes))
+            return {Halt()};
+        memcpy(m_card.data() + block * kBlockSize, bytes, kBlockSize);
         SaveBlock(block);
         return {stOK};
     }
     default:
         return {Halt()};
     }
+}
+
+const uint8_t* TPn532Emulator::SectorTrailer(int block) const
+{
+    return m_card.data() + TrailerOfSector(SectorOfBlock(block)) * kBlockSize;
 }
 
 void TPn532Emulator::SaveBlock(int block)

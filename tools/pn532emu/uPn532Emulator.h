@@ -4,7 +4,8 @@
 // PtyPath()). It speaks the PN532 host frames (ACK, wake-up, the commands libnfc uses
 // to open, select and exchange) and answers the MIFARE authenticate, read and write
 // commands carried by InDataExchange. The PN532 does the MIFARE cipher itself, so the
-// emulator only compares keys. A failed authentication halts the card until the next
+// emulator only compares keys. A sector opened with key A reads and writes as its
+// access bits allow key A to. A failed authentication halts the card until the next
 // selection, as on a real card.
 //
 // It serves on its own thread from Start until Stop (or destruction). The control
@@ -54,6 +55,7 @@ private:
     void SendFrame(const std::vector<uint8_t>& payload);
     void SendRaw(const uint8_t* bytes, size_t count);
     void SaveBlock(int block);
+    const uint8_t* SectorTrailer(int block) const;
     uint8_t Halt();
 
     mutable std::mutex m_mutex;
@@ -64,6 +66,7 @@ private:
     bool m_selected = false;
     bool m_halted = false;
     int m_authSector = -1;
+    bool m_authKeyA = true;  // the open sector was opened with key A
     int m_selections = 0;
     int m_failedAuths = 0;
     uint8_t m_registers[0x10000] = {};

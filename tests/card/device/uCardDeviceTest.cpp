@@ -31,6 +31,21 @@ QByteArray Block(uint8_t fill)
 }
 const uint8_t* Bytes(const QByteArray& b) { return reinterpret_cast<const uint8_t*>(b.constData()); }
 
+// Trailer bytes 6..9 for the access conditions (C1 C2 C3 as 3-bit numbers) of the
+// blocks 0, 1, 2 and the trailer of a small sector.
+QByteArray AccessBytes(const int (&conditions)[4])
+{
+    int c1 = 0, c2 = 0, c3 = 0;
+    for (int g = 0; g < 4; ++g) {
+        c1 |= ((conditions[g] >> 2) & 1) << g;
+        c2 |= ((conditions[g] >> 1) & 1) << g;
+        c3 |= (conditions[g] & 1) << g;
+    }
+    const char bytes[4] = {char((~c2 & 0x0F) << 4 | (~c1 & 0x0F)), char(c1 << 4 | (~c3 & 0x0F)),
+                           char(c3 << 4 | c2), char(0x69)};
+    return QByteArray(bytes, 4);
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile f(path);
@@ -94,11 +109,13 @@ protected:
         m_rig.reset();
     }
 
-    // Puts a blank card on the reader and opens the device as the card protocol does.
-    void Open(bool large = false)
+    // Puts a card (a blank one by default) on the reader and opens the device as the
+    // card protocol does.
+    void Open(bool large = false) { Open(BlankCard(large)); }
+    void Open(const QByteArray& image)
     {
         m_card = m_home.File("card.mfd");
-        ASSERT_TRUE(TCardDump::Save(m_card, BlankCard(large), nullptr));
+        ASSERT_TRUE(TCardDump::Save(m_card, image, nullptr));
         ASSERT_TRUE(m_rig->PutCard(m_card));
         m_device = CreateCardDevice(m_rig->Model());
         ASSERT_TRUE(m_device);
@@ -223,6 +240,46 @@ TEST_P(CardDevice, ChangeKeyReplacesKeyAAndKeepsAccessBitsAndKeyB)
     EXPECT_EQ(after, before);  // nothing else changed
     EXPECT_EQ(m_device->auth_key(0, 8, 6, kFF), csAuthFailed);
     EXPECT_EQ(m_device->auth_key(0, 8, 6, kSystemKey), csOK);
+}
+
+// Cards in use carry other access bits than a blank card: a card refuses key A what
+// they reserve for key B, and the encoder must too.
+TEST_P(CardDevice, KeyAReadsAndWritesOnlyWhatTheAccessBitsAllow)
+{
+    QByteArray image = BlankCard(false);
+    // Sector 2: block 8 read-only for key A (100), block 9 key B only (011), block 10
+    // open (000), trailer 011: key B hidden, keys and bits writable with key B only.
+    image.replace(11 * 16 + 6, 4, AccessBytes({4, 3, 0, 3}));
+    image.replace(11 * 16 + 10, 6, QByteArray(6, '\x42'));
+    // Sector 3: trailer 000: key A may change the keys but not the access bits.
+    image.replace(15 * 16 + 6, 4, AccessBytes({0, 0, 0, 0}));
+    Open(image);
+    const QByteArray data = Block(0x30);
+    uint8_t back[16];
+
+    ASSERT_EQ(m_device->auth_key(0, 8, 6, kFF), csOK);
+    EXPECT_EQ(m_device->rd_Card(0, 8, 16, back), csOK);
+    EXPECT_NE(m_device->wr_card(0, 8, 16, Bytes(data)), csOK);
+    ASSERT_EQ(m_device->auth_key(0, 8, 6, kFF), csOK);
+    EXPECT_NE(m_device->rd_Card(0, 9, 16, back), csOK);
+    ASSERT_EQ(m_device->auth_key(0, 8, 6, kFF), csOK);
+    EXPECT_EQ(m_device->wr_card(0, 10, 16, Bytes(data)), csOK);
+    ASSERT_EQ(m_device->rd_Card(0, 11, 16, back), csOK);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(back), 16),
+              QByteArray(6, '\0') + AccessBytes({4, 3, 0, 3}) + QByteArray(6, '\0'));
+    EXPECT_NE(m_device->change_key(0, 8, kFF, kSystemKey), csOK);
+    QByteArray expected = image;
+    expected.replace(10 * 16, 16, data);
+    EXPECT_EQ(Card(), expected);
+
+    // A trailer write under 000 takes the new keys and keeps the access bits.
+    ASSERT_EQ(m_device->auth_key(0, 12, 6, kFF), csOK);
+    const QByteArray trailer = QByteArray(reinterpret_cast<const char*>(kSystemKey), 6) +
+                               QByteArray::fromHex("FF078069") + QByteArray(6, '\x11');
+    ASSERT_EQ(m_device->wr_card(0, 15, 16, Bytes(trailer)), csOK);
+    EXPECT_EQ(Card().mid(15 * 16, 16), QByteArray(reinterpret_cast<const char*>(kSystemKey), 6) +
+                                           AccessBytes({0, 0, 0, 0}) + QByteArray(6, '\x11'));
+    EXPECT_EQ(m_device->auth_key(0, 12, 6, kSystemKey), csOK);
 }
 
 TEST_P(CardDevice, NoCardMeansNoKindNoSerialAndFailedOperations)
