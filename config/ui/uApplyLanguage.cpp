@@ -163,9 +163,18 @@ void TTranslator::Translate(QObject* obj) const
         return;
     }
     if (auto* tool = qobject_cast<QToolButton*>(obj)) {
-        // A tool button bound to an action shows the action's caption.
-        if (!tool->text().trimmed().isEmpty() && !tool->defaultAction())
-            tool->setText(Read(QStringLiteral("tbtnMain.") + name, tool->text()));
+        if (tool->text().trimmed().isEmpty())
+            return;
+        const QString text = Read(QStringLiteral("tbtnMain.") + name, tool->text());
+        if (QAction* action = tool->defaultAction()) {
+            // A bound button shows its action's icon text and takes it back whenever
+            // the action changes, so the button's own caption is kept there. Menus
+            // show the action's caption, which stays as it is.
+            if (text != tool->text())
+                action->setIconText(text);
+        } else {
+            tool->setText(text);
+        }
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(obj)) {

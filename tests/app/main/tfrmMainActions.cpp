@@ -298,6 +298,12 @@ TEST_P(MainActionsTest, SwitchingTheLanguageRecaptionsEverything)
     EXPECT_EQ(w.alMain->Find("actCheckCard")->text(), zh.ReadString("frmMain", "alMain.actCheckCard", "?"));
     EXPECT_EQ(w.mmiSetting->title(), zh.ReadString("frmMain", "mmMain.mmiSetting", "?"));
     EXPECT_EQ(w.lvMain->ColumnCaption(0), zh.ReadString("frmMain", "lvMain.Columns[0]", "?"));
+    // The menu band and the View drop-down show their own captions, not the menus'.
+    for (const char* button : {"tbtnSetting", "tbtnReception", "tbtnCard", "tbtnData", "tbtnHelp", "tbtnLanguage",
+                               "tbtnView"})
+        EXPECT_EQ(Child<QToolButton>(&w, button)->text(),
+                  zh.ReadString("frmMain", QStringLiteral("tbtnMain.") + button, "?"))
+            << button;
     EXPECT_EQ(w.tvRoom->currentItem()->text(0), LangFormat(LangText("DB_MSG_0034"), {"1"}));
     EXPECT_EQ(Panel(3), LangFormat(LangText("DB_MSG_0038"), {"8"}));
     EXPECT_EQ(Panel(1), "1234 | Front Desk");

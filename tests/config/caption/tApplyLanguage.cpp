@@ -36,7 +36,7 @@ pmMain.miView=&Look
 pmMain.miSeparator=SHOULD NOT APPEAR
 alMain.actExit=E&xit now
 tbtnMain.tbtnPlain=Plain button
-tbtnMain.tbtnBound=SHOULD NOT APPEAR
+tbtnMain.tbtnBound=Leave
 lvList.Columns[0]=Room
 lvList.Columns[1]=Type
 stbMain.Panels[1]=Operator
@@ -75,6 +75,7 @@ struct TTestForm {
     TActionList* actions;
     QToolButton* plain;
     QToolButton* bound;
+    QToolButton* boundWithoutKey;
     QTreeWidget* list;
     TStatusBar* status;
     QLabel* label;
@@ -116,6 +117,9 @@ struct TTestForm {
         bound = new QToolButton(&form);
         bound->setObjectName("tbtnBound");
         bound->setDefaultAction(exit);
+        boundWithoutKey = new QToolButton(&form);
+        boundWithoutKey->setObjectName("tbtnAbout");
+        boundWithoutKey->setDefaultAction(actions->Add("actAbout", 53, "Help", "&About"));
         list = new QTreeWidget(&form);
         list->setObjectName("lvList");
         list->setProperty("listView", true);
@@ -180,7 +184,10 @@ TEST_F(ApplyLanguageTest, EveryComponentKindTakesItsKey)
     EXPECT_EQ(f.separator->text(), "-");
     EXPECT_EQ(f.actions->Find("actExit")->text(), "E&xit now");
     EXPECT_EQ(f.plain->text(), "Plain button");
-    EXPECT_EQ(f.bound->text(), "Exit now");  // tool buttons show no mnemonic
+    // A button bound to an action takes its own key; without one it shows the
+    // action's caption, without the mnemonic.
+    EXPECT_EQ(f.bound->text(), "Leave");
+    EXPECT_EQ(f.boundWithoutKey->text(), "About");
     EXPECT_EQ(f.list->headerItem()->text(0), "Room");
     EXPECT_EQ(f.list->headerItem()->text(1), "Type");
     EXPECT_EQ(f.list->headerItem()->text(2), "Room Status");  // no key: unchanged
@@ -212,6 +219,18 @@ TEST_F(ApplyLanguageTest, TranslatingTwiceGivesTheSameResult)
     EXPECT_EQ(f.gridModel->headerData(0, Qt::Horizontal).toString(), "Code");
     EXPECT_EQ(f.list->headerItem()->text(0), "Room");
     EXPECT_EQ(f.form.windowTitle(), "Translated form");
+    EXPECT_EQ(f.bound->text(), "Leave");
+}
+
+TEST_F(ApplyLanguageTest, ABoundToolButtonKeepsItsCaptionWhenItsActionChanges)
+{
+    TTestForm f;
+    ApplyLanguage(&f.form);
+    QAction* exit = f.actions->Find("actExit");
+    exit->setEnabled(false);
+    exit->setText("E&xit later");
+    EXPECT_EQ(f.bound->text(), "Leave");
+    EXPECT_EQ(exit->text(), "E&xit later");  // menus keep showing the action's caption
 }
 
 TEST_F(ApplyLanguageTest, InvalidIndexChangesNothing)
