@@ -340,3 +340,149 @@ TEST_F(CardLayout, UnusableLiftSectorIsLeftOut)
     EncodeCard(Card(25));
     EXPECT_EQ(BlockBytes(13, 0, 48), QByteArray(48, '\0'));
 }
+
+// Every card type with every field of the record and every frame choice set, so a
+// byte that a type must not carry shows up. The expected blocks are written out by
+// hand from the layout: header block, drink block, guest block, and the lift area
+// blocks Lf, Lf+1, Lf+2 (checksums CRC-8/MAXIM, worked out separately).
+// Readings of the layout where it leaves room:
+// - setting card bytes 12/13 are the Motor/Pressure settings as the card frame left
+//   them (it applies the x2 (+1) rule); the lift block's "constant 20" is decimal 20;
+// - security card byte 11: unlock and passage count only with open (4 + 2 here);
+// - terminating card block Lf: the header copy with bytes 11-13 replaced, byte 14 kept.
+TEST_F(CardLayout, EveryTypeByteByByte)
+{
+    Settings().LockSector = 9;
+    Settings().LiftSector = 12;
+    Settings().Motor = 61;
+    Settings().Pressure = 58;
+    Settings().Terminating = false;
+    Settings().StartSector = 21;
+    Settings().EndSector = 62;
+    Settings().MAX_LIFT = 8;
+    db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
+           " values(2,'East',212,215,1,7,?)", {QString("1010000011111111") + QString(15, '0') + "1"});
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(1,258,?)", {QString("11") + QString(30, '0')});
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(3,258,?)", {QString(31, '0') + "1"});
+    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(2,999,?)", {QString(32, '1')});
+    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(34,1000,2)");
+    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,300,1)");
+    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,7,0)");
+
+    TCardInfo info;
+    info.SysCode = 0x1A2B;
+    info.CardNo = 0x0304;
+    info.SubNo = 5;
+    info.CardTime = QDateTime(QDate(2031, 8, 9), QTime(10, 11, 12));
+    info.LockSectorNew = 9;
+    info.SysKey = "89ABCDEF1234";
+    info.RoomCode = "001002003000";
+    info.LockNo = 0x0102;
+    info.ApartNo = 6;
+    info.DoorFirst = 0x0111;
+    info.DoorLast = 0x0122;
+    info.Passage = 1;
+    info.ApartFirst = 7;
+    info.ApartLast = 8;
+    info.TimeSection = 9;
+    info.RoomSection = 10;
+    info.ClearMask = 0x41;
+    info.TempClear = 4;
+    info.DrinkCount = 11;
+    TCardFrameChoices all;
+    all.NewSector = 3;
+    all.SetLightBright = true;
+    all.LightBright = false;
+    all.LiftEntry = "2 | East";
+    all.Terminated = true;
+    all.QueryPart = "B";
+    all.Open = true;
+    all.PassageOption = true;
+    all.LiftControlFlag = false;
+    all.LiftTypeIndex = 1;
+    all.CheckInTime = QDateTime(QDate(2031, 8, 1), QTime(14, 15, 16));
+    all.LiftMasks[0] = "1" + QString(31, '0');
+    all.LiftMasks[1] = "01" + QString(29, '0') + "1";
+    all.LiftMasks[7] = QString(32, '1');
+    all.LiftMasks[8] = "1";  // lift 9 does not reach the card
+    all.LiftChoiceConfirmed = true;
+
+    const char* zero = "00000000000000000000000000000000";
+    const char* drink11 = "0B0000000000000000000000000000FD";
+    const char* guestBlock = "0431080114151600000000000000007E";
+    const char* chosen1 = "80000000400000010000000000000000";
+    const char* chosen2 = "000000000000000000000000FFFFFFFF";
+    const char* ff = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
+    struct Row {
+        const char* name;
+        int type;
+        std::function<void(TCardFrameChoices&)> tweak;
+        const char *b0, *b1, *b2, *lf0, *lf1, *lf2;
+        bool guestDialog = false;
+    };
+    const auto none = [](TCardFrameChoices&) {};
+    const char* h22 = "1A2B16030405310809101189ABCDEFBB";
+    const char* h23 = "1A2B17030405010206010111012201CF";
+    const char* h24 = "1A2B18030405310809101100000000EF";
+    const char* h25 = "1A2B19030405310809101101000000C7";
+    const char* h26 = "1A2B1A030405310809101100000000B8";
+    const char* h27 = "1A2B1B03040531080910110102070873";
+    const char* h28 = "1A2B1C03040531080910110A090000D4";
+    const char* h29 = "1A2B1D03040531080910110100000069";
+    const char* h30 = "1A2B1E03040531080910114104010023";
+    const char* h31 = "1A2B1F03040531080910114200000056";
+    const char* h32 = "1A2B2003040531080910110615153EE9";
+    const char* h34 = "1A2B220304053108091011000000007A";
+    const char* h36 = "1A2B2403040531080910110000000083";
+    const char* h50 = "1A2B3203040531080910110003000014";
+    const std::vector<Row> rows = {
+        {"setting", 21, none, "1A2B150304053108091011093D3A016A", drink11, zero,
+         "1A2B15030405000200D400D707140CCB", "A0FF0001000000000000000000000000", zero},
+        {"setting, new sector 3, light not set", 21,
+         [](TCardFrameChoices& c) { c.ChangeCardSector = true; c.SetLightBright = false; },
+         "1A2B1503040531080910110D3D3A003A", drink11, zero,
+         "1A2B15030405000200D400D707140CCB", "A0FF0001000000000000000000000000", zero},
+        {"secret", 22, none, h22, drink11, zero, h22, zero, zero},
+        {"lock no.", 23, none, h23, drink11, zero, h23, zero, zero},
+        {"time", 24, none, h24, drink11, zero, h24, zero, zero},
+        {"emergency", 25, none, h25, drink11, zero, h25, ff, ff},
+        {"locking", 26, none, h26, drink11, zero, h26, zero, zero},
+        {"guest (card frame)", 27, none, h27, drink11, guestBlock, h27, chosen1, chosen2},
+        {"gaffer", 28, none, h28, drink11, zero, h28, chosen1, chosen2},
+        {"floor", 29, none, h29, drink11, zero, h29, zero, zero},
+        {"clear", 30, none, h30, drink11, zero, h30, zero, zero},
+        {"query", 31, none, h31, drink11, zero, h31, zero, zero},
+        {"security", 32, none, h32, drink11, zero, h32, chosen1, chosen2},
+        {"employee", 34, none, h34, drink11, zero, h34, chosen1, chosen2},
+        {"terminating", 35, none, "1A2B2303040531080910110300000055", drink11, zero,
+         "1A2B23030405310809101100030100FD", zero, zero},
+        {"passage", 36, none, h36, drink11, zero, h36, zero, zero},
+        {"control", 50, none, h50, drink11, zero, h50, zero, zero},
+        {"guest (guest dialog), stored lift masks", 27, [](TCardFrameChoices& c) { c.LiftChoiceConfirmed = false; },
+         h27, "03000000000000000000000000000099", guestBlock, h27, "C0000000000000000000000100000000", zero, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::memset(WriteImage(), 0xAA, kWriteImageSize);
+        TCardInfo card = info;
+        card.CardType = r.type;
+        TCardFrameChoices choices = all;
+        r.tweak(choices);
+        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(card, choices) : EncodeCard(card, choices));
+        const auto block = [](int n) { return BlockBytes(n, 0, 16).toHex().toUpper().toStdString(); };
+        EXPECT_EQ(block(0), std::string(r.b0));
+        EXPECT_EQ(block(1), std::string(r.b1));
+        EXPECT_EQ(block(2), std::string(r.b2));
+        EXPECT_EQ(block(12), std::string(r.lf0));
+        EXPECT_EQ(block(13), std::string(r.lf1));
+        EXPECT_EQ(block(14), std::string(r.lf2));
+    }
+    // The terminating card's entries: type, number big-endian, sub-number, in order.
+    EncodeCard([&] { TCardInfo c = info; c.CardType = 35; return c; }(), all);
+    EXPECT_EQ(BlockBytes(64, 0, 16).toHex().toUpper().toStdString(), std::string("1900070019012C012203E80200000000"));
+    // A cancelled card and a checked-out guest card.
+    EncodeClearedCard(0xFF);
+    EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF88"));
+    EncodeClearedCard(13);
+    EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("0D0D0D0D0D0D0D0D0D0D0D0D0D0D0D2A"));
+}
