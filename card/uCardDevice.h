@@ -30,7 +30,8 @@ enum : int32_t { ckNone = 0, ckClassic1K = 80, ckClassic4K = 112 };
 // and a successful auth_dev (-23 / -24 otherwise). auth_key opens the sector of a block
 // with key A; rd_Card / wr_card reach only blocks of the sector opened last. A failed
 // authentication, read or write closes every sector, as on a real card; the next
-// auth_key selects the card again. card_kind looks at the field afresh on each call.
+// auth_key selects the same card again. card_kind looks at the field afresh on each
+// call, for the card of the session once one has been selected.
 // change_key opens the sector with the old key itself, keeps the access bits and key B,
 // and proves the new key. wr_card refuses block 0 and a trailer with invalid access bits.
 class ICardDevice {

@@ -12,6 +12,12 @@ int32_t TMifareCardDevice::Result(int32_t status)
     return status;
 }
 
+void TMifareCardDevice::Halt()
+{
+    m_halted = true;
+    m_authSector = -1;
+}
+
 void TMifareCardDevice::ForgetCard()
 {
     m_selected = false;
@@ -69,13 +75,18 @@ int32_t TMifareCardDevice::ReadyForCard()
 }
 
 // Selects the card of this session again after a halt, or any card the first time.
+// Once a card has been selected the session stays bound to its serial: the header is
+// scrambled with it, so a card put on the reader in its place is never taken.
 int32_t TMifareCardDevice::Reselect()
 {
     TSelectedCard card;
     const bool known = m_selected;
     const int32_t status = SelectCard(known ? m_card.serial : nullptr, card);
     if (status != csOK || card.kind == ckNone) {
-        ForgetCard();
+        if (known)
+            Halt();
+        else
+            ForgetCard();
         return csNoCard;
     }
     m_card = card;
@@ -85,15 +96,14 @@ int32_t TMifareCardDevice::Reselect()
     return csOK;
 }
 
-// Every call looks at the field afresh: a card put on the reader since the last call
-// is the card of the session from now on.
+// Every call looks at the field afresh: the first call of a session takes the card that
+// is there; later calls answer for that same card only (ckNone once it is gone).
 int32_t TMifareCardDevice::card_kind(uint8_t /*mode*/)
 {
     if (ReadyForCard() != csOK) {
         Result(ReadyForCard());
         return ckNone;
     }
-    ForgetCard();
     if (Reselect() != csOK) {
         Result(csNoCard);
         return ckNone;
@@ -131,9 +141,7 @@ int32_t TMifareCardDevice::auth_key(uint8_t /*mode*/, int block, int keyLength, 
     m_authSector = -1;
     const int32_t status = Authenticate(block, key6);
     if (status != csOK) {
-        m_halted = true;
-        if (status == csNoCard)
-            ForgetCard();
+        Halt();
         return Result(status);
     }
     m_authSector = SectorOfBlock(block);
@@ -151,12 +159,8 @@ int32_t TMifareCardDevice::rd_Card(uint8_t /*mode*/, int block, int length, uint
     if (m_halted || SectorOfBlock(block) != m_authSector)
         return Result(csNotAuthenticated);
     const int32_t status = ReadBlock(block, data16);
-    if (status != csOK) {
-        m_halted = true;
-        m_authSector = -1;
-        if (status == csNoCard)
-            ForgetCard();
-    }
+    if (status != csOK)
+        Halt();
     return Result(status);
 }
 
@@ -177,12 +181,8 @@ int32_t TMifareCardDevice::wr_card(uint8_t /*mode*/, int block, int length, cons
     if (IsTrailerBlock(block) && !AccessBitsValid(data16 + 6))
         return Result(csBadTrailer);
     const int32_t status = WriteBlock(block, data16);
-    if (status != csOK) {
-        m_halted = true;
-        m_authSector = -1;
-        if (status == csNoCard)
-            ForgetCard();
-    }
+    if (status != csOK)
+        Halt();
     return Result(status);
 }
 

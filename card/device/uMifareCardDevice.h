@@ -6,7 +6,8 @@
 //
 // As on a real card, a failed authentication, read or write halts the card: the next
 // authentication selects it again (the same serial only) and no sector is open until
-// an authentication succeeds.
+// an authentication succeeds. A card taken away stays the card of the session: every
+// operation fails until it is back (or the session ends).
 #include "card/uCardDevice.h"
 
 #include <cstdint>
@@ -41,8 +42,10 @@ protected:
     virtual int32_t ReadBlock(int block, uint8_t* data16) = 0;
     virtual int32_t WriteBlock(int block, const uint8_t* data16) = 0;
 
-    // The card cannot be reached any more (taken away, reader gone): nothing is open.
+    // No card belongs to the session any more (closed): nothing is open.
     void ForgetCard();
+    // The card stops answering until it is selected again: nothing is open.
+    void Halt();
 
 private:
     int32_t Result(int32_t status);

@@ -296,6 +296,45 @@ TEST_P(CardDevice, NoCardMeansNoKindNoSerialAndFailedOperations)
     EXPECT_EQ(m_device->rd_snr(131, 4, serial), csNoCard);
 }
 
+// The serial read at the start of an operation scrambles what is written: a card put
+// on the reader in place of the first one must never take the rest of the operation.
+TEST_P(CardDevice, ACardSwappedInDuringASessionIsNeverTaken)
+{
+    Open();
+    ASSERT_EQ(m_device->card_kind(0), ckClassic1K);
+    ASSERT_EQ(m_device->auth_key(0, 9, 6, kFF), csOK);
+    const QString other = m_home.File("other.mfd");
+    const QByteArray otherCard = TCardDump::NewBlank(false);
+    ASSERT_TRUE(TCardDump::Save(other, otherCard, nullptr));
+    m_rig->RemoveCard();
+    EXPECT_NE(m_device->auth_key(0, 9, 6, kFF), csOK);  // the card is gone
+    if (GetParam() == 0) {
+        ASSERT_TRUE(m_rig->PutCard(other));
+    } else {
+        static_cast<TNfcRig&>(*m_rig).Reader().Emulator().SetCard(
+            std::vector<uint8_t>(otherCard.begin(), otherCard.end()));
+        static_cast<TNfcRig&>(*m_rig).Reader().Emulator().SetCardPresent(true);
+    }
+    uint8_t serial[4];
+    EXPECT_EQ(m_device->auth_key(0, 9, 6, kFF), csNoCard);
+    EXPECT_EQ(m_device->rd_snr(131, 4, serial), csNoCard);
+    EXPECT_EQ(m_device->card_kind(0), ckNone);
+    EXPECT_NE(m_device->wr_card(0, 9, 16, Bytes(Block(9))), csOK);
+    if (GetParam() == 0)
+        EXPECT_EQ(ReadFile(other), otherCard);
+    else
+        EXPECT_EQ(static_cast<TNfcRig&>(*m_rig).Reader().Emulator().CardImage(),
+                  std::vector<uint8_t>(otherCard.begin(), otherCard.end()));
+
+    // The next operation (a new session) takes the card that is there now.
+    m_device->exit_dev();
+    ASSERT_EQ(m_device->init_dev(Settings().ReaderPort, 9600), csOK);
+    ASSERT_EQ(m_device->auth_dev(0, 3, kDeviceKey), csOK);
+    EXPECT_EQ(m_device->card_kind(0), ckClassic1K);
+    ASSERT_EQ(m_device->rd_snr(131, 4, serial), csOK);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(serial), 4), otherCard.left(4));
+}
+
 TEST_P(CardDevice, OperationsNeedAnOpenEncoderThatAcceptedTheProgram)
 {
     Open();
