@@ -370,6 +370,12 @@ void TfrmDebug::done(int result)
 
 void TfrmDebug::TimerTick()
 {
+    // A box the frame opened after its request runs its own event loop inside the
+    // frame's handler: closing now would free the frame under it. The request waits
+    // for the tick after the box has gone.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this)
+        return;
     const bool requested = m_closeRequested;
     m_closeRequested = false;
     if (requested)

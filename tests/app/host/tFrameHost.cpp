@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -252,6 +253,29 @@ TEST_F(FrameHostTest, FrameRequestClosesTheHostAtTheNextTick)
     EXPECT_TRUE(host->isVisible());
     // ... but at the timer's next tick.
     QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 2000);
+    EXPECT_EQ(TProbeFrame::live, 0);
+    EXPECT_EQ(host->result(), 1);
+}
+
+TEST_F(FrameHostTest, CloseRequestWaitsForABoxTheFrameStillShows)
+{
+    // A frame that asks to close and then shows a box (an error of the statement that
+    // follows the write, say) is still running its handler: the host must not free it
+    // under that box, only once the box is gone.
+    TProbeCardFrame card;
+    auto host = Open(27);
+    QPointer<TfmBase> frame = host->Frame();
+    ASSERT_TRUE(frame);
+    bool aliveAfterBox = false;
+    QTimer::singleShot(0, [&] {
+        static_cast<TProbeFrame*>(frame.data())->RequestClose();
+        QDialog box(frame);
+        QTimer::singleShot(300, &box, &QDialog::accept);  // several timer ticks
+        box.exec();
+        aliveAfterBox = !frame.isNull();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 3000);
+    EXPECT_TRUE(aliveAfterBox);
     EXPECT_EQ(TProbeFrame::live, 0);
     EXPECT_EQ(host->result(), 1);
 }
