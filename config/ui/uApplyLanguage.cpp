@@ -206,6 +206,8 @@ void ApplyLanguage(QWidget* control)
     TTranslator t(ini, section);
     control->setWindowTitle(t.Read(QStringLiteral("Caption"), control->windowTitle()));
 
+    // Without a [Font] entry the form keeps the font it was built with. Charset has
+    // no counterpart here: Qt fonts cover every script, so it is not read.
     QFont font = control->font();
     font.setFamily(ini.ReadString("Font", "Name", font.family()));
     const int size = ini.ReadInteger("Font", "Size", font.pointSize());
