@@ -117,6 +117,8 @@ void LoadSettings(TSettings& s)
     s.ReaderTypeInUse = s.ReaderType;
 }
 
+QString SettingsWriteErrorText() { return QStringLiteral("Cannot write \"%1\".").arg(SetupIniPath()); }
+
 bool SaveSettings(const TSettings& s)
 {
     TIniFile ini(SetupIniPath());

@@ -112,3 +112,5 @@ TSettings& Settings();
 void LoadSettings(TSettings& s = Settings());
 // Writes the Saved subset in its fixed order. Returns false when the file cannot be written.
 bool SaveSettings(const TSettings& s = Settings());
+// The error text shown when Setup.ini cannot be written (it names the file).
+QString SettingsWriteErrorText();

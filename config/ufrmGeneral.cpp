@@ -255,7 +255,7 @@ void TfrmGeneral::OkClick()
     // The confirmation only follows a write that worked; otherwise the dialog stays
     // open so the operator can retry or cancel.
     if (!SaveSettings()) {
-        ShowError(QStringLiteral("Cannot write \"%1\".").arg(HomePath(QStringLiteral("Setup.ini"))));
+        ShowError(SettingsWriteErrorText());
         return;
     }
     ShowInfo(LangText(QStringLiteral("SYS_MSG_0007")));

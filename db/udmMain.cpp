@@ -159,7 +159,10 @@ bool TdmMain::Create()
     LanguageIndex() = 0;
 
     LoadSettings();
-    SaveSettings();
+    // The settings in memory are complete either way; a file that cannot be
+    // completed (a read-only program folder) is reported and start-up goes on.
+    if (!SaveSettings())
+        ShowError(SettingsWriteErrorText());
     LoadLanguageList();
     LoadMessageTable();
 

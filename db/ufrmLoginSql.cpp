@@ -274,7 +274,7 @@ void TfrmLoginSql::LoginClick()
         s.SQLServerType = cbSqlServerType->currentIndex();
     s.DatabaseType = kind;
     if (!SaveSettings()) {
-        ShowError(QStringLiteral("Cannot write \"%1\".").arg(HomePath(QStringLiteral("Setup.ini"))));
+        ShowError(SettingsWriteErrorText());
         return;
     }
     accept();

@@ -12,6 +12,7 @@
 #include "tests/common/uTestHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -517,6 +518,18 @@ TEST_F(StartUpFailureTest, ABrokenLocalScriptLeavesNoHalfCreatedFile)
     TdmMain dm;
     EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(dm.TableExists("zqLog"));
+}
+
+TEST_F(StartUpFailureTest, ASettingsFileThatCannotBeWrittenIsReportedAndStartUpGoesOn)
+{
+    // A folder in the file's place: the defaults cannot be written back.
+    QDir().mkpath(home->File("Setup.ini"));
+    TdmMain dm;
+    EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
+    EXPECT_TRUE(prompter->boxes[0].text.contains(home->File("Setup.ini")));
+    EXPECT_TRUE(dm.TableExists("zqRoom"));
 }
 
 TEST_F(StartUpFailureTest, DialogCancelledEndsWithoutABox)
