@@ -7,6 +7,7 @@
 #include "config/ui/uControls.h"
 #include "db/ui/uGridStripes.h"
 #include "setup/core/uRoomRules.h"
+#include "setup/core/uRowSetModel.h"
 #include "setup/core/uStaffStore.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,9 +50,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     return row;
 }
 
-int NumberOf(const QVariantMap& row, const char* field, bool* ok)
+int NumberOf(const QVariant& v, bool* ok)
 {
-    const QVariant v = row.value(QLatin1String(field));
     *ok = v.isValid() && !v.isNull();
     return *ok ? v.toInt(ok) : 0;
 }
@@ -86,10 +85,9 @@ TfmStaff::TGrid TfmStaff::MakeGrid(const char* name, const QStringList& fields, 
                                    QWidget* parent)
 {
     TGrid g;
-    g.Fields = fields;
     g.View = new QTableView(parent);
     g.View->setObjectName(QLatin1String(name));
-    g.Model = new QStandardItemModel(0, fields.size(), g.View);
+    g.Model = new TRowSetModel(fields, g.View);
     for (int i = 0; i < fields.size(); ++i) {
         // The field name stays in the user role for the language's column titles.
         g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
@@ -186,8 +184,7 @@ QWidget* TfmStaff::BuildEmployeePage()
     connect(bbtnModifyEmployee, &QPushButton::clicked, this, &TfmStaff::ModifyEmployee);
     connect(bbtnDeleteEmployee, &QPushButton::clicked, this, &TfmStaff::DeleteEmployee);
     connect(cbDept, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        const QVariantMap* row = CurrentRow(m_employee);
-        RefreshEmployees(row ? row->value("emp_no") : QVariant());
+        RefreshEmployees(CurrentValue(m_employee, "emp_no"));
     });
     return page;
 }
@@ -223,36 +220,42 @@ void TfmStaff::ShowPage()
 
 // ---------------------------------------------------------------- grids
 
-void TfmStaff::FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key)
+void TfmStaff::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
 {
-    grid.Rows = rows;
-    grid.Model->setRowCount(rows.size());
-    int current = rows.isEmpty() ? -1 : 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < grid.Fields.size(); ++c) {
-            const QVariant v = rows.at(r).value(grid.Fields.at(c));
-            grid.Model->setItem(r, c, new QStandardItem(v.isNull() ? QString() : v.toString()));
-        }
-        if (key.isValid() && rows.at(r).value(keyField).toString() == key.toString())
-            current = r;
+    grid.Model->SetRows(rows);
+    int current = rows.IsEmpty() ? -1 : 0;
+    if (key.isValid()) {
+        const int found = rows.FindText(keyField, key.toString());
+        if (found >= 0)
+            current = found;
     }
     if (current >= 0)
         grid.View->setCurrentIndex(grid.Model->index(current, 0));
 }
 
-const QVariantMap* TfmStaff::CurrentRow(const TGrid& grid) const
+int TfmStaff::CurrentRow(const TGrid& grid) const
 {
     const int row = grid.View->currentIndex().row();
-    return row >= 0 && row < grid.Rows.size() ? &grid.Rows.at(row) : nullptr;
+    return row >= 0 && row < grid.Model->Rows().Count() ? row : -1;
+}
+
+QVariant TfmStaff::CurrentValue(const TGrid& grid, const char* field) const
+{
+    const int row = CurrentRow(grid);
+    return row < 0 ? QVariant() : grid.Model->Rows().Value(row, QLatin1String(field));
+}
+
+void TfmStaff::StandNear(TGrid& grid, int row)
+{
+    const int count = grid.Model->Rows().Count();
+    if (count > 0)
+        grid.View->setCurrentIndex(grid.Model->index(qBound(0, row, count - 1), 0));
 }
 
 void TfmStaff::RefreshDepartments(const QVariant& selectNo)
 {
-    QList<TDepartment> departments;
-    ReadDepartments(&departments);
-    QList<QVariantMap> rows;
-    for (const TDepartment& d : departments)
-        rows.append({{"base_no", d.No}, {"base_name", d.Name}});
+    TRowSet rows;
+    ReadDepartmentRows(&rows);
     FillGrid(m_base, rows, QStringLiteral("base_no"), selectNo);
 }
 
@@ -269,7 +272,7 @@ void TfmStaff::FillDeptCombo()
 
 void TfmStaff::RefreshEmployees(const QVariant& selectNo)
 {
-    QList<QVariantMap> rows;
+    TRowSet rows;
     ReadEmployeeList(&rows);
     FillGrid(m_employee, rows, QStringLiteral("emp_no"), selectNo);
 }
@@ -277,22 +280,22 @@ void TfmStaff::RefreshEmployees(const QVariant& selectNo)
 void TfmStaff::ShowCurrentRow()
 {
     if (Page() == pgDepartment) {
-        if (const QVariantMap* row = CurrentRow(m_base))
-            edtDeptName->setText(row->value("base_name").toString());
+        if (CurrentRow(m_base) >= 0)
+            edtDeptName->setText(CurrentValue(m_base, "base_name").toString());
         return;
     }
-    const QVariantMap* row = CurrentRow(m_employee);
-    if (!row)
+    if (CurrentRow(m_employee) < 0)
         return;
-    ShowDepartmentOf(row->value("dept_no"));
-    edtEmpNo->setText(row->value("emp_no").toString());
-    edtEmpCode->setText(row->value("emp_code").toString());
-    edtEmpName->setText(row->value("emp_name").toString());
-    edtEmpCardNo->setText(row->value("emp_cardno").toString());
-    edtPhone->setText(row->value("emp_phone").toString());
-    edtAddress->setText(row->value("emp_address").toString());
+    const auto field = [this](const char* name) { return CurrentValue(m_employee, name); };
+    ShowDepartmentOf(field("dept_no"));
+    edtEmpNo->setText(field("emp_no").toString());
+    edtEmpCode->setText(field("emp_code").toString());
+    edtEmpName->setText(field("emp_name").toString());
+    edtEmpCardNo->setText(field("emp_cardno").toString());
+    edtPhone->setText(field("emp_phone").toString());
+    edtAddress->setText(field("emp_address").toString());
     bool ok = false;
-    const int sex = NumberOf(*row, "emp_sex", &ok);
+    const int sex = NumberOf(field("emp_sex"), &ok);
     cbSex->setCurrentIndex(ok && sex >= 0 && sex < cbSex->count() ? sex : 0);
 }
 
@@ -333,12 +336,12 @@ void TfmStaff::AddDepartment()
 
 void TfmStaff::ModifyDepartment()
 {
-    const QVariantMap* row = CurrentRow(m_base);
-    if (!row)
+    if (CurrentRow(m_base) < 0)
         return;
-    const int no = row->value("base_no").toInt();
+    const int no = CurrentValue(m_base, "base_no").toInt();
     switch (RenameDepartment(no, edtDeptName->text())) {
     case TSetupEdit::Missing:
+        // Reported as gone, not as a name in use: the department itself is missing.
         ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
         RefreshDepartments();
         return;
@@ -352,11 +355,10 @@ void TfmStaff::ModifyDepartment()
 
 void TfmStaff::DeleteDepartment()
 {
-    const QVariantMap* row = CurrentRow(m_base);
-    if (!row)
+    const int at = CurrentRow(m_base);
+    if (at < 0)
         return;
-    const int at = m_base.View->currentIndex().row();
-    switch (::DeleteDepartment(row->value("base_no").toInt(), row->value("base_name").toString())) {
+    switch (::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), CurrentValue(m_base, "base_name").toString())) {
     case TSetupEdit::Missing:
         ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
         RefreshDepartments();
@@ -364,8 +366,7 @@ void TfmStaff::DeleteDepartment()
     case TSetupEdit::Ok: {
         // Stand on the row that took the deleted one's place.
         RefreshDepartments();
-        if (!m_base.Rows.isEmpty())
-            m_base.View->setCurrentIndex(m_base.Model->index(qMin(at, m_base.Rows.size() - 1), 0));
+        StandNear(m_base, at);
         ShowCurrentRow();
         return;
     }
@@ -455,8 +456,7 @@ void TfmStaff::DeleteEmployee()
         return;
     case TSetupEdit::Ok:
         RefreshEmployees();
-        if (!m_employee.Rows.isEmpty())
-            m_employee.View->setCurrentIndex(m_employee.Model->index(qMin(qMax(at, 0), m_employee.Rows.size() - 1), 0));
+        StandNear(m_employee, at);
         return;
     default:
         return;

@@ -3,16 +3,16 @@
 // kept in the page control's Tag, selects what the shared handlers do.
 #include "app/ufmBase.h"
 
-#include <QList>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class TRowSet;
+class TRowSetModel;
 
 class TfmStaff : public TfmBase {
     Q_OBJECT
@@ -34,18 +34,22 @@ public:
     void ShowCurrentRow();
 
 private:
+    // A grid with fixed columns; its model keeps the rows it shows.
     struct TGrid {
         QTableView* View = nullptr;
-        QStandardItemModel* Model = nullptr;
-        QStringList Fields;
-        QList<QVariantMap> Rows;
+        TRowSetModel* Model = nullptr;
     };
     QWidget* BuildDepartmentPage();
     QWidget* BuildEmployeePage();
     TGrid MakeGrid(const char* name, const QStringList& fields, const QStringList& titles, QWidget* parent);
     // Shows the rows and stands on the row whose key field has the value (else the first).
-    void FillGrid(TGrid& grid, const QList<QVariantMap>& rows, const QString& keyField, const QVariant& key);
-    const QVariantMap* CurrentRow(const TGrid& grid) const;
+    void FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key);
+    // The current row of the grid; -1 when none is current.
+    int CurrentRow(const TGrid& grid) const;
+    // A field of the current row; invalid when no row is current.
+    QVariant CurrentValue(const TGrid& grid, const char* field) const;
+    // Stands on the row at this position, or the last one when fewer are left.
+    void StandNear(TGrid& grid, int row);
     QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent);
 
     void ShowPage();

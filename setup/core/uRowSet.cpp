@@ -8,7 +8,8 @@
 bool TRowSet::Read(const QString& sql, const QVariantList& params)
 {
     Clear();
-    QSqlQuery q = dmMain()->NewQuery();
+    // Without a data module the query fails and the box says so.
+    QSqlQuery q = dmMain() ? dmMain()->NewQuery() : QSqlQuery();
     q.setForwardOnly(true);
     if (!OpenSQL(q, sql, params))
         return false;

@@ -5,7 +5,6 @@
 #include "setup/core/uRoomRules.h"
 
 #include <QSet>
-#include <QSqlRecord>
 
 namespace {
 QSqlQuery ForwardQuery()
@@ -53,17 +52,24 @@ bool Exists(const QString& sql, const QVariantList& params, bool* found)
 const QString kText = QStringLiteral("cast(? as varchar(255))");
 }  // namespace
 
+namespace {
+const QString kDepartmentSQL =
+    QStringLiteral("select base_no, base_name from zqBase where base_type = 0 order by base_no");
+}  // namespace
+
 bool ReadDepartments(QList<TDepartment>* departments)
 {
     departments->clear();
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select base_no, base_name from zqBase where base_type = 0 order by base_no")))
+    if (!OpenSQL(q, kDepartmentSQL))
         return false;
     while (q.next())
         if (!q.value(0).isNull())
             departments->append({q.value(0).toInt(), q.value(1).toString()});
     return true;
 }
+
+bool ReadDepartmentRows(TRowSet* rows) { return rows->Read(kDepartmentSQL); }
 
 TSetupEdit AddDepartment(const QString& name, int limit, int* no)
 {
@@ -123,24 +129,10 @@ TStaffSQL EmployeeListSQL()
     return q;
 }
 
-bool ReadEmployeeList(QList<QVariantMap>* rows)
+bool ReadEmployeeList(TRowSet* rows)
 {
-    rows->clear();
     const TStaffSQL sql = EmployeeListSQL();
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql.Text, sql.Params))
-        return false;
-    while (q.next()) {
-        QVariantMap row;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const QString name = rec.fieldName(i).toLower();
-            if (!row.contains(name))
-                row.insert(name, q.value(i));
-        }
-        rows->append(row);
-    }
-    return true;
+    return rows->Read(sql.Text, sql.Params);
 }
 
 bool NextEmployeeNumber(int limit, int* no)

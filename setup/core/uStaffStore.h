@@ -2,6 +2,7 @@
 // Departments (zqBase rows of type 0) and employees (zqEmployee) through the data
 // module, without a window. Names are unique without regard to case (Unicode case
 // folding, the same on both kinds of database); every value is bound.
+#include "setup/core/uRowSet.h"
 #include "setup/core/uSetupEdit.h"
 
 #include <QList>
@@ -16,6 +17,8 @@ struct TDepartment {
 
 // The departments in number order.
 bool ReadDepartments(QList<TDepartment>* departments);
+// The same as rows with the fields base_no and base_name.
+bool ReadDepartmentRows(TRowSet* rows);
 // Adds a department with the lowest free number below the limit; *no is that number.
 TSetupEdit AddDepartment(const QString& name, int limit, int* no);
 // Renames department no (no check for a duplicate name).
@@ -41,8 +44,7 @@ struct TStaffSQL {
     QVariantList Params;
 };
 TStaffSQL EmployeeListSQL();
-// Rows of the list as field maps with lower-case names (the first of equal names wins).
-bool ReadEmployeeList(QList<QVariantMap>* rows);
+bool ReadEmployeeList(TRowSet* rows);
 
 // The lowest employee number from 0 below the limit that is free; -1 when none is.
 bool NextEmployeeNumber(int limit, int* no);
