@@ -23,6 +23,30 @@ private:
 QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
 QString Number(int value) { return QString::number(value); }
 
+// The names of the card types whose bits a clear card's mask sets, separated by spaces.
+QString ClearMaskText(int mask)
+{
+    const int bits[][2] = {{1, 25}, {2, 27}, {4, 28}, {64, 34}, {128, 32}};
+    QStringList names;
+    for (const auto& bit : bits)
+        if (mask & bit[0])
+            names << LangText(CardTypeKey(bit[1]));
+    return names.join(' ');
+}
+
+// The security card's options byte: open (4) with unlock (1) and passage (2), or patrol only.
+QString SecurityOptionsText(int options)
+{
+    if (!(options & 4))
+        return LangText(QStringLiteral("CARD_MSG_1069"));
+    QString text = LangText(QStringLiteral("CARD_MSG_1062"));
+    if (options & 1)
+        text += ' ';
+    if (options & 2)
+        text += LangText(QStringLiteral("CARD_MSG_1065"));
+    return text.trimmed();
+}
+
 void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
 {
     const uint8_t* x = h.Extra;  // header bytes 11..14
@@ -55,18 +79,27 @@ void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
         out.Add("CARD_MSG_0010", Number(x[0]));
         break;
     case 30:
-        out.Add("CARD_MSG_0019", Number(x[0]));
-        out.Add("CARD_MSG_0020", Number(x[1]));
-        out.AddText(LangText(x[2] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
+        out.Add("CARD_MSG_0019", ClearMaskText(x[0]));
+        out.Add("CARD_MSG_0020", ClearMaskText(x[1]));
+        if (x[2] == 1 || x[2] == 2)
+            out.AddText(LangText(x[2] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
         break;
     case 31:
         out.AddText(QStringLiteral("Part: %1").arg(QChar(x[0] >= 'A' && x[0] <= 'C' ? x[0] : '?')));
         break;
     case 32:
-        out.AddText(QStringLiteral("Options: %1, record blocks %2 .. %3 (next %4)").arg(x[0]).arg(x[1]).arg(x[3]).arg(x[2]));
+        out.Add("CARD_MSG_1060", SecurityOptionsText(x[0]));
+        out.Add("CARD_MSG_1073", QStringLiteral("%1 = %2 %3 = %4 %5 = %6")
+                                     .arg(LangText("CARD_MSG_1070")).arg(x[1])
+                                     .arg(LangText("CARD_MSG_1071")).arg(x[2])
+                                     .arg(LangText("CARD_MSG_1072")).arg(x[3]));
+        break;
+    case 50:
+        out.Add("CARD_MSG_2010", LangText(x[1] & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + ' ' +
+                                     LangText(x[1] & 1 ? "CARD_MSG_2014" : "CARD_MSG_2013"));
         break;
     case 35:
-        out.AddText(QStringLiteral("Blacklist entries: %1").arg(x[0]));
+        out.Add("CARD_MSG_1081", Number(x[0]));
         break;
     default:
         break;
@@ -77,15 +110,19 @@ void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines&
 {
     if (cardType == 21) {
         const TSettingLift lift = DecodeSettingLift(image, liftSector);
-        out.AddText(QStringLiteral("Lift %1: addresses %2 - %3, time section %4")
-                        .arg(lift.LiftNo).arg(lift.BeginAddr).arg(lift.EndAddr).arg(lift.TimeSection));
+        out.Add("CARD_MSG_2006", Number(lift.LiftNo));
+        out.Add("CARD_MSG_2002", Number(lift.BeginAddr));
+        out.Add("CARD_MSG_2003", Number(lift.EndAddr));
+        out.Add("CARD_MSG_2000", Number(lift.TimeSection));
+        out.Add("CARD_MSG_2007", Number(lift.Marker));
     }
     if (cardType == 35)
         out.AddText(QStringLiteral("Blacklist rows: %1").arg(BlacklistRowCount(image, liftSector)));
     const QStringList masks = LiftMasksOf(image, liftSector, 8);
     for (int i = 0; i < masks.size(); ++i)
         if (masks.at(i).contains('1'))
-            out.AddText(QStringLiteral("Lift %1 floors: %2").arg(i + 1).arg(masks.at(i)));
+            out.AddText(QStringLiteral("%1 %2 %3: %4")
+                            .arg(LangText("CARD_MSG_2006")).arg(i + 1).arg(LangText("CARD_MSG_0018"), masks.at(i)));
 }
 
 void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
@@ -150,7 +187,7 @@ QString ExplainCardDump(const QByteArray& dump, bool* ok)
     if (h.CardType != 23)
         out.Add("CARD_MSG_0005", CardTimeText(h.Time));
     ExplainTypeFields(h, header, out);
-    out.AddText(QStringLiteral("Drinks: %1").arg(header[16]));
+    out.Add("CARD_MSG_1080", Number(header[16]));
     if (h.CardType == 27) {
         out.Add("CARD_MSG_0023", Number(header[32]));
         out.Add("CARD_MSG_0024", CardTimeText(header + 33, 6));

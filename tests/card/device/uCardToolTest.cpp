@@ -36,22 +36,19 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-// A guest card as the desk writes it with the default sectors (header in blocks 9, 10,
-// 8; lift area 12..14), scrambled with the serial.
-QByteArray GuestCard(bool goodChecksum)
+// A 1K card whose header blocks (9, 10, 8 with the default sectors) carry the 48
+// header bytes, checksums set and scrambled with the serial as the desk writes them.
+QByteArray CardWithHeader(uint8_t* header, bool goodChecksum = true)
 {
     QByteArray card = TCardDump::NewBlank(false);
     const char serialBytes[4] = {'\x5A', '\x01', '\x7E', '\x33'};
     card.replace(0, 4, QByteArray(serialBytes, 4));
-    uint8_t header[48] = {0x01, 0x2C, 27, 0x01, 0x02, 3, 0x09, 0x12, 0x31, 0x23, 0x59, 0x12, 0x34, 0, 0};
     header[15] = CardChecksum(header, 15);
     if (!goodChecksum)
         header[15] ^= 0x01;
-    header[16] = 3;  // drinks
     header[31] = CardChecksum(header + 16, 15);
-    const uint8_t checkIn[16] = {0x02, 0x09, 0x12, 0x30, 0x14, 0x05, 0x00};
-    memcpy(header + 32, checkIn, 16);
-    header[47] = CardChecksum(header + 32, 15);
+    if (header[2] == 27)
+        header[47] = CardChecksum(header + 32, 15);
     uint8_t serial[4];
     memcpy(serial, card.constData(), 4);
     ScrambleCardData(header, serial, 48);
@@ -59,6 +56,16 @@ QByteArray GuestCard(bool goodChecksum)
     card.replace(10 * 16, 16, QByteArray(reinterpret_cast<char*>(header + 16), 16));
     card.replace(8 * 16, 16, QByteArray(reinterpret_cast<char*>(header + 32), 16));
     return card;
+}
+
+// A guest card of lock 4660, card 258-3, out 09-12-31 23:59, in 09-12-30 14:05:00.
+QByteArray GuestCard(bool goodChecksum)
+{
+    uint8_t header[48] = {0x01, 0x2C, 27, 0x01, 0x02, 3, 0x09, 0x12, 0x31, 0x23, 0x59, 0x12, 0x34, 0, 0};
+    header[16] = 3;  // drinks
+    const uint8_t checkIn[16] = {0x02, 0x09, 0x12, 0x30, 0x14, 0x05, 0x00};
+    memcpy(header + 32, checkIn, 16);
+    return CardWithHeader(header, goodChecksum);
 }
 
 class CardTool : public ::testing::Test {
@@ -139,7 +146,7 @@ TEST_F(CardTool, ExplainUnscramblesTheHeaderAndNamesItsFields)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     for (const char* line : {"Card Type: Guest Card", "System Code: 300", "Card No.: 258", "Sub No.: 3",
                              "Card Time: 09-12-31 23:59", "Lock No.: 4660", "Check-in No.: 2",
-                             "Check-in Time: 09-12-30 14:05:00", "Drinks: 3"})
+                             "Check-in Time: 09-12-30 14:05:00", "Drink Count: 3"})
         EXPECT_TRUE(r.out.contains(line)) << line << "\n" << qPrintable(r.out);
 
     // The same card in the other language of the program folder.
@@ -162,5 +169,35 @@ TEST_F(CardTool, ExplainShowsACardWithABadChecksumAsInvalidOnly)
     const TRun blank = RunTool(m_home, {"explain", m_home.File("blank.mfd")});
     EXPECT_EQ(blank.exitCode, 0);
     EXPECT_TRUE(blank.out.contains("Blank card")) << qPrintable(blank.out);
+}
+// The type's own header bytes as a technician reads them, in the folder's language.
+TEST_F(CardTool, ExplainNamesThePerTypeFieldsInTheLanguageOfTheFolder)
+{
+    struct Case { uint8_t type; uint8_t extra[4]; const char* lines; };
+    const Case cases[] = {
+        {30, {1 | 128, 2, 0, 0}, "Clear All: Emergency Card Security Card\nTemporary Clear: Guest Card"},
+        {32, {4 | 1 | 2, 80, 80, 120}, "Options: Open Passage\nRecord Blocks: First Block = 80 Next Block = 80 Last Block = 120"},
+        {50, {0, 2 | 1, 0, 0}, "Lift Control: Control Off Single Floor"},
+        {50, {0, 0, 0, 0}, "Lift Control: Control On Floor Control"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        uint8_t header[48] = {0x01, 0x2C, c.type, 0x00, 0x07, 0, 0x30, 0x01, 0x01, 0x12, 0x00};
+        memcpy(header + 11, c.extra, 4);
+        header[16] = 2;
+        m_home.WriteFile("card.mfd", CardWithHeader(header));
+        m_home.WriteFile("Setup.ini", "[Languages]\nDefault=1\n");
+        const TRun english = RunTool(m_home, {"explain", m_home.File("card.mfd")});
+        ASSERT_EQ(english.exitCode, 0) << qPrintable(english.err);
+        EXPECT_TRUE(english.out.contains(c.lines)) << qPrintable(english.out);
+        EXPECT_TRUE(english.out.contains("Drink Count: 2")) << qPrintable(english.out);
+        EXPECT_FALSE(c.type == 30 && english.out.contains("blacklist")) << "no terminated option for 0";
+
+        m_home.WriteFile("Setup.ini", "[Languages]\nDefault=0\n");
+        const TRun chinese = RunTool(m_home, {"explain", m_home.File("card.mfd")});
+        ASSERT_EQ(chinese.exitCode, 0);
+        for (const QString& line : QString(c.lines).split('\n'))
+            EXPECT_FALSE(chinese.out.contains(line.section(':', 0, 0))) << qPrintable(chinese.out);
+    }
 }
 }  // namespace
