@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -50,6 +51,33 @@ QIcon BlankIcon()
     blank.fill(Qt::transparent);
     return QIcon(blank);
 }
+
+// Grey stands for "ticked, but not every child": toggling a grey node by mouse or
+// Space takes its tick away, where Qt's own toggle would tick it fully.
+class TGreyTogglesOff : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (index.data(Qt::CheckStateRole).toInt() != Qt::PartiallyChecked)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        // Seen as ticked for the toggle; put back when the event was no toggle.
+        SetQuietly(model, index, Qt::Checked);
+        const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            SetQuietly(model, index, Qt::PartiallyChecked);
+        return handled;
+    }
+
+private:
+    static void SetQuietly(QAbstractItemModel* model, const QModelIndex& index, Qt::CheckState state)
+    {
+        const QSignalBlocker block(model);
+        model->setData(index, state, Qt::CheckStateRole);
+    }
+};
 
 QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
 {
@@ -92,6 +120,7 @@ TfmOperator::TfmOperator(QWidget* host, const QMenuBar* menu, const TActionList*
     tvPopedom->setObjectName(QStringLiteral("tvPopedom"));
     tvPopedom->setHeaderHidden(true);
     tvPopedom->setColumnCount(1);
+    tvPopedom->setItemDelegate(new TGreyTogglesOff(tvPopedom));
     bbtnAdd = MakeButton("bbtnAdd", "&Add", tsOperator);
     bbtnModify = MakeButton("bbtnModify", "&Modify", tsOperator);
     bbtnDelete = MakeButton("bbtnDelete", "&Delete", tsOperator);

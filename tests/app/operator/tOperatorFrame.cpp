@@ -187,6 +187,37 @@ TEST_F(OperatorFrameTest, GroupTicksFollowTheirChildren)
     EXPECT_EQ(Node("actDebugLock")->checkState(0), Qt::Checked);
 }
 
+TEST_F(OperatorFrameTest, UserTogglingAGreyGroupUnticksIt)
+{
+    // A grey group is a ticked one with some child unticked: toggling it, by mouse or
+    // Space, takes the tick away from the whole group; the next toggle gives it back.
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* setting = tree->topLevelItem(0);
+    frame->ShowPopedom(kAllGranted);
+    Tick("actDebugLock", false);
+    ASSERT_EQ(setting->checkState(0), Qt::PartiallyChecked);
+    // A click beside the box, on the caption, is no toggle: the group stays grey.
+    hostPanel.resize(490, 465);
+    hostPanel.show();
+    const QRect row = tree->visualItemRect(setting);
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 4, row.center().y()));
+    ASSERT_EQ(setting->checkState(0), Qt::PartiallyChecked);
+    tree->setCurrentItem(setting);
+    auto children = [&] {
+        QList<Qt::CheckState> states;
+        for (int c = 0; c < setting->childCount(); ++c)
+            states << setting->child(c)->checkState(0);
+        return states;
+    };
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(setting->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(children(), QList<Qt::CheckState>(setting->childCount(), Qt::Unchecked));
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(setting->checkState(0), Qt::Checked);
+    EXPECT_EQ(children(), QList<Qt::CheckState>(setting->childCount(), Qt::Checked));
+}
+
 TEST_F(OperatorFrameTest, PermissionStringOfTheTree)
 {
     QString popedom(60, '0');
