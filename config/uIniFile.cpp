@@ -172,15 +172,19 @@ bool TIniFile::UpdateFile()
             put(l);
     }
     ts.flush();
-    const bool existed = Exists();
+    // A new file is created readable by its owner only before anything is written to
+    // it; the rewrite then keeps the permissions of the file it replaces.
+    if (!Exists()) {
+        QFile created(m_fileName);
+        if (!created.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return false;
+    }
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(out.toUtf8());
     if (!f.commit())
         return false;
-    if (!existed)
-        QFile::setPermissions(m_fileName, QFile::ReadOwner | QFile::WriteOwner);
     m_dirty = false;
     return true;
 }
