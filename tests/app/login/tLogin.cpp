@@ -71,6 +71,23 @@ TEST_F(LoginTest, DefaultOperatorLogsInWithEveryPermission)
     EXPECT_TRUE(IsPasswordHash(StoredPassword(code)));
 }
 
+TEST_F(LoginTest, ExitLeavesTheDialogAsAnEndOfTheProgram)
+{
+    // Start-up and "Relogin" both end the program when the dialog says Exit was pressed;
+    // the operator in force stays as he was until then.
+    Globals().CurrentOperatorCode = "before";
+    TfrmLogin dlg;
+    dlg.findChild<QLineEdit*>("edtOperCode")->setText(Settings().DefaultOperator);
+    dlg.findChild<QPushButton*>("bbtnExit")->click();
+    EXPECT_TRUE(dlg.ExitPressed());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(Globals().CurrentOperatorCode, "before");
+
+    TfrmLogin closed;
+    closed.reject();  // the window's close box is no Exit
+    EXPECT_FALSE(closed.ExitPressed());
+}
+
 TEST_F(LoginTest, RefusalsShowTheirMessage)
 {
     AddOperator("Ab1", "Mixed", HashOperatorPassword("Ab1", "pw"), EncodeOperatorText(kAllGranted, "Ab1"));
@@ -93,7 +110,8 @@ TEST_F(LoginTest, RefusalsShowTheirMessage)
         EXPECT_NE(TryLogin(c.code, c.password, &dlg), QDialog::Accepted) << c.code;
         EXPECT_TRUE(prompter.Shown(LangText(c.message))) << c.code << ": " << prompter.Texts().join('|').toStdString();
         if (QString(c.message) == "SYS_MSG_0022")
-            EXPECT_TRUE(dlg.findChild<QLineEdit*>("edtOperCode")->text().isEmpty()) << c.code;
+            for (const char* edit : {"edtOperCode", "edtOperName", "edtOperPwd"})
+                EXPECT_TRUE(dlg.findChild<QLineEdit*>(edit)->text().isEmpty()) << c.code << " " << edit;
     }
 }
 
