@@ -56,7 +56,8 @@ void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
         out.AddText(QStringLiteral("Motor / Pressure / Light: %1 / %2 / %3").arg(x[1]).arg(x[2]).arg(x[3]));
         break;
     case 22:
-        out.Add("CARD_MSG_0007", HexBytesText(x, 4).remove(' '));
+        // The system password opens every lock of the hotel: it is never printed.
+        out.Add("CARD_MSG_0007", QString(HexBytesText(x, 4).remove(' ').size(), QLatin1Char('*')));
         break;
     case 23:
         out.Add("CARD_MSG_0008", Number(LockNoOfHeader(header)));

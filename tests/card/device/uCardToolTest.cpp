@@ -201,3 +201,15 @@ TEST_F(CardTool, ExplainNamesThePerTypeFieldsInTheLanguageOfTheFolder)
     }
 }
 }  // namespace
+
+// A secret card carries the system password that opens every lock: explain names the
+// field but never prints the digits.
+TEST_F(CardTool, ExplainNeverPrintsTheSystemPasswordOfASecretCard)
+{
+    uint8_t header[48] = {0x01, 0x2C, 22, 0x00, 0x01, 0, 0x30, 0x01, 0x01, 0x12, 0x00, 0x1A, 0x2B, 0x3C, 0x4D};
+    m_home.WriteFile("secret.mfd", CardWithHeader(header));
+    const TRun r = RunTool(m_home, {"explain", m_home.File("secret.mfd")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains("********")) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains("1A2B3C4D")) << qPrintable(r.out);
+}
