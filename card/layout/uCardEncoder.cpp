@@ -16,11 +16,18 @@ constexpr int kRoomCodeLength = 30;
 constexpr int kLiftMaskBytes = 4;
 constexpr int kClearedLiftBytes = 112;
 
+// False once a look-up of the card being encoded failed: its image lacks rows it
+// should carry (blacklist, sections, lift floors), so it must not pass for a card.
+bool g_lookUpsOk = true;
+
 bool OpenQuery(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
 {
-    if (!dmMain()) return false;
-    q = dmMain()->NewQuery();
-    return dmMain()->OpenSQL(q, sql, params);
+    if (dmMain()) {
+        q = dmMain()->NewQuery();
+        if (dmMain()->OpenSQL(q, sql, params)) return true;
+    }
+    g_lookUpsOk = false;
+    return false;
 }
 
 void SetChecksum(uint8_t* block) { block[15] = CardChecksum(block, 15); }
@@ -130,20 +137,27 @@ void PutLiftMask(int lift, const QString& mask)
     PutFloorMask(LiftBlock(1) + kLiftMaskBytes * (lift - 1), mask, kLiftMaskBytes);
 }
 
-QString StoredLiftMask(int lockNo, int lift)
+// The ctrl_code of the room's lock in this lift; empty when there is no row. False
+// when the table cannot be read.
+bool StoredLiftMask(int lockNo, int lift, QString& mask)
 {
+    mask.clear();
     QSqlQuery q;
-    if (!OpenQuery(q, QStringLiteral(" SELECT * From zqLift_ctrldoors where lock_no = ?  and lift_no = ?"), {lockNo, lift}) ||
-        !q.next())
-        return QString();
-    return FieldValue(q, "ctrl_code").toString();
+    if (!OpenQuery(q, QStringLiteral(" SELECT * From zqLift_ctrldoors where lock_no = ?  and lift_no = ?"), {lockNo, lift}))
+        return false;
+    if (q.next()) mask = FieldValue(q, "ctrl_code").toString();
+    return true;
 }
 
 void EncodeGuestLifts(const TCardInfo& info, const TCardFrameChoices& c)
 {
     const int lifts = std::min(Settings().MAX_LIFT, kChosenLifts);
-    for (int n = 1; n <= lifts; ++n)
-        PutLiftMask(n, c.LiftChoiceConfirmed ? c.LiftMasks[n - 1] : StoredLiftMask(info.LockNo, n));
+    for (int n = 1; n <= lifts; ++n) {
+        QString mask = c.LiftMasks[n - 1];
+        // One error box for the card, not one per lift.
+        if (!c.LiftChoiceConfirmed && !StoredLiftMask(info.LockNo, n, mask)) return;
+        PutLiftMask(n, mask);
+    }
 }
 
 void EncodeSettingLift(const TCardFrameChoices& c)
@@ -227,11 +241,11 @@ void EncodeBlacklist()
     SetChecksum(WriteBlock(0));
 }
 
-void LoadSections(const QString& sql, QString* codes, int length)
+bool LoadSections(const QString& sql, QString* codes, int length)
 {
     for (int n = 0; n < kCardSections; ++n) codes[n] = QString(length, '0');
     QSqlQuery q;
-    if (!OpenQuery(q, sql)) return;
+    if (!OpenQuery(q, sql)) return false;
     while (q.next()) {
         bool ok = false;
         const int n = FieldValue(q, "section_no").toInt(&ok);
@@ -240,11 +254,13 @@ void LoadSections(const QString& sql, QString* codes, int length)
             codes[n] = code + QString(length - code.size(), '0');
         }
     }
+    return true;
 }
 }  // namespace
 
 bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices)
 {
+    g_lookUpsOk = true;
     ClearWriteImage();
     EncodeHeaderCommon(info);
     const bool ok = EncodeTypeBytes(info, choices);
@@ -253,7 +269,7 @@ bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices)
     EncodeLiftArea(info, choices);
     if (info.CardType == 21) EncodeSettingRecords(info);
     if (info.CardType == 35) EncodeBlacklist();
-    return ok;
+    return ok && g_lookUpsOk;
 }
 
 bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices)
@@ -271,8 +287,11 @@ void EncodeClearedCard(uint8_t fill)
     FinishFixedBlocks(0);
 }
 
-void LoadSettingCardSections(TCardInfo& info)
+bool LoadSettingCardSections(TCardInfo& info)
 {
-    LoadSections(QStringLiteral("select * from zqTimeSection order by section_no "), info.TimeCodes, kTimeCodeLength);
-    LoadSections(QStringLiteral("select * from zqRoomSection order by section_no "), info.RoomCodes, kRoomCodeLength);
+    const bool times =
+        LoadSections(QStringLiteral("select * from zqTimeSection order by section_no "), info.TimeCodes, kTimeCodeLength);
+    const bool rooms =
+        LoadSections(QStringLiteral("select * from zqRoomSection order by section_no "), info.RoomCodes, kRoomCodeLength);
+    return times && rooms;
 }

@@ -486,3 +486,48 @@ TEST_F(CardLayout, EveryTypeByteByByte)
     EncodeClearedCard(13);
     EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("0D0D0D0D0D0D0D0D0D0D0D0D0D0D0D2A"));
 }
+
+// A look-up that fails must not pass for a card: a terminating card without its
+// blacklist, a setting card with blank sections or lift, a guest card without its
+// floors would all be written as if nothing were wrong. The encoders still fill the
+// image as far as they go, the database error box is shown, and the result is false.
+TEST(CardLayoutLookUps, FailedLookUpIsNoCard)
+{
+    struct Row {
+        const char* table;
+        int type;
+        bool guestDialog;
+    };
+    const Row rows[] = {{"zqBlackList", 35, false}, {"zqLift", 21, false}, {"zqLift_ctrldoors", 27, false},
+                        {"zqLift_ctrldoors", 27, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.table) + " " + std::to_string(r.type));
+        TCardTestDb fresh;
+        ASSERT_TRUE(fresh.connected);
+        TCardFrameChoices c;
+        c.LiftEntry = "1 | Main";
+        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(Card(r.type), c) : EncodeCard(Card(r.type), c));
+        ASSERT_TRUE(fresh.Run(QString("drop table %1").arg(r.table)));
+        fresh.prompter.Clear();
+        EXPECT_FALSE(r.guestDialog ? EncodeGuestCard(Card(r.type), c) : EncodeCard(Card(r.type), c));
+        ASSERT_EQ(fresh.prompter.Texts().size(), 1);
+        EXPECT_TRUE(fresh.prompter.Texts().first().startsWith("DB_MSG_0002"));
+        EXPECT_EQ(WriteBlock(0)[2], r.type);
+        EXPECT_TRUE(EncodeCard(Card(34), c));  // a type that looks nothing up is unaffected
+    }
+    // The lift floor choice of the operator needs no look-up.
+    TCardTestDb fresh;
+    ASSERT_TRUE(fresh.Run("drop table zqLift_ctrldoors"));
+    TCardFrameChoices chosen;
+    chosen.LiftChoiceConfirmed = true;
+    EXPECT_TRUE(EncodeGuestCard(Card(27), chosen));
+
+    for (const char* table : {"zqTimeSection", "zqRoomSection"}) {
+        SCOPED_TRACE(table);
+        TCardTestDb sections;
+        TCardInfo info = Card(21);
+        EXPECT_TRUE(LoadSettingCardSections(info));
+        ASSERT_TRUE(sections.Run(QString("drop table %1").arg(table)));
+        EXPECT_FALSE(LoadSettingCardSections(info));
+    }
+}
