@@ -83,6 +83,9 @@ public:
     QToolBar* tbRoomStatus = nullptr;
     TStatusBar* stbMain = nullptr;
 
+    // No tool bar menu: the menu band is the only way to the menus and must stay.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -347,6 +349,22 @@ TEST_P(MainActionsTest, SharedKeysRunTheMenuEntries)
     Child<QToolButton>(&w, "tbtnReLogin")->click();
     Child<QToolButton>(&w, "tbtnConnection")->click();
     EXPECT_EQ(ran, QList<int>({1, 19}));
+}
+
+TEST_P(MainActionsTest, TheToolBarsCannotBeHiddenFromAContextMenu)
+{
+    // The menus are reached only through the menu band: nothing may take it away.
+    TfrmMain& w = Show();
+    QApplication::setActiveWindow(&w);
+    for (QToolBar* bar : {w.tbMenu, w.tbMain}) {
+        const QPoint at = bar->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr) << bar->objectName().toStdString();
+        if (popup)
+            popup->close();
+    }
 }
 
 TEST_P(MainActionsTest, ViewStylesAreRememberedAndSaved)
