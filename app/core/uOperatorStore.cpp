@@ -52,9 +52,12 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
     if (!accepted)
         return TLoginCheck::WrongPassword;
 
-    if (legacy)
-        RunSQL(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"),
-               {HashOperatorPassword(typedCode, password), found.code});
+    if (legacy) {
+        // Rewritten as a hash; should hashing fail, the old form stays rather than an empty one.
+        const QString hash = HashOperatorPassword(typedCode, password);
+        if (!hash.isEmpty())
+            RunSQL(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"), {hash, found.code});
+    }
 
     if (popedom) {
         bool ok = false;

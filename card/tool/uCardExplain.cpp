@@ -3,6 +3,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -19,6 +20,19 @@ public:
 private:
     QStringList m_lines;
 };
+
+// The tool's own texts, from the [zuvuriCard] section of the active language file; the
+// English text stands when the file has none. Arguments fill %1, %2, ...
+QString ToolText(const char* key, const char* english, const QStringList& args = {})
+{
+    QString text = QString::fromLatin1(english);
+    const QString file = ActiveLanguageFile();
+    if (!file.isEmpty())
+        text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
+    for (const QString& a : args)
+        text = text.arg(a);
+    return text;
+}
 
 QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
 QString Number(int value) { return QString::number(value); }
@@ -53,7 +67,8 @@ void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
     switch (h.CardType) {
     case 21:
         out.Add("CARD_MSG_0006", Number(x[0]));
-        out.AddText(QStringLiteral("Motor / Pressure / Light: %1 / %2 / %3").arg(x[1]).arg(x[2]).arg(x[3]));
+        out.AddText(ToolText("LockParameters", "Motor / Pressure / Light: %1 / %2 / %3",
+                             {Number(x[1]), Number(x[2]), Number(x[3])}));
         break;
     case 22:
         // The system password opens every lock of the hotel: it is never printed.
@@ -86,7 +101,7 @@ void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
             out.AddText(LangText(x[2] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
         break;
     case 31:
-        out.AddText(QStringLiteral("Part: %1").arg(QChar(x[0] >= 'A' && x[0] <= 'C' ? x[0] : '?')));
+        out.AddText(ToolText("QueryPart", "Part: %1", {QString(QChar(x[0] >= 'A' && x[0] <= 'C' ? x[0] : '?'))}));
         break;
     case 32:
         out.Add("CARD_MSG_1060", SecurityOptionsText(x[0]));
@@ -118,7 +133,7 @@ void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines&
         out.Add("CARD_MSG_2007", Number(lift.Marker));
     }
     if (cardType == 35)
-        out.AddText(QStringLiteral("Blacklist rows: %1").arg(BlacklistRowCount(image, liftSector)));
+        out.AddText(ToolText("BlacklistRows", "Blacklist rows: %1", {Number(BlacklistRowCount(image, liftSector))}));
     const QStringList masks = LiftMasksOf(image, liftSector, 8);
     for (int i = 0; i < masks.size(); ++i)
         if (masks.at(i).contains('1'))
@@ -164,17 +179,18 @@ QString ExplainCardDump(const QByteArray& dump, bool* ok)
     }
     if (ok) *ok = true;
     TLines out;
-    out.AddText(QStringLiteral("%1 card, serial %2")
-                    .arg(dump.size() == 4096 ? QStringLiteral("4K") : QStringLiteral("1K"),
-                         QString::fromLatin1(dump.left(4).toHex().toUpper())));
+    out.AddText(ToolText("CardSerial", "%1 card, serial %2",
+                         {dump.size() == 4096 ? QStringLiteral("4K") : QStringLiteral("1K"),
+                          QString::fromLatin1(dump.left(4).toHex().toUpper())}));
     const uint8_t* header = image.data();
     const int lockSector = Settings().LockSector;
     if (dump.mid((lockSector - 1) * kCardBlockSize, 3 * kCardBlockSize).count('\0') == 3 * kCardBlockSize) {
-        out.AddText(QStringLiteral("Blank card: nothing written in the header blocks %1..%2").arg(lockSector - 1).arg(lockSector + 1));
+        out.AddText(ToolText("BlankCard", "Blank card: nothing written in the header blocks %1..%2",
+                             {Number(lockSector - 1), Number(lockSector + 1)}));
         return out.Text();
     }
     if (IsCancelledHeader(header)) {
-        out.AddText(QStringLiteral("Cancelled card (header all FF)"));
+        out.AddText(ToolText("CancelledCard", "Cancelled card (header all FF)"));
         return out.Text();
     }
     const TCardHeader h = DecodeCardHeader(header);

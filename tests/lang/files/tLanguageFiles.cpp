@@ -114,7 +114,7 @@ const QSet<QString>& KnownSections()
                               "frmGuestCard", "frmChkCard", "frmDisabledCard", "frmSelectCard", "frmBook",
                               "frmIssueCardCount", "frmPreSelect", "frmOccupie", "frmCheckOut", "frmGRecord",
                               "frmPatrol", "frmSelectFloors", "frmBase", "fmCard", "fmRoom", "fmSection", "fmStaff",
-                              "fmLift", "fmSystemID", "fmOperator"})
+                              "fmLift", "fmSystemID", "fmOperator", "zuvuriCard"})
             s.insert(QString::fromLatin1(n).toLower());
         return s;
     }();
@@ -231,7 +231,8 @@ TEST_P(LanguageFile, CaptionKeysHaveTheShapeOfTheirControlKind)
 {
     const TIniFile ini(Path());
     for (const QString& section : SectionNames(Path())) {
-        if (QStringList{"info", "font", "message"}.contains(section.toLower()))
+        // The card tool's texts are looked up by name, not by the caption scheme.
+        if (QStringList{"info", "font", "message", "zuvuricard"}.contains(section.toLower()))
             continue;
         for (const QString& key : ini.ReadSection(section))
             EXPECT_TRUE(KeyFitsCaptionScheme(key)) << qPrintable(section) << '/' << qPrintable(key);
