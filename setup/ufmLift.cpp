@@ -1,16 +1,15 @@
 #include "setup/ufmLift.h"
 
-#include "app/uKeyFilter.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uFillRoutines.h"
-#include "db/ui/uGridStripes.h"
 #include "db/ui/uTreeChecks.h"
 #include "db/ui/uTreeCombo.h"
 #include "setup/core/uLiftRules.h"
 #include "setup/core/uRoomRules.h"
+#include "setup/uFrameControls.h"
 #include "setup/ufrmSelectFloors.h"
 
 #include <QComboBox>
@@ -30,40 +29,17 @@
 namespace {
 constexpr int kBuildingImage = 24, kBuildingSelected = 39;
 
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* MakeEdit(const char* name, int maxLength, bool readOnly, QWidget* parent)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    QLineEdit* e = ::MakeEdit(name, maxLength, parent);
     e->setReadOnly(readOnly);
-    SelectAllOnDoubleClick(e);
     return e;
 }
 
 QStandardItemModel* MakeModel(const QStringList& fields, const QStringList& titles, QObject* parent)
 {
     auto* m = new QStandardItemModel(0, fields.size(), parent);
-    for (int i = 0; i < fields.size(); ++i) {
-        // The field name stays in the user role for the language's column titles.
-        m->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
-        m->setHeaderData(i, Qt::Horizontal, titles.value(i), Qt::DisplayRole);
-    }
+    SetColumnTitles(m, fields, titles);
     return m;
 }
 }  // namespace
@@ -78,8 +54,7 @@ TfmLift::TfmLift(QWidget* host) : TfmBase(host)
     pgcLift->setObjectName(QStringLiteral("pgcLift"));
     pgcLift->addTab(BuildLiftPage(), QStringLiteral("Lift Setting"));
     pgcLift->addTab(BuildControlPage(), QStringLiteral("Lift Control"));
-    for (int i = 0; i < pgcLift->count(); ++i)
-        pgcLift->setTabVisible(i, false);
+    HideAllPages(pgcLift);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(pgcLift);
@@ -91,12 +66,8 @@ QTableView* TfmLift::MakeGrid(const char* name, QStandardItemModel* model)
     auto* g = new QTableView;
     g->setObjectName(QLatin1String(name));
     g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowGrid(g);
     g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    DrawGridStripes(g);
     connect(g, &QTableView::clicked, this, [this] { ShowCurrentRow(); });
     return g;
 }
@@ -126,15 +97,10 @@ QWidget* TfmLift::BuildLiftPage()
     editors->addWidget(edtEndAddr, 1, 3);
     editors->setColumnStretch(1, 1);
     editors->setColumnStretch(3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbtnAddLift);
-    buttons->addWidget(bbtnModifyLift);
-    buttons->addWidget(bbtnDeleteLift);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(dbgLift, 1);
     layout->addLayout(editors);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bbtnAddLift, bbtnModifyLift, bbtnDeleteLift}));
 
     connect(bbtnAddLift, &QPushButton::clicked, this, &TfmLift::AddLift);
     connect(bbtnModifyLift, &QPushButton::clicked, this, &TfmLift::ModifyLift);
@@ -167,12 +133,9 @@ QWidget* TfmLift::BuildControlPage()
     auto* top = new QHBoxLayout;
     top->addWidget(dbgLiftControl, 1);
     top->addLayout(right, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbtnSave);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bbtnSave}));
 
     connect(tvControlFloors, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 0)

@@ -7,11 +7,11 @@
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
 #include "db/ui/uFillRoutines.h"
-#include "db/ui/uGridStripes.h"
 #include "db/ui/uTreeCombo.h"
 #include "setup/core/uRoomRules.h"
 #include "setup/core/uRoomStore.h"
 #include "setup/core/uRowSetModel.h"
+#include "setup/uFrameControls.h"
 #include "setup/ufrmSelectFloors.h"
 
 #include <QCheckBox>
@@ -106,58 +106,40 @@ TfmRoom::TGrid TfmRoom::MakeGrid(const QString& name, const QStringList& fields,
     g.View = new QTableView(this);
     g.View->setObjectName(name);
     g.Model = new TRowSetModel(fields, g.View);
-    for (int i = 0; i < fields.size(); ++i) {
-        // The field name stays in the user role for the language file's column keys.
-        g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
-        g.Model->setHeaderData(i, Qt::Horizontal, titles.value(i, fields.at(i)), Qt::DisplayRole);
-    }
+    SetColumnTitles(g.Model, fields, titles);
     g.Fields = fields;
     g.View->setModel(g.Model);
-    g.View->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g.View->setSelectionMode(QAbstractItemView::SingleSelection);
-    g.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowGrid(g.View);
     g.View->verticalHeader()->setDefaultSectionSize(22);
-    g.View->horizontalHeader()->setStretchLastSection(true);
-    DrawGridStripes(g.View);
     connect(g.View, &QTableView::clicked, this, &TfmRoom::ShowCurrentRow);
     return g;
 }
 
-QLineEdit* TfmRoom::NameEdit(const QString& name, QWidget* parent)
+QWidget* TfmRoom::BuildNamePage(const char* pageName, TGrid* grid, const char* gridName, const QStringList& fields,
+                                QLineEdit** edit, const char* editName, const char* labelName, const char* caption)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMaxLength(kNameLength);
-    SelectAllOnDoubleClick(e);
-    return e;
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    *grid = MakeGrid(QLatin1String(gridName), fields, {});
+    auto* form = new QFormLayout;
+    *edit = MakeEdit(editName, kNameLength, page);
+    form->addRow(Caption(QLatin1String(labelName), QLatin1String(caption), page), *edit);
+    auto* l = new QHBoxLayout(page);
+    l->addWidget(grid->View, 1);
+    l->addLayout(form);
+    return page;
 }
 
 QWidget* TfmRoom::BuildBlockPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsBlock"));
-    m_block = MakeGrid(QStringLiteral("dbgBlock"), {"block_no", "block_name"}, {});
-    auto* form = new QFormLayout;
-    edtBlockName = NameEdit(QStringLiteral("edtBlockName"), page);
-    form->addRow(Caption(QStringLiteral("lblBlockName"), QStringLiteral("Block Name:"), page), edtBlockName);
-    auto* l = new QHBoxLayout(page);
-    l->addWidget(m_block.View, 1);
-    l->addLayout(form);
-    return page;
+    return BuildNamePage("tsBlock", &m_block, "dbgBlock", {"block_no", "block_name"}, &edtBlockName, "edtBlockName",
+                         "lblBlockName", "Block Name:");
 }
 
 QWidget* TfmRoom::BuildRoomTypePage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tbsRoomType"));
-    m_roomType = MakeGrid(QStringLiteral("dbgRoomType"), {"roomtype_no", "roomtype_name"}, {});
-    auto* form = new QFormLayout;
-    edtRoomType = NameEdit(QStringLiteral("edtRoomType"), page);
-    form->addRow(Caption(QStringLiteral("lblRoomType"), QStringLiteral("Room Type:"), page), edtRoomType);
-    auto* l = new QHBoxLayout(page);
-    l->addWidget(m_roomType.View, 1);
-    l->addLayout(form);
-    return page;
+    return BuildNamePage("tbsRoomType", &m_roomType, "dbgRoomType", {"roomtype_no", "roomtype_name"}, &edtRoomType,
+                         "edtRoomType", "lblRoomType", "Room Type:");
 }
 
 QWidget* TfmRoom::BuildRoomPage()
@@ -181,7 +163,7 @@ QWidget* TfmRoom::BuildRoomPage()
     };
     edtFloor = digits(QStringLiteral("edtFloor"));
     edtCode = digits(QStringLiteral("edtCode"));
-    edtRoom = NameEdit(QStringLiteral("edtRoom"), page);
+    edtRoom = MakeEdit("edtRoom", kNameLength, page);
     cbPassage = new QCheckBox(QStringLiteral("Passage Option"), page);
     cbPassage->setObjectName(QStringLiteral("cbPassage"));
     lbledtRoomCode = new TLabeledEdit(QStringLiteral("lbledtRoomCode"), QStringLiteral("Room Code.:"), page);
@@ -206,14 +188,11 @@ QWidget* TfmRoom::BuildRoomPage()
     l->addWidget(m_room.View, 1);
     l->addLayout(form);
 
-    connect(cbBlock, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        if (!m_updating)
-            RefreshRoomList();
-    });
-    connect(cbRoomType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        if (!m_updating)
-            RefreshRoomList();
-    });
+    for (QComboBox* filter : {cbBlock, cbRoomType})
+        connect(filter, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+            if (!m_updating)
+                RefreshRoomList();
+        });
     connect(edtFloor, &QLineEdit::textChanged, this, &TfmRoom::FloorChanged);
     connect(edtCode, &QLineEdit::textChanged, this, &TfmRoom::CodeChanged);
     connect(bbtnSetLift, &QPushButton::clicked, this, &TfmRoom::SetDefaultLifts);
@@ -247,7 +226,7 @@ QWidget* TfmRoom::BuildApartmentPage()
     // The language file names the column by its design title.
     m_apartment.Model->setHeaderData(2, Qt::Horizontal, QStringLiteral("Apartment_No"), Qt::UserRole);
     cbApart = new TTreeCombo(QStringLiteral("cbApart"), page);
-    edtApartName = NameEdit(QStringLiteral("edtApartName"), page);
+    edtApartName = MakeEdit("edtApartName", kNameLength, page);
     cbApartNo = new QComboBox(page);
     cbApartNo->setObjectName(QStringLiteral("cbApartNo"));
     edtRoomCode4 = new QLineEdit(page);
@@ -350,27 +329,21 @@ void TfmRoom::RefreshRoomTypes(const QVariant& selectNo)
     FillGrid(m_roomType, rows, QStringLiteral("roomtype_no"), selectNo);
 }
 
-void TfmRoom::FillBlockCombo()
-{
-    m_updating = true;
-    cbBlock->clear();
-    QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from zqBlock  order by block_no"), {}, &rows);
-    for (const QVariantMap& r : rows)
-        cbBlock->addItem(NumberedEntry(IntField(r, "block_no"), Field(r, "block_name")));
-    cbBlock->setCurrentIndex(cbBlock->count() > 0 ? 0 : -1);
-    m_updating = false;
-}
+void TfmRoom::FillBlockCombo() { FillNumberedCombo(cbBlock, "zqBlock", "block_no", "block_name"); }
 
-void TfmRoom::FillRoomTypeCombo()
+void TfmRoom::FillRoomTypeCombo() { FillNumberedCombo(cbRoomType, "zqRoomType", "roomtype_no", "roomtype_name"); }
+
+// The table and columns are this frame's own names, never a user's text.
+void TfmRoom::FillNumberedCombo(QComboBox* combo, const char* table, const char* noColumn, const char* nameColumn)
 {
     m_updating = true;
-    cbRoomType->clear();
+    combo->clear();
     QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from zqRoomType  order by roomtype_no"), {}, &rows);
+    ReadRows(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), QLatin1String(noColumn)), {},
+             &rows);
     for (const QVariantMap& r : rows)
-        cbRoomType->addItem(NumberedEntry(IntField(r, "roomtype_no"), Field(r, "roomtype_name")));
-    cbRoomType->setCurrentIndex(cbRoomType->count() > 0 ? 0 : -1);
+        combo->addItem(NumberedEntry(IntField(r, noColumn), Field(r, nameColumn)));
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     m_updating = false;
 }
 

@@ -54,6 +54,9 @@ private:
         QStringList Fields;
         TRowSet Rows;
     };
+    // A page of numbered names: the list at the left, the name editor at the right.
+    QWidget* BuildNamePage(const char* pageName, TGrid* grid, const char* gridName, const QStringList& fields,
+                           QLineEdit** edit, const char* editName, const char* labelName, const char* caption);
     QWidget* BuildBlockPage();
     QWidget* BuildRoomTypePage();
     QWidget* BuildRoomPage();
@@ -63,13 +66,13 @@ private:
     void FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key);
     // The current row of the list as a field map; none when no row is current.
     std::optional<QVariantMap> CurrentRow(const TGrid& grid) const;
-    QLineEdit* NameEdit(const QString& name, QWidget* parent);
 
     void ShowPage();
     void RefreshBlocks(const QVariant& selectNo = QVariant());
     void RefreshRoomTypes(const QVariant& selectNo = QVariant());
     void FillBlockCombo();
     void FillRoomTypeCombo();
+    void FillNumberedCombo(QComboBox* combo, const char* table, const char* noColumn, const char* nameColumn);
     void RefreshRoomList();
     void RefreshCommonDoors();
     void RefreshApartments();

@@ -8,6 +8,7 @@
 #include "db/ui/uTreeCombo.h"
 #include "setup/core/uRoomRules.h"
 #include "setup/core/uSectionRules.h"
+#include "setup/uFrameControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,14 +23,6 @@
 namespace {
 // The piece of the section code a list line stands for.
 constexpr int kPieceRole = Qt::UserRole;
-
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
 
 QComboBox* MakeList(const char* name, const QStringList& items, QWidget* parent)
 {
@@ -46,14 +39,6 @@ QListWidget* MakeLines(const char* name, QWidget* parent)
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return l;
 }
-
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TfmSection::TfmSection(QWidget* host) : TfmBase(host)
@@ -63,19 +48,14 @@ TfmSection::TfmSection(QWidget* host) : TfmBase(host)
     pgcSection->setObjectName(QStringLiteral("pgcSection"));
     pgcSection->addTab(BuildTimePage(), QStringLiteral("Time-Sections"));
     pgcSection->addTab(BuildRoomPage(), QStringLiteral("Room-Sections"));
-    for (int i = 0; i < pgcSection->count(); ++i)
-        pgcSection->setTabVisible(i, false);
+    HideAllPages(pgcSection);
 
     bbtnAdd = MakeButton("bbtnAdd", "&Add", this);
     bbtnDelete = MakeButton("bbtnDelete", "&Delete", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbtnAdd);
-    buttons->addWidget(bbtnDelete);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(pgcSection, 1);
-    main->addLayout(buttons);
+    main->addLayout(ButtonRow({bbtnAdd, bbtnDelete}));
 
     connect(bbtnAdd, &QPushButton::clicked, this, &TfmSection::Add);
     connect(bbtnDelete, &QPushButton::clicked, this, &TfmSection::Delete);

@@ -1,14 +1,13 @@
 #include "setup/ufmStaff.h"
 
-#include "app/uKeyFilter.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
-#include "db/ui/uGridStripes.h"
 #include "setup/core/uRoomRules.h"
 #include "setup/core/uRowSetModel.h"
 #include "setup/core/uStaffStore.h"
+#include "setup/uFrameControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,31 +24,6 @@
 #include <iterator>
 
 namespace {
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
 int NumberOf(const QVariant& v, bool* ok)
 {
     *ok = v.isValid() && !v.isNull();
@@ -64,21 +38,11 @@ TfmStaff::TfmStaff(QWidget* host) : TfmBase(host)
     pgcEmployee->setObjectName(QStringLiteral("pgcEmployee"));
     pgcEmployee->addTab(BuildDepartmentPage(), QStringLiteral("Department Setting"));
     pgcEmployee->addTab(BuildEmployeePage(), QStringLiteral("Employee Setting"));
-    for (int i = 0; i < pgcEmployee->count(); ++i)
-        pgcEmployee->setTabVisible(i, false);
+    HideAllPages(pgcEmployee);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(pgcEmployee);
     InitLanguage();
-}
-
-QLineEdit* TfmStaff::MakeEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    SelectAllOnDoubleClick(e);
-    return e;
 }
 
 TfmStaff::TGrid TfmStaff::MakeGrid(const char* name, const QStringList& fields, const QStringList& titles,
@@ -88,18 +52,10 @@ TfmStaff::TGrid TfmStaff::MakeGrid(const char* name, const QStringList& fields, 
     g.View = new QTableView(parent);
     g.View->setObjectName(QLatin1String(name));
     g.Model = new TRowSetModel(fields, g.View);
-    for (int i = 0; i < fields.size(); ++i) {
-        // The field name stays in the user role for the language's column titles.
-        g.Model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
-        g.Model->setHeaderData(i, Qt::Horizontal, titles.value(i, fields.at(i)), Qt::DisplayRole);
-    }
+    SetColumnTitles(g.Model, fields, titles);
     g.View->setModel(g.Model);
-    g.View->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g.View->setSelectionMode(QAbstractItemView::SingleSelection);
-    g.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowGrid(g.View);
     g.View->verticalHeader()->hide();
-    g.View->horizontalHeader()->setStretchLastSection(true);
-    DrawGridStripes(g.View);
     connect(g.View, &QTableView::clicked, this, [this] { ShowCurrentRow(); });
     return g;
 }
@@ -312,6 +268,23 @@ bool TfmStaff::ChosenDepartment(int* no) const
     return EntryNumber(cbDept->currentText(), no);
 }
 
+bool TfmStaff::ReadEmployeeEditors(TEmployee* e)
+{
+    e->Code = edtEmpCode->text();
+    e->Sex = qMax(0, cbSex->currentIndex());
+    e->CardNo = edtEmpCardNo->text();
+    e->Phone = edtPhone->text();
+    e->Address = edtAddress->text();
+    // The department is stored by the number of the chosen entry, never its position.
+    // Without one the employee would be stored but never listed.
+    if (!ChosenDepartment(&e->DeptNo)) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        cbDept->setFocus();
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- departments
 
 void TfmStaff::AddDepartment()
@@ -380,19 +353,9 @@ void TfmStaff::DeleteDepartment()
 void TfmStaff::AddEmployee()
 {
     TEmployee e;
-    e.Code = edtEmpCode->text();
     e.Name = edtEmpName->text();
-    e.Sex = qMax(0, cbSex->currentIndex());
-    e.CardNo = edtEmpCardNo->text();
-    e.Phone = edtPhone->text();
-    e.Address = edtAddress->text();
-    // The department is stored by the number of the chosen entry, never its position.
-    // Without one the employee would be stored but never listed.
-    if (!ChosenDepartment(&e.DeptNo)) {
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
-        cbDept->setFocus();
+    if (!ReadEmployeeEditors(&e))
         return;
-    }
     const TSetupEdit result = ::AddEmployee(&e, Settings().MAX_STAFF);
     if (result != TSetupEdit::Failed && e.No >= 0)
         edtEmpNo->setText(QString::number(e.No));
@@ -419,16 +382,8 @@ void TfmStaff::ModifyEmployee()
         ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
         return;
     }
-    e.Code = edtEmpCode->text();
-    e.Sex = qMax(0, cbSex->currentIndex());
-    e.CardNo = edtEmpCardNo->text();
-    e.Phone = edtPhone->text();
-    e.Address = edtAddress->text();
-    if (!ChosenDepartment(&e.DeptNo)) {
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
-        cbDept->setFocus();
+    if (!ReadEmployeeEditors(&e))
         return;
-    }
     switch (::ModifyEmployee(e)) {
     case TSetupEdit::Missing:
         ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+struct TEmployee;
 class TRowSet;
 class TRowSetModel;
 
@@ -50,7 +51,6 @@ private:
     QVariant CurrentValue(const TGrid& grid, const char* field) const;
     // Stands on the row at this position, or the last one when fewer are left.
     void StandNear(TGrid& grid, int row);
-    QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent);
 
     void ShowPage();
     void RefreshDepartments(const QVariant& selectNo = QVariant());
@@ -58,6 +58,9 @@ private:
     void RefreshEmployees(const QVariant& selectNo = QVariant());
     // The department editor's choice as the Add and Modify store it: its number.
     bool ChosenDepartment(int* no) const;
+    // Takes the employee's details (not the name) and department from the editors;
+    // false, with the message shown, when no department is chosen.
+    bool ReadEmployeeEditors(TEmployee* e);
     void ShowDepartmentOf(const QVariant& deptNo);
 
     QTabWidget* pgcEmployee = nullptr;
