@@ -66,6 +66,27 @@ bool FindLift(int no, TLiftRow* lift, bool* found)
     return true;
 }
 
+namespace {
+// Ok when no lift has the name, whatever its case; NameInUse when one has.
+TSetupEdit CheckNameFree(const QString& name)
+{
+    bool taken = false;
+    if (!LiftNameTaken(name, &taken))
+        return TSetupEdit::Failed;
+    return taken ? TSetupEdit::NameInUse : TSetupEdit::Ok;
+}
+
+// Ok when the lift is stored; Missing when it is gone.
+TSetupEdit CheckLiftStored(int no)
+{
+    TLiftRow lift;
+    bool found = false;
+    if (!FindLift(no, &lift, &found))
+        return TSetupEdit::Failed;
+    return found ? TSetupEdit::Ok : TSetupEdit::Missing;
+}
+}  // namespace
+
 TSetupEdit AddLift(const QString& name, int maxLift, int* no)
 {
     QSet<int> used;
@@ -80,11 +101,8 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
     *no = LowestFreeLiftNumber(used, maxLift);
     if (*no > maxLift)
         return TSetupEdit::Full;
-    bool taken = false;
-    if (!LiftNameTaken(name, &taken))
-        return TSetupEdit::Failed;
-    if (taken)
-        return TSetupEdit::NameInUse;
+    if (const TSetupEdit free = CheckNameFree(name); free != TSetupEdit::Ok)
+        return free;
     // A new lift serves every floor of building 0 with time section 0 until its
     // control page is saved.
     if (!RunSQL(QStringLiteral("insert into zqLift(lift_no, lift_name, begin_addr, end_addr, block_no, lift_memo1,"
@@ -97,17 +115,10 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
 
 TSetupEdit RenameLift(int no, const QString& name)
 {
-    TLiftRow lift;
-    bool found = false;
-    if (!FindLift(no, &lift, &found))
-        return TSetupEdit::Failed;
-    if (!found)
-        return TSetupEdit::Missing;
-    bool taken = false;
-    if (!LiftNameTaken(name, &taken))
-        return TSetupEdit::Failed;
-    if (taken)
-        return TSetupEdit::NameInUse;
+    if (const TSetupEdit stored = CheckLiftStored(no); stored != TSetupEdit::Ok)
+        return stored;
+    if (const TSetupEdit free = CheckNameFree(name); free != TSetupEdit::Ok)
+        return free;
     return RunSQL(QStringLiteral("update zqLift set lift_name = ? where lift_no = ?"), {SqlText(name), no})
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
@@ -115,12 +126,8 @@ TSetupEdit RenameLift(int no, const QString& name)
 
 TSetupEdit DeleteLift(int no)
 {
-    TLiftRow lift;
-    bool found = false;
-    if (!FindLift(no, &lift, &found))
-        return TSetupEdit::Failed;
-    if (!found)
-        return TSetupEdit::Missing;
+    if (const TSetupEdit stored = CheckLiftStored(no); stored != TSetupEdit::Ok)
+        return stored;
     return RunSQL(QStringLiteral("delete from zqLift where lift_no = ?"), {no}) ? TSetupEdit::Ok : TSetupEdit::Failed;
 }
 
