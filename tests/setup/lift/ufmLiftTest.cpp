@@ -8,7 +8,7 @@
 #include "config/uSettings.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
-#include "tests/setup/room/uSetupDatabase.h"
+#include "tests/setup/uFrameFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,52 +28,12 @@ QString MaskOf(const QString& ones)
     return ones + QString(32 - ones.size(), '0');
 }
 
-class LiftFrameTest : public ::testing::TestWithParam<TBackend> {
+class LiftFrameTest : public TFrameFixture<TfmLift> {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
-    }
-
-    TfmLift& Show(int page)
-    {
-        host = std::make_unique<QWidget>();
-        host->resize(490, 420);
-        frame = new TfmLift(host.get());
-        // As the frame host places it: filling the client panel.
-        (new QVBoxLayout(host.get()))->addWidget(frame);
-        frame->InitFrame(page, 0);
-        return *frame;
-    }
-    template <class T>
-    T* Find(const char* name)
-    {
-        T* c = frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void Click(const char* button) { Find<QPushButton>(button)->click(); }
-    QString Edit(const char* edit) { return Find<QLineEdit>(edit)->text(); }
     void AddLift(const QString& name)
     {
         Find<QLineEdit>("edtLiftName")->setText(name);
         Click("bbtnAddLift");
-    }
-    void ClickRow(const char* grid, int row)
-    {
-        QTableView* g = Find<QTableView>(grid);
-        g->setCurrentIndex(g->model()->index(row, 0));
-        emit g->clicked(g->currentIndex());
-    }
-    QStringList Column(const char* grid, int column)
-    {
-        QStringList out;
-        QAbstractItemModel* m = Find<QTableView>(grid)->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, column).data().toString();
-        return out;
     }
     QVariantMap Lift(int no) { return db.Rows("select * from zqLift where lift_no = ?", {no}).value(0); }
 
@@ -117,9 +77,6 @@ protected:
         return out;
     }
 
-    TSetupDatabase db;
-    std::unique_ptr<QWidget> host;
-    TfmLift* frame = nullptr;
 };
 
 using TFloors = QList<QPair<QString, Qt::CheckState>>;

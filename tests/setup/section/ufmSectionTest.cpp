@@ -5,7 +5,7 @@
 
 #include "config/uSettings.h"
 #include "db/ui/uTreeCombo.h"
-#include "tests/setup/room/uSetupDatabase.h"
+#include "tests/setup/uFrameFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,33 +17,8 @@
 
 namespace {
 
-class SectionFrameTest : public ::testing::TestWithParam<TBackend> {
+class SectionFrameTest : public TFrameFixture<TfmSection> {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
-    }
-
-    TfmSection& Show(int page)
-    {
-        host = std::make_unique<QWidget>();
-        host->resize(490, 420);
-        frame = new TfmSection(host.get());
-        // As the frame host places it: filling the client panel.
-        (new QVBoxLayout(host.get()))->addWidget(frame);
-        frame->InitFrame(page, 0);
-        return *frame;
-    }
-    template <class T>
-    T* Find(const char* name)
-    {
-        T* c = frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void Click(const char* button) { Find<QPushButton>(button)->click(); }
     void SetPeriod(const char* sh, const char* sm, const char* eh, const char* em)
     {
         Find<QComboBox>("cbStartHour")->setCurrentText(sh);
@@ -82,9 +57,6 @@ protected:
         c->SetSelectedItem(node);
     }
 
-    TSetupDatabase db;
-    std::unique_ptr<QWidget> host;
-    TfmSection* frame = nullptr;
 };
 
 TEST_P(SectionFrameTest, SectionListMarksTheStoredSections)

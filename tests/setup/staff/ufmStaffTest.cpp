@@ -4,7 +4,7 @@
 #include "setup/ufmStaff.h"
 
 #include "config/uSettings.h"
-#include "tests/setup/room/uSetupDatabase.h"
+#include "tests/setup/uFrameFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,35 +16,9 @@
 
 namespace {
 
-class StaffFrameTest : public ::testing::TestWithParam<TBackend> {
+class StaffFrameTest : public TFrameFixture<TfmStaff> {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
-    }
-
-    TfmStaff& Show(int page)
-    {
-        host = std::make_unique<QWidget>();
-        host->resize(490, 420);
-        frame = new TfmStaff(host.get());
-        // As the frame host places it: filling the client panel.
-        (new QVBoxLayout(host.get()))->addWidget(frame);
-        frame->InitFrame(page, 0);
-        return *frame;
-    }
-    template <class T>
-    T* Find(const char* name)
-    {
-        T* c = frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void Click(const char* button) { Find<QPushButton>(button)->click(); }
     void Type(const char* edit, const QString& text) { Find<QLineEdit>(edit)->setText(text); }
-    QString Edit(const char* edit) { return Find<QLineEdit>(edit)->text(); }
     void AddDepartment(const QString& name)
     {
         Type("edtDeptName", name);
@@ -64,25 +38,8 @@ protected:
                 return m->index(r, column).data().toString();
         return "<none>";
     }
-    QStringList Column(const char* grid, int column)
-    {
-        QStringList out;
-        QAbstractItemModel* m = Find<QTableView>(grid)->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, column).data().toString();
-        return out;
-    }
-    void ClickRow(const char* grid, int row)
-    {
-        QTableView* g = Find<QTableView>(grid);
-        g->setCurrentIndex(g->model()->index(row, 0));
-        emit g->clicked(g->currentIndex());
-    }
     QList<QVariantMap> Employee(int no) { return db.Rows("select * from zqEmployee where emp_no = ?", {no}); }
 
-    TSetupDatabase db;
-    std::unique_ptr<QWidget> host;
-    TfmStaff* frame = nullptr;
 };
 
 TEST_P(StaffFrameTest, DepartmentsTakeTheLowestFreeNumberAndUniqueNames)
