@@ -3,44 +3,29 @@
 // and (when ZV_PG_HOST names a server) on PostgreSQL. "RoomCombo/per_node" fills the
 // same tree with one query per building and per floor, for comparison with the
 // routine's one query per level.
-#include "config/uSettings.h"
-#include "db/uDialect.h"
+#include "bench/common/uBenchDatabases.h"
+#include "bench/common/uBenchHotel.h"
 #include "db/udmMain.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
+#include <string>
 
 namespace {
-constexpr int kBlocks = 8;
-constexpr int kFloors = 25;
-constexpr int kRoomsPerFloor = 50;
-
+// The hotel without room types, and beside it 20 departments of 500 staff and 20 room
+// sections, each of one floor's rooms on 15 floors.
 bool FillHotel(TdmMain& dm)
 {
+    TBenchHotel hotel;
+    hotel.RoomTypes = 0;
+    if (!hotel.Fill(dm))
+        return false;
     TTransaction t;
-    for (int b = 0; b < kBlocks; ++b)
-        if (!dm.RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {b, QString("Building %1").arg(b)}))
-            return false;
-    QSqlQuery ins = dm.NewQuery();
-    ins.prepare("insert into zqRoom(block_no, floor_no, room_code, room_name, lock_no, lock_type) values(?,?,?,?,?,0)");
-    for (int b = 0; b < kBlocks; ++b)
-        for (int f = 1; f <= kFloors; ++f)
-            for (int n = 1; n <= kRoomsPerFloor; ++n) {
-                const QString code = QString("%1%2%3000").arg(b, 3, 10, QChar('0')).arg(f, 3, 10, QChar('0')).arg(n, 3, 10, QChar('0'));
-                for (const QVariant& v : QVariantList{b, f, code, QString("%1-%2%3").arg(b).arg(f).arg(n, 2, 10, QChar('0')),
-                                                      (b << 13) | (f << 7) | n})
-                    ins.addBindValue(v);
-                if (!ins.exec())
-                    return false;
-            }
     for (int d = 0; d < 20; ++d)
         if (!dm.RunSQL("insert into zqBase(base_no, base_name, base_type) values(?, ?, 0)", {d, QString("Dept %1").arg(d)}))
             return false;
@@ -50,8 +35,8 @@ bool FillHotel(TdmMain& dm)
     for (int s = 0; s < 20; ++s) {
         QString code;
         for (int r = 0; r < 15; ++r) {
-            const int first = ((s % kBlocks) << 13) | ((r + 1) << 7) | 1;
-            code += QString("%1%2").arg(first, 5, 10, QChar('0')).arg(first + kRoomsPerFloor - 1, 5, 10, QChar('0'));
+            const int first = BenchLockNo(s % hotel.Blocks, r + 1, 1);
+            code += QString("%1%2").arg(first, 5, 10, QChar('0')).arg(first + hotel.RoomsPerFloor - 1, 5, 10, QChar('0'));
         }
         if (!dm.RunSQL("insert into zqRoomSection(section_no, section_name, section_code) values(?, ?, ?)",
                        {s, QString("RS%1").arg(s), code}))
@@ -92,46 +77,38 @@ int CountNodes(QTreeWidget* tree)
     return n;
 }
 
-// One data module serves both databases: each benchmark connects it to its own.
-void UseDatabase(int kind)
-{
-    static int current = -1;
-    if (current != kind && dmMain()->ConnectDatabase(kind))
-        current = kind;
-}
-
 template <typename Fill>
-void ComboBench(benchmark::State& state, int kind, Fill fill)
+void ComboBench(benchmark::State& state, bool server, Fill fill)
 {
-    UseDatabase(kind);
+    UseBenchDatabase(server);
     TTreeCombo combo;
     for (auto _ : state)
         fill(&combo);
     state.counters["nodes"] = CountNodes(combo.Tree());
 }
 
-void RoomTreeBench(benchmark::State& state, int kind)
+void RoomTreeBench(benchmark::State& state, bool server)
 {
-    UseDatabase(kind);
+    UseBenchDatabase(server);
     QTreeWidget tree;
     for (auto _ : state)
         FillRoomTree(&tree);
     state.counters["nodes"] = CountNodes(&tree);
 }
 
-void RegisterAll(const std::string& backend, int kind)
+void RegisterAll(const std::string& backend, bool server)
 {
     using TFill = bool (*)(TTreeCombo*);
-    benchmark::RegisterBenchmark(("RoomTree/" + backend).c_str(), RoomTreeBench, kind)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomCombo/" + backend).c_str(), ComboBench<TFill>, kind, &FillRoomCombo)
+    benchmark::RegisterBenchmark(("RoomTree/" + backend).c_str(), RoomTreeBench, server)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("RoomCombo/" + backend).c_str(), ComboBench<TFill>, server, &FillRoomCombo)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomCombo/per_node/" + backend).c_str(), ComboBench<void (*)(TTreeCombo*)>, kind,
+    benchmark::RegisterBenchmark(("RoomCombo/per_node/" + backend).c_str(), ComboBench<void (*)(TTreeCombo*)>, server,
                                  &FillRoomComboPerNode)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("RoomSectionCombo/" + backend).c_str(), ComboBench<TFill>, kind,
+    benchmark::RegisterBenchmark(("RoomSectionCombo/" + backend).c_str(), ComboBench<TFill>, server,
                                  &FillRoomSectionCombo)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("StaffCombo/" + backend).c_str(), ComboBench<TFill>, kind, &FillStaffCombo)
+    benchmark::RegisterBenchmark(("StaffCombo/" + backend).c_str(), ComboBench<TFill>, server, &FillStaffCombo)
         ->Unit(benchmark::kMillisecond);
 }
 }  // namespace
@@ -141,37 +118,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir home;
-    SetProgramHome(home.path());
-    TSettings& s = Settings();
-    TdmMain dm;
-
-    s.MsAccess = home.filePath("bench.db");
-    if (dm.ConnectDatabase(2) && FillHotel(dm))
-        RegisterAll("SQLite", 2);
-    else
-        std::fprintf(stderr, "the local database could not be prepared\n");
-
-    QString database;
-    if (!qEnvironmentVariableIsEmpty("ZV_PG_HOST")) {
-        database = QString("zvbenchui_%1").arg(QCoreApplication::applicationPid());
-        s.SQLServer = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
-        s.LoginUID = qEnvironmentVariable("ZV_PG_USER", "postgres");
-        s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
-        s.MsSQL = database;
-        s.TableSQL = QString(ZV_SOURCE_DIR) + "/db/schema/diZora56.dat";
-        if (dm.CreateSqlDatabase() && dm.ConnectDatabase(1) && FillHotel(dm)) {
-            dm.RunSQL("analyze");
-            RegisterAll("PostgreSQL", 1);
-        } else {
-            std::fprintf(stderr, "the server database could not be prepared\n");
-        }
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (!database.isEmpty() && dm.ConnectServerMaintenance())
-        dm.RunSQL("drop database if exists " + QuotedIdentifier(database) + " with (force)");
-    return 0;
+    return RunOnBenchDatabases(argc, argv, "zvbenchui", FillHotel, RegisterAll);
 }
