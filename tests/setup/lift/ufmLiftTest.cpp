@@ -243,7 +243,7 @@ TEST_P(LiftFrameTest, LiftsWhoseBuildingIsGoneAndAnEmptyDatabase)
     AddBlock(1, "North");
     db.Run("insert into zqTimeSection(section_no, section_name, section_code) values(0, 'TS0', '00002400')");
     InsertLift(1, "Ghost", 9, "1", 0);  // building 9 is gone, the mask is torn
-    InsertLift(2, "Bare", QVariant(QVariant::Int), "", 4);
+    InsertLift(2, "Bare", QVariant(QMetaType::fromType<int>()), "", 4);
     Show(TfmLift::pgLiftControl);
     EXPECT_EQ(Find<QComboBox>("cbBlock")->currentIndex(), -1);
     EXPECT_EQ(Find<QTreeWidget>("tvControlFloors")->topLevelItemCount(), 0);
@@ -260,7 +260,7 @@ TEST_P(LiftFrameTest, FloorDialogExchangesTheMasksOfEveryLift)
     InsertHotel();
     AddBlock(3, "Empty");
     InsertLift(3, "Service", 3, kNone, 0);                                // a building without rooms
-    InsertLift(4, "Loose", QVariant(QVariant::Int), kNone, 0);            // no building at all
+    InsertLift(4, "Loose", QVariant(QMetaType::fromType<int>()), kNone, 0);            // no building at all
     QStringList masks;
     for (int n = 0; n <= 20; ++n)
         masks << QString();
