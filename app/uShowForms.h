@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 // Creates the dialog, shows it modally with the Tag, and frees it afterwards, also
@@ -31,36 +32,10 @@ int ShowModalForm(QPointer<TForm>& ref, int tag, Args&&... args)
     return result;
 }
 
-// Creates the frame filling the host panel, calls InitFrame with mode and data, and
-// keeps it in ref. A frame that fails to build is freed and ref cleared.
-template <class TFrame, class... Args>
-TFrame* ShowFrame(QPointer<TFrame>& ref, QWidget* host, int mode, int data, Args&&... args)
-{
-    if (ref)
-        return ref;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrame* frame = nullptr;
-    try {
-        frame = new TFrame(host, std::forward<Args>(args)...);
-        if (!host->layout()) {
-            auto* l = new QVBoxLayout(host);
-            l->setContentsMargins(0, 0, 0, 0);
-        }
-        host->layout()->addWidget(frame);
-        ref = frame;
-        frame->InitFrame(mode, data);
-        frame->show();
-    } catch (...) {
-        delete frame;
-        ref = nullptr;
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        return nullptr;
-    }
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    return frame;
-}
+// Builds a frame with create(host), places it filling the host panel and calls
+// InitFrame with mode and data, under the hourglass. A frame that fails to build is
+// freed; the result is then nullptr.
+TfmBase* ShowFrame(QWidget* host, int mode, int data, const std::function<TfmBase*(QWidget* host)>& create);
 
 // Frees a frame and clears the reference.
 template <class TFrame>

@@ -2,6 +2,7 @@
 
 #include "app/core/uPopedomTree.h"
 #include "app/core/uRoomData.h"
+#include "app/uShowForms.h"
 #include "app/ufmOperator.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uLanguage.h"
@@ -236,25 +237,14 @@ void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
     const auto it = Factories().find(frame);
     if (it == Factories().end())
         return;  // not built into this program: the client panel stays empty
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TfmBase* created = nullptr;
-    try {
-        created = it->second(pnlClient, m_context);
-        if (created) {
-            pnlClient->layout()->addWidget(created);
-            m_frame = created;
-            // The frame asks from inside its own handler; the timer closes the window
-            // afterwards, once that handler has returned.
+    m_frame = ShowFrame(pnlClient, page, data, [this, &it](QWidget* host) {
+        TfmBase* created = it->second(host, m_context);
+        // The frame asks from inside its own handler; the timer closes the window
+        // afterwards, once that handler has returned.
+        if (created)
             connect(created, &TfmBase::CloseHostRequested, this, [this] { m_closeRequested = true; });
-            created->InitFrame(page, data);
-            created->show();
-        }
-    } catch (...) {
-        delete created;
-        m_frame = nullptr;
-    }
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+        return created;
+    });
 }
 
 void TfrmDebug::ShowGuestCard()
@@ -272,11 +262,7 @@ void TfrmDebug::ShowGuestCard()
             w->setEnabled(false);
 }
 
-void TfrmDebug::FreeFrames()
-{
-    delete m_frame.data();
-    m_frame = nullptr;
-}
+void TfrmDebug::FreeFrames() { FreeFrame(m_frame); }
 
 // ---------------------------------------------------------------- wizards
 
