@@ -4,6 +4,7 @@
 #include "app/core/uOperatorStore.h"
 #include "app/core/uPopedomTree.h"
 #include "app/uKeyFilter.h"
+#include "app/uMakeControls.h"
 #include "card/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
@@ -36,14 +37,6 @@ namespace {
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kPopedomColumn = 2;
-
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
 
 QIcon BlankIcon()
 {
@@ -79,13 +72,6 @@ private:
     }
 };
 
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TfmOperator::TfmOperator(QWidget* host, const QMenuBar* menu, const TActionList* actions)

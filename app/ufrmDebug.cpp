@@ -2,6 +2,7 @@
 
 #include "app/core/uPopedomTree.h"
 #include "app/core/uRoomData.h"
+#include "app/uMakeControls.h"
 #include "app/uShowForms.h"
 #include "app/ufmOperator.h"
 #include "card/ui/ufmSystemID.h"
@@ -93,14 +94,6 @@ const TStep kDebugSteps[] = {
 
 constexpr int kBaseStepCount = int(sizeof(kBaseSteps) / sizeof(kBaseSteps[0]));
 constexpr int kDebugStepCount = int(sizeof(kDebugSteps) / sizeof(kDebugSteps[0]));
-
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 

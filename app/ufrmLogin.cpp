@@ -1,6 +1,7 @@
 #include "app/ufrmLogin.h"
 
 #include "app/core/uOperatorStore.h"
+#include "app/uMakeControls.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
@@ -20,13 +21,6 @@ QLineEdit* MakeEdit(const char* name, QWidget* parent)
     return e;
 }
 
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
 }  // namespace
 
 TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBase(parent)

@@ -2,6 +2,8 @@
 // The controls the setup frames build alike: captions tied to their editor, buttons
 // that never take Enter, name edits, the row of buttons under a page and the lists
 // of rows with one row selected at a time.
+#include "app/uMakeControls.h"
+
 #include <QStringList>
 
 #include <initializer_list>
@@ -15,11 +17,6 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent);
-// Not a default button: Enter in an edit must not add or delete a row.
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent);
-// An edit whose text is selected as a whole by a double click.
-QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent);
 // The buttons at the right, in this order.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 

@@ -1,5 +1,6 @@
 #include "setup/ufrmSelectFloors.h"
 
+#include "app/uMakeControls.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeChecks.h"
 #include "setup/core/uLiftRules.h"
@@ -22,13 +23,6 @@ void MakeCheckable(QTreeWidgetItem* item)
     item->setCheckState(0, Qt::Unchecked);
 }
 
-QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TfrmSelectFloors::TfrmSelectFloors(QStringList* masks, QWidget* parent) : TfrmBase(parent), m_masks(masks)

@@ -2,6 +2,7 @@
 
 #include "app/core/uSystemIdentity.h"
 #include "app/uKeyFilter.h"
+#include "app/uMakeControls.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
@@ -18,23 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    SelectAllOnDoubleClick(e);
-    return e;
-}
-
-QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
 QCheckBox* MakeCheck(const char* name, const char* text, QWidget* parent)
 {
     auto* c = new QCheckBox(QString::fromLatin1(text), parent);
