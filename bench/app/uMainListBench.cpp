@@ -3,9 +3,9 @@
 // local file and (when ZV_PG_HOST names a server) on PostgreSQL. "bare_query" opens
 // the same query and reads the same fields without building the list, the floor the
 // refresh is measured against.
-#include "app/core/uRoomList.h"
-#include "app/uListView.h"
-#include "app/ufrmMain.h"
+#include "app/uRoomList.h"
+#include "app/ui/uListView.h"
+#include "app/ui/ufrmMain.h"
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchHotel.h"
 #include "db/udmMain.h"

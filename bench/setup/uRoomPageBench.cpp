@@ -2,14 +2,14 @@
 // a server) on PostgreSQL: the frame's refresh (query, rows read into the grid) beside
 // the bare query read to the end, and the main window's refresh of the whole hotel
 // beside its bare query. Goal: each refresh within twice its bare query.
-#include "app/core/uRoomList.h"
-#include "app/ufrmMain.h"
+#include "app/uRoomList.h"
+#include "app/ui/ufrmMain.h"
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchHotel.h"
 #include "config/uGlobals.h"
 #include "db/udmMain.h"
-#include "setup/core/uRoomStore.h"
-#include "setup/ufmRoom.h"
+#include "setup/uRoomStore.h"
+#include "setup/ui/ufmRoom.h"
 
 #include <QApplication>
 #include <QComboBox>

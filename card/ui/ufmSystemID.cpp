@@ -1,8 +1,8 @@
 #include "card/ui/ufmSystemID.h"
 
-#include "app/core/uSystemIdentity.h"
-#include "app/uKeyFilter.h"
-#include "app/uMakeControls.h"
+#include "card/store/uSystemIdentity.h"
+#include "config/ui/uKeyFilter.h"
+#include "config/ui/uMakeControls.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"

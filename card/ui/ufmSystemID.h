@@ -1,7 +1,7 @@
 #pragma once
 // The system identity frame: the system name, the system ID and the system password
 // from which the card sector key is made. Each save adds a new zqSysdata generation.
-#include "app/ufmBase.h"
+#include "config/ui/ufmBase.h"
 
 class QCheckBox;
 class QLabel;

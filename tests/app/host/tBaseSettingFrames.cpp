@@ -1,15 +1,15 @@
 // The Base Setting wizard with the setup frames registered as the program does it:
 // each step shows its frame on its page, and each step starts from a fresh frame.
-#include "app/ufrmDebug.h"
-#include "app/ufrmMain.h"
+#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmMain.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
-#include "setup/ufmRoom.h"
-#include "setup/ufmSection.h"
-#include "setup/ufmStaff.h"
+#include "setup/ui/ufmRoom.h"
+#include "setup/ui/ufmSection.h"
+#include "setup/ui/ufmStaff.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 

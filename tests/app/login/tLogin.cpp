@@ -1,7 +1,7 @@
 // Login and password change against a real database.
-#include "app/core/uOperatorStore.h"
-#include "app/ufrmChgPwd.h"
-#include "app/ufrmLogin.h"
+#include "app/uOperatorStore.h"
+#include "app/ui/ufrmChgPwd.h"
+#include "app/ui/ufrmLogin.h"
 #include "card/uCipher.h"
 #include "card/uPasswordHash.h"
 #include "config/uGlobals.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A main window on a real database (the SQLite file, or the PostgreSQL test server)
 // with the English language loaded and an operator with every permission.
-#include "app/ufrmMain.h"
-#include "app/uListView.h"
+#include "app/ui/ufrmMain.h"
+#include "app/ui/uListView.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"

@@ -1,6 +1,6 @@
 // The About box and the splash window.
-#include "app/ufrmAbout.h"
-#include "app/ufrmFlash.h"
+#include "app/ui/ufrmAbout.h"
+#include "app/ui/ufrmFlash.h"
 #include "config/uSettings.h"
 #include "tests/app/main/tMainFixture.h"
 

@@ -1,7 +1,7 @@
 // The building tree, the room list and its filters on a real database.
 #include "tests/app/main/tMainFixture.h"
 
-#include "app/core/uRoomList.h"
+#include "app/uRoomList.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"

@@ -2,7 +2,7 @@
 // exit, language switching, shortcuts, view styles and help.
 #include "tests/app/main/tMainFixture.h"
 
-#include "app/core/uRoomData.h"
+#include "app/uRoomData.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"

@@ -1,13 +1,13 @@
 // The operator frame against a real database and the main window's real menu and
 // action list: adding, changing and removing operators, the permission tree, and
 // what an added operator may do after logging in.
-#include "app/core/uOperatorAdmin.h"
-#include "app/core/uOperatorStore.h"
-#include "app/core/uPopedomTree.h"
-#include "app/ufmOperator.h"
-#include "app/ufrmChgPwd.h"
-#include "app/ufrmLogin.h"
-#include "app/ufrmMain.h"
+#include "app/uOperatorAdmin.h"
+#include "app/uOperatorStore.h"
+#include "app/uPopedomTree.h"
+#include "app/ui/ufmOperator.h"
+#include "app/ui/ufrmChgPwd.h"
+#include "app/ui/ufrmLogin.h"
+#include "app/ui/ufrmMain.h"
 #include "card/uCipher.h"
 #include "card/uPasswordHash.h"
 #include "config/uGlobals.h"

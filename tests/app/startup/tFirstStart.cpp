@@ -1,14 +1,14 @@
 // A first start in an empty program folder: settings file, database dialog, database
 // creation, login and the main window, on SQLite and on PostgreSQL.
-#include "app/ufrmLogin.h"
-#include "app/ufrmMain.h"
+#include "app/ui/ufrmLogin.h"
+#include "app/ui/ufrmMain.h"
 #include "card/uPasswordHash.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
-#include "db/ufrmLoginSql.h"
+#include "db/ui/ufrmLoginSql.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"

@@ -1,5 +1,5 @@
 // The caption scheme over one form that holds a component of every kind.
-#include "app/ufmBase.h"
+#include "config/ui/ufmBase.h"
 #include "config/uLanguage.h"
 #include "config/ui/uApplyLanguage.h"
 #include "config/ui/uControls.h"

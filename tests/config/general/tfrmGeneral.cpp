@@ -1,4 +1,4 @@
-#include "config/ufrmGeneral.h"
+#include "config/ui/ufrmGeneral.h"
 
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"

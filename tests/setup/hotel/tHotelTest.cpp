@@ -5,16 +5,16 @@
 // with their floors (the lift frame).
 // With ZV_SHOTS_DIR set, every page of the room frame is also saved as a picture in
 // English and in Chinese.
-#include "app/ufrmMain.h"
-#include "app/uListView.h"
+#include "app/ui/ufrmMain.h"
+#include "app/ui/uListView.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/ui/uTreeCombo.h"
-#include "setup/ufmLift.h"
-#include "setup/ufmRoom.h"
-#include "setup/ufmSection.h"
-#include "setup/ufmStaff.h"
+#include "setup/ui/ufmLift.h"
+#include "setup/ui/ufmRoom.h"
+#include "setup/ui/ufmSection.h"
+#include "setup/ui/ufmStaff.h"
 #include "tests/setup/room/uSetupDatabase.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Lift numbers, controller addresses and floor masks without a database.
-#include "setup/core/uLiftRules.h"
+#include "setup/uLiftRules.h"
 
 #include <gtest/gtest.h>
 

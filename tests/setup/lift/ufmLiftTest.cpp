@@ -2,8 +2,8 @@
 // numbers and their addresses, unique names, the lift control page with its floor
 // tree and time section, masks exchanged with the dialog, and lifts whose building
 // is gone.
-#include "setup/ufmLift.h"
-#include "setup/ufrmSelectFloors.h"
+#include "setup/ui/ufmLift.h"
+#include "setup/ui/ufrmSelectFloors.h"
 
 #include "config/uSettings.h"
 #include "db/ui/uFillRoutines.h"

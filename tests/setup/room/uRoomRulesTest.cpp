@@ -1,5 +1,5 @@
 // Room codes, lock numbers, editor limits, lock range texts and picker captions.
-#include "setup/core/uRoomRules.h"
+#include "setup/uRoomRules.h"
 
 #include <gtest/gtest.h>
 

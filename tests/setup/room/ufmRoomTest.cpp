@@ -1,7 +1,7 @@
 // The room frame driven through its controls on a real database: buildings and room
 // types with their numbers and names, rooms with their codes, lock numbers and
 // editor limits, common doors, apartments and the default lifts of a room.
-#include "setup/ufmRoom.h"
+#include "setup/ui/ufmRoom.h"
 
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"

@@ -1,8 +1,8 @@
 // Row sets read from a real database and shown through their model: field names
 // of a join that repeat, letter case, NULL values, a failed query, and columns
 // looked up again for every new set of rows.
-#include "setup/core/uRowSet.h"
-#include "setup/core/uRowSetModel.h"
+#include "setup/uRowSet.h"
+#include "setup/uRowSetModel.h"
 
 #include "tests/setup/room/uSetupDatabase.h"
 

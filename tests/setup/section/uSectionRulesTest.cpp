@@ -1,5 +1,5 @@
 // Periods and lock-number ranges of sections without a database.
-#include "setup/core/uSectionRules.h"
+#include "setup/uSectionRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The section frame on a real database: the section list with its stored marker,
 // periods and ranges added and deleted, refusals, a save that fails as a whole,
 // and rooms that are gone.
-#include "setup/ufmSection.h"
+#include "setup/ui/ufmSection.h"
 
 #include "config/uSettings.h"
 #include "db/ui/uTreeCombo.h"

@@ -1,7 +1,7 @@
 // The staff frame on a real database: lowest free numbers, names unique without
 // regard to case, the sex texts, the department stored by its number, rows whose
 // department is gone, and names with quotes and non-ASCII text.
-#include "setup/ufmStaff.h"
+#include "setup/ui/ufmStaff.h"
 
 #include "config/uSettings.h"
 #include "tests/setup/uFrameFixture.h"

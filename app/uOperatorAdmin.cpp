@@ -1,0 +1,56 @@
+#include "app/uOperatorAdmin.h"
+
+#include "app/uOperatorStore.h"
+#include "card/uCipher.h"
+#include "card/uPasswordHash.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "db/udmMain.h"
+
+bool TOperatorAdmin::NameTaken(const QString& name)
+{
+    QSqlQuery q = dmMain()->NewQuery();
+    if (!OpenSQL(q, QStringLiteral("select oper_name from zqOperator")))
+        return false;
+    while (q.next())
+        if (q.value(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
+{
+    if (TOperatorStore::Find(code, nullptr))
+        return TOperatorEdit::DuplicateCode;
+    if (NameTaken(name))
+        return TOperatorEdit::DuplicateName;
+    const QString hash = HashOperatorPassword(code, code);
+    if (hash.isEmpty()) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0001")));
+        return TOperatorEdit::Failed;
+    }
+    const bool ok = RunSQL(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
+                           {SqlText(code), SqlText(name), hash, EncodeOperatorText(popedom, code)});
+    return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
+}
+
+TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, const QString& popedom)
+{
+    TOperatorRow row;
+    if (!TOperatorStore::Find(code, &row))
+        return TOperatorEdit::UnknownCode;
+    // The stored code is the cipher key the login uses; a code typed in other letter
+    // case would store a permission string the operator could never read back.
+    const bool ok = RunSQL(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
+                           {SqlText(name), EncodeOperatorText(popedom, row.code), row.code});
+    return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
+}
+
+TOperatorEdit TOperatorAdmin::Delete(const QString& code)
+{
+    TOperatorRow row;
+    if (!TOperatorStore::Find(code, &row))
+        return TOperatorEdit::UnknownCode;
+    return RunSQL(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code}) ? TOperatorEdit::Ok
+                                                                                          : TOperatorEdit::Failed;
+}

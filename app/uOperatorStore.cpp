@@ -1,0 +1,90 @@
+#include "app/uOperatorStore.h"
+
+#include "card/uCipher.h"
+#include "card/uPasswordHash.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "db/udmMain.h"
+
+bool TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
+{
+    QSqlQuery q = dmMain()->NewQuery();
+    if (!OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_pwd, oper_popedom from zqOperator")))
+        return false;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (code.compare(typedCode, Qt::CaseInsensitive) == 0) {
+            if (row)
+                *row = {code, q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TOperatorStore::DecodePopedom(const QString& stored, const QString& code, bool* ok)
+{
+    return DecodeOperatorText(stored, code, ok);
+}
+
+TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
+                                       QString* popedom)
+{
+    TOperatorRow found;
+    if (!Find(typedCode, &found))
+        return TLoginCheck::UnknownCode;
+    if (row)
+        *row = found;
+
+    bool accepted = false;
+    bool legacy = false;
+    if (IsPasswordHash(found.password)) {
+        accepted = VerifyOperatorPassword(found.password, typedCode, password);
+    } else {
+        // The older stored form: the password enciphered with the code as key.
+        bool ok = false;
+        const QString plain = DecodeOperatorText(found.password, typedCode, &ok);
+        if (!ok)
+            ShowWarning(LangText(QStringLiteral("SYS_MSG_0006")));
+        accepted = ok && plain == password;
+        legacy = accepted;
+    }
+    if (!accepted)
+        return TLoginCheck::WrongPassword;
+
+    if (legacy) {
+        // Rewritten as a hash; should hashing fail, the old form stays rather than an empty one.
+        const QString hash = HashOperatorPassword(typedCode, password);
+        if (!hash.isEmpty())
+            RunSQL(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"), {hash, found.code});
+    }
+
+    if (popedom) {
+        bool ok = false;
+        *popedom = DecodePopedom(found.popedom, typedCode, &ok);
+        if (!ok) {
+            ShowWarning(LangText(QStringLiteral("SYS_MSG_0006")));
+            popedom->clear();
+        }
+    }
+    return TLoginCheck::Ok;
+}
+
+bool TOperatorStore::ChangePassword(const QString& code, const QString& newPassword)
+{
+    const QString hash = HashOperatorPassword(code, newPassword);
+    if (hash.isEmpty()) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0001")));
+        return false;
+    }
+    const int rows = dmMain()->RunSQLCount(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"),
+                                           {hash, code});
+    if (rows < 0)
+        return false;
+    if (rows == 0) {
+        // The operator was deleted meanwhile: nothing was changed.
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,136 @@
+#include "app/uRoomList.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+TCurrentRoom& CurrentRoom()
+{
+    static TCurrentRoom room;
+    return room;
+}
+
+namespace {
+const char* const kServerHead =
+    " SELECT a.*, b.* , c.* FROM zqRoom AS a "
+    " LEFT JOIN zqBlock AS b ON a.block_no=b.block_no "
+    " LEFT JOIN zqRoomType AS c ON a.roomtype_no=c.roomtype_no "
+    " where a.block_no >=0 ";
+const char* const kLocalHead =
+    " SELECT a.*, b.* , c.*  "
+    " FROM (zqRoom AS a  LEFT JOIN zqBlock AS b ON (a.block_no=b.block_no )) "
+    "LEFT JOIN zqRoomType AS c ON (a.roomtype_no=c.roomtype_no) "
+    " where a.block_no >=0 ";
+
+const QString kNoApartment = QStringLiteral("000");
+}  // namespace
+
+TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter)
+{
+    TBoundSQL q;
+    q.Text = QLatin1String(server ? kServerHead : kLocalHead);
+    if (where.Level == 1) {
+        q.Text += QStringLiteral(" and a.block_no = ?");
+        q.Params << where.BlockNo;
+    } else if (where.Level == 2) {
+        q.Text += QStringLiteral(" and a.block_no = ? AND a.floor_no = ?");
+        q.Params << where.BlockNo << where.FloorNo;
+    }
+    if (filter.Mode == rfRoomType && filter.TypeChosen) {
+        q.Text += QStringLiteral(" and c.roomtype_no = ?");
+        q.Params << filter.Value;
+    } else if (filter.Mode == rfRoomStatus) {
+        q.Text += QStringLiteral(" and a.room_status = ?");
+        q.Params << filter.Value;
+    }
+    q.Text += QStringLiteral(" ORDER BY a.room_code");
+    return q;
+}
+
+QString ApartmentPart(const QString& roomCode) { return roomCode.mid(9, 3); }
+
+QString RoomStatusKey(int status, const QString& roomCode)
+{
+    switch (status) {
+    case 0: return QStringLiteral("ROOM_CLEAN");
+    case 1: return QStringLiteral("ROOM_DIRTY");
+    case 2: return QStringLiteral("ROOM_BOOKED");
+    case 3: return QStringLiteral("ROOM_OCCUPIED");
+    case 4: return QStringLiteral("ROOM_RESERVE");
+    case 5: return QStringLiteral("ROOM_DISABLED");
+    case 6:
+        return ApartmentPart(roomCode) != kNoApartment ? QStringLiteral("ROOM_INDOOR") : QStringLiteral("ROOM_OUTDOOR");
+    case 7: return QStringLiteral("ROOM_COMMON");
+    default: return QString();
+    }
+}
+
+QString ApartmentText(const QString& roomCode, int lockType)
+{
+    const QString part = ApartmentPart(roomCode);
+    if (part != kNoApartment)
+        return part;
+    return (lockType != 0 && lockType != 2) ? kNoApartment : QString();
+}
+
+int LockTypeImage(int lockType, const QString& roomCode)
+{
+    switch (lockType) {
+    case 0: return 0;
+    case 1: return ApartmentPart(roomCode) != kNoApartment ? 2 : 1;
+    case 2: return 3;
+    default: return -1;
+    }
+}
+
+namespace {
+// Column positions of the room query, looked up once per query.
+struct TRoomColumns {
+    explicit TRoomColumns(const QSqlRecord& r)
+        : blockName(r.indexOf("block_name")), floorNo(r.indexOf("floor_no")), roomName(r.indexOf("room_name")),
+          roomCode(r.indexOf("room_code")), lockNo(r.indexOf("lock_no")), lockType(r.indexOf("lock_type")),
+          roomStatus(r.indexOf("room_status")), typeName(r.indexOf("roomtype_name")),
+          guestCount(r.indexOf("guest_count")), lockRange(r.indexOf("lock_range"))
+    {
+    }
+    int blockName, floorNo, roomName, roomCode, lockNo, lockType, roomStatus, typeName, guestCount, lockRange;
+};
+
+QVariant At(const QSqlQuery& q, int column) { return column >= 0 ? q.value(column) : QVariant(); }
+}  // namespace
+
+QVector<TRoomRow> ReadRoomRows(QSqlQuery& query)
+{
+    QVector<TRoomRow> rows;
+    const TRoomColumns c(query.record());
+    int previousLockNo = 0;
+    int apartmentStatus = 0;
+    while (query.next()) {
+        TRoomRow row;
+        TRoomData& d = row.Data;
+        d.BlockName = At(query, c.blockName).toString();
+        d.FloorNo = At(query, c.floorNo).toInt();
+        d.RoomName = At(query, c.roomName).toString();
+        d.RoomCode = At(query, c.roomCode).toString();
+        const QVariant lockNo = At(query, c.lockNo);
+        d.LockNo = lockNo.toInt();
+        d.LockType = At(query, c.lockType).toInt();
+        d.RoomStatus = At(query, c.roomStatus).toInt();
+        row.RoomTypeName = At(query, c.typeName).toString();
+        row.GuestCount = At(query, c.guestCount).toString();
+        row.LockNoText = lockNo.toString();
+        row.Apartment = ApartmentText(d.RoomCode, d.LockType);
+        row.LockRange = At(query, c.lockRange).toString();
+        row.StateImage = d.RoomStatus;
+        row.Image = LockTypeImage(d.LockType, d.RoomCode);
+        if (d.LockType == 1) {
+            if (row.Image == 1)
+                apartmentStatus = d.RoomStatus;
+            if (d.LockNo == previousLockNo)
+                row.StateImage = apartmentStatus;
+        }
+        previousLockNo = d.LockNo;
+        rows << row;
+    }
+    return rows;
+}

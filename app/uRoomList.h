@@ -1,0 +1,59 @@
+#pragma once
+// The room list of the main window without the window: the query for a tree node
+// and a filter, and the rows read from it with their texts and images.
+#include "app/uRoomData.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+class QSqlQuery;
+
+// Where in the building tree the list is taken from.
+struct TRoomLocation {
+    int Level = 0;  // 0 the hotel, 1 a building, 2 a floor
+    int BlockNo = 0;
+    int FloorNo = 0;
+};
+
+enum TRoomFilterMode { rfNone = 0, rfRoomType = 1, rfRoomStatus = 2 };
+
+struct TRoomFilter {
+    int Mode = rfNone;
+    bool TypeChosen = false;  // mode 1 only filters when a room type is chosen
+    int Value = 0;            // mode 1: roomtype_no, mode 2: room status
+};
+
+struct TBoundSQL {
+    QString Text;
+    QVariantList Params;
+};
+
+// The room query, in the server (PostgreSQL) or the local (SQLite) dialect.
+TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter);
+
+// Characters 10..12 of a room code: the apartment part ("000" for no apartment).
+QString ApartmentPart(const QString& roomCode);
+// Message key of a room status as the list shows it; empty for unknown values.
+QString RoomStatusKey(int status, const QString& roomCode);
+// The apartment column: the apartment part, "000" for an apartment's outer door,
+// empty for plain rooms and common doors.
+QString ApartmentText(const QString& roomCode, int lockType);
+// The door-kind image of a lock type; -1 for an unknown type.
+int LockTypeImage(int lockType, const QString& roomCode);
+
+struct TRoomRow {
+    TRoomData Data;
+    QString RoomTypeName;
+    QString GuestCount;
+    QString LockNoText;
+    QString Apartment;
+    QString LockRange;
+    int StateImage = -1;
+    int Image = -1;
+};
+
+// Reads every row of an opened room query in order. The inner rooms of an
+// apartment that follow its outer door (same lock number) take the outer door's
+// status as their state image.
+QVector<TRoomRow> ReadRoomRows(QSqlQuery& query);

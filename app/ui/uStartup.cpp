@@ -1,0 +1,129 @@
+#include "app/ui/uStartup.h"
+
+#include "app/ui/uFrameHostActions.h"
+#include "config/ui/ufrmBase.h"
+#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmChgPwd.h"
+#include "app/ui/ufrmFlash.h"
+#include "app/ui/ufrmInfo.h"
+#include "app/ui/ufrmLogin.h"
+#include "app/ui/ufrmMain.h"
+#include "config/ui/ufrmGeneral.h"
+#include "config/uSettings.h"
+#include "config/ui/uWidgetPrompter.h"
+#include "db/udmMain.h"
+#include "db/ui/ufrmLoginSql.h"
+#include "setup/ui/ufmLift.h"
+#include "setup/ui/ufmRoom.h"
+#include "setup/ui/ufmSection.h"
+#include "setup/ui/ufmStaff.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// The frames the frame host shows for the setting actions and wizard steps.
+void RegisterHostFrames()
+{
+    RegisterHostFrame(THostFrame::Room, MakeHostFrame<TfmRoom>);
+    RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
+    RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
+    RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
+}
+
+void RegisterShellActions(TfrmMain& main)
+{
+    main.SetActionHandler(1, [&main] {
+        TfrmLogin login(&main);
+        login.exec();
+        if (login.ExitPressed()) {
+            QApplication::exit(0);
+            return;
+        }
+        main.ShowOperator();
+    });
+    auto general = [&main] {
+        TfrmGeneral dlg(&main);
+        dlg.exec();
+    };
+    main.SetActionHandler(12, general);
+    main.SetActionHandler(19, general);
+    main.SetActionHandler(14, [&main] {
+        TfrmChgPwd dlg(&main);
+        dlg.exec();
+    });
+    RegisterHostFrames();
+    RegisterFrameHostActions(main);
+}
+}  // namespace
+
+int RunApplication(QApplication& app)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Program folder to use."),
+                                        QStringLiteral("DIR"));
+    // Prints the time from start to the login dialog and ends there (for the start-up benchmark).
+    const QCommandLineOption timeOption(QStringLiteral("startup-time"),
+                                        QStringLiteral("Print the start-up time and quit at the login."));
+    parser.addOption(homeOption);
+    parser.addOption(timeOption);
+    parser.process(app);
+    if (parser.isSet(homeOption))
+        SetProgramHome(parser.value(homeOption));
+
+    TWidgetPrompter prompter;
+    SetPrompter(&prompter);
+    TfrmInfo::Install();
+
+    auto flash = std::make_unique<TfrmFlash>();
+    flash->show();
+    app.processEvents();
+
+    TdmMain dm;
+    dm.LoginDialogHook = [] {
+        TfrmLoginSql dlg;
+        return dlg.exec() == QDialog::Accepted;
+    };
+    if (!dm.Create()) {
+        SetPrompter(nullptr);
+        return 1;
+    }
+
+    int loginResult = QDialog::Rejected;
+    {
+        TfrmLogin login;
+        if (parser.isSet(timeOption)) {
+            QTimer::singleShot(0, &login, [&login, &clock] {
+                std::printf("startup_to_login_ms %.1f\n", clock.nsecsElapsed() / 1e6);
+                std::fflush(stdout);
+                login.reject();
+            });
+        }
+        loginResult = login.exec();
+    }
+    if (loginResult != QDialog::Accepted) {
+        SetPrompter(nullptr);
+        return 0;
+    }
+    flash.reset();
+
+    int code = 0;
+    {
+        TfrmMain main;
+        RegisterShellActions(main);
+        TfrmBase frmBase;  // the one hidden base form, never shown
+        main.show();
+        code = app.exec();
+    }
+    SetPrompter(nullptr);
+    return code;
+}

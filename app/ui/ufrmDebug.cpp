@@ -1,0 +1,362 @@
+#include "app/ui/ufrmDebug.h"
+
+#include "app/uPopedomTree.h"
+#include "app/uRoomData.h"
+#include "config/ui/uMakeControls.h"
+#include "app/ui/uShowForms.h"
+#include "app/ui/ufmOperator.h"
+#include "card/ui/ufmSystemID.h"
+#include "config/uLanguage.h"
+#include "config/ui/uControls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+
+namespace {
+
+std::map<THostFrame, THostFrameFactory>& Factories()
+{
+    static std::map<THostFrame, THostFrameFactory> factories{
+        {THostFrame::SystemID, MakeHostFrame<TfmSystemID>},
+        {THostFrame::Operator,
+         [](QWidget* host, const THostContext& c) -> TfmBase* { return new TfmOperator(host, c.menu, c.actions); }},
+    };
+    return factories;
+}
+
+constexpr int kBaseSettingTag = 11;
+constexpr int kDebugLockTag = 15;
+constexpr int kGuestCardTag = 21;
+
+const QSize kSettingSize(490, 465);
+const QSize kCardSize(490, 500);
+
+// The single pages: the action's Tag, the window size, and the frame page.
+struct TSinglePage {
+    int tag;
+    QSize size;
+    THostFrame frame;
+    int page;  // -1: no frame
+};
+
+const TSinglePage kSinglePages[] = {
+    {7, kSettingSize, THostFrame::Staff, 1},
+    {13, kSettingSize, THostFrame::Operator, 0},
+    {kGuestCardTag, kCardSize, THostFrame::Card, 7},
+    {27, kCardSize, THostFrame::Card, 3},
+    {31, kCardSize, THostFrame::Card, 12},
+    {32, kCardSize, THostFrame::Card, 13},
+    {33, kCardSize, THostFrame::Card, -1},
+    {34, kCardSize, THostFrame::Card, 6},
+    {35, kCardSize, THostFrame::Card, 5},
+    {36, kCardSize, THostFrame::Card, 4},
+    {37, kCardSize, THostFrame::Card, 9},
+    {38, kCardSize, THostFrame::Card, 10},
+    {39, kCardSize, THostFrame::Card, 11},
+    {40, kCardSize, THostFrame::Card, -1},
+    {41, kCardSize, THostFrame::Card, 8},
+};
+
+const TSinglePage* SinglePage(int tag)
+{
+    for (const TSinglePage& p : kSinglePages)
+        if (p.tag == tag)
+            return &p;
+    return nullptr;
+}
+
+// Wizard A (Base Setting) and wizard B (Debug Lock): the frame page of each step.
+struct TStep {
+    THostFrame frame;
+    int page;
+};
+
+const TStep kBaseSteps[] = {
+    {THostFrame::SystemID, 0}, {THostFrame::Room, 0},    {THostFrame::Room, 1},    {THostFrame::Room, 2},
+    {THostFrame::Room, 3},     {THostFrame::Room, 4},    {THostFrame::Section, 0}, {THostFrame::Section, 1},
+    {THostFrame::Staff, 0},    {THostFrame::Staff, 1},   {THostFrame::Lift, 0},    {THostFrame::Lift, 1},
+};
+
+// Setting, secret, time, lock number, multi-function, gaffer, employee, security card.
+const TStep kDebugSteps[] = {
+    {THostFrame::Card, 0}, {THostFrame::Card, 1}, {THostFrame::Card, 3},  {THostFrame::Card, 2},
+    {THostFrame::Card, 4}, {THostFrame::Card, 5}, {THostFrame::Card, 10}, {THostFrame::Card, 9},
+};
+
+constexpr int kBaseStepCount = int(sizeof(kBaseSteps) / sizeof(kBaseSteps[0]));
+constexpr int kDebugStepCount = int(sizeof(kDebugSteps) / sizeof(kDebugSteps[0]));
+
+}  // namespace
+
+void RegisterHostFrame(THostFrame frame, THostFrameFactory factory)
+{
+    if (factory)
+        Factories()[frame] = std::move(factory);
+    else
+        Factories().erase(frame);
+}
+
+bool HostFrameRegistered(THostFrame frame) { return Factories().count(frame) > 0; }
+
+// ---------------------------------------------------------------- window
+
+TfrmDebug::TfrmDebug(const THostContext& context, QWidget* parent) : TfrmBase(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmDebug"));
+    setWindowTitle(QStringLiteral("Setting"));
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    auto* clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    lblQuickSelect = new QLabel(QStringLiteral("Quick Select"), pnlBottom);
+    lblQuickSelect->setObjectName(QStringLiteral("lblQuickSelect"));
+    cbDebug = new QComboBox(pnlBottom);
+    cbDebug->setObjectName(QStringLiteral("cbDebug"));
+    cbDebug->setMinimumWidth(150);
+    lblQuickSelect->setBuddy(cbDebug);
+    lblQuickSelect->hide();
+    cbDebug->hide();
+    bbtnPrior = MakeButton("bbtnPrior", "&Prior", pnlBottom);
+    bbtnNext = MakeButton("bbtnNext", "&Next", pnlBottom);
+    bbtnCancel = MakeButton("bbtnCancel", "&Cancel", pnlBottom);
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(6, 4, 6, 6);
+    bottom->addWidget(lblQuickSelect);
+    bottom->addWidget(cbDebug);
+    bottom->addStretch();
+    bottom->addWidget(bbtnPrior);
+    bottom->addWidget(bbtnNext);
+    bottom->addWidget(bbtnCancel);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(pnlClient, 1);
+    main->addWidget(pnlBottom);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+
+    connect(bbtnPrior, &QPushButton::clicked, this, &TfrmDebug::PriorStep);
+    connect(bbtnNext, &QPushButton::clicked, this, &TfrmDebug::NextStep);
+    connect(bbtnCancel, &QPushButton::clicked, this, &TfrmDebug::Cancel);
+    connect(cbDebug, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmDebug::ChooseStep);
+    connect(Timer1, &QTimer::timeout, this, &TfrmDebug::TimerTick);
+    resize(kSettingSize);
+    InitForm();
+}
+
+TfrmDebug::~TfrmDebug() { FreeFrames(); }
+
+int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* parent)
+{
+    std::unique_ptr<TfrmDebug> host(new TfrmDebug(context, parent));
+    host->bbtnPrior->hide();
+    host->bbtnNext->hide();
+    host->SetTag(kGuestCardTag);
+    host->SetReletMode(mode);
+    const int result = host->exec();
+    host->FreeFrames();
+    return result;
+}
+
+void TfrmDebug::showEvent(QShowEvent* event)
+{
+    TfrmBase::showEvent(event);
+    Prepare();
+}
+
+void TfrmDebug::Prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    FreeFrames();
+    m_titleBase.clear();
+    if (m_context.actions)
+        for (const QAction* a : m_context.actions->Actions())
+            if (TagOf(a) == Tag())
+                m_titleBase = WithoutMnemonic(a->text());
+    setWindowTitle(m_titleBase);
+    m_stepFormat = LangText(QStringLiteral("SYS_MSG_0005")).trimmed();
+    Timer1->start();
+
+    if (!m_stepFormat.contains(QLatin1String("%d"))) {
+        // The language cannot number the steps: the window stays empty.
+        HideStepControls();
+        return;
+    }
+    if (Tag() == kBaseSettingTag || Tag() == kDebugLockTag) {
+        resize(Tag() == kBaseSettingTag ? kSettingSize : kCardSize);
+        StartWizard();
+        return;
+    }
+    const TSinglePage* single = SinglePage(Tag());
+    if (!single)
+        return;
+    resize(single->size);
+    HideStepControls();
+    if (Tag() == kGuestCardTag)
+        ShowGuestCard();
+    else if (single->page >= 0)
+        ShowPage(single->frame, single->page, 0);
+}
+
+void TfrmDebug::HideStepControls()
+{
+    bbtnPrior->hide();
+    bbtnNext->hide();
+    lblQuickSelect->hide();
+    cbDebug->hide();
+}
+
+// ---------------------------------------------------------------- frames
+
+void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
+{
+    const auto it = Factories().find(frame);
+    if (it == Factories().end())
+        return;  // not built into this program: the client panel stays empty
+    m_frame = ShowFrame(pnlClient, page, data, [this, &it](QWidget* host) {
+        TfmBase* created = it->second(host, m_context);
+        // The frame asks from inside its own handler; the timer closes the window
+        // afterwards, once that handler has returned.
+        if (created)
+            connect(created, &TfmBase::CloseHostRequested, this, [this] { m_closeRequested = true; });
+        return created;
+    });
+}
+
+void TfrmDebug::ShowGuestCard()
+{
+    // The card frame finds the room in CurrentRoom(); data 1 says one is handed over.
+    TCurrentRoom& room = CurrentRoom();
+    ShowPage(THostFrame::Card, 7, room.Selected && room.Present ? 1 : 0);
+    room.Selected = false;
+    if (!m_frame || (m_reletMode != 1 && m_reletMode != 2))
+        return;
+    QStringList locked{QStringLiteral("bbtnRoommate"), QStringLiteral("RoomPanel")};
+    locked << (m_reletMode == 1 ? QStringLiteral("bbtnCheckout") : QStringLiteral("bbtnRelet"));
+    for (const QString& name : locked)
+        if (QWidget* w = m_frame->findChild<QWidget*>(name))
+            w->setEnabled(false);
+}
+
+void TfrmDebug::FreeFrames() { FreeFrame(m_frame); }
+
+// ---------------------------------------------------------------- wizards
+
+bool TfrmDebug::IsWizard() const { return Tag() == kBaseSettingTag || Tag() == kDebugLockTag; }
+
+int TfrmDebug::LastStep() const { return (Tag() == kBaseSettingTag ? kBaseStepCount : kDebugStepCount) - 1; }
+
+TfrmDebug::TPage TfrmDebug::StepPage(int step) const
+{
+    const TStep& s = Tag() == kBaseSettingTag ? kBaseSteps[step] : kDebugSteps[step];
+    return {s.frame, s.page};
+}
+
+void TfrmDebug::StartWizard()
+{
+    const QString prefix = Tag() == kBaseSettingTag ? QStringLiteral("Base.Items[") : QStringLiteral("Debug.Items[");
+    {
+        const QSignalBlocker block(cbDebug);
+        cbDebug->clear();
+        for (int i = 0; i <= LastStep(); ++i)
+            cbDebug->addItem(QString::number(i + 1) + (i <= 8 ? QStringLiteral(" | ") : QStringLiteral("| "))
+                             + LangText(prefix + QString::number(i) + QLatin1Char(']')));
+    }
+    lblQuickSelect->show();
+    cbDebug->show();
+    bbtnPrior->show();
+    bbtnNext->show();
+    ShowStep(0, false);
+}
+
+void TfrmDebug::ShowStep(int step, bool moved)
+{
+    m_step = step;
+    {
+        const QSignalBlocker block(cbDebug);
+        cbDebug->setCurrentIndex(step);
+    }
+    if (moved) {
+        bbtnPrior->setText(LangText(QStringLiteral("PRIOR_STEP")));
+        bbtnNext->setText(LangText(QStringLiteral("NEXT_SETP")));
+    }
+    FreeFrames();
+    setWindowTitle(m_stepFormat.isEmpty() ? m_titleBase
+                                          : m_titleBase + LangFormat(m_stepFormat, {QString::number(step + 1)}));
+    const TPage page = StepPage(step);
+    ShowPage(page.frame, page.page, 0);
+
+    bbtnPrior->setEnabled(step > 0);
+    bbtnNext->setEnabled(true);
+    if (step == 0 && moved)
+        bbtnPrior->setText(LangText(QStringLiteral("BEGIN_STEP")));
+    if (step == LastStep()) {
+        bbtnNext->setText(LangText(QStringLiteral("END_STEP")));
+        // Base Setting finishes with Next; Debug Lock ends with its last card.
+        bbtnNext->setEnabled(Tag() == kBaseSettingTag);
+    }
+}
+
+void TfrmDebug::NextStep()
+{
+    if (!IsWizard())
+        return;
+    if (m_step < LastStep())
+        ShowStep(m_step + 1, true);
+    else if (Tag() == kBaseSettingTag)
+        done(1);
+}
+
+void TfrmDebug::PriorStep()
+{
+    if (IsWizard() && m_step > 0)
+        ShowStep(m_step - 1, true);
+}
+
+void TfrmDebug::ChooseStep(int index)
+{
+    if (IsWizard() && index >= 0 && index <= LastStep())
+        ShowStep(index, true);
+}
+
+void TfrmDebug::Cancel() { done(1); }
+
+void TfrmDebug::done(int result)
+{
+    Timer1->stop();
+    FreeFrames();
+    m_prepared = false;
+    m_closeRequested = false;
+    TfrmBase::done(result);
+}
+
+void TfrmDebug::TimerTick()
+{
+    // A box the frame opened after its request runs its own event loop inside the
+    // frame's handler: closing now would free the frame under it. The request waits
+    // for the tick after the box has gone.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this)
+        return;
+    const bool requested = m_closeRequested;
+    m_closeRequested = false;
+    if (requested)
+        Cancel();
+}

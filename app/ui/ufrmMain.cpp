@@ -1,0 +1,856 @@
+#include "app/ui/ufrmMain.h"
+
+#include "app/ui/uListView.h"
+#include "app/ui/uShowForms.h"
+#include "app/ui/ufrmAbout.h"
+#include "config/uGlobals.h"
+#include "config/uIniFile.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "config/ui/uApplyLanguage.h"
+#include "config/ui/uControls.h"
+#include "db/udmMain.h"
+#include "db/ui/uFillRoutines.h"
+#include "db/ui/uImageList.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+struct TActionDef {
+    const char* name;
+    int tag;
+    const char* category;
+    const char* caption;
+    QKeySequence shortcut;
+};
+
+// The action list in its order (the order of the permission tree's entries).
+const TActionDef kActions[] = {
+    {"actAccessRecord", 41, "Data", "&Access Record", {}},
+    {"actGuestCard", 21, "Reception", "&Guest Card", Qt::Key_F3},
+    {"actReadCardPatrol", 46, "Data", "Read Card Patrol", {}},
+    {"ActTimeCard", 27, "Reception", "&Time Card", {}},
+    {"actCheckCard", 26, "Reception", "&Check card", Qt::Key_F2},
+    {"actDisabledCard", 28, "Reception", "&Disabled Card", Qt::CTRL | Qt::Key_F2},
+    {"actGuestCheckin", 22, "Reception", "&Guest Check-in", Qt::Key_F4},
+    {"actGroupReservation", 23, "Reception", "&Group Reservation", Qt::Key_F5},
+    {"actGroupCheckin", 24, "Reception", "&Group Check-in", Qt::Key_F6},
+    {"actAbout", 53, "Help", "&About", {}},
+    {"actConnection", 19, "ToolButton", "C&OM", Qt::Key_F9},
+    {"actHelp", 52, "Help", "Help", Qt::Key_F1},
+    {"actGafferCard", 35, "Card", "&Gaffer Card", Qt::CTRL | Qt::Key_G},
+    {"actMultifuctionCard", 36, "Card", "&Multi-fuction Card", Qt::CTRL | Qt::Key_M},
+    {"actDataQuery", 42, "Data", "Data &Query", {}},
+    {"actDataBackup", 43, "Data", "Data &Backup", {}},
+    {"actDataRestore", 44, "Data", "Data &Restore", {}},
+    {"actBaseSetting", 11, "Setting", "&Base Setting", Qt::Key_F8},
+    {"actGeneralSetting", 12, "Setting", "&General Setting", Qt::Key_F9},
+    {"actOperator", 13, "Setting", "&Operator", {}},
+    {"actChgPwd", 14, "Setting", "Change Password", {}},
+    {"actDebugLock", 15, "Setting", "&Debug Lock", Qt::Key_F10},
+    {"actReLogin", 1, "ToolButton", "&Relogin", Qt::Key_F2},
+    {"actIcon", 61, "View", "&Icon", {}},
+    {"actSmallIcon", 62, "View", "&Small Icon", {}},
+    {"actList", 63, "View", "&List", {}},
+    {"actReport", 64, "View", "&Report", {}},
+    {"actClean", 65, "View", "Clean", {}},
+    {"actReserve", 66, "View", "Reserve", {}},
+    {"actDisabled", 67, "View", "Disabled", {}},
+    {"actExit", 50, "Setting", "&Exit", Qt::CTRL | Qt::Key_F4},
+    {"actGroupCheckout", 25, "Reception", "&Group Check-out", Qt::Key_F7},
+    {"actGroupQuery", 45, "Data", "&Group Query", {}},
+    {"actSingleService", 70, "ToolButton", "Single Service", {}},
+    {"actGroupService", 71, "ToolButton", "Group Service", {}},
+    {"actSecurityCard", 37, "Card", "Security Card", Qt::CTRL | Qt::Key_S},
+    {"actEmployeeCard", 38, "Card", "Employee Card", {}},
+    {"actTerminatingCard", 31, "Card", "Terminating Card", {}},
+    {"actPassageCard", 39, "Card", "Passage Card", {}},
+    {"actControlCard", 32, "Card", "Control Card", {}},
+};
+
+// Actions from this Tag on run without a permission check.
+constexpr int kFirstUncheckedTag = 50;
+
+// Actions that only stand on a tool button: their keys clash with menu entries
+// (F2 with Check card, F9 with General Setting), and the menu entry wins.
+bool OnlyOnToolButton(const QString& name)
+{
+    return name == QLatin1String("actReLogin") || name == QLatin1String("actConnection");
+}
+
+const char* const kStatusButtons[] = {"tbtnClean", "tbtnDirty", "tbtnBooked",
+                                      "tbtnOccupied", "tbtnReserve", "tbtnDisabled"};
+const char* const kStatusCaptions[] = {"Clean", "Dirty", "Booked", "Occupied", "Reserve", "Disabled"};
+
+QPixmap Pixmap(const QIcon& icon, int side) { return icon.pixmap(side, side); }
+
+// A style icon that only comes small, scaled up for the large tool buttons.
+QIcon Enlarged(const QIcon& icon)
+{
+    QIcon out(icon);
+    out.addPixmap(Pixmap(icon, 32).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return out;
+}
+
+int TreeLevel(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("zuVuri"));
+    QuitApplication = [] { QCoreApplication::exit(0); };
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateCentral();
+    CreateStatusBar();
+    resize(1280, 760);
+    ApplyLanguage(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    SaveSettings();
+}
+
+// ---------------------------------------------------------------- building the window
+
+void TfrmMain::CreateActions()
+{
+    alMain = new TActionList(QStringLiteral("alMain"), this);
+    QStyle* st = style();
+    const QHash<QString, QIcon> icons{
+        {"actReLogin", st->standardIcon(QStyle::SP_BrowserReload)},
+        {"actConnection", Enlarged(st->standardIcon(QStyle::SP_ComputerIcon))},
+        {"actCheckCard", st->standardIcon(QStyle::SP_FileDialogContentsView)},
+        {"actGuestCheckin", SmallImage(26)},
+        {"actDisabledCard", st->standardIcon(QStyle::SP_DialogCancelButton)},
+        {"ActTimeCard", SmallImage(32)},
+        {"actGroupReservation", st->standardIcon(QStyle::SP_FileDialogDetailedView)},
+        {"actGroupCheckin", SmallImage(30)},
+        {"actGroupCheckout", st->standardIcon(QStyle::SP_ArrowRight)},
+        {"actExit", st->standardIcon(QStyle::SP_DialogCloseButton)},
+        {"actHelp", st->standardIcon(QStyle::SP_DialogHelpButton)},
+        {"actAbout", st->standardIcon(QStyle::SP_MessageBoxInformation)},
+        {"actDataBackup", st->standardIcon(QStyle::SP_DialogSaveButton)},
+        {"actDataRestore", st->standardIcon(QStyle::SP_DialogOpenButton)},
+        {"actBaseSetting", SmallImage(36)},
+        {"actOperator", SmallImage(30)},
+        {"actClean", StateImage(0)},
+        {"actReserve", StateImage(4)},
+        {"actDisabled", StateImage(5)},
+    };
+    for (const TActionDef& d : kActions) {
+        QAction* a = alMain->Add(QLatin1String(d.name), d.tag, QLatin1String(d.category),
+                                 QString::fromLatin1(d.caption), d.shortcut);
+        const QString name = a->objectName();
+        if (icons.contains(name))
+            a->setIcon(icons.value(name));
+        if (OnlyOnToolButton(name))
+            a->setShortcutContext(Qt::WidgetShortcut);
+        else
+            addAction(a);  // the window's shortcuts
+        if (d.tag < kFirstUncheckedTag)
+            connect(a, &QAction::triggered, this, [this, a] { ExecuteChecked(a); });
+        else
+            connect(a, &QAction::triggered, this, [this, a] { ExecuteUnchecked(a); });
+    }
+    m_viewGroup = new QActionGroup(this);
+    m_viewGroup->setExclusive(true);
+    for (const char* name : {"actIcon", "actSmallIcon", "actList", "actReport"}) {
+        QAction* a = alMain->Find(QLatin1String(name));
+        a->setCheckable(true);
+        m_viewGroup->addAction(a);
+    }
+}
+
+void TfrmMain::CreateMenus()
+{
+    auto act = [this](const char* name) { return alMain->Find(QLatin1String(name)); };
+    mmMain = new QMenuBar(this);
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+    auto topMenu = [this](const char* name, const char* caption) {
+        QMenu* m = mmMain->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    mmiSetting = topMenu("mmiSetting", "&Setting");
+    mmiSetting->addAction(act("actBaseSetting"));
+    mmiSetting->addAction(act("actGeneralSetting"));
+    mmiSetting->addSeparator();
+    mmiSetting->addAction(act("actOperator"));
+    mmiSetting->addAction(act("actChgPwd"));
+    mmiSetting->addSeparator();
+    mmiSetting->addAction(act("actDebugLock"));
+    mmiSetting->addSeparator();
+    mmiSetting->addAction(act("actExit"));
+
+    mmiReception = topMenu("mmiReception", "&Reception");
+    // The two service entries are their actions, each opening its own submenu.
+    mmiSingleService = new QMenu(this);
+    mmiSingleService->setObjectName(QStringLiteral("mmiSingleService"));
+    mmiSingleService->addAction(act("actGuestCard"));
+    mmiSingleService->addAction(act("actGuestCheckin"));
+    act("actSingleService")->setMenu(mmiSingleService);
+    mmiReception->addAction(act("actSingleService"));
+    mmiGroupService = new QMenu(this);
+    mmiGroupService->setObjectName(QStringLiteral("mmiGroupService"));
+    mmiGroupService->addAction(act("actGroupReservation"));
+    mmiGroupService->addAction(act("actGroupCheckin"));
+    mmiGroupService->addAction(act("actGroupCheckout"));
+    act("actGroupService")->setMenu(mmiGroupService);
+    mmiReception->addAction(act("actGroupService"));
+    mmiReception->addSeparator();
+    mmiReception->addAction(act("actCheckCard"));
+    mmiReception->addAction(act("ActTimeCard"));
+    mmiReception->addAction(act("actDisabledCard"));
+
+    mmiCard = topMenu("mmiCard", "&Card");
+    for (const char* name : {"actEmployeeCard", "actGafferCard", "actMultifuctionCard", "actSecurityCard",
+                             "actPassageCard", "actTerminatingCard", "actControlCard"})
+        mmiCard->addAction(act(name));
+
+    mmiData = topMenu("mmiData", "&Data");
+    mmiData->addAction(act("actAccessRecord"));
+    mmiData->addAction(act("actReadCardPatrol"));
+    mmiData->addSeparator();
+    mmiData->addAction(act("actDataQuery"));
+    mmiData->addAction(act("actGroupQuery"));
+    mmiData->addSeparator();
+    mmiData->addAction(act("actDataBackup"));
+    mmiData->addAction(act("actDataRestore"));
+
+    mmiHelp = topMenu("mmiHelp", "&Help");
+    mmiHelp->addAction(act("actHelp"));
+    mmiHelp->addAction(act("actAbout"));
+
+    mmiLanguage = topMenu("mmiLanguage", "&Language");
+
+    // The menus are shown through the menu band of the tool bar (tbMenu).
+    mmMain->setVisible(false);
+
+    pmMain = new QMenu(this);
+    pmMain->setObjectName(QStringLiteral("pmMain"));
+    pmMain->setProperty("popupMenu", true);
+    miView = pmMain->addMenu(QStringLiteral("&View"));
+    miView->setObjectName(QStringLiteral("miView"));
+    for (const char* name : {"actIcon", "actSmallIcon", "actList", "actReport"})
+        miView->addAction(act(name));
+    QAction* separator = pmMain->addSeparator();
+    separator->setObjectName(QStringLiteral("miSeparator"));
+    SetTag(separator, -1);
+    pmMain->addAction(act("actClean"));
+    pmMain->addAction(act("actReserve"));
+    pmMain->addAction(act("actDisabled"));
+}
+
+QToolButton* TfrmMain::AddToolButton(QToolBar* bar, const QString& name, QAction* action)
+{
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setDefaultAction(action);
+    // Buttons made here do not follow the bar's own style settings.
+    b->setToolButtonStyle(bar->toolButtonStyle());
+    b->setIconSize(bar->iconSize());
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+}
+
+void TfrmMain::CreateToolBars()
+{
+    tbMenu = new QToolBar(QStringLiteral("Menu"), this);
+    tbMenu->setObjectName(QStringLiteral("tbMenu"));
+    tbMenu->setMovable(false);
+    tbMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char*, QMenu*> menuButtons[] = {
+        {"tbtnSetting", mmiSetting}, {"tbtnReception", mmiReception}, {"tbtnCard", mmiCard},
+        {"tbtnData", mmiData},       {"tbtnHelp", mmiHelp},           {"tbtnLanguage", mmiLanguage}};
+    for (const auto& [name, menu] : menuButtons) {
+        QToolButton* b = AddToolButton(tbMenu, QLatin1String(name), menu->menuAction());
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    }
+    addToolBar(Qt::TopToolBarArea, tbMenu);
+    addToolBarBreak(Qt::TopToolBarArea);
+
+    tbMain = new QToolBar(QStringLiteral("Main"), this);
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    tbMain->setMovable(false);
+    tbMain->setIconSize(QSize(32, 32));
+    tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"tbtnReLogin", "actReLogin"},
+        {"tbtnConnection", "actConnection"},
+        {"tbtnCheckCard", "actCheckCard"},
+        {"tbtnGuestCheckin", "actGuestCheckin"},
+        {"tbtnDisabledCard", "actDisabledCard"},
+        {"tbtnTimeCard", "ActTimeCard"},
+        {"tbtnGroupReservation", "actGroupReservation"},
+        {"tbtnGroupCheckin", "actGroupCheckin"},
+        {"tbtnGroupCheckout", "actGroupCheckout"},
+    };
+    for (const auto& [name, action] : buttons)
+        AddToolButton(tbMain, QLatin1String(name), alMain->Find(QLatin1String(action)));
+    // The View drop-down shows the popup menu's View submenu.
+    miView->menuAction()->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    QToolButton* view = AddToolButton(tbMain, QStringLiteral("tbtnView"), miView->menuAction());
+    view->setPopupMode(QToolButton::InstantPopup);
+    tbMain->addSeparator();
+    AddToolButton(tbMain, QStringLiteral("tbtnExit"), alMain->Find(QStringLiteral("actExit")));
+    addToolBar(Qt::TopToolBarArea, tbMain);
+}
+
+void TfrmMain::CreateCentral()
+{
+    spltMain = new QSplitter(Qt::Horizontal, this);
+    spltMain->setObjectName(QStringLiteral("spltMain"));
+
+    auto* left = new QWidget(spltMain);
+    left->setObjectName(QStringLiteral("pnlLeft"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(2);
+    pnlHotelName = new TPanel(QStringLiteral("pnlHotelName"), QStringLiteral("Hotel"), left);
+    SetTag(pnlHotelName, 1);
+    tvRoom = new QTreeWidget(left);
+    tvRoom->setObjectName(QStringLiteral("tvRoom"));
+    tvRoom->setHeaderHidden(true);
+    tvRoom->setColumnCount(1);
+    pnlRoomType = new TPanel(QStringLiteral("pnlRoomType"), QStringLiteral("Room Type"), left);
+    SetTag(pnlRoomType, 1);
+    cbRoomType = new QComboBox(left);
+    cbRoomType->setObjectName(QStringLiteral("cbRoomType"));
+    leftLayout->addWidget(pnlHotelName);
+    leftLayout->addWidget(tvRoom, 1);
+    leftLayout->addWidget(pnlRoomType);
+    leftLayout->addWidget(cbRoomType);
+
+    auto* right = new QWidget(spltMain);
+    right->setObjectName(QStringLiteral("pnlRight"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    lvMain = new TListView(QStringLiteral("lvMain"), right);
+    lvMain->SetImageSources([](int i) { return Pixmap(StateImage(i), 16); },
+                            [](int i) { return Pixmap(SmallImage(i), 16); },
+                            [](int i) { return Pixmap(LargeImage(i), 32); });
+    const std::pair<const char*, int> columns[] = {{"Room Name", 100}, {"Room type", 100}, {"Room Status", 80},
+                                                   {"guest sum", 80},  {"Lock No.", 70},   {"Apartment", 70},
+                                                   {"Common Door", 250}};
+    for (const auto& [caption, width] : columns)
+        lvMain->AddColumn(QString::fromLatin1(caption), width);
+
+    tbRoomStatus = new QToolBar(right);
+    tbRoomStatus->setObjectName(QStringLiteral("tbRoomStatus"));
+    tbRoomStatus->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbRoomStatus->setIconSize(QSize(16, 16));
+    for (int status = 0; status < 6; ++status) {
+        auto* b = new QToolButton(tbRoomStatus);
+        b->setObjectName(QLatin1String(kStatusButtons[status]));
+        b->setText(QLatin1String(kStatusCaptions[status]));
+        b->setIcon(StateImage(status));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        SetTag(b, status);
+        connect(b, &QToolButton::clicked, this, [this, b] { StatusButtonClicked(TagOf(b)); });
+        tbRoomStatus->addWidget(b);
+    }
+    tbRoomStatus->addSeparator();
+    const std::pair<const char*, const char*> legend[] = {{"tbtnGeneralDoor", "General Door"},
+                                                          {"tbtnOutDoor", "Apartment Door"},
+                                                          {"tbtnIndoor", "Inner Room"},
+                                                          {"tbtnCommon", "Common Door"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QToolButton(tbRoomStatus);
+        b->setObjectName(QLatin1String(legend[i].first));
+        b->setText(QLatin1String(legend[i].second));
+        // The legend keeps its colours: the icon is given for the disabled state too.
+        QIcon icon;
+        icon.addPixmap(Pixmap(SmallImage(i), 16), QIcon::Normal);
+        icon.addPixmap(Pixmap(SmallImage(i), 16), QIcon::Disabled);
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setEnabled(false);
+        tbRoomStatus->addWidget(b);
+    }
+    rightLayout->addWidget(lvMain, 1);
+    rightLayout->addWidget(tbRoomStatus);
+
+    spltMain->addWidget(left);
+    spltMain->addWidget(right);
+    spltMain->setStretchFactor(0, 0);
+    spltMain->setStretchFactor(1, 1);
+    spltMain->setSizes({220, 800});
+    setCentralWidget(spltMain);
+
+    connect(tvRoom, &QTreeWidget::itemClicked, this, [this] { TreeClicked(); });
+    connect(cbRoomType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { RoomTypeChanged(); });
+    connect(lvMain, &TListView::SelectionChanged, this, &TfrmMain::ListSelectionChanged);
+    connect(lvMain, &TListView::ItemDoubleClicked, this, &TfrmMain::ListDoubleClicked);
+}
+
+void TfrmMain::CreateStatusBar()
+{
+    stbMain = new TStatusBar(QStringLiteral("stbMain"), this);
+    stbMain->AddPanel(QStringLiteral("Operator"), 70);
+    stbMain->AddPanel(QString(), 160);
+    stbMain->AddPanel(QStringLiteral("Room Sum"), 70);
+    stbMain->AddPanel(QString(), 160);
+    stbMain->AddPanel(QStringLiteral("Info"), 50);
+    stbMain->AddPanel(QString(), 0);
+    setStatusBar(stbMain);
+}
+
+// ---------------------------------------------------------------- showing
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        DisplayWindow();
+}
+
+void TfrmMain::DisplayWindow()
+{
+    RefreshRoomTree();
+    ShowOperator();
+    FillRoomTypes();
+    CurrentRoom().Selected = false;
+    BuildLanguageMenu();
+    AttachPopup();
+    SetView(Settings().ViewType);
+}
+
+void TfrmMain::ShowOperator()
+{
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    const TGlobals& g = Globals();
+    stbMain->SetPanelText(1, g.CurrentOperatorCode + QStringLiteral(" | ") + g.CurrentOperatorName);
+}
+
+void TfrmMain::FillRoomTypes()
+{
+    const QSignalBlocker block(cbRoomType);
+    cbRoomType->clear();
+    cbRoomType->addItem(QString());
+    TdmMain* dm = dmMain();
+    if (dm && dm->Connected()) {
+        QSqlQuery q = dm->NewQuery();
+        if (dm->OpenSQL(q, QStringLiteral("select * from zqRoomType  order by roomtype_no"))) {
+            const int no = q.record().indexOf(QStringLiteral("roomtype_no"));
+            const int name = q.record().indexOf(QStringLiteral("roomtype_name"));
+            while (q.next())
+                cbRoomType->addItem(q.value(name).toString(), q.value(no).toInt());
+        }
+    }
+    cbRoomType->setCurrentIndex(0);
+}
+
+void TfrmMain::BuildLanguageMenu()
+{
+    delete m_languageGroup;
+    mmiLanguage->clear();
+    m_languageGroup = new QActionGroup(this);
+    m_languageGroup->setExclusive(true);
+    const QStringList& files = LanguageList();
+    for (int i = 0; i < files.size(); ++i) {
+        if (!QFileInfo(files.at(i)).isFile())
+            continue;
+        const QString name = TIniFile(files.at(i)).ReadString(QStringLiteral("Info"), QStringLiteral("Language"), QString());
+        if (name.trimmed().isEmpty())
+            continue;
+        QAction* item = mmiLanguage->addAction(name);
+        item->setObjectName(QStringLiteral("miLanguage%1").arg(i));
+        item->setCheckable(true);
+        SetTag(item, i);
+        item->setChecked(i == LanguageIndex());
+        m_languageGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { ChooseLanguage(item); });
+    }
+}
+
+void TfrmMain::ChooseLanguage(QAction* item)
+{
+    LanguageIndex() = TagOf(item);
+    ApplyLanguage(this);
+    item->setChecked(true);
+    RefreshRoomTree();
+    SaveSettings();
+    LoadSettings();
+    // The status bar's captions were translated over the operator's panel.
+    ShowOperator();
+}
+
+void TfrmMain::AttachPopup() { lvMain->SetPopupMenu(lvMain->Count() > 0 ? pmMain : nullptr); }
+
+void TfrmMain::SetView(int style)
+{
+    lvMain->SetViewStyle(style);
+    const char* const names[] = {"actIcon", "actSmallIcon", "actList", "actReport"};
+    alMain->Find(QLatin1String(names[lvMain->ViewStyle()]))->setChecked(true);
+}
+
+// ---------------------------------------------------------------- tree and list
+
+void TfrmMain::RefreshRoomTree()
+{
+    FillRoomTree(tvRoom);
+    tvRoom->expandAll();
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(tvRoom); *it; ++it)
+        nodes << *it;
+    QTreeWidgetItem* chosen = nullptr;
+    if (nodes.size() > 2) {
+        for (int i = 1; i < nodes.size() && !chosen; ++i)
+            if (TreeLevel(nodes.at(i)) == 2)
+                chosen = nodes.at(i);
+    } else if (!nodes.isEmpty()) {
+        chosen = nodes.first();
+    }
+    tvRoom->clearSelection();
+    tvRoom->setCurrentItem(chosen);
+    if (chosen)
+        chosen->setSelected(true);
+    tvRoom->setFocus();
+    RefreshRoomList();
+    AttachPopup();
+}
+
+TRoomLocation TfrmMain::SelectedLocation() const
+{
+    TRoomLocation where;
+    const QList<QTreeWidgetItem*> selected = tvRoom->selectedItems();
+    if (selected.isEmpty())
+        return where;
+    const QTreeWidgetItem* node = selected.first();
+    where.Level = TreeLevel(node);
+    where.BlockNo = node->data(0, kFirstStringRole).toInt();
+    where.FloorNo = node->data(0, kSecondStringRole).toInt();
+    return where;
+}
+
+void TfrmMain::SetRoomCount(int count)
+{
+    stbMain->SetPanelText(3, LangFormat(LangText(QStringLiteral("DB_MSG_0038")), {QString::number(count)}));
+}
+
+void TfrmMain::RefreshRoomList()
+{
+    // The current room is the record of a listed item: it goes with the list.
+    CurrentRoom().Clear();
+    m_rooms.clear();
+    lvMain->Clear();
+    TdmMain* dm = dmMain();
+    if (!dm || !dm->Connected()) {
+        SetRoomCount(0);
+        return;
+    }
+    TRoomFilter filter;
+    filter.Mode = m_filterMode;
+    if (m_filterMode == rfRoomType) {
+        filter.TypeChosen = cbRoomType->currentIndex() > 0;
+        filter.Value = cbRoomType->currentData().toInt();
+    } else if (m_filterMode == rfRoomStatus) {
+        filter.Value = m_filterStatus;
+    }
+    const TBoundSQL sql = RoomListSQL(dm->IsServer(), SelectedLocation(), filter);
+    QSqlQuery q = dm->NewQuery();
+    q.setForwardOnly(true);
+    if (!dm->OpenSQL(q, sql.Text, sql.Params)) {
+        SetRoomCount(0);
+        return;
+    }
+    const QVector<TRoomRow> rows = ReadRoomRows(q);
+    q.finish();
+    SetRoomCount(rows.size());
+
+    QString statusTexts[8];
+    for (int s = 0; s < 8; ++s)
+        if (s != 6)
+            statusTexts[s] = LangText(RoomStatusKey(s, QString()));
+    const QString inner = LangText(QStringLiteral("ROOM_INDOOR"));
+    const QString outer = LangText(QStringLiteral("ROOM_OUTDOOR"));
+
+    QVector<TListView::TItem> items;
+    items.reserve(rows.size());
+    m_rooms.reserve(rows.size());
+    for (const TRoomRow& row : rows) {
+        const int status = row.Data.RoomStatus;
+        QString statusText;
+        if (status == 6)
+            statusText = ApartmentPart(row.Data.RoomCode) != QLatin1String("000") ? inner : outer;
+        else if (status >= 0 && status < 8)
+            statusText = statusTexts[status];
+        TListView::TItem item;
+        item.Caption = row.Data.RoomName;
+        item.SubItems = QStringList{row.RoomTypeName, statusText, row.GuestCount,
+                                    row.LockNoText,   row.Apartment, row.LockRange};
+        item.StateImage = row.StateImage;
+        item.Image = row.Image;
+        items << item;
+        m_rooms.push_back(row.Data);
+    }
+    lvMain->SetItems(std::move(items));
+}
+
+void TfrmMain::ResetRoomTypeFilter()
+{
+    const QSignalBlocker block(cbRoomType);
+    cbRoomType->setCurrentIndex(0);
+}
+
+void TfrmMain::TreeClicked()
+{
+    AttachPopup();
+    m_filterMode = rfNone;
+    ResetRoomTypeFilter();
+    RefreshRoomList();
+    AttachPopup();
+}
+
+void TfrmMain::StatusButtonClicked(int status)
+{
+    m_filterMode = rfRoomStatus;
+    m_filterStatus = status;
+    ResetRoomTypeFilter();
+    RefreshRoomList();
+    AttachPopup();
+}
+
+void TfrmMain::RoomTypeChanged()
+{
+    m_filterMode = rfRoomType;
+    RefreshRoomList();
+    AttachPopup();
+}
+
+void TfrmMain::ListSelectionChanged(int row)
+{
+    if (row >= 0 && row < int(m_rooms.size())) {
+        CurrentRoom().Set(m_rooms[row]);
+        CurrentRoom().Selected = true;
+    } else {
+        CurrentRoom().Selected = false;
+    }
+}
+
+void TfrmMain::ListDoubleClicked(int)
+{
+    const TCurrentRoom& current = CurrentRoom();
+    if (!current.Present)
+        return;
+    const TRoomData& room = current.Room;
+    if (room.LockType == 1 && ApartmentPart(room.RoomCode) != QLatin1String("000")) {
+        ShowWarning(LangText(QStringLiteral("CARD_MSG_0049")));
+        return;
+    }
+    if (room.LockType == 2) {
+        ShowWarning(LangText(QStringLiteral("CARD_MSG_0050")));
+        return;
+    }
+    if (room.RoomStatus > 3) {
+        ShowWarning(LangText(QStringLiteral("CARD_MSG_0051")));
+        return;
+    }
+    if (!current.Selected)
+        return;
+    if (!HasPermission(Globals().CurrentPopedom, 21)) {
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0025")));
+        return;
+    }
+    if (!OpenFrameHost)
+        return;
+    OpenFrameHost(21);
+    m_filterMode = rfNone;
+    ResetRoomTypeFilter();
+    RefreshRoomList();
+    AttachPopup();
+}
+
+// ---------------------------------------------------------------- actions
+
+void TfrmMain::SetActionHandler(int tag, std::function<void()> handler)
+{
+    if (handler)
+        m_handlers[tag] = std::move(handler);
+    else
+        m_handlers.erase(tag);
+}
+
+void TfrmMain::ExecuteChecked(QAction* action)
+{
+    const int tag = qMax(0, TagOf(action));
+    if (!HasPermission(Globals().CurrentPopedom, tag)) {
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0025")));
+        return;
+    }
+    if (tag == 21)
+        CurrentRoom().Clear();  // the guest card frame opens without a room
+    const auto it = m_handlers.find(tag);
+    if (it != m_handlers.end())
+        it->second();
+    else if (tag == 43 && BackupDatabase)
+        BackupDatabase();
+    RunAfterAction(tag);
+}
+
+// What the main window refreshes once an action's window has closed.
+void TfrmMain::RunAfterAction(int tag)
+{
+    switch (tag) {
+    case 1:
+        ShowOperator();
+        break;
+    case 11:
+        FillRoomTypes();
+        RefreshRoomTree();
+        break;
+    case 21:
+    case 23:
+        m_filterMode = rfNone;
+        ResetRoomTypeFilter();
+        RefreshRoomList();
+        AttachPopup();
+        break;
+    case 22:
+    case 24:
+    case 25:
+    case 26:
+        RefreshRoomList();
+        AttachPopup();
+        break;
+    case 44:
+        if (TdmMain* dm = dmMain()) {
+            dm->LoadSystemData();
+            dm->EnsureDefaultRows();
+        }
+        RefreshRoomTree();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::ExecuteUnchecked(QAction* action)
+{
+    const int tag = qMax(0, TagOf(action));
+    switch (tag) {
+    case 50:
+        Exit();
+        break;
+    case 52:
+        ShowHelp();
+        break;
+    case 53:
+        ShowModalForm<TfrmAbout>(m_about, 53, this);
+        break;
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+        SetView(tag - 61);
+        Settings().ViewType = tag - 61;
+        break;
+    case 65:
+    case 66:
+    case 67: {
+        const int status[] = {0, 4, 5};
+        SetRoomStatus(status[tag - 65]);
+        RefreshRoomList();
+        AttachPopup();
+        break;
+    }
+    default:
+        break;  // 70, 71: parents of the Reception submenus
+    }
+}
+
+void TfrmMain::ShowHelp()
+{
+    const QString path = HomePath(LanguageIndex() == 0 ? QStringLiteral("help/zuVuri.html")
+                                                       : QStringLiteral("help/zuVuri_en.html"));
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TfrmMain::SetRoomStatus(int status)
+{
+    const TCurrentRoom& current = CurrentRoom();
+    if (!current.Present)
+        return;
+    const TRoomData room = current.Room;
+    const QString statusKey = status == 0 ? QStringLiteral("ROOM_CLEAN")
+                              : status == 4 ? QStringLiteral("ROOM_RESERVE")
+                                            : QStringLiteral("ROOM_DISABLED");
+    const QString format = LangText(QStringLiteral("DB_MSG_0039"));
+    const QString question = format.contains(QLatin1String("%s"))
+                                 ? LangFormat(format, {room.RoomName, LangText(statusKey)})
+                                 : QStringLiteral("DB_MSG_0039");
+    if (AskQuestion(question) != mbYes)
+        return;
+    const int old = room.RoomStatus;
+    if (old != 0 && old != 1 && old != 4 && old != 5) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
+        return;
+    }
+    // The status is checked again in the statement: another workstation may have
+    // booked or occupied the room since the list was read.
+    const int changed = dmMain() ? dmMain()->RunSQLCount(
+                                       QStringLiteral(" update zqRoom set room_status = ? where room_code = ?"
+                                                      " and room_status in (0, 1, 4, 5)"),
+                                       {status, room.RoomCode})
+                                 : -1;
+    if (changed == 0)
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
+}
+
+void TfrmMain::Exit()
+{
+    if (AskQuestion(LangText(QStringLiteral("SYS_MSG_0001"))) != mbYes)
+        return;
+    if (Settings().Backup && BackupDatabase)
+        BackupDatabase();
+    m_exiting = true;
+    if (QuitApplication)
+        QuitApplication();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    // The window never closes by itself: closing runs Exit.
+    event->ignore();
+    Exit();
+}

@@ -1,0 +1,70 @@
+#include "config/ui/uMakeControls.h"
+
+#include "config/ui/uGridStripes.h"
+#include "config/ui/uKeyFilter.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+QLabel* MakeLabel(const char* name, const char* text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QPushButton* MakeButton(const char* name, const char* text, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    SelectAllOnDoubleClick(e);
+    return e;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void SetColumnTitles(QAbstractItemModel* model, const QStringList& fields, const QStringList& titles)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
+        model->setHeaderData(i, Qt::Horizontal, titles.value(i, fields.at(i)), Qt::DisplayRole);
+    }
+}
+
+void SetUpRowGrid(QTableView* view)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->horizontalHeader()->setStretchLastSection(true);
+    DrawGridStripes(view);
+}
+
+void HideAllPages(QTabWidget* pages)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setTabVisible(i, false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Lifts (zqLift) and the buildings and floors they serve, through the data module,
+// without a window. Lift names are unique without regard to case.
+#include "setup/uSetupEdit.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct TLiftRow {
+    int No = 0;
+    QString Name;
+    int BeginAddr = 0;
+    int EndAddr = 0;
+    QVariant BlockNo;  // null when the lift has no building
+    QString ControlFloor;
+    int TimeSection = 0;
+};
+
+// Every lift in number order.
+bool ReadLifts(QList<TLiftRow>* lifts);
+bool FindLift(int no, TLiftRow* lift, bool* found);
+
+// Adds a lift under the lowest free number from 1 to maxLift (put into *no, which is
+// maxLift + 1 and gives Full when every number is taken), serving every floor.
+TSetupEdit AddLift(const QString& name, int maxLift, int* no);
+// Renames lift no; a name that any lift has (this one too) gives NameInUse.
+TSetupEdit RenameLift(int no, const QString& name);
+TSetupEdit DeleteLift(int no);
+// The building, floors and time section of lift no.
+bool SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection);
+
+struct TBlockEntry {
+    int No = 0;
+    QString Name;
+};
+// The buildings in number order.
+bool ReadBlockEntries(QList<TBlockEntry>* blocks);
+// The building with this number; found is false when there is none.
+bool FindBlock(int blockNo, TBlockEntry* block, bool* found);
+// The distinct floors of the building's rooms in ascending order.
+bool ReadBlockFloors(int blockNo, QList<int>* floors);

@@ -1,0 +1,56 @@
+#pragma once
+// Departments (zqBase rows of type 0) and employees (zqEmployee) through the data
+// module, without a window. Names are unique without regard to case (Unicode case
+// folding, the same on both kinds of database); every value is bound.
+#include "setup/uRowSet.h"
+#include "setup/uSetupEdit.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+struct TDepartment {
+    int No = 0;
+    QString Name;
+};
+
+// The departments in number order.
+bool ReadDepartments(QList<TDepartment>* departments);
+// The same as rows with the fields base_no and base_name.
+bool ReadDepartmentRows(TRowSet* rows);
+// Adds a department with the lowest free number below the limit; *no is that number.
+TSetupEdit AddDepartment(const QString& name, int limit, int* no);
+// Renames department no (no check for a duplicate name).
+TSetupEdit RenameDepartment(int no, const QString& name);
+// Deletes the department with this number and name; its employees stay.
+TSetupEdit DeleteDepartment(int no, const QString& name);
+
+struct TEmployee {
+    int No = -1;
+    QString Code;
+    QString Name;
+    int Sex = 0;
+    QString CardNo;
+    int DeptNo = 0;
+    QString Phone;
+    QString Address;
+};
+
+// The employee list: every employee of an existing department with its department's
+// columns and emp_sex1, the sex text of the active language, ordered by number.
+struct TStaffSQL {
+    QString Text;
+    QVariantList Params;
+};
+TStaffSQL EmployeeListSQL();
+bool ReadEmployeeList(TRowSet* rows);
+
+// The lowest employee number from 0 below the limit that is free; -1 when none is.
+bool NextEmployeeNumber(int limit, int* no);
+// Adds the employee under the lowest free number (put into employee.No; -1 when
+// every number is taken).
+TSetupEdit AddEmployee(TEmployee* employee, int limit);
+// Changes every column of the employee but the name.
+TSetupEdit ModifyEmployee(const TEmployee& employee);
+TSetupEdit DeleteEmployee(int no);

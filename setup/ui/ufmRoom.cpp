@@ -1,0 +1,959 @@
+#include "setup/ui/ufmRoom.h"
+
+#include "config/ui/uKeyFilter.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "config/ui/uControls.h"
+#include "db/udmMain.h"
+#include "db/ui/uFillRoutines.h"
+#include "db/ui/uTreeCombo.h"
+#include "setup/uRoomRules.h"
+#include "setup/uRoomStore.h"
+#include "setup/uRowSetModel.h"
+#include "config/ui/uMakeControls.h"
+#include "setup/ui/ufrmSelectFloors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const int kNameLength = 20;
+
+void Info(const char* key) { ShowInfo(LangText(QLatin1String(key))); }
+
+// A message with one integer argument when the language file has the key.
+void InfoWithLimit(const char* key, int limit)
+{
+    const QString k = QLatin1String(key);
+    ShowInfo(LangTextDefined(k) ? LangFormat(LangText(k), {QString::number(limit)}) : LangText(k));
+}
+
+int FloorSpanNow() { return FloorSpan(Settings().MAX_BLOCK); }
+
+QString Field(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toString(); }
+int IntField(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toInt(); }
+
+QLabel* Caption(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// Lists the combo's entries by their number; returns the index of the entry with
+// this number (-1 when none has it).
+int IndexOfNumber(const QComboBox* combo, int number)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        int n = 0;
+        if (EntryNumber(combo->itemText(i), &n) && n == number)
+            return i;
+    }
+    return -1;
+}
+}  // namespace
+
+TfmRoom::TfmRoom(QWidget* host) : TfmBase(host)
+{
+    setObjectName(QStringLiteral("fmRoom"));
+    auto* layout = new QVBoxLayout(this);
+    pgcSysID = new QTabWidget(this);
+    pgcSysID->setObjectName(QStringLiteral("pgcSysID"));
+    pgcSysID->addTab(BuildBlockPage(), QStringLiteral("Block Setting"));
+    pgcSysID->addTab(BuildRoomTypePage(), QStringLiteral("Room Type"));
+    pgcSysID->addTab(BuildRoomPage(), QStringLiteral("Room No. Setting"));
+    pgcSysID->addTab(BuildCommonDoorPage(), QStringLiteral("Common Door"));
+    pgcSysID->addTab(BuildApartmentPage(), QStringLiteral("Apartment Door"));
+    layout->addWidget(pgcSysID, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const auto button = [this, buttons](const QString& name, const QString& text, void (TfmRoom::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    bbtnAdd = button(QStringLiteral("bbtnAdd"), QStringLiteral("&Add"), &TfmRoom::Add);
+    bbtnModify = button(QStringLiteral("bbtnModify"), QStringLiteral("&Modify"), &TfmRoom::Modify);
+    bbtnDelete = button(QStringLiteral("bbtnDelete"), QStringLiteral("&Delete"), &TfmRoom::Delete);
+    layout->addLayout(buttons);
+
+    SelectFloors = [this](QStringList* masks) { return TfrmSelectFloors::Execute(masks, this); };
+    InitLanguage();
+    for (int i = 0; i < pgcSysID->count(); ++i)
+        pgcSysID->setTabVisible(i, false);
+}
+
+// ---------------------------------------------------------------- building the pages
+
+TfmRoom::TGrid TfmRoom::MakeGrid(const QString& name, const QStringList& fields, const QStringList& titles)
+{
+    TGrid g;
+    g.View = new QTableView(this);
+    g.View->setObjectName(name);
+    g.Model = new TRowSetModel(fields, g.View);
+    SetColumnTitles(g.Model, fields, titles);
+    g.Fields = fields;
+    g.View->setModel(g.Model);
+    SetUpRowGrid(g.View);
+    g.View->verticalHeader()->setDefaultSectionSize(22);
+    connect(g.View, &QTableView::clicked, this, &TfmRoom::ShowCurrentRow);
+    return g;
+}
+
+QWidget* TfmRoom::BuildNamePage(const char* pageName, TGrid* grid, const char* gridName, const QStringList& fields,
+                                QLineEdit** edit, const char* editName, const char* labelName, const char* caption)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    *grid = MakeGrid(QLatin1String(gridName), fields, {});
+    auto* form = new QFormLayout;
+    *edit = MakeEdit(editName, kNameLength, page);
+    form->addRow(Caption(QLatin1String(labelName), QLatin1String(caption), page), *edit);
+    auto* l = new QHBoxLayout(page);
+    l->addWidget(grid->View, 1);
+    l->addLayout(form);
+    return page;
+}
+
+QWidget* TfmRoom::BuildBlockPage()
+{
+    return BuildNamePage("tsBlock", &m_block, "dbgBlock", {"block_no", "block_name"}, &edtBlockName, "edtBlockName",
+                         "lblBlockName", "Block Name:");
+}
+
+QWidget* TfmRoom::BuildRoomTypePage()
+{
+    return BuildNamePage("tbsRoomType", &m_roomType, "dbgRoomType", {"roomtype_no", "roomtype_name"}, &edtRoomType,
+                         "edtRoomType", "lblRoomType", "Room Type:");
+}
+
+QWidget* TfmRoom::BuildRoomPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsRoom"));
+    m_room = MakeGrid(QStringLiteral("dbgRoom"),
+                      {"block_name", "floor_no", "room_name", "lock_no", "roomtype_name", "room_passage", "room_type"},
+                      {"block_name", "floor_no", "room_name", "lock_no", "room_type", "passage", "door_type"});
+    cbBlock = new QComboBox(page);
+    cbBlock->setObjectName(QStringLiteral("cbBlock"));
+    cbRoomType = new QComboBox(page);
+    cbRoomType->setObjectName(QStringLiteral("cbRoomType"));
+    const auto digits = [this, page](const QString& name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setMaxLength(3);
+        e->setValidator(new TKeyFilter(QStringLiteral("0123456789"), false, e));
+        e->installEventFilter(this);
+        return e;
+    };
+    edtFloor = digits(QStringLiteral("edtFloor"));
+    edtCode = digits(QStringLiteral("edtCode"));
+    edtRoom = MakeEdit("edtRoom", kNameLength, page);
+    cbPassage = new QCheckBox(QStringLiteral("Passage Option"), page);
+    cbPassage->setObjectName(QStringLiteral("cbPassage"));
+    lbledtRoomCode = new TLabeledEdit(QStringLiteral("lbledtRoomCode"), QStringLiteral("Room Code.:"), page);
+    lbledtRoomCode->Edit()->setReadOnly(true);
+    lbledtLockno = new TLabeledEdit(QStringLiteral("lbledtLockno"), QStringLiteral("Lock No.:"), page);
+    lbledtLockno->Edit()->setReadOnly(true);
+    bbtnSetLift = new QPushButton(QStringLiteral("Set default lifts"), page);
+    bbtnSetLift->setObjectName(QStringLiteral("bbtnSetLift"));
+    bbtnSetLift->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(Caption(QStringLiteral("lblBlock"), QStringLiteral("Block:"), page), cbBlock);
+    form->addRow(Caption(QStringLiteral("lblRoomType"), QStringLiteral("Room Type:"), page), cbRoomType);
+    form->addRow(Caption(QStringLiteral("lblFloor"), QStringLiteral("Floor:"), page), edtFloor);
+    form->addRow(Caption(QStringLiteral("lblCode"), QStringLiteral("Room No.:"), page), edtCode);
+    form->addRow(Caption(QStringLiteral("lblRoom"), QStringLiteral("Room Name:"), page), edtRoom);
+    form->addRow(cbPassage);
+    form->addRow(lbledtRoomCode);
+    form->addRow(lbledtLockno);
+    form->addRow(bbtnSetLift);
+    auto* l = new QHBoxLayout(page);
+    l->addWidget(m_room.View, 1);
+    l->addLayout(form);
+
+    for (QComboBox* filter : {cbBlock, cbRoomType})
+        connect(filter, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+            if (!m_updating)
+                RefreshRoomList();
+        });
+    connect(edtFloor, &QLineEdit::textChanged, this, &TfmRoom::FloorChanged);
+    connect(edtCode, &QLineEdit::textChanged, this, &TfmRoom::CodeChanged);
+    connect(bbtnSetLift, &QPushButton::clicked, this, &TfmRoom::SetDefaultLifts);
+    return page;
+}
+
+QWidget* TfmRoom::BuildCommonDoorPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsCommonDoor"));
+    m_commonDoor = MakeGrid(QStringLiteral("dbgCommonDoor"), {"room_name", "lock_range"}, {});
+    cbCommonDoor = new TTreeCombo(QStringLiteral("cbCommonDoor"), page);
+    cbStartRoom = new TTreeCombo(QStringLiteral("cbStartRoom"), page);
+    cbEndRoom = new TTreeCombo(QStringLiteral("cbEndRoom"), page);
+    auto* form = new QFormLayout;
+    form->addRow(Caption(QStringLiteral("lblCommonDoor"), QStringLiteral("Common Door:"), page), cbCommonDoor);
+    form->addRow(Caption(QStringLiteral("lblStartRoom"), QStringLiteral("Start Room:"), page), cbStartRoom);
+    form->addRow(Caption(QStringLiteral("lblEndRoom"), QStringLiteral("End Room:"), page), cbEndRoom);
+    auto* l = new QHBoxLayout(page);
+    l->addWidget(m_commonDoor.View, 1);
+    l->addLayout(form);
+    return page;
+}
+
+QWidget* TfmRoom::BuildApartmentPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsAppartment"));
+    m_apartment = MakeGrid(QStringLiteral("dbgApartmentDoor"), {"room_name", "lock_no", "apartment_no"},
+                           {"room_name", "lock_no", "Apartment_No"});
+    // The language file names the column by its design title.
+    m_apartment.Model->setHeaderData(2, Qt::Horizontal, QStringLiteral("Apartment_No"), Qt::UserRole);
+    cbApart = new TTreeCombo(QStringLiteral("cbApart"), page);
+    edtApartName = MakeEdit("edtApartName", kNameLength, page);
+    cbApartNo = new QComboBox(page);
+    cbApartNo->setObjectName(QStringLiteral("cbApartNo"));
+    edtRoomCode4 = new QLineEdit(page);
+    edtRoomCode4->setObjectName(QStringLiteral("edtRoomCode4"));
+    edtRoomCode4->setVisible(false);
+    auto* form = new QFormLayout;
+    form->addRow(Caption(QStringLiteral("lblApart"), QStringLiteral("Apartment:"), page), cbApart);
+    form->addRow(Caption(QStringLiteral("lblApartName"), QStringLiteral("Room Name:"), page), edtApartName);
+    form->addRow(Caption(QStringLiteral("lblApartNo"), QStringLiteral("Room No.:"), page), cbApartNo);
+    form->addRow(edtRoomCode4);
+    auto* l = new QHBoxLayout(page);
+    l->addWidget(m_apartment.View, 1);
+    l->addLayout(form);
+    return page;
+}
+
+// ---------------------------------------------------------------- grids
+
+void TfmRoom::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
+{
+    grid.Rows = rows;
+    grid.Model->SetRows(rows);
+    int current = rows.IsEmpty() ? -1 : 0;
+    // Stay on the row last worked on when it is still listed.
+    if (!keyField.isEmpty() && key.isValid()) {
+        const int found = rows.FindText(keyField, key.toString());
+        if (found >= 0)
+            current = found;
+    }
+    if (current >= 0)
+        grid.View->setCurrentIndex(grid.Model->index(current, 0));
+}
+
+std::optional<QVariantMap> TfmRoom::CurrentRow(const TGrid& grid) const
+{
+    const int r = grid.View->currentIndex().row();
+    if (r < 0 || r >= grid.Rows.Count())
+        return std::nullopt;
+    return grid.Rows.RowMap(r);
+}
+
+// ---------------------------------------------------------------- showing a page
+
+void TfmRoom::InitFrame(int mode, int data)
+{
+    TfmBase::InitFrame(mode, data);
+    const int page = (mode < 0 || mode > pgApartment) ? pgBlock : mode;
+    pgcSysID->setTabVisible(page, true);
+    pgcSysID->setCurrentIndex(page);
+    SetTag(pgcSysID, page);
+    bbtnModify->setVisible(page <= pgRoom);
+    ShowPage();
+    ShowCurrentRow();
+}
+
+int TfmRoom::Page() const { return TagOf(pgcSysID); }
+
+void TfmRoom::ShowPage()
+{
+    switch (Page()) {
+    case pgBlock:
+        RefreshBlocks();
+        break;
+    case pgRoomType:
+        RefreshRoomTypes();
+        break;
+    case pgRoom:
+        FillBlockCombo();
+        FillRoomTypeCombo();
+        RefreshRoomList();
+        break;
+    case pgCommonDoor:
+        RefreshCommonDoors();
+        FillRoomTrees();
+        break;
+    case pgApartment:
+        cbApartNo->clear();
+        for (int i = 1; i <= Settings().MAX_APARTMENT; ++i)
+            cbApartNo->addItem(QString::number(i));
+        cbApartNo->setCurrentIndex(cbApartNo->count() > 0 ? 0 : -1);
+        FillRoomCombo(cbApart);
+        RefreshApartments();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRoom::RefreshBlocks(const QVariant& selectNo)
+{
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqBlock order by block_no"));
+    FillGrid(m_block, rows, QStringLiteral("block_no"), selectNo);
+}
+
+void TfmRoom::RefreshRoomTypes(const QVariant& selectNo)
+{
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqRoomType order by roomtype_no"));
+    FillGrid(m_roomType, rows, QStringLiteral("roomtype_no"), selectNo);
+}
+
+void TfmRoom::FillBlockCombo() { FillNumberedCombo(cbBlock, "zqBlock", "block_no", "block_name"); }
+
+void TfmRoom::FillRoomTypeCombo() { FillNumberedCombo(cbRoomType, "zqRoomType", "roomtype_no", "roomtype_name"); }
+
+// The table and columns are this frame's own names, never a user's text.
+void TfmRoom::FillNumberedCombo(QComboBox* combo, const char* table, const char* noColumn, const char* nameColumn)
+{
+    m_updating = true;
+    combo->clear();
+    QList<QVariantMap> rows;
+    ReadRows(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), QLatin1String(noColumn)), {},
+             &rows);
+    for (const QVariantMap& r : rows)
+        combo->addItem(NumberedEntry(IntField(r, noColumn), Field(r, nameColumn)));
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    m_updating = false;
+}
+
+void TfmRoom::RefreshRoomList()
+{
+    int blockNo = 0;
+    const bool chosen = cbBlock->currentIndex() >= 0 && EntryNumber(cbBlock->currentText(), &blockNo);
+    const TRoomPageSQL q = RoomPageSQL(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo);
+    TRowSet rows;
+    rows.Read(q.Text, q.Params);
+    FillGrid(m_room, rows, QStringLiteral("room_code"), m_roomCode);
+}
+
+void TfmRoom::RefreshCommonDoors()
+{
+    TRowSet rows;
+    rows.Read(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"));
+    FillGrid(m_commonDoor, rows, QStringLiteral("lock_no"), m_doorLock >= 0 ? QVariant(m_doorLock) : QVariant());
+}
+
+void TfmRoom::RefreshApartments()
+{
+    const TRoomPageSQL q = RoomPageSQL(TRoomPageFilter::Apartments);
+    TRowSet rows;
+    rows.Read(q.Text, q.Params);
+    FillGrid(m_apartment, rows, QStringLiteral("room_code"), m_apartCode);
+}
+
+void TfmRoom::FillRoomTrees()
+{
+    FillRoomCombo(cbCommonDoor);
+    FillRoomCombo(cbStartRoom);
+    FillRoomCombo(cbEndRoom);
+}
+
+// ---------------------------------------------------------------- row click
+
+void TfmRoom::ShowCurrentRow()
+{
+    switch (Page()) {
+    case pgBlock:
+        if (const auto r = CurrentRow(m_block))
+            edtBlockName->setText(Field(*r, "block_name"));
+        break;
+    case pgRoomType:
+        if (const auto r = CurrentRow(m_roomType))
+            edtRoomType->setText(Field(*r, "roomtype_name"));
+        break;
+    case pgRoom:
+        if (const auto r = CurrentRow(m_room)) {
+            const QString code = Field(*r, "room_code");
+            m_roomCode = code;
+            lbledtRoomCode->SetText(code);
+            lbledtLockno->SetText(Field(*r, "lock_no"));
+            // Choosing the row's entries must not re-run the list the row came from.
+            m_updating = true;
+            cbBlock->setCurrentIndex(cbBlock->findText(NumberedEntry(IntField(*r, "block_no"), Field(*r, "block_name"))));
+            const QVariant type = r->value(QStringLiteral("roomtype_no"));
+            cbRoomType->setCurrentIndex(type.isNull() ? -1 : IndexOfNumber(cbRoomType, type.toInt()));
+            m_updating = false;
+            edtFloor->setText(Field(*r, "floor_no"));
+            edtRoom->setText(Field(*r, "room_name"));
+            edtCode->setText(RoomNumberPart(code));
+            cbPassage->setChecked(IntField(*r, "passage") == kPassageOn);
+        }
+        break;
+    case pgCommonDoor:
+        if (const auto r = CurrentRow(m_commonDoor)) {
+            m_doorLock = IntField(*r, "lock_no");
+            cbCommonDoor->SetText(RoomCaption(Field(*r, "room_name"), IntField(*r, "lock_no")));
+            QString first, last;
+            if (ParseLockRange(Field(*r, "lock_range"), &first, &last)) {
+                cbStartRoom->SetText(LockCaption(first));
+                cbEndRoom->SetText(LockCaption(last));
+            }
+        }
+        break;
+    case pgApartment:
+        if (const auto r = CurrentRow(m_apartment)) {
+            cbApartNo->setCurrentIndex(cbApartNo->count() > 0 ? 0 : -1);
+            const QString code = Field(*r, "room_code");
+            m_apartCode = code;
+            edtRoomCode4->setText(code);
+            cbApart->SetText(RoomCaption(Field(*r, "room_name"), IntField(*r, "lock_no")));
+            edtApartName->setText(Field(*r, "room_name"));
+            const int no = ApartmentNumberPart(code).toInt();
+            if (no >= 1 && no <= cbApartNo->count())
+                cbApartNo->setCurrentIndex(no - 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QString TfmRoom::LockCaption(const QString& lockText)
+{
+    bool ok = false;
+    const int lock = lockText.toInt(&ok);
+    QVariantMap room;
+    bool found = false;
+    if (ok && FindRoomByLock(lock, &room, &found) && found)
+        return RoomCaption(Field(room, "room_name"), lock);
+    return lockText;
+}
+
+// ---------------------------------------------------------------- editors
+
+bool TfmRoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == edtFloor)
+            FloorExit();
+        else if (watched == edtCode)
+            CodeExit();
+    }
+    return TfmBase::eventFilter(watched, event);
+}
+
+void TfmRoom::FloorChanged()
+{
+    if (edtFloor->text().isEmpty()) {
+        QSignalBlocker block(edtFloor);
+        edtFloor->setText(QStringLiteral("0"));
+    }
+    const int span = FloorSpanNow();
+    if (!FloorInRange(edtFloor->text().toInt(), span)) {
+        InfoWithLimit("DB_MSG_0026", span - 1);
+        edtFloor->selectAll();
+    }
+}
+
+void TfmRoom::CodeChanged()
+{
+    if (edtCode->text().isEmpty()) {
+        QSignalBlocker block(edtCode);
+        edtCode->setText(QStringLiteral("0"));
+    }
+    if (!RoomNumberInRange(edtCode->text().toInt())) {
+        InfoWithLimit("DB_MSG_0027", kMaxRoomNumber);
+        edtCode->selectAll();
+    }
+}
+
+void TfmRoom::FloorExit()
+{
+    const QString t = ClampFloorText(edtFloor->text(), FloorSpanNow());
+    if (t != edtFloor->text()) {
+        QSignalBlocker block(edtFloor);
+        edtFloor->setText(t);
+    }
+}
+
+void TfmRoom::CodeExit()
+{
+    QString code;
+    int lock = 0;
+    ComputeRoomCode(&code, &lock);
+}
+
+bool TfmRoom::ComputeRoomCode(QString* roomCode, int* lockNo)
+{
+    const QString clamped = ClampRoomNumberText(edtCode->text());
+    if (clamped != edtCode->text()) {
+        QSignalBlocker block(edtCode);
+        edtCode->setText(clamped);
+    }
+    int block = 0;
+    if (cbBlock->currentIndex() < 0 || !EntryNumber(cbBlock->currentText(), &block))
+        return false;
+    const QString floor = edtFloor->text().trimmed();
+    const QString room = edtCode->text().trimmed();
+    *roomCode = RoomCodeOf(QString::number(block), floor, room);
+    *lockNo = LockNumberOf(block, floor.toInt(), room.toInt(), FloorSpanNow());
+    lbledtRoomCode->SetText(*roomCode);
+    lbledtLockno->SetText(QString::number(*lockNo));
+    return true;
+}
+
+int TfmRoom::ChosenRoomType() const
+{
+    int no = -1;
+    if (cbRoomType->currentIndex() < 0 || !EntryNumber(cbRoomType->currentText(), &no))
+        return -1;
+    return no;
+}
+
+// ---------------------------------------------------------------- Add, Modify, Delete
+
+void TfmRoom::Add()
+{
+    switch (Page()) {
+    case pgBlock:
+        AddNumbered(QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
+                    Settings().MAX_BLOCK, edtBlockName, "DB_MSG_0021", "DB_MSG_0020");
+        break;
+    case pgRoomType:
+        AddNumbered(QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"), QStringLiteral("roomtype_name"),
+                    Settings().MAX_ROOMTYPE, edtRoomType, "DB_MSG_0018", "DB_MSG_0017");
+        break;
+    case pgRoom:
+        AddRoom();
+        break;
+    case pgCommonDoor:
+        AddCommonDoor();
+        break;
+    case pgApartment:
+        AddApartment();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRoom::Modify()
+{
+    switch (Page()) {
+    case pgBlock:
+        ModifyNumbered(m_block, QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
+                       edtBlockName, "DB_MSG_0022", "DB_MSG_0020");
+        break;
+    case pgRoomType:
+        ModifyNumbered(m_roomType, QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"),
+                       QStringLiteral("roomtype_name"), edtRoomType, "DB_MSG_0019", "DB_MSG_0017");
+        break;
+    case pgRoom:
+        ModifyRoom();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRoom::Delete()
+{
+    switch (Page()) {
+    case pgBlock:
+        DeleteNumbered(m_block, QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
+                       "DB_MSG_0022");
+        break;
+    case pgRoomType:
+        DeleteNumbered(m_roomType, QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"),
+                       QStringLiteral("roomtype_name"), "DB_MSG_0019");
+        break;
+    case pgRoom:
+        DeleteRoom();
+        break;
+    case pgCommonDoor:
+        DeleteCommonDoor();
+        break;
+    case pgApartment:
+        DeleteApartment();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRoom::AddNumbered(const QString& table, const QString& noColumn, const QString& nameColumn, int limit,
+                          QLineEdit* edit, const char* fullKey, const char* nameKey)
+{
+    int number = -1;
+    if (!LowestFreeRowNumber(table, noColumn, limit, &number))
+        return;
+    if (number < 0) {
+        Info(fullKey);
+        return;
+    }
+    bool taken = false;
+    if (!NameInUse(table, nameColumn, edit->text(), &taken))
+        return;
+    if (taken) {
+        Info(nameKey);
+        return;
+    }
+    if (RunSQL(QStringLiteral("insert into %1(%2, %3) values(?, ?)").arg(table, noColumn, nameColumn),
+               {number, SqlText(edit->text())})) {
+        if (table == QLatin1String("zqBlock"))
+            RefreshBlocks(number);
+        else
+            RefreshRoomTypes(number);
+    }
+    edit->setFocus();
+}
+
+void TfmRoom::ModifyNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
+                             const QString& nameColumn, QLineEdit* edit, const char* missingKey, const char* nameKey)
+{
+    const auto row = CurrentRow(grid);
+    if (!row)
+        return;
+    const int number = row->value(noColumn).toInt();
+    QList<QVariantMap> found;
+    if (!ReadRows(QStringLiteral("select %1 from %2 where %1 = ?").arg(noColumn, table), {number}, &found))
+        return;
+    if (found.isEmpty()) {
+        Info(missingKey);
+        return;
+    }
+    bool taken = false;
+    if (!NameInUse(table, nameColumn, edit->text(), &taken))
+        return;
+    if (taken) {
+        Info(nameKey);
+        return;
+    }
+    if (!RunSQL(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, nameColumn, noColumn),
+                {SqlText(edit->text()), number}))
+        return;
+    if (table == QLatin1String("zqBlock"))
+        RefreshBlocks(number);
+    else
+        RefreshRoomTypes(number);
+}
+
+void TfmRoom::DeleteNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
+                             const QString& nameColumn, const char* missingKey)
+{
+    const auto row = CurrentRow(grid);
+    if (!row) {
+        Info(missingKey);
+        return;
+    }
+    const QVariantList key{row->value(noColumn).toInt(), SqlText(row->value(nameColumn).toString())};
+    const int deleted =
+        dmMain()->RunSQLCount(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(table, noColumn, nameColumn), key);
+    if (deleted < 0)
+        return;
+    if (deleted == 0)
+        Info(missingKey);
+    if (table == QLatin1String("zqBlock"))
+        RefreshBlocks();
+    else
+        RefreshRoomTypes();
+    ShowCurrentRow();
+}
+
+void TfmRoom::AddRoom()
+{
+    if (edtFloor->text().trimmed().isEmpty() || edtCode->text().trimmed().isEmpty() ||
+        edtRoom->text().trimmed().isEmpty()) {
+        Info("DB_MSG_0029");
+        return;
+    }
+    QString code;
+    int lock = 0;
+    if (!ComputeRoomCode(&code, &lock)) {
+        // No building to put the room in.
+        Info("DB_MSG_0022");
+        edtFloor->setFocus();
+        return;
+    }
+    const int span = FloorSpanNow();
+    const int floor = edtFloor->text().trimmed().toInt();
+    const int roomNo = edtCode->text().trimmed().toInt();
+    // A floor or room number out of range would give a lock number of another room.
+    if (!FloorInRange(floor, span)) {
+        InfoWithLimit("DB_MSG_0026", span - 1);
+        edtFloor->setFocus();
+        return;
+    }
+    if (!RoomNumberInRange(roomNo)) {
+        InfoWithLimit("DB_MSG_0027", kMaxRoomNumber);
+        edtFloor->setFocus();
+        return;
+    }
+    QVariantMap existing;
+    bool found = false;
+    bool nameTaken = false;
+    if (!FindRoomByCode(code, &existing, &found)) {
+    } else if (found) {
+        Info("DB_MSG_0024");
+    } else if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtRoom->text(), &nameTaken)) {
+    } else if (nameTaken) {
+        Info("DB_MSG_0023");
+    } else {
+        int block = 0;
+        EntryNumber(cbBlock->currentText(), &block);
+        TNewRoom r;
+        r.BlockNo = block;
+        r.FloorNo = floor;
+        r.RoomCode = code;
+        r.RoomName = edtRoom->text();
+        r.LockNo = lock;
+        r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
+        r.RoomTypeNo = ChosenRoomType();
+        if (InsertRoom(r)) {
+            m_roomCode = code;
+            RefreshRoomList();
+            // Ready for the next room of the floor.
+            edtCode->setText(QString::number(roomNo + 1));
+            edtRoom->setText(NextRoomName(edtRoom->text()));
+        }
+    }
+    edtFloor->setFocus();
+}
+
+void TfmRoom::ModifyRoom()
+{
+    const QString code = lbledtRoomCode->Text();
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(code, &room, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    bool taken = false;
+    if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtRoom->text(), &taken,
+                   QStringLiteral("room_code"), code))
+        return;
+    if (taken) {
+        Info("DB_MSG_0023");
+        return;
+    }
+    if (!RunSQL(QStringLiteral("update zqRoom set room_name = ?, passage = ?, roomtype_no = ? where room_code = ?"),
+                {SqlText(edtRoom->text()), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType(), SqlText(code)}))
+        return;
+    m_roomCode = code;
+    RefreshRoomList();
+}
+
+void TfmRoom::DeleteRoom()
+{
+    const QString code = lbledtRoomCode->Text();
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(code, &room, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (!RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(code)}))
+        return;
+    RefreshRoomList();
+    ShowCurrentRow();
+}
+
+void TfmRoom::AddCommonDoor()
+{
+    const TRoomCaption door = ParseRoomCaption(cbCommonDoor->Text());
+    const TRoomCaption first = ParseRoomCaption(cbStartRoom->Text());
+    const TRoomCaption last = ParseRoomCaption(cbEndRoom->Text());
+    if (!door.IsRoom || !first.IsRoom || !last.IsRoom) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
+    const QString firstLock = ZeroPad(first.LockNo, 5);
+    const QString lastLock = ZeroPad(last.LockNo, 5);
+    if (firstLock > lastLock)
+        return;
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByLock(doorLock, &room, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (IntField(room, "lock_type") == 1) {
+        Info("DB_MSG_0030");
+        return;
+    }
+    // The names in the range text are the stored ones, not the pickers' captions.
+    const auto storedName = [](const QString& lockText, const QString& fallback) {
+        QVariantMap r;
+        bool f = false;
+        return (FindRoomByLock(lockText.toInt(), &r, &f) && f) ? Field(r, "room_name") : fallback;
+    };
+    const QString range = LockRangeText(storedName(firstLock, first.Name), storedName(lastLock, last.Name),
+                                        firstLock.toInt(), lastLock.toInt());
+    if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 2, lock_range = ? where lock_no = ?"), {range, doorLock}))
+        return;
+    m_doorLock = doorLock;
+    RefreshCommonDoors();
+}
+
+void TfmRoom::DeleteCommonDoor()
+{
+    const TRoomCaption door = ParseRoomCaption(cbCommonDoor->Text());
+    QVariantMap room;
+    bool found = false;
+    const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
+    if (door.IsRoom && !FindRoomByLock(doorLock, &room, &found))
+        return;
+    if (!door.IsRoom || !found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (IntField(room, "lock_type") == 1)
+        return;
+    if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 0, lock_range = '' where lock_no = ?"), {doorLock}))
+        return;
+    m_doorLock = doorLock;
+    RefreshCommonDoors();
+}
+
+void TfmRoom::AddApartment()
+{
+    const TRoomCaption chosen = ParseRoomCaption(cbApart->Text());
+    if (!chosen.IsRoom) {
+        Info("DB_MSG_0025");
+        cbApart->setFocus();
+        return;
+    }
+    const int lock = chosen.LockNo.isEmpty() ? 0 : chosen.LockNo.toInt();
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByLock(lock, &room, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (IntField(room, "lock_type") > 1) {
+        Info("DB_MSG_0033");
+        return;
+    }
+    const QString roomCode = Field(room, "room_code");
+    QVariantMap outer;
+    bool outerFound = false;
+    if (!FindRoomByCode(roomCode.left(9) + QStringLiteral("000"), &outer, &outerFound))
+        return;
+    const int roomType = outerFound ? IntField(outer, "roomtype_no") : 0;
+
+    const QString code = InnerRoomCode(roomCode, cbApartNo->currentText().toInt());
+    QVariantMap existing;
+    bool codeTaken = false;
+    bool nameTaken = false;
+    if (!FindRoomByCode(code, &existing, &codeTaken))
+        return;
+    if (codeTaken) {
+        Info("DB_MSG_0024");
+        return;
+    }
+    if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtApartName->text(), &nameTaken))
+        return;
+    if (nameTaken) {
+        Info("DB_MSG_0023");
+        return;
+    }
+    TNewRoom inner;
+    inner.BlockNo = IntField(room, "block_no");
+    inner.FloorNo = IntField(room, "floor_no");
+    inner.RoomCode = code;
+    inner.RoomName = edtApartName->text();
+    inner.LockNo = lock;
+    inner.LockType = 1;
+    inner.RoomTypeNo = roomType;
+    {
+        // The inner room and its outer door's new lock type stand or fall together.
+        TTransaction tx;
+        if (!tx.Active() || !InsertRoom(inner) ||
+            !RunSQL(QStringLiteral("update zqRoom set lock_type = 1 where lock_no = ?"), {lock}) || !tx.Commit())
+            return;
+    }
+    m_apartCode = code;
+    m_roomCode = code;
+    RefreshApartments();
+}
+
+void TfmRoom::DeleteApartment()
+{
+    const QString code = edtRoomCode4->text();
+    QList<QVariantMap> rows;
+    if (!ReadRows(QStringLiteral("select * from zqRoom where lock_type = 1 and room_code = ?"), {SqlText(code)}, &rows))
+        return;
+    if (rows.isEmpty()) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    const int lock = IntField(rows.first(), "lock_no");
+    QList<QVariantMap> sameLock;
+    if (!ReadRows(QStringLiteral("select room_code from zqRoom where lock_no = ?"), {lock}, &sameLock))
+        return;
+    if (sameLock.size() < 2) {
+        // The last row of the apartment, its outer door, becomes a general room again.
+        if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 0 where room_code = ?"), {SqlText(code)}))
+            return;
+    } else if (ApartmentNumberPart(code) != QLatin1String("000")) {
+        if (!RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(code)}))
+            return;
+    }
+    RefreshApartments();
+    const auto current = CurrentRow(m_apartment);
+    edtRoomCode4->setText(current ? Field(*current, "room_code") : QString());
+    m_apartCode = edtRoomCode4->text();
+    FillRoomCombo(cbApart);
+    cbApart->SetSelectedItem(nullptr);
+    edtApartName->clear();
+}
+
+// ---------------------------------------------------------------- default lifts
+
+void TfmRoom::SetDefaultLifts()
+{
+    bool ok = false;
+    const int lock = lbledtLockno->Text().trimmed().toInt(&ok);
+    if (!ok) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0028")));
+        return;
+    }
+    QStringList masks;
+    if (!ReadLiftMasks(lock, &masks) || !SelectFloors)
+        return;
+    if (!SelectFloors(&masks))
+        return;
+    if (WriteLiftMasks(lock, masks))
+        Info("DB_MSG_2003");
+}

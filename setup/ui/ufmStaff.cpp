@@ -1,0 +1,419 @@
+#include "setup/ui/ufmStaff.h"
+
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "config/ui/uControls.h"
+#include "setup/uRoomRules.h"
+#include "setup/uRowSetModel.h"
+#include "setup/uStaffStore.h"
+#include "config/ui/uMakeControls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace {
+int NumberOf(const QVariant& v, bool* ok)
+{
+    *ok = v.isValid() && !v.isNull();
+    return *ok ? v.toInt(ok) : 0;
+}
+}  // namespace
+
+TfmStaff::TfmStaff(QWidget* host) : TfmBase(host)
+{
+    setObjectName(QStringLiteral("fmStaff"));
+    pgcEmployee = new QTabWidget(this);
+    pgcEmployee->setObjectName(QStringLiteral("pgcEmployee"));
+    pgcEmployee->addTab(BuildDepartmentPage(), QStringLiteral("Department Setting"));
+    pgcEmployee->addTab(BuildEmployeePage(), QStringLiteral("Employee Setting"));
+    HideAllPages(pgcEmployee);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addWidget(pgcEmployee);
+    InitLanguage();
+}
+
+TfmStaff::TGrid TfmStaff::MakeGrid(const char* name, const QStringList& fields, const QStringList& titles,
+                                   QWidget* parent)
+{
+    TGrid g;
+    g.View = new QTableView(parent);
+    g.View->setObjectName(QLatin1String(name));
+    g.Model = new TRowSetModel(fields, g.View);
+    SetColumnTitles(g.Model, fields, titles);
+    g.View->setModel(g.Model);
+    SetUpRowGrid(g.View);
+    g.View->verticalHeader()->hide();
+    connect(g.View, &QTableView::clicked, this, [this] { ShowCurrentRow(); });
+    return g;
+}
+
+QWidget* TfmStaff::BuildDepartmentPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBase"));
+    m_base = MakeGrid("dbgBase", {"base_no", "base_name"}, {"No.", "Department"}, page);
+    m_base.View->setColumnWidth(0, 70);
+    edtDeptName = MakeEdit("edtDeptName", 20, page);
+    bbtnAddBase = MakeButton("bbtnAddBase", "&Add", page);
+    bbtnModifyBase = MakeButton("bbtnModifyBase", "&Modify", page);
+    bbtnDeleteBase = MakeButton("bbtnDeleteBase", "&Delete", page);
+
+    auto* editors = new QHBoxLayout;
+    editors->addWidget(MakeLabel("lblDeptName", "Department Name:", edtDeptName, page));
+    editors->addWidget(edtDeptName, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_base.View, 1);
+    layout->addLayout(editors);
+    layout->addLayout(ButtonRow({bbtnAddBase, bbtnModifyBase, bbtnDeleteBase}));
+
+    connect(bbtnAddBase, &QPushButton::clicked, this, &TfmStaff::AddDepartment);
+    connect(bbtnModifyBase, &QPushButton::clicked, this, &TfmStaff::ModifyDepartment);
+    connect(bbtnDeleteBase, &QPushButton::clicked, this, &TfmStaff::DeleteDepartment);
+    return page;
+}
+
+QWidget* TfmStaff::BuildEmployeePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsEmployee"));
+    m_employee = MakeGrid("dbgEmployee",
+                          {"emp_no", "emp_name", "emp_code", "emp_sex1", "emp_cardno", "base_name", "emp_phone",
+                           "emp_address"},
+                          {"No.", "Name", "Employee No.", "Sex", "ID Card No.", "Department", "Telephone", "Address"},
+                          page);
+    const int widths[] = {36, 70, 80, 50, 120, 90, 80};
+    for (int i = 0; i < int(std::size(widths)); ++i)
+        m_employee.View->setColumnWidth(i, widths[i]);
+    edtEmpName = MakeEdit("edtEmpName", 10, page);
+    edtEmpCode = MakeEdit("edtEmpCode", 8, page);
+    cbSex = new QComboBox(page);
+    cbSex->setObjectName(QStringLiteral("cbSex"));
+    edtEmpCardNo = MakeEdit("edtEmpCardNo", 16, page);
+    cbDept = new QComboBox(page);
+    cbDept->setObjectName(QStringLiteral("cbDept"));
+    edtPhone = MakeEdit("edtPhone", 20, page);
+    edtAddress = MakeEdit("edtAddress", 40, page);
+    edtEmpNo = MakeEdit("edtEmpNo", 10, page);
+    edtEmpNo->setReadOnly(true);
+    edtEmpNo->hide();
+    bbtnAddEmployee = MakeButton("bbtnAddEmployee", "&Add", page);
+    bbtnModifyEmployee = MakeButton("bbtnModifyEmployee", "&Modify", page);
+    bbtnDeleteEmployee = MakeButton("bbtnDeleteEmployee", "&Delete", page);
+
+    auto* editors = new QGridLayout;
+    editors->addWidget(MakeLabel("lblEmpName", "Name:", edtEmpName, page), 0, 0);
+    editors->addWidget(edtEmpName, 0, 1);
+    editors->addWidget(MakeLabel("lblEmpCode", "Employee No.:", edtEmpCode, page), 0, 2);
+    editors->addWidget(edtEmpCode, 0, 3);
+    editors->addWidget(MakeLabel("lblSex", "Sex:", cbSex, page), 1, 0);
+    editors->addWidget(cbSex, 1, 1);
+    editors->addWidget(MakeLabel("lblEmpCardNo", "ID Card No.:", edtEmpCardNo, page), 1, 2);
+    editors->addWidget(edtEmpCardNo, 1, 3);
+    editors->addWidget(MakeLabel("lblDept", "Department:", cbDept, page), 2, 0);
+    editors->addWidget(cbDept, 2, 1);
+    editors->addWidget(MakeLabel("lblPhone", "Telephone:", edtPhone, page), 2, 2);
+    editors->addWidget(edtPhone, 2, 3);
+    editors->addWidget(MakeLabel("lblAddress", "Address:", edtAddress, page), 3, 0);
+    editors->addWidget(edtAddress, 3, 1, 1, 3);
+    editors->setColumnStretch(1, 1);
+    editors->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_employee.View, 1);
+    layout->addLayout(editors);
+    layout->addWidget(edtEmpNo);
+    layout->addLayout(ButtonRow({bbtnAddEmployee, bbtnModifyEmployee, bbtnDeleteEmployee}));
+
+    connect(bbtnAddEmployee, &QPushButton::clicked, this, &TfmStaff::AddEmployee);
+    connect(bbtnModifyEmployee, &QPushButton::clicked, this, &TfmStaff::ModifyEmployee);
+    connect(bbtnDeleteEmployee, &QPushButton::clicked, this, &TfmStaff::DeleteEmployee);
+    connect(cbDept, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        RefreshEmployees(CurrentValue(m_employee, "emp_no"));
+    });
+    return page;
+}
+
+void TfmStaff::InitFrame(int mode, int data)
+{
+    TfmBase::InitFrame(mode, data);
+    const int page = mode == pgEmployee ? pgEmployee : pgDepartment;
+    pgcEmployee->setTabVisible(page, true);
+    pgcEmployee->setCurrentIndex(page);
+    SetTag(pgcEmployee, page);
+    ShowPage();
+    ShowCurrentRow();
+}
+
+int TfmStaff::Page() const { return TagOf(pgcEmployee); }
+
+void TfmStaff::ShowPage()
+{
+    if (Page() == pgDepartment) {
+        RefreshDepartments();
+        return;
+    }
+    {
+        const QSignalBlocker block(cbSex);
+        cbSex->clear();
+        cbSex->addItems({LangText(QStringLiteral("DB_MSG_0071")), LangText(QStringLiteral("DB_MSG_0072"))});
+        cbSex->setCurrentIndex(0);
+    }
+    FillDeptCombo();
+    RefreshEmployees();
+}
+
+// ---------------------------------------------------------------- grids
+
+void TfmStaff::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
+{
+    grid.Model->SetRows(rows);
+    int current = rows.IsEmpty() ? -1 : 0;
+    if (key.isValid()) {
+        const int found = rows.FindText(keyField, key.toString());
+        if (found >= 0)
+            current = found;
+    }
+    if (current >= 0)
+        grid.View->setCurrentIndex(grid.Model->index(current, 0));
+}
+
+int TfmStaff::CurrentRow(const TGrid& grid) const
+{
+    const int row = grid.View->currentIndex().row();
+    return row >= 0 && row < grid.Model->Rows().Count() ? row : -1;
+}
+
+QVariant TfmStaff::CurrentValue(const TGrid& grid, const char* field) const
+{
+    const int row = CurrentRow(grid);
+    return row < 0 ? QVariant() : grid.Model->Rows().Value(row, QLatin1String(field));
+}
+
+void TfmStaff::StandNear(TGrid& grid, int row)
+{
+    const int count = grid.Model->Rows().Count();
+    if (count > 0)
+        grid.View->setCurrentIndex(grid.Model->index(qBound(0, row, count - 1), 0));
+}
+
+void TfmStaff::RefreshDepartments(const QVariant& selectNo)
+{
+    TRowSet rows;
+    ReadDepartmentRows(&rows);
+    FillGrid(m_base, rows, QStringLiteral("base_no"), selectNo);
+}
+
+void TfmStaff::FillDeptCombo()
+{
+    QList<TDepartment> departments;
+    ReadDepartments(&departments);
+    const QSignalBlocker block(cbDept);
+    cbDept->clear();
+    for (const TDepartment& d : departments)
+        cbDept->addItem(NumberedEntry(d.No, d.Name), d.No);
+    cbDept->setCurrentIndex(departments.isEmpty() ? -1 : 0);
+}
+
+void TfmStaff::RefreshEmployees(const QVariant& selectNo)
+{
+    TRowSet rows;
+    ReadEmployeeList(&rows);
+    FillGrid(m_employee, rows, QStringLiteral("emp_no"), selectNo);
+}
+
+void TfmStaff::ShowCurrentRow()
+{
+    if (Page() == pgDepartment) {
+        if (CurrentRow(m_base) >= 0)
+            edtDeptName->setText(CurrentValue(m_base, "base_name").toString());
+        return;
+    }
+    if (CurrentRow(m_employee) < 0)
+        return;
+    const auto field = [this](const char* name) { return CurrentValue(m_employee, name); };
+    ShowDepartmentOf(field("dept_no"));
+    edtEmpNo->setText(field("emp_no").toString());
+    edtEmpCode->setText(field("emp_code").toString());
+    edtEmpName->setText(field("emp_name").toString());
+    edtEmpCardNo->setText(field("emp_cardno").toString());
+    edtPhone->setText(field("emp_phone").toString());
+    edtAddress->setText(field("emp_address").toString());
+    bool ok = false;
+    const int sex = NumberOf(field("emp_sex"), &ok);
+    cbSex->setCurrentIndex(ok && sex >= 0 && sex < cbSex->count() ? sex : 0);
+}
+
+void TfmStaff::ShowDepartmentOf(const QVariant& deptNo)
+{
+    const int at = deptNo.isNull() ? -1 : cbDept->findData(deptNo.toInt());
+    // The list is not run again for a row click: it shows the same rows.
+    const QSignalBlocker block(cbDept);
+    cbDept->setCurrentIndex(at);
+}
+
+bool TfmStaff::ChosenDepartment(int* no) const
+{
+    return EntryNumber(cbDept->currentText(), no);
+}
+
+bool TfmStaff::ReadEmployeeEditors(TEmployee* e)
+{
+    e->Code = edtEmpCode->text();
+    e->Sex = qMax(0, cbSex->currentIndex());
+    e->CardNo = edtEmpCardNo->text();
+    e->Phone = edtPhone->text();
+    e->Address = edtAddress->text();
+    // The department is stored by the number of the chosen entry, never its position.
+    // Without one the employee would be stored but never listed.
+    if (!ChosenDepartment(&e->DeptNo)) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        cbDept->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- departments
+
+void TfmStaff::AddDepartment()
+{
+    int no = -1;
+    switch (::AddDepartment(edtDeptName->text(), Settings().MAX_DEPARTMENT, &no)) {
+    case TSetupEdit::Full:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0073")));
+        return;
+    case TSetupEdit::NameInUse:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0074")));
+        edtDeptName->setFocus();
+        return;
+    case TSetupEdit::Ok:
+        RefreshDepartments(no);
+        edtDeptName->setFocus();
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::ModifyDepartment()
+{
+    if (CurrentRow(m_base) < 0)
+        return;
+    const int no = CurrentValue(m_base, "base_no").toInt();
+    switch (RenameDepartment(no, edtDeptName->text())) {
+    case TSetupEdit::Missing:
+        // Reported as gone, not as a name in use: the department itself is missing.
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        RefreshDepartments();
+        return;
+    case TSetupEdit::Ok:
+        RefreshDepartments(no);
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::DeleteDepartment()
+{
+    const int at = CurrentRow(m_base);
+    if (at < 0)
+        return;
+    switch (::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), CurrentValue(m_base, "base_name").toString())) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        RefreshDepartments();
+        return;
+    case TSetupEdit::Ok: {
+        // Stand on the row that took the deleted one's place.
+        RefreshDepartments();
+        StandNear(m_base, at);
+        ShowCurrentRow();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- employees
+
+void TfmStaff::AddEmployee()
+{
+    TEmployee e;
+    e.Name = edtEmpName->text();
+    if (!ReadEmployeeEditors(&e))
+        return;
+    const TSetupEdit result = ::AddEmployee(&e, Settings().MAX_STAFF);
+    if (result != TSetupEdit::Failed && e.No >= 0)
+        edtEmpNo->setText(QString::number(e.No));
+    switch (result) {
+    case TSetupEdit::NameInUse:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0078")));
+        edtEmpName->setFocus();
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees(e.No);
+        edtEmpName->setFocus();
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::ModifyEmployee()
+{
+    TEmployee e;
+    bool ok = false;
+    e.No = edtEmpNo->text().trimmed().toInt(&ok);
+    if (!ok) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    }
+    if (!ReadEmployeeEditors(&e))
+        return;
+    switch (::ModifyEmployee(e)) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees(e.No);
+        return;
+    default:
+        return;
+    }
+}
+
+void TfmStaff::DeleteEmployee()
+{
+    bool ok = false;
+    const int no = edtEmpNo->text().trimmed().toInt(&ok);
+    if (!ok) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    }
+    const int at = m_employee.View->currentIndex().row();
+    switch (::DeleteEmployee(no)) {
+    case TSetupEdit::Missing:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        return;
+    case TSetupEdit::Ok:
+        RefreshEmployees();
+        StandNear(m_employee, at);
+        return;
+    default:
+        return;
+    }
+}
