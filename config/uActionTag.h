@@ -5,6 +5,7 @@
 enum class TActionTag : int {
     None = 0,
     ReLogin = 1,
+    StaffPage = 7,  // the employee page of the staff frame alone
     BaseSetting = 11,
     GeneralSetting = 12,
     Operator = 13,
@@ -21,11 +22,14 @@ enum class TActionTag : int {
     DisabledCard = 28,
     TerminatingCard = 31,
     ControlCard = 32,
+    EmptyCardPage33 = 33,  // a card host page with no frame
+    FloorCard = 34,
     GafferCard = 35,
     MultifunctionCard = 36,
     SecurityCard = 37,
     EmployeeCard = 38,
     PassageCard = 39,
+    EmptyCardPage40 = 40,  // a card host page with no frame
     AccessRecord = 41,
     DataQuery = 42,
     DataBackup = 43,

@@ -6,8 +6,8 @@ TGlobals& Globals()
     return g;
 }
 
-bool HasPermission(const QString& popedom, int tag)
+bool HasPermission(const QString& popedom, TActionTag tag)
 {
-    const int pos = tag > 0 ? tag : 0;
+    const int pos = TagNumber(tag) > 0 ? TagNumber(tag) : 0;
     return pos < popedom.size() && popedom.at(pos) == QLatin1Char('1');
 }

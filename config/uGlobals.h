@@ -1,5 +1,7 @@
 #pragma once
 // Program-wide values, one instance for the process.
+#include "config/uActionTag.h"
+
 #include <QString>
 
 struct TGlobals {
@@ -18,4 +20,4 @@ struct TGlobals {
 TGlobals& Globals();
 
 // True when the permission string grants the action with this Tag (negative Tags count as 0).
-bool HasPermission(const QString& popedom, int tag);
+bool HasPermission(const QString& popedom, TActionTag tag);

@@ -11,21 +11,24 @@ QPointer<TfrmDebug>& HostRef()
     return host;
 }
 
-void OpenHost(TfrmMain& main, int tag)
+void OpenHost(TfrmMain& main, TActionTag tag)
 {
     const THostContext context{main.mmMain, main.alMain};
-    ShowModalForm(HostRef(), tag, context, &main);
+    ShowModalForm(HostRef(), TagNumber(tag), context, &main);
 }
 }  // namespace
 
 void RegisterFrameHostActions(TfrmMain& main)
 {
     TfrmMain* window = &main;
-    for (int tag : {11, 13, 15})
+    for (TActionTag tag : {TActionTag::BaseSetting, TActionTag::Operator, TActionTag::DebugLock})
         main.SetActionHandler(tag, [window, tag] { OpenHost(*window, tag); });
     if (!HostFrameRegistered(THostFrame::Card))
         return;
-    for (int tag : {21, 27, 31, 32, 35, 36, 37, 38, 39, 41})
+    for (TActionTag tag : {TActionTag::GuestCard, TActionTag::TimeCard, TActionTag::TerminatingCard,
+                           TActionTag::ControlCard, TActionTag::GafferCard, TActionTag::MultifunctionCard,
+                           TActionTag::SecurityCard, TActionTag::EmployeeCard, TActionTag::PassageCard,
+                           TActionTag::AccessRecord})
         main.SetActionHandler(tag, [window, tag] { OpenHost(*window, tag); });
-    main.OpenFrameHost = [window](int tag) { OpenHost(*window, tag); };
+    main.OpenFrameHost = [window](TActionTag tag) { OpenHost(*window, tag); };
 }

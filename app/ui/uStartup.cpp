@@ -38,7 +38,7 @@ void RegisterHostFrames()
 
 void RegisterShellActions(TfrmMain& main)
 {
-    main.SetActionHandler(1, [&main] {
+    main.SetActionHandler(TActionTag::ReLogin, [&main] {
         TfrmLogin login(&main);
         login.exec();
         if (login.ExitPressed()) {
@@ -51,9 +51,9 @@ void RegisterShellActions(TfrmMain& main)
         TfrmGeneral dlg(&main);
         dlg.exec();
     };
-    main.SetActionHandler(12, general);
-    main.SetActionHandler(19, general);
-    main.SetActionHandler(14, [&main] {
+    main.SetActionHandler(TActionTag::GeneralSetting, general);
+    main.SetActionHandler(TActionTag::Connection, general);
+    main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();
     });

@@ -255,7 +255,7 @@ void TfmOperator::ShowPopedom(const QString& popedom)
     for (int g = 0; g < tvPopedom->topLevelItemCount(); ++g)
         tvPopedom->topLevelItem(g)->setCheckState(0, Qt::Unchecked);
     for (QTreeWidgetItem* node : ActionNodes()) {
-        const int tag = node->data(0, kTagRole).toString().toInt();
+        const TActionTag tag = ActionTagOf(node->data(0, kTagRole).toString().toInt());
         node->setCheckState(0, HasPermission(popedom, tag) ? Qt::Checked : Qt::Unchecked);
     }
 }

@@ -33,40 +33,37 @@ std::map<THostFrame, THostFrameFactory>& Factories()
     return factories;
 }
 
-constexpr int kBaseSettingTag = 11;
-constexpr int kDebugLockTag = 15;
-constexpr int kGuestCardTag = 21;
 
 const QSize kSettingSize(490, 465);
 const QSize kCardSize(490, 500);
 
 // The single pages: the action's Tag, the window size, and the frame page.
 struct TSinglePage {
-    int tag;
+    TActionTag tag;
     QSize size;
     THostFrame frame;
     int page;  // -1: no frame
 };
 
 const TSinglePage kSinglePages[] = {
-    {7, kSettingSize, THostFrame::Staff, 1},
-    {13, kSettingSize, THostFrame::Operator, 0},
-    {kGuestCardTag, kCardSize, THostFrame::Card, 7},
-    {27, kCardSize, THostFrame::Card, 3},
-    {31, kCardSize, THostFrame::Card, 12},
-    {32, kCardSize, THostFrame::Card, 13},
-    {33, kCardSize, THostFrame::Card, -1},
-    {34, kCardSize, THostFrame::Card, 6},
-    {35, kCardSize, THostFrame::Card, 5},
-    {36, kCardSize, THostFrame::Card, 4},
-    {37, kCardSize, THostFrame::Card, 9},
-    {38, kCardSize, THostFrame::Card, 10},
-    {39, kCardSize, THostFrame::Card, 11},
-    {40, kCardSize, THostFrame::Card, -1},
-    {41, kCardSize, THostFrame::Card, 8},
+    {TActionTag::StaffPage, kSettingSize, THostFrame::Staff, 1},
+    {TActionTag::Operator, kSettingSize, THostFrame::Operator, 0},
+    {TActionTag::GuestCard, kCardSize, THostFrame::Card, 7},
+    {TActionTag::TimeCard, kCardSize, THostFrame::Card, 3},
+    {TActionTag::TerminatingCard, kCardSize, THostFrame::Card, 12},
+    {TActionTag::ControlCard, kCardSize, THostFrame::Card, 13},
+    {TActionTag::EmptyCardPage33, kCardSize, THostFrame::Card, -1},
+    {TActionTag::FloorCard, kCardSize, THostFrame::Card, 6},
+    {TActionTag::GafferCard, kCardSize, THostFrame::Card, 5},
+    {TActionTag::MultifunctionCard, kCardSize, THostFrame::Card, 4},
+    {TActionTag::SecurityCard, kCardSize, THostFrame::Card, 9},
+    {TActionTag::EmployeeCard, kCardSize, THostFrame::Card, 10},
+    {TActionTag::PassageCard, kCardSize, THostFrame::Card, 11},
+    {TActionTag::EmptyCardPage40, kCardSize, THostFrame::Card, -1},
+    {TActionTag::AccessRecord, kCardSize, THostFrame::Card, 8},
 };
 
-const TSinglePage* SinglePage(int tag)
+const TSinglePage* SinglePage(TActionTag tag)
 {
     for (const TSinglePage& p : kSinglePages)
         if (p.tag == tag)
@@ -166,7 +163,7 @@ int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* par
     std::unique_ptr<TfrmDebug> host(new TfrmDebug(context, parent));
     host->bbtnPrior->hide();
     host->bbtnNext->hide();
-    host->SetTag(kGuestCardTag);
+    host->SetTag(TagNumber(TActionTag::GuestCard));
     host->SetReletMode(mode);
     const int result = host->exec();
     host->FreeFrames();
@@ -199,17 +196,17 @@ void TfrmDebug::Prepare()
         HideStepControls();
         return;
     }
-    if (Tag() == kBaseSettingTag || Tag() == kDebugLockTag) {
-        resize(Tag() == kBaseSettingTag ? kSettingSize : kCardSize);
+    if (ActionTag() == TActionTag::BaseSetting || ActionTag() == TActionTag::DebugLock) {
+        resize(ActionTag() == TActionTag::BaseSetting ? kSettingSize : kCardSize);
         StartWizard();
         return;
     }
-    const TSinglePage* single = SinglePage(Tag());
+    const TSinglePage* single = SinglePage(ActionTag());
     if (!single)
         return;
     resize(single->size);
     HideStepControls();
-    if (Tag() == kGuestCardTag)
+    if (ActionTag() == TActionTag::GuestCard)
         ShowGuestCard();
     else if (single->page >= 0)
         ShowPage(single->frame, single->page, 0);
@@ -259,19 +256,26 @@ void TfrmDebug::FreeFrames() { FreeFrame(m_frame); }
 
 // ---------------------------------------------------------------- wizards
 
-bool TfrmDebug::IsWizard() const { return Tag() == kBaseSettingTag || Tag() == kDebugLockTag; }
+bool TfrmDebug::IsWizard() const
+{
+    return ActionTag() == TActionTag::BaseSetting || ActionTag() == TActionTag::DebugLock;
+}
 
-int TfrmDebug::LastStep() const { return (Tag() == kBaseSettingTag ? kBaseStepCount : kDebugStepCount) - 1; }
+int TfrmDebug::LastStep() const
+{
+    return (ActionTag() == TActionTag::BaseSetting ? kBaseStepCount : kDebugStepCount) - 1;
+}
 
 TfrmDebug::TPage TfrmDebug::StepPage(int step) const
 {
-    const TStep& s = Tag() == kBaseSettingTag ? kBaseSteps[step] : kDebugSteps[step];
+    const TStep& s = ActionTag() == TActionTag::BaseSetting ? kBaseSteps[step] : kDebugSteps[step];
     return {s.frame, s.page};
 }
 
 void TfrmDebug::StartWizard()
 {
-    const QString prefix = Tag() == kBaseSettingTag ? QStringLiteral("Base.Items[") : QStringLiteral("Debug.Items[");
+    const QString prefix = ActionTag() == TActionTag::BaseSetting ? QStringLiteral("Base.Items[")
+                                                                   : QStringLiteral("Debug.Items[");
     {
         const QSignalBlocker block(cbDebug);
         cbDebug->clear();
@@ -310,7 +314,7 @@ void TfrmDebug::ShowStep(int step, bool moved)
     if (step == LastStep()) {
         bbtnNext->setText(LangText(QStringLiteral("END_STEP")));
         // Base Setting finishes with Next; Debug Lock ends with its last card.
-        bbtnNext->setEnabled(Tag() == kBaseSettingTag);
+        bbtnNext->setEnabled(ActionTag() == TActionTag::BaseSetting);
     }
 }
 
@@ -320,7 +324,7 @@ void TfrmDebug::NextStep()
         return;
     if (m_step < LastStep())
         ShowStep(m_step + 1, true);
-    else if (Tag() == kBaseSettingTag)
+    else if (ActionTag() == TActionTag::BaseSetting)
         done(1);
 }
 
@@ -341,6 +345,14 @@ void TfrmDebug::Cancel() { done(1); }
 void TfrmDebug::done(int result)
 {
     Timer1->stop();
+    if (m_closingOnRequest && m_frame) {
+        // The request's tick may run inside the frame's own handler (a box it showed
+        // was accepted and the host's timer fired in the same round of events): the
+        // frame is freed once that handler has returned, never under it.
+        m_frame->hide();
+        m_frame->deleteLater();
+        m_frame = nullptr;
+    }
     FreeFrames();
     m_prepared = false;
     m_closeRequested = false;
@@ -357,6 +369,9 @@ void TfrmDebug::TimerTick()
         return;
     const bool requested = m_closeRequested;
     m_closeRequested = false;
-    if (requested)
-        Cancel();
+    if (!requested)
+        return;
+    m_closingOnRequest = true;
+    Cancel();
+    m_closingOnRequest = false;
 }

@@ -7,6 +7,7 @@
 // once (RegisterHostFrame). A kind without a factory shows an empty client panel,
 // so plugging a new frame in is one line:
 //     RegisterHostFrame(THostFrame::Room, MakeHostFrame<TfmRoom>);
+#include "config/uActionTag.h"
 #include "config/ui/ufmBase.h"
 #include "config/ui/ufrmBase.h"
 
@@ -54,6 +55,9 @@ public:
     // The relet/check-out mode of the guest page (0 none).
     void SetReletMode(int mode) { m_reletMode = mode; }
 
+    // The action the window was opened for.
+    TActionTag ActionTag() const { return ActionTagOf(Tag()); }
+
     // The hosted frame, or nullptr when the client panel is empty.
     TfmBase* Frame() const { return m_frame; }
     int Step() const { return m_step; }
@@ -94,6 +98,7 @@ private:
     int m_reletMode = 0;
     bool m_prepared = false;
     bool m_closeRequested = false;
+    bool m_closingOnRequest = false;  // closing from the close request's tick
 
     QWidget* pnlClient;
     QWidget* pnlBottom;

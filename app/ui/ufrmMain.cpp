@@ -38,7 +38,7 @@
 namespace {
 struct TActionDef {
     const char* name;
-    int tag;
+    TActionTag tag;
     const char* category;
     const char* caption;
     QKeySequence shortcut;
@@ -46,50 +46,47 @@ struct TActionDef {
 
 // The action list in its order (the order of the permission tree's entries).
 const TActionDef kActions[] = {
-    {"actAccessRecord", 41, "Data", "&Access Record", {}},
-    {"actGuestCard", 21, "Reception", "&Guest Card", Qt::Key_F3},
-    {"actReadCardPatrol", 46, "Data", "Read Card Patrol", {}},
-    {"ActTimeCard", 27, "Reception", "&Time Card", {}},
-    {"actCheckCard", 26, "Reception", "&Check card", Qt::Key_F2},
-    {"actDisabledCard", 28, "Reception", "&Disabled Card", Qt::CTRL | Qt::Key_F2},
-    {"actGuestCheckin", 22, "Reception", "&Guest Check-in", Qt::Key_F4},
-    {"actGroupReservation", 23, "Reception", "&Group Reservation", Qt::Key_F5},
-    {"actGroupCheckin", 24, "Reception", "&Group Check-in", Qt::Key_F6},
-    {"actAbout", 53, "Help", "&About", {}},
-    {"actConnection", 19, "ToolButton", "C&OM", Qt::Key_F9},
-    {"actHelp", 52, "Help", "Help", Qt::Key_F1},
-    {"actGafferCard", 35, "Card", "&Gaffer Card", Qt::CTRL | Qt::Key_G},
-    {"actMultifuctionCard", 36, "Card", "&Multi-fuction Card", Qt::CTRL | Qt::Key_M},
-    {"actDataQuery", 42, "Data", "Data &Query", {}},
-    {"actDataBackup", 43, "Data", "Data &Backup", {}},
-    {"actDataRestore", 44, "Data", "Data &Restore", {}},
-    {"actBaseSetting", 11, "Setting", "&Base Setting", Qt::Key_F8},
-    {"actGeneralSetting", 12, "Setting", "&General Setting", Qt::Key_F9},
-    {"actOperator", 13, "Setting", "&Operator", {}},
-    {"actChgPwd", 14, "Setting", "Change Password", {}},
-    {"actDebugLock", 15, "Setting", "&Debug Lock", Qt::Key_F10},
-    {"actReLogin", 1, "ToolButton", "&Relogin", Qt::Key_F2},
-    {"actIcon", 61, "View", "&Icon", {}},
-    {"actSmallIcon", 62, "View", "&Small Icon", {}},
-    {"actList", 63, "View", "&List", {}},
-    {"actReport", 64, "View", "&Report", {}},
-    {"actClean", 65, "View", "Clean", {}},
-    {"actReserve", 66, "View", "Reserve", {}},
-    {"actDisabled", 67, "View", "Disabled", {}},
-    {"actExit", 50, "Setting", "&Exit", Qt::CTRL | Qt::Key_F4},
-    {"actGroupCheckout", 25, "Reception", "&Group Check-out", Qt::Key_F7},
-    {"actGroupQuery", 45, "Data", "&Group Query", {}},
-    {"actSingleService", 70, "ToolButton", "Single Service", {}},
-    {"actGroupService", 71, "ToolButton", "Group Service", {}},
-    {"actSecurityCard", 37, "Card", "Security Card", Qt::CTRL | Qt::Key_S},
-    {"actEmployeeCard", 38, "Card", "Employee Card", {}},
-    {"actTerminatingCard", 31, "Card", "Terminating Card", {}},
-    {"actPassageCard", 39, "Card", "Passage Card", {}},
-    {"actControlCard", 32, "Card", "Control Card", {}},
+    {"actAccessRecord", TActionTag::AccessRecord, "Data", "&Access Record", {}},
+    {"actGuestCard", TActionTag::GuestCard, "Reception", "&Guest Card", Qt::Key_F3},
+    {"actReadCardPatrol", TActionTag::ReadCardPatrol, "Data", "Read Card Patrol", {}},
+    {"ActTimeCard", TActionTag::TimeCard, "Reception", "&Time Card", {}},
+    {"actCheckCard", TActionTag::CheckCard, "Reception", "&Check card", Qt::Key_F2},
+    {"actDisabledCard", TActionTag::DisabledCard, "Reception", "&Disabled Card", Qt::CTRL | Qt::Key_F2},
+    {"actGuestCheckin", TActionTag::GuestCheckin, "Reception", "&Guest Check-in", Qt::Key_F4},
+    {"actGroupReservation", TActionTag::GroupReservation, "Reception", "&Group Reservation", Qt::Key_F5},
+    {"actGroupCheckin", TActionTag::GroupCheckin, "Reception", "&Group Check-in", Qt::Key_F6},
+    {"actAbout", TActionTag::About, "Help", "&About", {}},
+    {"actConnection", TActionTag::Connection, "ToolButton", "C&OM", Qt::Key_F9},
+    {"actHelp", TActionTag::Help, "Help", "Help", Qt::Key_F1},
+    {"actGafferCard", TActionTag::GafferCard, "Card", "&Gaffer Card", Qt::CTRL | Qt::Key_G},
+    {"actMultifuctionCard", TActionTag::MultifunctionCard, "Card", "&Multi-fuction Card", Qt::CTRL | Qt::Key_M},
+    {"actDataQuery", TActionTag::DataQuery, "Data", "Data &Query", {}},
+    {"actDataBackup", TActionTag::DataBackup, "Data", "Data &Backup", {}},
+    {"actDataRestore", TActionTag::DataRestore, "Data", "Data &Restore", {}},
+    {"actBaseSetting", TActionTag::BaseSetting, "Setting", "&Base Setting", Qt::Key_F8},
+    {"actGeneralSetting", TActionTag::GeneralSetting, "Setting", "&General Setting", Qt::Key_F9},
+    {"actOperator", TActionTag::Operator, "Setting", "&Operator", {}},
+    {"actChgPwd", TActionTag::ChgPwd, "Setting", "Change Password", {}},
+    {"actDebugLock", TActionTag::DebugLock, "Setting", "&Debug Lock", Qt::Key_F10},
+    {"actReLogin", TActionTag::ReLogin, "ToolButton", "&Relogin", Qt::Key_F2},
+    {"actIcon", TActionTag::ViewIcon, "View", "&Icon", {}},
+    {"actSmallIcon", TActionTag::ViewSmallIcon, "View", "&Small Icon", {}},
+    {"actList", TActionTag::ViewList, "View", "&List", {}},
+    {"actReport", TActionTag::ViewReport, "View", "&Report", {}},
+    {"actClean", TActionTag::ViewClean, "View", "Clean", {}},
+    {"actReserve", TActionTag::ViewReserve, "View", "Reserve", {}},
+    {"actDisabled", TActionTag::ViewDisabled, "View", "Disabled", {}},
+    {"actExit", TActionTag::Exit, "Setting", "&Exit", Qt::CTRL | Qt::Key_F4},
+    {"actGroupCheckout", TActionTag::GroupCheckout, "Reception", "&Group Check-out", Qt::Key_F7},
+    {"actGroupQuery", TActionTag::GroupQuery, "Data", "&Group Query", {}},
+    {"actSingleService", TActionTag::SingleService, "ToolButton", "Single Service", {}},
+    {"actGroupService", TActionTag::GroupService, "ToolButton", "Group Service", {}},
+    {"actSecurityCard", TActionTag::SecurityCard, "Card", "Security Card", Qt::CTRL | Qt::Key_S},
+    {"actEmployeeCard", TActionTag::EmployeeCard, "Card", "Employee Card", {}},
+    {"actTerminatingCard", TActionTag::TerminatingCard, "Card", "Terminating Card", {}},
+    {"actPassageCard", TActionTag::PassageCard, "Card", "Passage Card", {}},
+    {"actControlCard", TActionTag::ControlCard, "Card", "Control Card", {}},
 };
-
-// Actions from this Tag on run without a permission check.
-constexpr int kFirstUncheckedTag = 50;
 
 // Actions that only stand on a tool button: their keys clash with menu entries
 // (F2 with Check card, F9 with General Setting), and the menu entry wins.
@@ -168,7 +165,7 @@ void TfrmMain::CreateActions()
         {"actDisabled", StateImage(5)},
     };
     for (const TActionDef& d : kActions) {
-        QAction* a = alMain->Add(QLatin1String(d.name), d.tag, QLatin1String(d.category),
+        QAction* a = alMain->Add(QLatin1String(d.name), TagNumber(d.tag), QLatin1String(d.category),
                                  QString::fromLatin1(d.caption), d.shortcut);
         const QString name = a->objectName();
         if (icons.contains(name))
@@ -177,7 +174,7 @@ void TfrmMain::CreateActions()
             a->setShortcutContext(Qt::WidgetShortcut);
         else
             addAction(a);  // the window's shortcuts
-        if (d.tag < kFirstUncheckedTag)
+        if (TagNumber(d.tag) < TagNumber(kFirstUncheckedTag))
             connect(a, &QAction::triggered, this, [this, a] { ExecuteChecked(a); });
         else
             connect(a, &QAction::triggered, this, [this, a] { ExecuteUnchecked(a); });
@@ -683,13 +680,13 @@ void TfrmMain::ListDoubleClicked(int)
     }
     if (!current.Selected)
         return;
-    if (!HasPermission(Globals().CurrentPopedom, 21)) {
+    if (!HasPermission(Globals().CurrentPopedom, TActionTag::GuestCard)) {
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0025")));
         return;
     }
     if (!OpenFrameHost)
         return;
-    OpenFrameHost(21);
+    OpenFrameHost(TActionTag::GuestCard);
     m_filterMode = rfNone;
     ResetRoomTypeFilter();
     RefreshRoomList();
@@ -698,7 +695,7 @@ void TfrmMain::ListDoubleClicked(int)
 
 // ---------------------------------------------------------------- actions
 
-void TfrmMain::SetActionHandler(int tag, std::function<void()> handler)
+void TfrmMain::SetActionHandler(TActionTag tag, std::function<void()> handler)
 {
     if (handler)
         m_handlers[tag] = std::move(handler);
@@ -708,47 +705,47 @@ void TfrmMain::SetActionHandler(int tag, std::function<void()> handler)
 
 void TfrmMain::ExecuteChecked(QAction* action)
 {
-    const int tag = qMax(0, TagOf(action));
+    const TActionTag tag = ActionTagOf(qMax(0, TagOf(action)));
     if (!HasPermission(Globals().CurrentPopedom, tag)) {
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0025")));
         return;
     }
-    if (tag == 21)
+    if (tag == TActionTag::GuestCard)
         CurrentRoom().Clear();  // the guest card frame opens without a room
     const auto it = m_handlers.find(tag);
     if (it != m_handlers.end())
         it->second();
-    else if (tag == 43 && BackupDatabase)
+    else if (tag == TActionTag::DataBackup && BackupDatabase)
         BackupDatabase();
     RunAfterAction(tag);
 }
 
 // What the main window refreshes once an action's window has closed.
-void TfrmMain::RunAfterAction(int tag)
+void TfrmMain::RunAfterAction(TActionTag tag)
 {
     switch (tag) {
-    case 1:
+    case TActionTag::ReLogin:
         ShowOperator();
         break;
-    case 11:
+    case TActionTag::BaseSetting:
         FillRoomTypes();
         RefreshRoomTree();
         break;
-    case 21:
-    case 23:
+    case TActionTag::GuestCard:
+    case TActionTag::GroupReservation:
         m_filterMode = rfNone;
         ResetRoomTypeFilter();
         RefreshRoomList();
         AttachPopup();
         break;
-    case 22:
-    case 24:
-    case 25:
-    case 26:
+    case TActionTag::GuestCheckin:
+    case TActionTag::GroupCheckin:
+    case TActionTag::GroupCheckout:
+    case TActionTag::CheckCard:
         RefreshRoomList();
         AttachPopup();
         break;
-    case 44:
+    case TActionTag::DataRestore:
         if (TdmMain* dm = dmMain()) {
             dm->LoadSystemData();
             dm->EnsureDefaultRows();
@@ -762,35 +759,35 @@ void TfrmMain::RunAfterAction(int tag)
 
 void TfrmMain::ExecuteUnchecked(QAction* action)
 {
-    const int tag = qMax(0, TagOf(action));
+    const TActionTag tag = ActionTagOf(qMax(0, TagOf(action)));
     switch (tag) {
-    case 50:
+    case TActionTag::Exit:
         Exit();
         break;
-    case 52:
+    case TActionTag::Help:
         ShowHelp();
         break;
-    case 53:
-        ShowModalForm<TfrmAbout>(m_about, 53, this);
+    case TActionTag::About:
+        ShowModalForm<TfrmAbout>(m_about, TagNumber(TActionTag::About), this);
         break;
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-        SetView(tag - 61);
-        Settings().ViewType = tag - 61;
+    case TActionTag::ViewIcon:
+    case TActionTag::ViewSmallIcon:
+    case TActionTag::ViewList:
+    case TActionTag::ViewReport:
+        SetView(TagNumber(tag) - TagNumber(TActionTag::ViewIcon));
+        Settings().ViewType = TagNumber(tag) - TagNumber(TActionTag::ViewIcon);
         break;
-    case 65:
-    case 66:
-    case 67: {
+    case TActionTag::ViewClean:
+    case TActionTag::ViewReserve:
+    case TActionTag::ViewDisabled: {
         const int status[] = {0, 4, 5};
-        SetRoomStatus(status[tag - 65]);
+        SetRoomStatus(status[TagNumber(tag) - TagNumber(TActionTag::ViewClean)]);
         RefreshRoomList();
         AttachPopup();
         break;
     }
     default:
-        break;  // 70, 71: parents of the Reception submenus
+        break;  // SingleService, GroupService: parents of the Reception submenus
     }
 }
 

@@ -5,6 +5,7 @@
 // is its permission position and the selector of what it opens.
 #include "app/uRoomData.h"
 #include "app/uRoomList.h"
+#include "config/uActionTag.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,9 +50,9 @@ public:
 
     // What an action with a permission check runs once the check passed (actions
     // whose windows live elsewhere register themselves here).
-    void SetActionHandler(int tag, std::function<void()> handler);
+    void SetActionHandler(TActionTag tag, std::function<void()> handler);
     // Opens the frame host with a tag (21: the guest card frame for the current room).
-    std::function<void(int tag)> OpenFrameHost;
+    std::function<void(TActionTag tag)> OpenFrameHost;
     // The database backup run on exit when DataBase.backup is set.
     std::function<void()> BackupDatabase;
     // Ends the program; the default leaves the message loop.
@@ -108,7 +109,7 @@ private:
 
     void ExecuteChecked(QAction* action);
     void ExecuteUnchecked(QAction* action);
-    void RunAfterAction(int tag);
+    void RunAfterAction(TActionTag tag);
     void SetView(int style);
     void ShowHelp();
 
@@ -118,7 +119,7 @@ private:
     void ListSelectionChanged(int row);
     void ListDoubleClicked(int row);
 
-    std::map<int, std::function<void()>> m_handlers;
+    std::map<TActionTag, std::function<void()>> m_handlers;
     std::vector<TRoomData> m_rooms;
     int m_filterMode = rfNone;
     int m_filterStatus = 0;

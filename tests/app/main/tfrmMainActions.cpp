@@ -43,10 +43,10 @@ protected:
     int Row(const QString& name) const { return ListColumn(0).indexOf(name); }
     QAction* Action(const char* name) const { return main->alMain->Find(QLatin1String(name)); }
     // Records the Tags of the registered handlers that ran.
-    void RecordHandlers(std::initializer_list<int> tags)
+    void RecordHandlers(std::initializer_list<TActionTag> tags)
     {
-        for (int tag : tags)
-            main->SetActionHandler(tag, [this, tag] { ran << tag; });
+        for (TActionTag tag : tags)
+            main->SetActionHandler(tag, [this, tag] { ran << TagNumber(tag); });
     }
     void DoubleClick(const QString& room)
     {
@@ -83,7 +83,7 @@ TEST_P(MainActionsTest, TheActionListKeepsItsOrderTagsAndCategories)
 TEST_P(MainActionsTest, PermissionsDecideWhetherAnActionRuns)
 {
     Show();
-    RecordHandlers({26, 22});
+    RecordHandlers({TActionTag::CheckCard, TActionTag::GuestCheckin});
     QString withoutCheckCard(60, '1');
     withoutCheckCard[26] = '0';
     withoutCheckCard[22] = ' ';
@@ -125,7 +125,7 @@ TEST_P(MainActionsTest, ActionsRefreshTheListAfterTheirWindowCloses)
 {
     TfrmMain& w = Show();
     // The guest check-in "window" changes a room; the list shows it afterwards.
-    w.SetActionHandler(22, [this] { Run("update zqRoom set room_status = 3 where room_name = '101'"); });
+    w.SetActionHandler(TActionTag::GuestCheckin, [this] { Run("update zqRoom set room_status = 3 where room_name = '101'"); });
     Action("actGuestCheckin")->trigger();
     EXPECT_EQ(w.lvMain->Text(Row("101"), 2), "Occupied");
 
@@ -134,7 +134,7 @@ TEST_P(MainActionsTest, ActionsRefreshTheListAfterTheirWindowCloses)
     ASSERT_EQ(w.lvMain->Count(), 2);
     w.lvMain->SelectRow(0);
     bool hadRoom = true;
-    w.SetActionHandler(21, [&hadRoom] { hadRoom = CurrentRoom().Present; });
+    w.SetActionHandler(TActionTag::GuestCard, [&hadRoom] { hadRoom = CurrentRoom().Present; });
     Action("actGuestCard")->trigger();
     EXPECT_FALSE(hadRoom);
     EXPECT_EQ(w.FilterMode(), rfNone);
@@ -144,8 +144,8 @@ TEST_P(MainActionsTest, ActionsRefreshTheListAfterTheirWindowCloses)
 TEST_P(MainActionsTest, DoubleClickRules)
 {
     TfrmMain& w = Show();
-    QList<int> opened;
-    w.OpenFrameHost = [&opened](int tag) { opened << tag; };
+    QList<TActionTag> opened;
+    w.OpenFrameHost = [&opened](TActionTag tag) { opened << tag; };
     const struct {
         const char* room;
         QString popedom;
@@ -166,7 +166,7 @@ TEST_P(MainActionsTest, DoubleClickRules)
         opened.clear();
         DoubleClick(c.room);
         if (QLatin1String(c.message).isEmpty()) {
-            EXPECT_EQ(opened, QList<int>{21}) << c.room;
+            EXPECT_EQ(opened, QList<TActionTag>{TActionTag::GuestCard}) << c.room;
             EXPECT_TRUE(prompter->boxes.isEmpty()) << c.room;
         } else {
             EXPECT_TRUE(opened.isEmpty()) << c.room;
@@ -177,7 +177,7 @@ TEST_P(MainActionsTest, DoubleClickRules)
     }
     // The frame host opened for the room that was double-clicked.
     TRoomData seen;
-    w.OpenFrameHost = [&seen](int) { seen = CurrentRoom().Room; };
+    w.OpenFrameHost = [&seen](TActionTag) { seen = CurrentRoom().Room; };
     DoubleClick("107");
     EXPECT_EQ(seen.RoomCode, "001001107000");
 }
@@ -336,7 +336,7 @@ TEST_P(MainActionsTest, SwitchingTheLanguageRecaptionsEverything)
 TEST_P(MainActionsTest, SharedKeysRunTheMenuEntries)
 {
     TfrmMain& w = Show();
-    RecordHandlers({1, 12, 19, 26});
+    RecordHandlers({TActionTag::ReLogin, TActionTag::GeneralSetting, TActionTag::Connection, TActionTag::CheckCard});
     QApplication::setActiveWindow(&w);
     w.tvRoom->setFocus();
     QTest::keyClick(w.tvRoom, Qt::Key_F2);

@@ -249,8 +249,9 @@ TEST_F(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked
     EXPECT_EQ(Globals().CurrentPopedom, granted);
 
     QStringList ran;
-    for (int tag : {13, 15, 21, 41})
-        main->SetActionHandler(tag, [&ran, tag] { ran << QString::number(tag); });
+    for (TActionTag tag :
+         {TActionTag::Operator, TActionTag::DebugLock, TActionTag::GuestCard, TActionTag::AccessRecord})
+        main->SetActionHandler(tag, [&ran, tag] { ran << QString::number(TagNumber(tag)); });
     for (const char* name : {"actOperator", "actDebugLock", "actGuestCard", "actAccessRecord"})
         main->alMain->Find(name)->trigger();
     EXPECT_EQ(ran, QStringList({"13", "21"}));
@@ -276,8 +277,8 @@ TEST_F(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked
 TEST_F(OperatorFrameTest, ShortPermissionStringDenies)
 {
     QStringList ran;
-    main->SetActionHandler(12, [&] { ran << "12"; });
-    main->SetActionHandler(13, [&] { ran << "13"; });
+    main->SetActionHandler(TActionTag::GeneralSetting, [&] { ran << "12"; });
+    main->SetActionHandler(TActionTag::Operator, [&] { ran << "13"; });
     Globals().CurrentPopedom = QString(13, '1');  // positions 0..12 only
     main->alMain->Find("actGeneralSetting")->trigger();
     main->alMain->Find("actOperator")->trigger();
