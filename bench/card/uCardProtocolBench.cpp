@@ -1,11 +1,11 @@
 // A full WriteCard + ReadCard on the virtual encoder with the protocol's pauses
-// shortened to nothing: a setting card (header, lift area, 24 sectors re-keyed and
-// 40 record blocks written, 40 read) and a query card part (192 record blocks read,
-// each with its own sector authentication). Figures are printed; nothing is asserted.
+// shortened to nothing, each with the stored system keys read from the database as
+// the program does: a setting card (header, lift area, 24 sectors re-keyed and 40
+// record blocks written, 40 read) and a query card part (192 record blocks read, each
+// with its own sector authentication). Figures are printed; nothing is asserted.
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"
-#include "card/layout/uCardEncoder.h"
-#include "card/protocol/uCardProtocol.h"
+#include "card/store/uCardOperations.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
@@ -33,8 +33,8 @@ TCardInfo SettingCard()
 void BM_SettingCardWriteRead(benchmark::State& state)
 {
     for (auto _ : state) {
-        EncodeCard(SettingCard());
-        if (WriteCard(21, 0) != 0 || ReadCard(22, false) != 0) {
+        EncodeCardFromStore(SettingCard());
+        if (WriteCardWithStoredKeys(21) != 0 || ReadCardWithStoredKeys(kReadOrdinary, false) != 0) {
             state.SkipWithError("card operation failed");
             break;
         }
@@ -47,8 +47,8 @@ void BM_QueryCardPartWriteRead(benchmark::State& state)
     info.CardType = 31;
     info.CardNo = 1;
     for (auto _ : state) {
-        EncodeCard(info);
-        if (WriteCard(31, 0) != 0 || ReadCard(kQueryPartA, false) != 0) {
+        EncodeCardFromStore(info);
+        if (WriteCardWithStoredKeys(31) != 0 || ReadCardWithStoredKeys(kQueryPartA, false) != 0) {
             state.SkipWithError("card operation failed");
             break;
         }

@@ -40,6 +40,16 @@ constexpr int SectorCountOfSize(int bytes)
 }
 constexpr bool BlockOnCard(int block, int cardBytes) { return block >= 0 && block < BlockCountOfSize(cardBytes); }
 
+// True when the three blocks first..first+2 are data blocks of one sector of a card
+// of this size; block 0 (the maker's) never is.
+constexpr bool IsDataRun(int firstBlock, int cardBytes)
+{
+    if (firstBlock < 1 || !BlockOnCard(firstBlock + 2, cardBytes)) return false;
+    for (int b = firstBlock; b <= firstBlock + 2; ++b)
+        if (IsTrailerBlock(b) || SectorOfBlock(b) != SectorOfBlock(firstBlock)) return false;
+    return true;
+}
+
 // The three access-condition bytes (trailer bytes 6..8) carry every bit twice, once
 // inverted. A card whose trailer is written with a mismatch locks its sector for good,
 // so such a trailer is never written.

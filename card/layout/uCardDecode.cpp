@@ -76,7 +76,7 @@ QStringList LiftMasksOf(const uint8_t* image, int liftSector, int lifts)
 {
     QStringList masks;
     if (!ValidLiftSector(liftSector)) return masks;
-    const uint8_t* area = image + (liftSector + 1) * kCardBlockSize;
+    const uint8_t* area = image + (liftSector + 1) * kBlockSize;
     for (int n = 0; n < lifts && n < 28; ++n) masks << FloorMaskOf(area + 4 * n, 4);
     return masks;
 }
@@ -85,7 +85,7 @@ TSettingLift DecodeSettingLift(const uint8_t* image, int liftSector)
 {
     TSettingLift lift;
     if (!ValidLiftSector(liftSector)) return lift;
-    const uint8_t* b = image + liftSector * kCardBlockSize;
+    const uint8_t* b = image + liftSector * kBlockSize;
     lift.LiftNo = ReadBE16(b + 6);
     lift.BeginAddr = ReadBE16(b + 8);
     lift.EndAddr = ReadBE16(b + 10);
@@ -104,7 +104,7 @@ QList<int> DataBlocks(int first, int last)
 {
     QList<int> blocks;
     for (int b = first; b <= last; ++b)
-        if (!IsKeyBlock(b)) blocks << b;
+        if (!IsTrailerBlock(b)) blocks << b;
     return blocks;
 }
 
@@ -113,7 +113,7 @@ QList<TRoomSectionBlock> DecodeRoomSections(const uint8_t* image)
     QList<TRoomSectionBlock> sections;
     const QList<int> blocks = DataBlocks(64, 89);
     for (int n = 0; n < blocks.size(); ++n) {
-        const uint8_t* b = image + blocks[n] * kCardBlockSize;
+        const uint8_t* b = image + blocks[n] * kBlockSize;
         TRoomSectionBlock s;
         s.Section = n;
         s.Block = blocks[n];
@@ -132,7 +132,7 @@ QList<TTimeSectionBlock> DecodeTimeSections(const uint8_t* image)
     QList<TTimeSectionBlock> sections;
     const QList<int> blocks = DataBlocks(92, 117);
     for (int n = 0; n < blocks.size(); ++n) {
-        const uint8_t* b = image + blocks[n] * kCardBlockSize;
+        const uint8_t* b = image + blocks[n] * kBlockSize;
         TTimeSectionBlock s;
         s.Section = n;
         s.Block = blocks[n];
@@ -148,7 +148,7 @@ QList<TTimeSectionBlock> DecodeTimeSections(const uint8_t* image)
     return sections;
 }
 
-int BlacklistOffset(int index) { return kRecordAreaStart * kCardBlockSize + 4 * index + 16 * (index / 12); }
+int BlacklistOffset(int index) { return kRecordAreaStart * kBlockSize + 4 * index + 16 * (index / 12); }
 
 QList<TBlacklistEntry> DecodeBlacklist(const uint8_t* image)
 {
@@ -163,7 +163,7 @@ QList<TBlacklistEntry> DecodeBlacklist(const uint8_t* image)
 int BlacklistRowCount(const uint8_t* image, int liftSector)
 {
     if (!ValidLiftSector(liftSector)) return 0;
-    return ReadBE16(image + liftSector * kCardBlockSize + 11);
+    return ReadBE16(image + liftSector * kBlockSize + 11);
 }
 
 TRecordRange RecordRangeOf(int headerType, int kind, int startSector, int endSector)
@@ -174,7 +174,7 @@ TRecordRange RecordRangeOf(int headerType, int kind, int startSector, int endSec
         if (kind == kQueryPartB) return {256, 446};
         if (kind == kQueryPartC) return {447, 637};
     }
-    if (headerType == 32) return {std::max(0, startSector), std::min(kCardBlocks - 1, endSector)};
+    if (headerType == 32) return {std::max(0, startSector), std::min(BlockCountOfSize(kCard4KBytes) - 1, endSector)};
     return {64, 64};
 }
 
@@ -190,19 +190,19 @@ bool ReadImageOfDump(const QByteArray& dump, int lockSector, int liftSector, uin
     if ((dump.size() != 1024 && dump.size() != 4096) || !ValidHeaderSector(lockSector) || !ValidLiftSector(liftSector))
         return false;
     const auto* card = reinterpret_cast<const uint8_t*>(dump.constData());
-    const int blocks = dump.size() / kCardBlockSize;
+    const int blocks = dump.size() / kBlockSize;
     const int shift = kind == kQueryPartB ? 192 : kind == kQueryPartC ? 383 : 0;
     for (int c = 0; c < blocks; ++c) {
-        if (IsKeyBlock(c)) continue;
+        if (IsTrailerBlock(c)) continue;
         const int logical = c >= kRecordAreaStart ? c + shift : c;
-        if (logical < kReadImageBlocks) std::memcpy(readImage + logical * kCardBlockSize, card + c * kCardBlockSize, kCardBlockSize);
+        if (logical < kReadImageBlocks) std::memcpy(readImage + logical * kBlockSize, card + c * kBlockSize, kBlockSize);
     }
     const uint8_t* serial = card;  // block 0 begins with the serial number
-    std::memcpy(readImage, card + lockSector * kCardBlockSize, kCardBlockSize);
-    std::memcpy(readImage + 16, card + (lockSector + 1) * kCardBlockSize, kCardBlockSize);
-    std::memcpy(readImage + 32, card + (lockSector - 1) * kCardBlockSize, kCardBlockSize);
+    std::memcpy(readImage, card + lockSector * kBlockSize, kBlockSize);
+    std::memcpy(readImage + 16, card + (lockSector + 1) * kBlockSize, kBlockSize);
+    std::memcpy(readImage + 32, card + (lockSector - 1) * kBlockSize, kBlockSize);
     ScrambleCardData(readImage, serial, kHeaderBytes);
-    std::memcpy(readImage + liftSector * kCardBlockSize, card + liftSector * kCardBlockSize, 3 * kCardBlockSize);
-    ScrambleCardData(readImage + liftSector * kCardBlockSize, serial, kCardBlockSize);
+    std::memcpy(readImage + liftSector * kBlockSize, card + liftSector * kBlockSize, 3 * kBlockSize);
+    ScrambleCardData(readImage + liftSector * kBlockSize, serial, kBlockSize);
     return true;
 }

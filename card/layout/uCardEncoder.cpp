@@ -5,9 +5,8 @@
 #include "card/layout/uCardImage.h"
 #include "card/uCipher.h"
 #include "config/uSettings.h"
-#include "db/udmMain.h"
 
-#include <QSqlQuery>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,20 +14,6 @@ constexpr int kTimeCodeLength = 24;
 constexpr int kRoomCodeLength = 30;
 constexpr int kLiftMaskBytes = 4;
 constexpr int kClearedLiftBytes = 112;
-
-// False once a look-up of the card being encoded failed: its image lacks rows it
-// should carry (blacklist, sections, lift floors), so it must not pass for a card.
-bool g_lookUpsOk = true;
-
-bool OpenQuery(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
-{
-    if (dmMain()) {
-        q = dmMain()->NewQuery();
-        if (dmMain()->OpenSQL(q, sql, params)) return true;
-    }
-    g_lookUpsOk = false;
-    return false;
-}
 
 void SetChecksum(uint8_t* block) { block[15] = CardChecksum(block, 15); }
 
@@ -128,7 +113,7 @@ void FinishFixedBlocks(int drinkCount)
     WriteBlock(1)[0] = static_cast<uint8_t>(drinkCount);
     SetChecksum(WriteBlock(1));
     if (!LiftAreaUsable()) return;
-    std::memcpy(LiftBlock(0), WriteBlock(0), kCardBlockSize);
+    std::memcpy(LiftBlock(0), WriteBlock(0), kBlockSize);
     std::memset(LiftBlock(1), 0, kClearedLiftBytes);
 }
 
@@ -137,54 +122,37 @@ void PutLiftMask(int lift, const QString& mask)
     PutFloorMask(LiftBlock(1) + kLiftMaskBytes * (lift - 1), mask, kLiftMaskBytes);
 }
 
-// The ctrl_code of the room's lock in this lift; empty when there is no row. False
-// when the table cannot be read.
-bool StoredLiftMask(int lockNo, int lift, QString& mask)
+// The operator's floor choice when the lift control dialog ended with OK, else the
+// stored masks of the room's lock.
+void EncodeGuestLifts(const TCardFrameChoices& c, const TLiftMasks& stored)
 {
-    mask.clear();
-    QSqlQuery q;
-    if (!OpenQuery(q, QStringLiteral(" SELECT * From zqLift_ctrldoors where lock_no = ?  and lift_no = ?"), {lockNo, lift}))
-        return false;
-    if (q.next()) mask = FieldValue(q, "ctrl_code").toString();
-    return true;
+    const QString* masks = c.LiftChoiceConfirmed ? c.LiftMasks : stored.Masks;
+    for (int n = 1; n <= GuestCardLifts(); ++n) PutLiftMask(n, masks[n - 1]);
 }
 
-void EncodeGuestLifts(const TCardInfo& info, const TCardFrameChoices& c)
-{
-    const int lifts = std::min(Settings().MAX_LIFT, kChosenLifts);
-    for (int n = 1; n <= lifts; ++n) {
-        QString mask = c.LiftMasks[n - 1];
-        // One error box for the card, not one per lift.
-        if (!c.LiftChoiceConfirmed && !StoredLiftMask(info.LockNo, n, mask)) return;
-        PutLiftMask(n, mask);
-    }
-}
-
-void EncodeSettingLift(const TCardFrameChoices& c)
+void EncodeSettingLift(const TCardFrameChoices& c, const TSettingCardLift& lift)
 {
     uint8_t* b = LiftBlock(0);
     std::memset(b + 6, 0, 10);
-    const int liftNo = c.LiftEntry.section('|', 0, 0).trimmed().toInt();
-    PutBE16(b + 6, liftNo);
-    QSqlQuery q;
-    if (OpenQuery(q, QStringLiteral("select * from zqLift where lift_no = ?"), {liftNo}) && q.next()) {
-        PutBE16(b + 8, FieldValue(q, "begin_addr").toInt());
-        PutBE16(b + 10, FieldValue(q, "end_addr").toInt());
-        b[12] = static_cast<uint8_t>(FieldValue(q, "time_section").toInt());
-        PutFloorMask(LiftBlock(1), FieldValue(q, "control_floor").toString(), 32);
+    PutBE16(b + 6, SettingCardLiftNo(c));
+    if (lift.Found) {
+        PutBE16(b + 8, lift.BeginAddr);
+        PutBE16(b + 10, lift.EndAddr);
+        b[12] = static_cast<uint8_t>(lift.TimeSection);
+        PutFloorMask(LiftBlock(1), lift.ControlFloor, 32);
     }
     b[13] = 20;
     b[14] = static_cast<uint8_t>(LiftSector());
     SetChecksum(b);
 }
 
-void EncodeLiftArea(const TCardInfo& info, const TCardFrameChoices& c)
+void EncodeLiftArea(const TCardInfo& info, const TCardFrameChoices& c, const TCardRows& rows)
 {
     if (!LiftAreaUsable()) return;
     switch (info.CardType) {
-    case 21: EncodeSettingLift(c); break;
-    case 25: std::memset(LiftBlock(1), 0xFF, 2 * kCardBlockSize); break;
-    case 27: EncodeGuestLifts(info, c); break;
+    case 21: EncodeSettingLift(c, rows.SettingLift); break;
+    case 25: std::memset(LiftBlock(1), 0xFF, 2 * kBlockSize); break;
+    case 27: EncodeGuestLifts(c, rows.GuestLifts); break;
     case 28: case 32: case 34:
         for (int n = 1; n <= kChosenLifts; ++n) PutLiftMask(n, c.LiftMasks[n - 1]);
         break;
@@ -216,20 +184,14 @@ void EncodeSettingRecords(const TCardInfo& info)
     }
 }
 
-void EncodeBlacklist()
+void EncodeBlacklist(const TBlacklist& blacklist)
 {
-    int rows = 0;
-    QSqlQuery q;
-    if (OpenQuery(q, QStringLiteral(" SELECT * From zqBlackList order by card_type , card_no, subcard_no "))) {
-        while (q.next()) {
-            if (rows < kMaxBlacklistEntries) {
-                uint8_t* e = WriteImage() + BlacklistOffset(rows);
-                e[0] = static_cast<uint8_t>(FieldValue(q, "card_type").toInt());
-                PutBE16(e + 1, FieldValue(q, "card_no").toInt());
-                e[3] = static_cast<uint8_t>(FieldValue(q, "subcard_no").toInt());
-            }
-            ++rows;
-        }
+    const int rows = static_cast<int>(blacklist.size());
+    for (int i = 0; i < std::min(rows, kMaxBlacklistEntries); ++i) {
+        uint8_t* e = WriteImage() + BlacklistOffset(i);
+        e[0] = static_cast<uint8_t>(blacklist[i].CardType);
+        PutBE16(e + 1, blacklist[i].CardNo);
+        e[3] = static_cast<uint8_t>(blacklist[i].SubNo);
     }
     if (LiftAreaUsable()) {
         uint8_t* b = LiftBlock(0);
@@ -241,43 +203,56 @@ void EncodeBlacklist()
     SetChecksum(WriteBlock(0));
 }
 
-bool LoadSections(const QString& sql, QString* codes, int length)
+void SetSectionCodes(QString* codes, int length, const TSectionRows& rows)
 {
     for (int n = 0; n < kCardSections; ++n) codes[n] = QString(length, '0');
-    QSqlQuery q;
-    if (!OpenQuery(q, sql)) return false;
-    while (q.next()) {
-        bool ok = false;
-        const int n = FieldValue(q, "section_no").toInt(&ok);
-        if (ok && n >= 0 && n < kCardSections) {
-            const QString code = FieldValue(q, "section_code").toString().trimmed().left(length);
-            codes[n] = code + QString(length - code.size(), '0');
-        }
+    for (const TSectionRow& row : rows) {
+        if (row.SectionNo < 0 || row.SectionNo >= kCardSections) continue;
+        const QString code = row.Code.trimmed().left(length);
+        codes[row.SectionNo] = code + QString(length - code.size(), '0');
     }
-    return true;
 }
 }  // namespace
 
-bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices)
+int SettingCardLiftNo(const TCardFrameChoices& choices) { return choices.LiftEntry.section('|', 0, 0).trimmed().toInt(); }
+
+int GuestCardLifts() { return std::min(Settings().MAX_LIFT, kChosenLifts); }
+
+TCardRowsNeeded CardRowsNeeded(const TCardInfo& info, const TCardFrameChoices& choices)
 {
-    g_lookUpsOk = true;
+    TCardRowsNeeded needed;
+    needed.GuestLifts = info.CardType == 27 && !choices.LiftChoiceConfirmed && LiftAreaUsable();
+    needed.SettingLift = info.CardType == 21 && LiftAreaUsable();
+    needed.Blacklist = info.CardType == 35;
+    return needed;
+}
+
+bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const TCardRows& rows)
+{
     ClearWriteImage();
     EncodeHeaderCommon(info);
     const bool ok = EncodeTypeBytes(info, choices);
     if (info.CardType == 27) EncodeGuestBlock(info, choices.CheckInTime);
     FinishFixedBlocks(info.DrinkCount);
-    EncodeLiftArea(info, choices);
+    EncodeLiftArea(info, choices, rows);
     if (info.CardType == 21) EncodeSettingRecords(info);
-    if (info.CardType == 35) EncodeBlacklist();
-    return ok && g_lookUpsOk;
+    if (info.CardType == 35) EncodeBlacklist(rows.Blacklist);
+    return ok;
 }
 
-bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices)
+TCardInfo GuestCardInfo(const TCardInfo& info)
 {
     TCardInfo guest = info;
     guest.CardType = 27;
     guest.DrinkCount = 3;
-    return EncodeCard(guest, choices);
+    return guest;
+}
+
+bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices, const TLiftMasks& storedLifts)
+{
+    TCardRows rows;
+    rows.GuestLifts = storedLifts;
+    return EncodeCard(GuestCardInfo(info), choices, rows);
 }
 
 void EncodeClearedCard(uint8_t fill)
@@ -287,11 +262,8 @@ void EncodeClearedCard(uint8_t fill)
     FinishFixedBlocks(0);
 }
 
-bool LoadSettingCardSections(TCardInfo& info)
+void SetSettingCardSections(TCardInfo& info, const TSectionRows& timeSections, const TSectionRows& roomSections)
 {
-    const bool times =
-        LoadSections(QStringLiteral("select * from zqTimeSection order by section_no "), info.TimeCodes, kTimeCodeLength);
-    const bool rooms =
-        LoadSections(QStringLiteral("select * from zqRoomSection order by section_no "), info.RoomCodes, kRoomCodeLength);
-    return times && rooms;
+    SetSectionCodes(info.TimeCodes, kTimeCodeLength, timeSections);
+    SetSectionCodes(info.RoomCodes, kRoomCodeLength, roomSections);
 }

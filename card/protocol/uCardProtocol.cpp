@@ -8,12 +8,9 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
-#include "db/udmMain.h"
 
-#include <QSqlQuery>
 #include <sodium.h>
 
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -22,86 +19,50 @@ constexpr int kBaud = 9600;           // the encoder always runs at 9600, whatev
 constexpr int kRecordAttempts = 4;
 constexpr int kSettleMs = 300;        // pause after the fixed blocks
 
-using TKey = std::array<uint8_t, 6>;
+// The keys AuthSector works with besides the stored ones: the current system key (the
+// one the system in force keeps) and the factory key, wiped when the call ends.
+struct TFixedKeys {
+    TSectorKey current{}, factory{};
+    bool currentOk = false, factoryOk = false;
 
-// The stored system keys, newest row first, built from zqSysdata for one card
-// operation and wiped when it ends.
-struct TSystemKeys {
-    std::vector<TKey> rows;
-    std::vector<bool> rowUsable;
-    TKey current{}, factory{}, previous{};
-    bool currentOk = false, factoryOk = false, previousOk = false;
-
-    ~TSystemKeys()
-    {
-        for (TKey& k : rows) sodium_memzero(k.data(), k.size());
-        sodium_memzero(current.data(), 6);
-        sodium_memzero(factory.data(), 6);
-        sodium_memzero(previous.data(), 6);
-    }
-
-    void Load()
+    TFixedKeys()
     {
         currentOk = KeyBytesOfText(Globals().SectorKey, current.data());
         factoryOk = KeyBytesOfText(Settings().FactoryKey, factory.data());
-        if (!dmMain()) return;
-        QSqlQuery q = dmMain()->NewQuery();
-        if (!dmMain()->OpenSQL(q, QStringLiteral("select distinct sys_pwd, sys_no from zqSysdata order by sys_no desc ")))
-            return;
-        while (q.next()) {
-            bool ok = false;
-            TKey key{};
-            const QString text = SectorKeyText(FieldValue(q, "sys_pwd").toString(), Settings().CipherKey,
-                                               Settings().KeySuffix, &ok);
-            ok = ok && KeyBytesOfText(text, key.data());
-            rows.push_back(key);
-            rowUsable.push_back(ok);
-        }
-        // The previous system is the second row, or the only one.
-        const size_t prev = rows.size() >= 2 ? 1 : 0;
-        if (!rows.empty()) {
-            previous = rows[prev];
-            previousOk = rowUsable[prev];
-        }
     }
-};
-
-// Keys of the card operation in progress (loaded on first use), so a record area of
-// 192 blocks does not rebuild them for every block.
-TSystemKeys* g_operationKeys = nullptr;
-bool g_operationKeysLoaded = false;
-
-class TKeySession {
-public:
-    TKeySession() { g_operationKeys = &m_keys; g_operationKeysLoaded = false; }
-    ~TKeySession() { g_operationKeys = nullptr; g_operationKeysLoaded = false; }
-
-private:
-    TSystemKeys m_keys;
+    ~TFixedKeys()
+    {
+        sodium_memzero(current.data(), current.size());
+        sodium_memzero(factory.data(), factory.size());
+    }
+    TFixedKeys(const TFixedKeys&) = delete;
+    TFixedKeys& operator=(const TFixedKeys&) = delete;
 };
 
 // Moves the open sector from `from` to `to` and opens it with `to`.
-bool Rekey(ICardDevice& reader, int block, const TKey& from, const TKey& to)
+bool Rekey(ICardDevice& reader, int block, const TSectorKey& from, const TSectorKey& to)
 {
     if (from != to && reader.change_key(0, block, from.data(), to.data()) != csOK) return false;
     return reader.auth_key(0, block, 6, to.data()) == csOK;
 }
 
-bool AuthWithKeys(ICardDevice& reader, int block, int mode, TSystemKeys& keys)
+bool AuthWithKeys(ICardDevice& reader, int block, int mode, const TSystemKeys& keys)
 {
-    for (size_t i = 0; i < keys.rows.size(); ++i) {
-        if (!keys.rowUsable[i]) continue;
-        const TKey& rowKey = keys.rows[i];
+    const std::vector<TStoredKey>& rows = keys.Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].Usable) continue;
+        const TSectorKey& rowKey = rows[i].Key;
         if (reader.auth_key(0, block, 6, rowKey.data()) != csOK) continue;
-        switch (mode) {
-        case amOpenOnly: return true;
-        case amToFactory: return keys.factoryOk && Rekey(reader, block, rowKey, keys.factory);
-        case amToPrevious: return keys.previousOk && Rekey(reader, block, rowKey, keys.previous);
-        default:
-            if (i == 0) return true;
-            // The sector still carries an older system's key.
-            return keys.currentOk && Rekey(reader, block, rowKey, keys.current);
+        if (mode == amOpenOnly) return true;
+        if (mode == amToPrevious) {
+            const TStoredKey* previous = keys.Previous();
+            return previous->Usable && Rekey(reader, block, rowKey, previous->Key);
         }
+        const TFixedKeys fixed;
+        if (mode == amToFactory) return fixed.factoryOk && Rekey(reader, block, rowKey, fixed.factory);
+        if (i == 0) return true;
+        // The sector still carries an older system's key.
+        return fixed.currentOk && Rekey(reader, block, rowKey, fixed.current);
     }
     return false;
 }
@@ -114,15 +75,20 @@ void DeviceKey(uint8_t out[3])
 
 void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
 
-// The reader of one card operation: exit_dev and release on every way out.
+// The reader of one card operation and the stored keys it authenticates with:
+// exit_dev and release on every way out.
 class TReaderSession {
 public:
+    explicit TReaderSession(const TSystemKeys& keys) : m_keys(keys) {}
     ~TReaderSession()
     {
         if (m_device) m_device->exit_dev();
     }
+    TReaderSession(const TReaderSession&) = delete;
+    TReaderSession& operator=(const TReaderSession&) = delete;
     ICardDevice& Device() { return *m_device; }
     const uint8_t* Serial() const { return m_serial; }
+    bool Auth(int block, int mode) { return AuthWithKeys(*m_device, block, mode, m_keys); }
 
     // Steps common to reading and writing: create, open, admit the program, find a
     // card and its serial. False (after its warning) when any of them fails.
@@ -153,6 +119,7 @@ public:
     }
 
 private:
+    const TSystemKeys& m_keys;
     std::unique_ptr<ICardDevice> m_device;
     uint8_t m_serial[4] = {};
 };
@@ -164,7 +131,7 @@ bool WriteRun(ICardDevice& reader, const int blocks[3], const uint8_t* data)
 {
     bool ok = true;
     for (int i = 0; i < 3; ++i)
-        if (reader.wr_card(0, blocks[i], kCardBlockSize, data + i * kCardBlockSize) != csOK) ok = false;
+        if (reader.wr_card(0, blocks[i], kBlockSize, data + i * kBlockSize) != csOK) ok = false;
     return ok;
 }
 
@@ -172,92 +139,92 @@ bool ReadRun(ICardDevice& reader, const int blocks[3], uint8_t* const targets[3]
 {
     bool ok = true;
     for (int i = 0; i < 3; ++i)
-        if (reader.rd_Card(0, blocks[i], kCardBlockSize, targets[i]) != csOK) ok = false;
+        if (reader.rd_Card(0, blocks[i], kBlockSize, targets[i]) != csOK) ok = false;
     return ok;
 }
 
 // The header (image blocks 0, 1, 2 <-> card blocks L, L+1, L-1) or the lift area
 // (Lf..Lf+2), scrambled on the card. The write image itself stays plain.
-bool WriteHeader(ICardDevice& reader, const uint8_t* serial, int mode)
+bool WriteHeader(TReaderSession& session, int mode)
 {
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
-    if (!AuthSector(reader, L, mode)) {
+    if (!session.Auth(L, mode)) {
         Warn("CARD_MSG_0068");
         return false;
     }
     uint8_t data[kHeaderBytes];
     std::memcpy(data, WriteImage(), kHeaderBytes);
-    ScrambleCardData(data, serial, kHeaderBytes);
+    ScrambleCardData(data, session.Serial(), kHeaderBytes);
     const int blocks[3] = {L, L + 1, L - 1};
-    return WriteRun(reader, blocks, data);
+    return WriteRun(session.Device(), blocks, data);
 }
 
-bool WriteLiftArea(ICardDevice& reader, const uint8_t* serial, int mode)
+bool WriteLiftArea(TReaderSession& session, int mode)
 {
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
-    if (!AuthSector(reader, Lf, mode)) {
+    if (!session.Auth(Lf, mode)) {
         Warn("CARD_MSG_0068");
         return false;
     }
-    uint8_t data[3 * kCardBlockSize];
+    uint8_t data[3 * kBlockSize];
     std::memcpy(data, WriteBlock(Lf), sizeof data);
-    ScrambleCardData(data, serial, kCardBlockSize);
+    ScrambleCardData(data, session.Serial(), kBlockSize);
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
-    return WriteRun(reader, blocks, data);
+    return WriteRun(session.Device(), blocks, data);
 }
 
-bool ReadHeader(ICardDevice& reader, const uint8_t* serial)
+bool ReadHeader(TReaderSession& session)
 {
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
-    if (!AuthSector(reader, L, amOpenOnly)) {
+    if (!session.Auth(L, amOpenOnly)) {
         Warn("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {L, L + 1, L - 1};
     uint8_t* const targets[3] = {ReadBlock(0), ReadBlock(1), ReadBlock(2)};
-    const bool ok = ReadRun(reader, blocks, targets);
-    ScrambleCardData(ReadImage(), serial, kHeaderBytes);
+    const bool ok = ReadRun(session.Device(), blocks, targets);
+    ScrambleCardData(ReadImage(), session.Serial(), kHeaderBytes);
     return ok;
 }
 
-bool ReadLiftArea(ICardDevice& reader, const uint8_t* serial)
+bool ReadLiftArea(TReaderSession& session)
 {
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
-    if (!AuthSector(reader, Lf, amOpenOnly)) {
+    if (!session.Auth(Lf, amOpenOnly)) {
         Warn("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
     uint8_t* const targets[3] = {ReadBlock(Lf), ReadBlock(Lf + 1), ReadBlock(Lf + 2)};
-    const bool ok = ReadRun(reader, blocks, targets);
-    ScrambleCardData(ReadBlock(Lf), serial, kCardBlockSize);
+    const bool ok = ReadRun(session.Device(), blocks, targets);
+    ScrambleCardData(ReadBlock(Lf), session.Serial(), kBlockSize);
     return ok;
 }
 
 // Moves the sectors of a large area to the current system key.
-bool RekeySectors(ICardDevice& reader, int firstSector, int lastSector)
+bool RekeySectors(TReaderSession& session, int firstSector, int lastSector)
 {
     for (int s = firstSector; s <= lastSector; ++s)
-        if (!AuthSector(reader, KeyBlockOfSector(s), amMoveToCurrent)) return false;
+        if (!session.Auth(TrailerOfSector(s), amMoveToCurrent)) return false;
     return true;
 }
 
-bool WriteRecordArea(ICardDevice& reader, uint8_t mode, int last)
+bool WriteRecordArea(TReaderSession& session, uint8_t mode, int last)
 {
     auto progress = CreateCardProgress();
     progress->Show(LangText("CARD_MSG_0073"), kRecordAreaStart, 117);
     progress->SetPosition(0);
     bool ok = true;
     for (int e = kRecordAreaStart; e <= last; ++e) {
-        if (IsKeyBlock(e)) continue;
+        if (IsTrailerBlock(e)) continue;
         bool written = false;
         for (int attempt = 0; attempt < kRecordAttempts && !written; ++attempt)
-            written = AuthSector(reader, e, amMoveToCurrent) &&
-                      reader.wr_card(mode, e, kCardBlockSize, WriteBlock(e)) == csOK;
+            written = session.Auth(e, amMoveToCurrent) &&
+                      session.Device().wr_card(mode, e, kBlockSize, WriteBlock(e)) == csOK;
         if (!written) {
             ok = false;
             break;
@@ -269,7 +236,7 @@ bool WriteRecordArea(ICardDevice& reader, uint8_t mode, int last)
     return ok;
 }
 
-bool ReadRecordArea(ICardDevice& reader, int type, const TRecordRange& range)
+bool ReadRecordArea(TReaderSession& session, int type, const TRecordRange& range)
 {
     auto progress = CreateCardProgress();
     if (range.Last >= 256)
@@ -280,11 +247,11 @@ bool ReadRecordArea(ICardDevice& reader, int type, const TRecordRange& range)
     bool ok = true;
     for (int e = range.First; e <= range.Last && e < kReadImageBlocks; ++e) {
         const int c = CardBlockOfLogical(e);
-        if (IsKeyBlock(c)) continue;
+        if (IsTrailerBlock(c)) continue;
         bool read = false;
         for (int attempt = 0; attempt < kRecordAttempts && !read; ++attempt)
-            read = AuthSector(reader, c, amMoveToCurrent) &&
-                   reader.rd_Card(static_cast<uint8_t>(type), c, kCardBlockSize, ReadBlock(e)) == csOK;
+            read = session.Auth(c, amMoveToCurrent) &&
+                   session.Device().rd_Card(static_cast<uint8_t>(type), c, kBlockSize, ReadBlock(e)) == csOK;
         if (!read) {
             ok = false;
             break;
@@ -308,31 +275,21 @@ void ScrambleCardData(uint8_t* data, const uint8_t serial[4], int count)
         for (int k = 0; k < 4; ++k) data[g + k] ^= serial[k] ^ mask[k];
 }
 
-bool AuthSector(ICardDevice& reader, int block, int mode)
+bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& keys)
 {
-    if (g_operationKeys) {
-        if (!g_operationKeysLoaded) {
-            g_operationKeys->Load();
-            g_operationKeysLoaded = true;
-        }
-        return AuthWithKeys(reader, block, mode, *g_operationKeys);
-    }
-    TSystemKeys keys;
-    keys.Load();
     return AuthWithKeys(reader, block, mode, keys);
 }
 
-int WriteCard(int kind, int authMode)
+int WriteCard(int kind, int authMode, const TSystemKeys& keys)
 {
     if (!ReaderTypeValid()) return -1;
-    TKeySession keys;
-    TReaderSession session;
+    TReaderSession session(keys);
     if (!session.Open()) return -1;
     ICardDevice& reader = session.Device();
     const int mode = kind == 22 ? authMode : amMoveToCurrent;
 
-    bool ok = WriteHeader(reader, session.Serial(), mode);
-    ok = WriteLiftArea(reader, session.Serial(), mode) && ok;
+    bool ok = WriteHeader(session, mode);
+    ok = WriteLiftArea(session, mode) && ok;
 
     reader.Pause(kSettleMs);
     const int32_t k = reader.card_kind(0);
@@ -343,26 +300,25 @@ int WriteCard(int kind, int authMode)
     } else {
         const TSettings& s = Settings();
         bool keyed = true;
-        if (kind == 21 || kind == 31) keyed = RekeySectors(reader, 16, 39);
-        if (kind == 32) keyed = RekeySectors(reader, SectorOfCardBlock(s.StartSector), SectorOfCardBlock(s.EndSector));
+        if (kind == 21 || kind == 31) keyed = RekeySectors(session, 16, 39);
+        if (kind == 32) keyed = RekeySectors(session, SectorOfBlock(s.StartSector), SectorOfBlock(s.EndSector));
         ok = keyed && ok;
-        if (kind == 21 || kind == 35) ok = WriteRecordArea(reader, static_cast<uint8_t>(k), kind == 21 ? 117 : 88) && ok;
+        if (kind == 21 || kind == 35) ok = WriteRecordArea(session, static_cast<uint8_t>(k), kind == 21 ? 117 : 88) && ok;
     }
     if (!ok) return -1;
     reader.beep(1, 1);
     return 0;
 }
 
-int ReadCard(int kind, bool beep)
+int ReadCard(int kind, bool beep, const TSystemKeys& keys)
 {
     if (!ReaderTypeValid()) return -1;
-    TKeySession keys;
-    TReaderSession session;
+    TReaderSession session(keys);
     if (!session.Open()) return -1;
     ICardDevice& reader = session.Device();
 
-    bool ok = ReadHeader(reader, session.Serial());
-    ok = ReadLiftArea(reader, session.Serial()) && ok;
+    bool ok = ReadHeader(session);
+    ok = ReadLiftArea(session) && ok;
 
     const int32_t k = reader.card_kind(0);
     const int type = ReadImage()[2];
@@ -371,7 +327,7 @@ int ReadCard(int kind, bool beep)
         if (kind == 21 || kind == 31 || (kind >= kQueryPartA && kind <= kQueryPartC)) ok = false;
     } else {
         const TSettings& s = Settings();
-        ok = ReadRecordArea(reader, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
+        ok = ReadRecordArea(session, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
     }
     if (!ok) return -1;
     if (beep) reader.beep(1, 1);

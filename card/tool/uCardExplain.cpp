@@ -184,7 +184,7 @@ QString ExplainCardDump(const QByteArray& dump, bool* ok)
                           QString::fromLatin1(dump.left(4).toHex().toUpper())}));
     const uint8_t* header = image.data();
     const int lockSector = Settings().LockSector;
-    if (dump.mid((lockSector - 1) * kCardBlockSize, 3 * kCardBlockSize).count('\0') == 3 * kCardBlockSize) {
+    if (dump.mid((lockSector - 1) * kBlockSize, 3 * kBlockSize).count('\0') == 3 * kBlockSize) {
         out.AddText(ToolText("BlankCard", "Blank card: nothing written in the header blocks %1..%2",
                              {Number(lockSector - 1), Number(lockSector + 1)}));
         return out.Text();

@@ -50,7 +50,7 @@ TEST(CardDecode, HeaderFields)
 TEST(CardDecode, LiftMasks)
 {
     std::vector<uint8_t> image(kReadImageSize, 0);
-    uint8_t* area = image.data() + 13 * kCardBlockSize;  // Lf = 12
+    uint8_t* area = image.data() + 13 * kBlockSize;  // Lf = 12
     area[0] = 0x80;
     area[31] = 0x01;
     const QStringList masks = LiftMasksOf(image.data(), 12);
@@ -82,14 +82,14 @@ TEST(CardDecode, RecordRanges)
 
 TEST(CardDecode, Geometry)
 {
-    for (int b : {3, 7, 63, 127, 143, 255}) EXPECT_TRUE(IsKeyBlock(b)) << b;
-    for (int b : {0, 64, 128, 131, 254}) EXPECT_FALSE(IsKeyBlock(b)) << b;
-    EXPECT_EQ(SectorOfCardBlock(127), 31);
-    EXPECT_EQ(SectorOfCardBlock(128), 32);
-    EXPECT_EQ(SectorOfCardBlock(255), 39);
-    EXPECT_EQ(KeyBlockOfSector(31), 127);
-    EXPECT_EQ(KeyBlockOfSector(32), 143);
-    EXPECT_EQ(KeyBlockOfSector(39), 255);
+    for (int b : {3, 7, 63, 127, 143, 255}) EXPECT_TRUE(IsTrailerBlock(b)) << b;
+    for (int b : {0, 64, 128, 131, 254}) EXPECT_FALSE(IsTrailerBlock(b)) << b;
+    EXPECT_EQ(SectorOfBlock(127), 31);
+    EXPECT_EQ(SectorOfBlock(128), 32);
+    EXPECT_EQ(SectorOfBlock(255), 39);
+    EXPECT_EQ(TrailerOfSector(31), 127);
+    EXPECT_EQ(TrailerOfSector(32), 143);
+    EXPECT_EQ(TrailerOfSector(39), 255);
     EXPECT_TRUE(ValidHeaderSector(9));
     EXPECT_TRUE(ValidLiftSector(12));
     for (int bad : {1, 2, 3, 4, 255, 256, -3}) EXPECT_FALSE(ValidHeaderSector(bad)) << bad;

@@ -3,7 +3,7 @@
 #include "card/layout/uCardEncoder.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
-#include "tests/card/layout/uCardTestDb.h"
+#include "tests/card/layout/uCardTestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,10 @@ TCardInfo Card(int type)
 
 class CardLayout : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(db.connected); }
-    TCardTestDb db;
+    TCardTestHome home;
 };
+
+QString Zeros(int n) { return QString(n, '0'); }
 }  // namespace
 
 TEST(CardFields, Encodings)
@@ -186,20 +187,26 @@ TEST_F(CardLayout, GuestLiftMasks)
     TCardInfo info = Card(27);
     info.LockNo = 0x0101;
     EncodeGuestCard(info);
-    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));  // no zqLift_ctrldoors rows
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));  // the lock has no stored masks
 
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(1,257,?)", {QString("11") + QString(30, '0')});
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(3,257,?)", {QString(31, '0') + "1"});
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(2,999,?)", {QString(32, '1')});
-    EncodeGuestCard(info);
+    TCardRows rows;
+    rows.GuestLifts.Masks[0] = "11" + Zeros(30);
+    rows.GuestLifts.Masks[2] = Zeros(31) + "1";
+    rows.GuestLifts.Masks[12] = QString(32, '1');  // lift 13: beyond MAX_LIFT
+    EncodeGuestCard(info, {}, rows.GuestLifts);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 16), Hex("C0000000" "00000000" "00000001" "00000000"));
     EXPECT_EQ(BlockBytes(Lf() + 2, 0, 16), QByteArray(16, '\0'));
+    EXPECT_EQ(BlockBytes(Lf() + 4, 0, 4), QByteArray(4, '\0'));
+    EncodeCard(info, {}, rows);  // the card frame's guest card takes them the same way
+    EXPECT_EQ(BlockBytes(Lf() + 1, 0, 4), Hex("C0000000"));
 
     TCardFrameChoices chosen;  // the operator's choice replaces the stored masks
     chosen.LiftChoiceConfirmed = true;
     chosen.LiftMasks[1] = "00000001";
-    EncodeCard(info, chosen);
+    EncodeCard(info, chosen, rows);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 12), Hex("00000000" "01000000" "00000000"));
+    EXPECT_FALSE(CardRowsNeeded(info, chosen).GuestLifts);
+    EXPECT_TRUE(CardRowsNeeded(info, {}).GuestLifts);
 }
 
 TEST_F(CardLayout, StaffAndEmergencyLiftMasks)
@@ -222,12 +229,12 @@ TEST_F(CardLayout, StaffAndEmergencyLiftMasks)
 
 TEST_F(CardLayout, SettingCardLiftArea)
 {
-    const QString mask = "1010000011111111" + QString(15, '0') + "1";
-    db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
-           " values(2,'East',212,215,1,7,?)", {mask});
+    TCardRows rows;
+    rows.SettingLift = {true, 212, 215, 7, "1010000011111111" + Zeros(15) + "1"};
     TCardFrameChoices c;
     c.LiftEntry = "2 | East";
-    EncodeCard(Card(21), c);
+    EXPECT_EQ(SettingCardLiftNo(c), 2);
+    EncodeCard(Card(21), c, rows);
     const uint8_t* b = WriteBlock(Lf());
     EXPECT_EQ(BlockBytes(Lf(), 0, 6), BlockBytes(0, 0, 6));
     EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("000200D400D707140C"));
@@ -241,27 +248,24 @@ TEST_F(CardLayout, SettingCardLiftArea)
     EXPECT_EQ(lift.LiftSector, Lf());
 
     c.LiftEntry = "5 | Gone";  // no such lift: only its number, the marker and the sector
-    EncodeCard(Card(21), c);
+    EncodeCard(Card(21), c, {});
     EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("00050000000000140C"));
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
 }
 
 TEST_F(CardLayout, SettingCardSections)
 {
-    db.Run("delete from zqTimeSection");
-    db.Run("delete from zqRoomSection");
-    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(3,'Day','08001200')");
-    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(4,'Many',?)",
-           {QString("0001020304050607080910111213141516")});  // four periods: three are carried
-    db.Run("insert into zqTimeSection(section_no,section_name,section_code) values(25,'Late','21002359')");
-    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(0,'All','0000065535')");
-    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(19,'Two','00257002760100001010')");
-    db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(20,'Out','1111122222')");
+    const TSectionRows timeRows = {{3, " 08001200 "},
+                                   {4, "0001020304050607080910111213141516"},  // four periods: three are carried
+                                   {25, "21002359"}};
+    const TSectionRows roomRows = {{0, "0000065535"}, {19, "00257002760100001010"}, {20, "1111122222"}};
     TCardInfo info = Card(21);
-    LoadSettingCardSections(info);
+    info.TimeCodes[5] = "earlier card";
+    SetSettingCardSections(info, timeRows, roomRows);
     EXPECT_EQ(info.TimeCodes[3], QString("08001200") + QString(16, '0'));
     EXPECT_EQ(info.TimeCodes[4], QString("000102030405060708091011"));
     EXPECT_EQ(info.TimeCodes[0], QString(24, '0'));
+    EXPECT_EQ(info.TimeCodes[5], QString(24, '0'));
     EXPECT_EQ(info.RoomCodes[0], QString("0000065535") + QString(20, '0'));
 
     EncodeCard(info);
@@ -285,15 +289,16 @@ TEST_F(CardLayout, SettingCardSections)
         const QByteArray b = BlockBytes(e, 0, 16);
         EXPECT_FALSE(b.contains(Hex("21002359"))) << e;
         EXPECT_FALSE(b.contains(Hex("2B67"))) << e;  // 11111
-        if (IsKeyBlock(e) || (e >= 90 && e <= 91)) { EXPECT_EQ(b, QByteArray(16, '\0')) << e; }
+        if (IsTrailerBlock(e) || (e >= 90 && e <= 91)) { EXPECT_EQ(b, QByteArray(16, '\0')) << e; }
     }
 }
 
 TEST_F(CardLayout, TerminatingCardBlacklist)
 {
-    for (int i = 0; i < 100; ++i)
-        db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(?,?,?)", {i < 50 ? 34 : 25, 1000 + i, i % 7});
-    EncodeCard(Card(35));
+    TCardRows rows;  // in card type, number, sub-number order: the 50 type-25 rows first
+    for (int i = 50; i < 100; ++i) rows.Blacklist.append({25, 1000 + i, i % 7});
+    for (int i = 0; i < 50; ++i) rows.Blacklist.append({34, 1000 + i, i % 7});
+    EncodeCard(Card(35), {}, rows);
     EXPECT_EQ(WriteBlock(0)[11], 76);
     EXPECT_EQ(HeaderValidity(WriteBlock(0)), THeaderValidity::Valid);
     const uint8_t* lift = WriteBlock(Lf());
@@ -302,7 +307,6 @@ TEST_F(CardLayout, TerminatingCardBlacklist)
 
     const QList<TBlacklistEntry> entries = DecodeBlacklist(WriteImage());
     ASSERT_EQ(entries.size(), 76);
-    // In card type, number, sub-number order: the 50 type-25 rows come first.
     EXPECT_EQ(entries[0].CardType, 25);
     EXPECT_EQ(entries[0].CardNo, 1050);
     EXPECT_EQ(entries[75].CardType, 34);
@@ -311,7 +315,6 @@ TEST_F(CardLayout, TerminatingCardBlacklist)
     for (int key : {67, 71, 75, 79, 83, 87}) EXPECT_EQ(BlockBytes(key, 0, 16), QByteArray(16, '\0')) << key;
     EXPECT_EQ(BlockBytes(89, 0, 16), QByteArray(16, '\0'));
 
-    db.Run("delete from zqBlackList");
     EncodeCard(Card(35));
     EXPECT_EQ(WriteBlock(0)[11], 0);
     EXPECT_EQ(BlockBytes(Lf(), 11, 3), Hex("000001"));
@@ -360,14 +363,12 @@ TEST_F(CardLayout, EveryTypeByteByByte)
     Settings().StartSector = 21;
     Settings().EndSector = 62;
     Settings().MAX_LIFT = 8;
-    db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
-           " values(2,'East',212,215,1,7,?)", {QString("1010000011111111") + QString(15, '0') + "1"});
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(1,258,?)", {QString("11") + QString(30, '0')});
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(3,258,?)", {QString(31, '0') + "1"});
-    db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(2,999,?)", {QString(32, '1')});
-    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(34,1000,2)");
-    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,300,1)");
-    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,7,0)");
+    // The stored rows of every type at once: each type must take only its own.
+    TCardRows stored;
+    stored.SettingLift = {true, 212, 215, 7, "1010000011111111" + Zeros(15) + "1"};
+    stored.GuestLifts.Masks[0] = "11" + Zeros(30);
+    stored.GuestLifts.Masks[2] = Zeros(31) + "1";
+    stored.Blacklist = {{25, 7, 0}, {25, 300, 1}, {34, 1000, 2}};
 
     TCardInfo info;
     info.SysCode = 0x1A2B;
@@ -468,7 +469,7 @@ TEST_F(CardLayout, EveryTypeByteByByte)
         card.CardType = r.type;
         TCardFrameChoices choices = all;
         r.tweak(choices);
-        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(card, choices) : EncodeCard(card, choices));
+        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(card, choices, stored.GuestLifts) : EncodeCard(card, choices, stored));
         const auto block = [](int n) { return BlockBytes(n, 0, 16).toHex().toUpper().toStdString(); };
         EXPECT_EQ(block(0), std::string(r.b0));
         EXPECT_EQ(block(1), std::string(r.b1));
@@ -478,56 +479,11 @@ TEST_F(CardLayout, EveryTypeByteByByte)
         EXPECT_EQ(block(14), std::string(r.lf2));
     }
     // The terminating card's entries: type, number big-endian, sub-number, in order.
-    EncodeCard([&] { TCardInfo c = info; c.CardType = 35; return c; }(), all);
+    EncodeCard([&] { TCardInfo c = info; c.CardType = 35; return c; }(), all, stored);
     EXPECT_EQ(BlockBytes(64, 0, 16).toHex().toUpper().toStdString(), std::string("1900070019012C012203E80200000000"));
     // A cancelled card and a checked-out guest card.
     EncodeClearedCard(0xFF);
     EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF88"));
     EncodeClearedCard(13);
     EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("0D0D0D0D0D0D0D0D0D0D0D0D0D0D0D2A"));
-}
-
-// A look-up that fails must not pass for a card: a terminating card without its
-// blacklist, a setting card with blank sections or lift, a guest card without its
-// floors would all be written as if nothing were wrong. The encoders still fill the
-// image as far as they go, the database error box is shown, and the result is false.
-TEST(CardLayoutLookUps, FailedLookUpIsNoCard)
-{
-    struct Row {
-        const char* table;
-        int type;
-        bool guestDialog;
-    };
-    const Row rows[] = {{"zqBlackList", 35, false}, {"zqLift", 21, false}, {"zqLift_ctrldoors", 27, false},
-                        {"zqLift_ctrldoors", 27, true}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.table) + " " + std::to_string(r.type));
-        TCardTestDb fresh;
-        ASSERT_TRUE(fresh.connected);
-        TCardFrameChoices c;
-        c.LiftEntry = "1 | Main";
-        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(Card(r.type), c) : EncodeCard(Card(r.type), c));
-        ASSERT_TRUE(fresh.Run(QString("drop table %1").arg(r.table)));
-        fresh.prompter.Clear();
-        EXPECT_FALSE(r.guestDialog ? EncodeGuestCard(Card(r.type), c) : EncodeCard(Card(r.type), c));
-        ASSERT_EQ(fresh.prompter.Texts().size(), 1);
-        EXPECT_TRUE(fresh.prompter.Texts().first().startsWith("DB_MSG_0002"));
-        EXPECT_EQ(WriteBlock(0)[2], r.type);
-        EXPECT_TRUE(EncodeCard(Card(34), c));  // a type that looks nothing up is unaffected
-    }
-    // The lift floor choice of the operator needs no look-up.
-    TCardTestDb fresh;
-    ASSERT_TRUE(fresh.Run("drop table zqLift_ctrldoors"));
-    TCardFrameChoices chosen;
-    chosen.LiftChoiceConfirmed = true;
-    EXPECT_TRUE(EncodeGuestCard(Card(27), chosen));
-
-    for (const char* table : {"zqTimeSection", "zqRoomSection"}) {
-        SCOPED_TRACE(table);
-        TCardTestDb sections;
-        TCardInfo info = Card(21);
-        EXPECT_TRUE(LoadSettingCardSections(info));
-        ASSERT_TRUE(sections.Run(QString("drop table %1").arg(table)));
-        EXPECT_FALSE(LoadSettingCardSections(info));
-    }
 }

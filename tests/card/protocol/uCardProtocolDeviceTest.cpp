@@ -9,7 +9,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProtocol.h"
 #include "tests/card/device/uEmulatedReader.h"
-#include "tests/card/layout/uCardTestDb.h"
+#include "tests/card/layout/uCardTestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,8 @@ class CardOnReader : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.connected);
         SetCardPauseScale(0);
-        file = db.home.File("card.mfd");
+        file = home.home.File("card.mfd");
     }
     void TearDown() override
     {
@@ -101,7 +100,10 @@ protected:
     static int ReadKindOf(int type) { return type == 31 ? kQueryPartA : type == 32 ? kReadSecurity : kReadOrdinary; }
     static QByteArray Block(const uint8_t* image, int n) { return QByteArray(reinterpret_cast<const char*>(image) + 16 * n, 16); }
 
-    TCardTestDb db;
+    int Write(int kind, int mode = amMoveToCurrent) { return WriteCard(kind, mode, home.keys); }
+    int Read(int kind) { return ReadCard(kind, true, home.keys); }
+
+    TCardTestHome home;
     QString file;
     std::unique_ptr<TEmulatedReader> emulator;
 };
@@ -118,27 +120,28 @@ QByteArray Scrambled(QByteArray plain, const QByteArray& dump)
 // ReadCard gives back, the header scrambled on the card and plain in both images.
 TEST_P(CardOnReader, RoundTripOfEveryType)
 {
-    db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(34,12,1)");
+    TCardRows rows;
+    rows.Blacklist = {{34, 12, 1}};
     const int L = Settings().LockSector, Lf = Settings().LiftSector;
     for (const bool large : {false, true}) {
         for (int type : {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36, 50}) {
             SCOPED_TRACE(QString("%1 card, type %2").arg(large ? "4K" : "1K").arg(type).toStdString());
             NewCard(large);
             Insert();
-            EncodeCard(Card(type));
+            EncodeCard(Card(type), {}, rows);
             const bool fits = large || (type != 21 && type != 31 && type != 35);
-            db.prompter.Clear();
-            ASSERT_EQ(WriteCard(type, 0), fits ? 0 : -1);
-            EXPECT_TRUE(db.prompter.Texts().isEmpty());
+            home.prompter.Clear();
+            ASSERT_EQ(Write(type, 0), fits ? 0 : -1);
+            EXPECT_TRUE(home.prompter.Texts().isEmpty());
             const QByteArray dump = Dump();
 
             std::memset(ReadImage(), 0xA5, kReadImageSize);
-            ASSERT_EQ(ReadCard(ReadKindOf(type), true), large || type == 32 || ReadKindOf(type) == 22 ? 0 : -1);
+            ASSERT_EQ(Read(ReadKindOf(type)), large || type == 32 || ReadKindOf(type) == 22 ? 0 : -1);
             QList<int> blocks = {0, 1, 2, Lf, Lf + 1, Lf + 2};
             if (large || type == 32) {
                 const TRecordRange range = RecordRangeOf(type, ReadKindOf(type), Settings().StartSector, Settings().EndSector);
                 for (int e = range.First; e <= range.Last; ++e)
-                    if (!IsKeyBlock(CardBlockOfLogical(e))) blocks << e;
+                    if (!IsTrailerBlock(CardBlockOfLogical(e))) blocks << e;
             }
             for (int b : blocks) EXPECT_EQ(Block(ReadImage(), b).toHex(), Block(WriteImage(), b).toHex()) << "image block " << b;
 
@@ -160,23 +163,23 @@ TEST_P(CardOnReader, RoundTripOfEveryType)
 // first write moves every sector it touches to the current key, with valid trailers.
 TEST_P(CardOnReader, BlankCardMovesToTheCurrentKey)
 {
-    db.SetSystemKeys({Settings().FactoryKey, kNewKey});  // the default row, then a new system
+    home.SetSystemKeys({Settings().FactoryKey, kNewKey});  // the default row, then a new system
     NewCard(true);
     Insert();
-    ASSERT_EQ(ReadCard(22, true), 0);
+    ASSERT_EQ(Read(22), 0);
     QByteArray dump = Dump();
     EXPECT_EQ(SectorKey(dump, 2), KeyBytes("FFFFFFFFFFFF"));
     EXPECT_EQ(SectorKey(dump, 3), KeyBytes("FFFFFFFFFFFF"));
 
     EncodeCard(Card(27));
-    ASSERT_EQ(WriteCard(27, 0), 0);
+    ASSERT_EQ(Write(27, 0), 0);
     dump = Dump();
     EXPECT_EQ(SectorKey(dump, 2), KeyBytes(kNewKey));
     EXPECT_EQ(SectorKey(dump, 3), KeyBytes(kNewKey));
     EXPECT_EQ(SectorKey(dump, 4), KeyBytes("FFFFFFFFFFFF"));
 
     EncodeCard(Card(21));
-    ASSERT_EQ(WriteCard(21, 0), 0);
+    ASSERT_EQ(Write(21, 0), 0);
     dump = Dump();
     for (int s = 0; s < 40; ++s) {
         const bool touched = s == 2 || s == 3 || s >= 16;
@@ -184,7 +187,7 @@ TEST_P(CardOnReader, BlankCardMovesToTheCurrentKey)
         EXPECT_TRUE(AccessBitsValid(reinterpret_cast<const uint8_t*>(dump.constData()) + TrailerOfSector(s) * 16 + 6)) << s;
     }
     std::memset(ReadImage(), 0, kReadImageSize);
-    ASSERT_EQ(ReadCard(22, true), 0);  // the new key opens the card
+    ASSERT_EQ(Read(22), 0);  // the new key opens the card
     EXPECT_EQ(Block(ReadImage(), 0), Block(WriteImage(), 0));
 }
 
@@ -200,11 +203,11 @@ TEST_P(CardOnReader, SecretCardKeys)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        db.SetSystemKeys(r.rows);
+        home.SetSystemKeys(r.rows);
         NewCard(false, kNewKey);
         Insert();
         EncodeCard(Card(22));
-        ASSERT_EQ(WriteCard(22, r.mode), 0);
+        ASSERT_EQ(Write(22, r.mode), 0);
         const QByteArray dump = Dump();
         EXPECT_EQ(SectorKey(dump, 2), KeyBytes(r.key));
         EXPECT_EQ(SectorKey(dump, 3), KeyBytes(r.key));
@@ -226,26 +229,26 @@ TEST_P(CardOnReader, Failures)
         {"no card on the reader (read)", [this] { NewCard(false); Insert(); TakeCardAway(); }, 0, {"CARD_MSG_0067"}},
         {"card of another system", [this] { NewCard(false, kForeignKey); Insert(); }, 27, {"CARD_MSG_0068", "CARD_MSG_0068"}},
         {"card of another system (read)", [this] { NewCard(true, kForeignKey); Insert(); }, 0, {"CARD_MSG_0068", "CARD_MSG_0068"}},
-        {"empty zqSysdata", [this] { db.Run("delete from zqSysdata"); NewCard(false); Insert(); }, 27, {"CARD_MSG_0068", "CARD_MSG_0068"}},
-        {"empty zqSysdata (read)", [this] { db.Run("delete from zqSysdata"); NewCard(false); Insert(); }, 0, {"CARD_MSG_0068", "CARD_MSG_0068"}},
+        {"no stored keys", [this] { home.keys.Clear(); NewCard(false); Insert(); }, 27, {"CARD_MSG_0068", "CARD_MSG_0068"}},
+        {"no stored keys (read)", [this] { home.keys.Clear(); NewCard(false); Insert(); }, 0, {"CARD_MSG_0068", "CARD_MSG_0068"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        db.SetSystemKeys({Settings().FactoryKey});
+        home.SetSystemKeys({Settings().FactoryKey});
         r.arrange();
         EncodeCard(Card(27));
-        db.prompter.Clear();
-        EXPECT_EQ(r.writeType ? WriteCard(r.writeType, 0) : ReadCard(22, true), -1);
-        EXPECT_EQ(db.prompter.Texts(), r.boxes);
+        home.prompter.Clear();
+        EXPECT_EQ(r.writeType ? Write(r.writeType, 0) : Read(22), -1);
+        EXPECT_EQ(home.prompter.Texts(), r.boxes);
     }
     if (GetParam() == 1) {  // a card that refuses writes: a fixed block fails, no box
-        db.SetSystemKeys({Settings().FactoryKey});
+        home.SetSystemKeys({Settings().FactoryKey});
         NewCard(false);
         Insert();
         emulator->Emulator().SetRefuseWrites(true);
-        db.prompter.Clear();
-        EXPECT_EQ(WriteCard(27, 0), -1);
-        EXPECT_TRUE(db.prompter.Texts().isEmpty()) << qPrintable(db.prompter.Texts().join("|"));
+        home.prompter.Clear();
+        EXPECT_EQ(Write(27, 0), -1);
+        EXPECT_TRUE(home.prompter.Texts().isEmpty()) << qPrintable(home.prompter.Texts().join("|"));
     }
 }
 
@@ -253,13 +256,14 @@ TEST_P(CardOnReader, Failures)
 // and lift area were written.
 TEST_P(CardOnReader, TerminatingCardOnSmallCard)
 {
-    for (int i = 0; i < 3; ++i) db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,?,0)", {i});
+    TCardRows rows;
+    rows.Blacklist = {{25, 0, 0}, {25, 1, 0}, {25, 2, 0}};
     NewCard(false);
     Insert();
-    EncodeCard(Card(35));
-    EXPECT_EQ(WriteCard(35, 0), -1);
-    EXPECT_TRUE(db.prompter.Texts().isEmpty());
-    ASSERT_EQ(ReadCard(22, true), 0);
+    EncodeCard(Card(35), {}, rows);
+    EXPECT_EQ(Write(35, 0), -1);
+    EXPECT_TRUE(home.prompter.Texts().isEmpty());
+    ASSERT_EQ(Read(22), 0);
     EXPECT_EQ(ReadImage()[2], 35);
     EXPECT_EQ(ReadImage()[11], 3);
     EXPECT_EQ(BlacklistRowCount(ReadImage(), Settings().LiftSector), 3);
@@ -274,20 +278,20 @@ TEST_P(CardOnReader, QueryCardPartC)
     TCardFrameChoices c;
     c.QueryPart = "C";
     EncodeCard(Card(31), c);
-    ASSERT_EQ(WriteCard(31, 0), 0);
+    ASSERT_EQ(Write(31, 0), 0);
     emulator.reset();
     QByteArray dump = Dump();
     for (int b = 64; b < 256; ++b)
-        if (!IsKeyBlock(b)) dump.replace(16 * b, 16, QByteArray(16, char(b)));
+        if (!IsTrailerBlock(b)) dump.replace(16 * b, 16, QByteArray(16, char(b)));
     SaveDump(dump);
     Insert();
 
     std::memset(ReadImage(), 0xA5, kReadImageSize);
-    ASSERT_EQ(ReadCard(kQueryPartC, true), 0);
+    ASSERT_EQ(Read(kQueryPartC), 0);
     EXPECT_EQ(ReadImage()[11], 'C');
     for (int e = 447; e <= 637; ++e) {
         const int c = e - 383;
-        EXPECT_EQ(Block(ReadImage(), e), QByteArray(16, IsKeyBlock(c) ? char(0xA5) : char(c))) << e;
+        EXPECT_EQ(Block(ReadImage(), e), QByteArray(16, IsTrailerBlock(c) ? char(0xA5) : char(c))) << e;
     }
     for (int e : {64, 255, 256, 446}) EXPECT_EQ(Block(ReadImage(), e), QByteArray(16, char(0xA5))) << e;
 }
@@ -298,18 +302,18 @@ TEST_P(CardOnReader, SecurityCardOnSmallCard)
     NewCard(false);
     Insert();
     EncodeCard(Card(32));
-    ASSERT_EQ(WriteCard(32, 0), 0);
+    ASSERT_EQ(Write(32, 0), 0);
     emulator.reset();
     QByteArray dump = Dump();
     for (int b = 16; b < 64; ++b)
-        if (!IsKeyBlock(b) && (b < 8 || b > 14)) dump.replace(16 * b, 16, QByteArray(16, char(b)));
+        if (!IsTrailerBlock(b) && (b < 8 || b > 14)) dump.replace(16 * b, 16, QByteArray(16, char(b)));
     SaveDump(dump);
     Insert();
 
     std::memset(ReadImage(), 0xA5, kReadImageSize);
-    ASSERT_EQ(ReadCard(kReadSecurity, true), 0);
+    ASSERT_EQ(Read(kReadSecurity), 0);
     for (int e = 16; e < 64; ++e) {
-        const bool read = e >= Settings().StartSector && e <= Settings().EndSector && !IsKeyBlock(e);
+        const bool read = e >= Settings().StartSector && e <= Settings().EndSector && !IsTrailerBlock(e);
         EXPECT_EQ(Block(ReadImage(), e), QByteArray(16, read ? char(e) : char(0xA5))) << e;
     }
 }

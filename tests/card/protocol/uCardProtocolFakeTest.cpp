@@ -4,7 +4,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProgress.h"
 #include "card/protocol/uCardProtocol.h"
-#include "tests/card/layout/uCardTestDb.h"
+#include "tests/card/layout/uCardTestHome.h"
 #include "tests/card/protocol/uFakeCardDevice.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,13 @@ class CardProtocol : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.connected);
-        db.SetSystemKeys({kOldKey, kNewKey});
+        home.SetSystemKeys({kOldKey, kNewKey});
         card().SetAllKeys(Key(kNewKey).data());
     }
     TFakeCardState& card() { return *fake.state; }
-    QStringList Boxes() const { return db.prompter.Texts(); }
+    QStringList Boxes() const { return home.prompter.Texts(); }
+    int Write(int kind, int mode = amMoveToCurrent) { return WriteCard(kind, mode, home.keys); }
+    int Read(int kind, bool beep = true) { return ReadCard(kind, beep, home.keys); }
     void EncodeType(int type)
     {
         TCardInfo info;
@@ -43,7 +44,7 @@ protected:
         EncodeCard(info);
     }
 
-    TCardTestDb db;
+    TCardTestHome home;
     TFakeReaderInstall fake;
 };
 
@@ -93,14 +94,14 @@ TEST_F(CardProtocol, FailureTable)
         card().SetAllKeys(Key(kNewKey).data());
         if (row.op == 'R') {
             EncodeType(row.cardType);
-            ASSERT_EQ(WriteCard(row.cardType, 0), 0);
+            ASSERT_EQ(Write(row.cardType), 0);
         }
         EncodeType(row.op == 'W' ? row.kind : 27);
         card().calls.clear();
         card().exited = card().released = false;
         row.script(card());
-        db.prompter.Clear();
-        EXPECT_EQ(row.op == 'W' ? WriteCard(row.kind, 0) : ReadCard(row.kind, true), -1);
+        home.prompter.Clear();
+        EXPECT_EQ(row.op == 'W' ? Write(row.kind) : Read(row.kind, true), -1);
         EXPECT_EQ(Boxes(), row.boxes);
         EXPECT_TRUE(card().exited);
         EXPECT_TRUE(card().released);
@@ -114,11 +115,11 @@ TEST_F(CardProtocol, RecordBlockRetries)
 {
     EncodeType(21);
     card().failWrites[70] = 3;
-    EXPECT_EQ(WriteCard(21, 0), 0);
+    EXPECT_EQ(Write(21), 0);
     EXPECT_EQ(card().writesOf(70), 4);
     card().failWrites[70] = 4;
     card().calls.clear();
-    EXPECT_EQ(WriteCard(21, 0), -1);
+    EXPECT_EQ(Write(21), -1);
     EXPECT_EQ(card().writesOf(70), 4);
     EXPECT_EQ(card().writesOf(72), 0);  // the loop ends at the failed block
 }
@@ -127,8 +128,8 @@ TEST_F(CardProtocol, ReaderTypeOutOfRangeTouchesNothing)
 {
     for (int type : {2, -1}) {
         Settings().ReaderType = type;
-        EXPECT_EQ(WriteCard(27, 0), -1);
-        EXPECT_EQ(ReadCard(22, true), -1);
+        EXPECT_EQ(Write(27), -1);
+        EXPECT_EQ(Read(22, true), -1);
     }
     EXPECT_EQ(fake.Created(), 0);
     EXPECT_TRUE(Boxes().isEmpty());
@@ -143,7 +144,7 @@ TEST_F(CardProtocol, WriteSequence)
     Settings().ReaderPort = 2;
     Settings().ReaderKey = "A3B4C5";
     EncodeType(27);
-    ASSERT_EQ(WriteCard(27, 0), 0);
+    ASSERT_EQ(Write(27), 0);
     const QStringList expected = {
         "init_dev 2 9600", "auth_dev 0 3 A3B4C5", "card_kind 0", "rd_snr 131 4",
         "auth_key 9 22222222FFFF", "wr_card 9 0", "wr_card 10 0", "wr_card 8 0",
@@ -159,7 +160,7 @@ TEST_F(CardProtocol, HeaderScrambledOnTheCardOnly)
     Settings().ScrambleMask = "5A3CA5C3";
     EncodeType(27);
     const QByteArray plain(reinterpret_cast<const char*>(WriteImage()), 16 * 16);
-    ASSERT_EQ(WriteCard(27, 0), 0);
+    ASSERT_EQ(Write(27), 0);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(WriteImage()), 16 * 16), plain);
     const uint8_t pad[4] = {0xDE ^ 0x5A, 0xAD ^ 0x3C, 0xBE ^ 0xA5, 0xEF ^ 0xC3};
     const int cardOf[3] = {9, 10, 8};
@@ -181,13 +182,13 @@ TEST_F(CardProtocol, HeaderScrambledOnTheCardOnly)
 TEST_F(CardProtocol, RecordAreaModeBytes)
 {
     EncodeType(35);
-    ASSERT_EQ(WriteCard(35, 0), 0);
+    ASSERT_EQ(Write(35), 0);
     EXPECT_TRUE(card().calls.contains("wr_card 64 112"));
     EXPECT_TRUE(card().calls.contains("wr_card 88 112"));
     EXPECT_FALSE(card().calls.contains("wr_card 89 112"));
     EXPECT_FALSE(card().calls.filter(QRegularExpression("^wr_card (67|71|75|79|83|87) ")).size());
     card().calls.clear();
-    ASSERT_EQ(ReadCard(22, false), 0);
+    ASSERT_EQ(Read(22, false), 0);
     EXPECT_TRUE(card().calls.contains("rd_Card 64 35"));
     EXPECT_TRUE(card().calls.contains("rd_Card 117 35"));
     EXPECT_FALSE(card().calls.contains("beep"));
@@ -216,11 +217,11 @@ TEST_F(CardProtocol, AuthSectorModes)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rows.join(",").toStdString() + " card " + r.cardKey + " mode " + std::to_string(r.mode));
-        db.SetSystemKeys(r.rows);
+        home.SetSystemKeys(r.rows);
         card().keys[5] = Key(r.cardKey);
         card().calls.clear();
         TFakeCardDevice device(fake.state);
-        EXPECT_EQ(AuthSector(device, 21, r.mode), r.result);
+        EXPECT_EQ(AuthSector(device, 21, r.mode, home.keys), r.result);
         EXPECT_EQ(card().keys[5], Key(r.keyAfter));
         if (r.mode == amOpenOnly) { EXPECT_TRUE(card().calls.filter("change_key").isEmpty()); }
     }
@@ -229,21 +230,26 @@ TEST_F(CardProtocol, AuthSectorModes)
 // A row whose stored password is damaged cannot open anything; the next row still does.
 TEST_F(CardProtocol, DamagedSystemRowIsSkipped)
 {
-    db.Run("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl) values(9,'H','ID','XYZ',0,0)");
+    TSystemKeys keys;
+    keys.AddStoredPassword("XYZ");
+    keys.AddStoredPassword(SysPwdOfKeyText(kOldKey, Settings().CipherKey));
+    ASSERT_EQ(keys.Rows().size(), 2u);
+    EXPECT_FALSE(keys.Rows()[0].Usable);
     card().keys[2] = Key(kOldKey);
     TFakeCardDevice device(fake.state);
-    EXPECT_TRUE(AuthSector(device, 9, amOpenOnly));
+    EXPECT_TRUE(AuthSector(device, 9, amOpenOnly, keys));
+    EXPECT_EQ(card().calls, QStringList({"auth_key 9 11111111FFFF"}));  // the damaged row is not tried
 }
 
-TEST_F(CardProtocol, EmptySystemTableFailsEveryAuthentication)
+TEST_F(CardProtocol, NoStoredKeysFailEveryAuthentication)
 {
-    db.Run("delete from zqSysdata");
+    home.keys.Clear();
     EncodeType(27);
-    EXPECT_EQ(WriteCard(27, 0), -1);
+    EXPECT_EQ(Write(27), -1);
     EXPECT_EQ(Boxes(), QStringList({"CARD_MSG_0068", "CARD_MSG_0068"}));
     EXPECT_TRUE(card().calls.filter("auth_key").isEmpty());
-    db.prompter.Clear();
-    EXPECT_EQ(ReadCard(22, true), -1);
+    home.prompter.Clear();
+    EXPECT_EQ(Read(22, true), -1);
     EXPECT_EQ(Boxes(), QStringList({"CARD_MSG_0068", "CARD_MSG_0068"}));
 }
 
@@ -265,20 +271,20 @@ TEST_F(CardProtocol, ProgressOfRecordLoops)
     SetCardProgressFactory(&MakeRecordingProgress);
     g_progress.clear();
     EncodeType(21);
-    ASSERT_EQ(WriteCard(21, 0), 0);
+    ASSERT_EQ(Write(21), 0);
     ASSERT_GE(g_progress.size(), 3);
     EXPECT_EQ(g_progress.first(), QString("show CARD_MSG_0073 64 117"));
     EXPECT_EQ(g_progress.at(g_progress.size() - 2), QString("pos 117"));
     EXPECT_EQ(g_progress.last(), QString("close"));
 
     EncodeType(31);
-    ASSERT_EQ(WriteCard(31, 0), 0);
+    ASSERT_EQ(Write(31), 0);
     g_progress.clear();
-    ASSERT_EQ(ReadCard(66, true), 0);
+    ASSERT_EQ(Read(66, true), 0);
     EXPECT_EQ(g_progress.first(), QString("show CARD_MSG_0069 0 256"));
     EXPECT_EQ(g_progress.at(g_progress.size() - 2), QString("pos 254"));  // card block, not logical block
     g_progress.clear();
-    ASSERT_EQ(ReadCard(65, true), 0);
+    ASSERT_EQ(Read(65, true), 0);
     EXPECT_EQ(g_progress.first(), QString("show CARD_MSG_0069 64 255"));
     SetCardProgressFactory(nullptr);
 }
@@ -296,9 +302,9 @@ TEST_F(CardProtocol, FixedAreaOnATrailerIsRefused)
         Settings().LiftSector = r.liftSector;
         EncodeType(27);
         card().calls.clear();
-        EXPECT_EQ(WriteCard(27, 0), -1);
+        EXPECT_EQ(Write(27), -1);
         EXPECT_EQ(card().writesOf(r.forbidden), 0);
-        EXPECT_EQ(ReadCard(22, true), -1);
+        EXPECT_EQ(Read(22, true), -1);
         EXPECT_TRUE(Boxes().isEmpty());
         EXPECT_TRUE(card().released);
     }

@@ -1,0 +1,59 @@
+#include "card/store/uCardOperations.h"
+
+#include "card/layout/uCardEncoder.h"
+#include "card/store/uCardStore.h"
+
+namespace {
+// The rows this card carries; false when a read failed (the others are still read,
+// so the image is filled as far as it goes).
+bool ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCardRows& rows)
+{
+    const TCardStore store;
+    const TCardRowsNeeded needed = CardRowsNeeded(info, choices);
+    bool ok = true;
+    if (needed.GuestLifts)
+        ok = store.ReadLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts) == TCardStoreRead::Read && ok;
+    if (needed.SettingLift)
+        ok = store.ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift) == TCardStoreRead::Read && ok;
+    if (needed.Blacklist) ok = store.ReadBlacklist(rows.Blacklist) == TCardStoreRead::Read && ok;
+    return ok;
+}
+}  // namespace
+
+bool EncodeCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
+{
+    TCardRows rows;
+    const bool read = ReadCardRows(info, choices, rows);
+    return EncodeCard(info, choices, rows) && read;
+}
+
+bool EncodeGuestCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
+{
+    TCardRows rows;
+    const bool read = ReadCardRows(GuestCardInfo(info), choices, rows);
+    return EncodeGuestCard(info, choices, rows.GuestLifts) && read;
+}
+
+bool LoadSettingCardSections(TCardInfo& info)
+{
+    const TCardStore store;
+    TSectionRows times, rooms;
+    const bool timesRead = store.ReadTimeSections(times) == TCardStoreRead::Read;
+    const bool roomsRead = store.ReadRoomSections(rooms) == TCardStoreRead::Read;
+    SetSettingCardSections(info, times, rooms);
+    return timesRead && roomsRead;
+}
+
+int WriteCardWithStoredKeys(int kind, int authMode)
+{
+    TSystemKeys keys;
+    if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    return WriteCard(kind, authMode, keys);
+}
+
+int ReadCardWithStoredKeys(int kind, bool beep)
+{
+    TSystemKeys keys;
+    if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    return ReadCard(kind, beep, keys);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the cards carry from the database, read without a window: the lift floor
+// masks of a lock, the lift of a setting card, the blacklist, the time and room
+// section tables, and the stored system keys. Each read either fills its rows or
+// reports Failed (a query failed; its error box "DB_MSG_0002" has been shown), never
+// an empty result in place of a failure.
+#include "card/layout/uCardRows.h"
+#include "card/protocol/uSystemKeys.h"
+
+enum class TCardStoreRead { Read, Failed };
+
+class TCardStore {
+public:
+    // The ctrl_code of every zqLift_ctrldoors row of the lock in lifts 1..lifts (at
+    // most 20); the other masks are empty.
+    TCardStoreRead ReadLiftMasks(int lockNo, int lifts, TLiftMasks& masks) const;
+    // The zqLift row of the lift; Found false when there is none.
+    TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift) const;
+    // Every zqBlackList row in card type, card number, sub-number order.
+    TCardStoreRead ReadBlacklist(TBlacklist& rows) const;
+    // The rows of zqTimeSection / zqRoomSection in section number order (rows whose
+    // section_no does not read as a number are left out).
+    TCardStoreRead ReadTimeSections(TSectionRows& rows) const;
+    TCardStoreRead ReadRoomSections(TSectionRows& rows) const;
+    // The key of every zqSysdata row, newest (highest sys_no) first. Empty, not
+    // Failed, when the table has no rows.
+    TCardStoreRead ReadSystemKeys(TSystemKeys& keys) const;
+};
