@@ -19,7 +19,8 @@ int TCardTool::Fail(const QString& message)
 
 int TCardTool::Usage()
 {
-    m_err << "usage: " << QString::fromUtf8(kCommandSynopsis).trimmed().replace(QLatin1Char('\n'), QStringLiteral("\n       "))
+    const QString synopsis = QString::fromUtf8(kCommandSynopsis).trimmed();
+    m_err << "usage: " << QString(synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
           << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
     return 2;
 }
