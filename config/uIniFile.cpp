@@ -1,5 +1,7 @@
 #include "config/uIniFile.h"
 
+#include "config/uProgramFolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -172,11 +174,13 @@ bool TIniFile::UpdateFile()
             put(l);
     }
     ts.flush();
-    // A new file is created readable by its owner only before anything is written to
-    // it; the rewrite then keeps the permissions of the file it replaces.
+    // A new file is created readable by its owner only (and its group in a shared
+    // folder) before anything is written to it; the rewrite then keeps the permissions
+    // of the file it replaces.
     if (!Exists()) {
+        const QFileDevice::Permissions permissions = PrivateFilePermissions(m_fileName);
         QFile created(m_fileName);
-        if (!created.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+        if (!created.open(QIODevice::WriteOnly, permissions) || !created.setPermissions(permissions))
             return false;
     }
     QSaveFile f(m_fileName);

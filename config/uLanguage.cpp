@@ -22,7 +22,7 @@ bool IsUsable(const QString& path)
 void LoadLanguageList()
 {
     g_list.clear();
-    const QDir dir(HomePath("Language"));
+    const QDir dir(ShippedPath("Language"));
     const QStringList fixed{"Chinese.ini", "English.ini"};
     for (const QString& name : fixed) {
         // The file system is case-sensitive here: find the fixed names in any case.

@@ -2,14 +2,10 @@
 
 #include "config/uIniFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLocale>
 #include <QSysInfo>
 
 namespace {
-QString g_home;
-
 QString SetupIniPath() { return HomePath(QStringLiteral("Setup.ini")); }
 
 }  // namespace
@@ -20,17 +16,6 @@ int DefaultLanguageIndex(const QLocale& loc)
     return (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China) ? 0 : 1;
 }
 
-QString ProgramHome()
-{
-    if (g_home.isEmpty() && QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return g_home;
-}
-
-void SetProgramHome(const QString& dir) { g_home = QDir(dir).absolutePath(); }
-
-QString HomePath(const QString& relative) { return QDir(ProgramHome()).filePath(relative); }
-
 TSettings& Settings()
 {
     static TSettings s;
@@ -40,7 +25,7 @@ TSettings& Settings()
 void LoadSettings(TSettings& s)
 {
     const TIniFile ini(SetupIniPath());
-    s.Flash = ini.ReadString("Startup", "Flash", HomePath("Setup.jpg"));
+    s.Flash = ini.ReadString("Startup", "Flash", ShippedPath("Setup.jpg"));
     s.LoginPrompt = ini.ReadBool("Startup", "LoginPrompt", true);
     s.ToolBarIcon = ini.ReadBool("Startup", "ToolBarIcon", false);
 
@@ -59,7 +44,7 @@ void LoadSettings(TSettings& s)
     s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", TSettings().LoginPWD);
     s.MsSQL = ini.ReadString("DataBase", "MsSQL", "diZora56");
     s.MsAccess = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));
-    s.TableSQL = ini.ReadString("DataBase", "TableSQL", HomePath("diZora56.dat"));
+    s.TableSQL = ini.ReadString("DataBase", "TableSQL", ShippedPath("diZora56.dat"));
     s.DatabaseType = ini.ReadInteger("DataBase", "type", 2);
     s.SQLServerType = ini.ReadInteger("DataBase", "SQLServerType", 0);
     s.Backup = ini.ReadBool("DataBase", "Backup", false);

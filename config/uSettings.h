@@ -1,5 +1,7 @@
 #pragma once
 // The machine-local configuration held in "Setup.ini" in the program folder.
+#include "config/uProgramFolder.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -95,12 +97,6 @@ struct TSettings {
     int FloorsPerBlock() const { return MAX_BLOCK > 0 ? 256 / MAX_BLOCK : 0; }
     int ReaderTypeInUse = 0;
 };
-
-// The program folder: the folder of the executable unless --home names another.
-QString ProgramHome();
-void SetProgramHome(const QString& dir);
-// Full path of a file in the program folder.
-QString HomePath(const QString& relative);
 
 // Languages.Default of a system with this locale: 0 (Chinese) for Chinese of the PRC, else 1.
 int DefaultLanguageIndex(const QLocale& locale);

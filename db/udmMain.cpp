@@ -228,7 +228,7 @@ bool TdmMain::OpenLocalFile(const QString& path)
             return false;
         }
         f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.setPermissions(PrivateFilePermissions(path));
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
@@ -281,7 +281,7 @@ bool TdmMain::OpenServer(const QString& database)
 bool TdmMain::CreateSqliteSchema()
 {
     InitSchemaResource();
-    const QString local = HomePath(QString::fromLatin1(kSqliteScriptName));
+    const QString local = ShippedPath(QString::fromLatin1(kSqliteScriptName));
     QString script;
     if (!(QFileInfo(local).isFile() && ReadTextFile(local, &script))
         && !ReadTextFile(QStringLiteral(":/schema/") + QString::fromLatin1(kSqliteScriptName), &script)) {

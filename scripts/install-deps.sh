@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   postgresql postgresql-client
   xvfb xauth fonts-noto-cjk fonts-dejavu-core
+  desktop-file-utils appstream file
 )
 
 missing=()

@@ -36,6 +36,16 @@ void RegisterHostFrames()
     RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
 }
 
+// The data module's creation alone: boxes go to standard error (the fallback prompter).
+int CreateOnly()
+{
+    TdmMain dm;
+    if (!dm.Create())
+        return 1;
+    std::printf("%s\n", qPrintable(ProgramHome()));
+    return 0;
+}
+
 void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(TActionTag::ReLogin, [&main] {
@@ -66,19 +76,25 @@ int RunApplication(QApplication& app)
 {
     QElapsedTimer clock;
     clock.start();
+    // --help and --version are answered by main() before the application starts.
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Program folder to use."),
                                         QStringLiteral("DIR"));
     // Prints the time from start to the login dialog and ends there (for the start-up benchmark).
     const QCommandLineOption timeOption(QStringLiteral("startup-time"),
                                         QStringLiteral("Print the start-up time and quit at the login."));
+    // Writes Setup.ini and makes the database as the first start does, without the
+    // database dialog or any window, and quits (for checking an installation).
+    QCommandLineOption createOption(QStringLiteral("create-only"),
+                                    QStringLiteral("Make Setup.ini and the database, then quit."));
+    createOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(homeOption);
     parser.addOption(timeOption);
+    parser.addOption(createOption);
     parser.process(app);
-    if (parser.isSet(homeOption))
-        SetProgramHome(parser.value(homeOption));
+    ResolveProgramHome(parser.value(homeOption));
+    if (parser.isSet(createOption))
+        return CreateOnly();
 
     TWidgetPrompter prompter;
     SetPrompter(&prompter);

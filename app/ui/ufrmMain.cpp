@@ -793,8 +793,8 @@ void TfrmMain::ExecuteUnchecked(QAction* action)
 
 void TfrmMain::ShowHelp()
 {
-    const QString path = HomePath(LanguageIndex() == 0 ? QStringLiteral("help/zuVuri.html")
-                                                       : QStringLiteral("help/zuVuri_en.html"));
+    const QString path = ShippedPath(LanguageIndex() == 0 ? QStringLiteral("help/zuVuri.html")
+                                                          : QStringLiteral("help/zuVuri_en.html"));
     if (QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

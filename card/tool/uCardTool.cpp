@@ -3,6 +3,8 @@
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"
 #include "card/tool/uCardExplain.h"
+#include "command_doc/zuvuri-card.h"
+#include "config/uCommandInfo.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -17,28 +19,27 @@ int TCardTool::Fail(const QString& message)
 
 int TCardTool::Usage()
 {
-    m_err << "usage: zuvuri-card [--home DIR] COMMAND\n"
-             "  new [--1k|--4k] FILE   make a blank card dump (transport keys)\n"
-             "  put FILE               put a card dump on the virtual reader\n"
-             "  take                   take the card off the virtual reader\n"
-             "  dump [FILE]            show a card by sector and block\n"
-             "  explain [FILE]         show what a card carries\n"
-             "FILE defaults to the card on the virtual reader."
-          << Qt::endl;
+    const QString synopsis = QString::fromUtf8(kCommandSynopsis).trimmed();
+    m_err << "usage: " << QString(synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
+          << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
     return 2;
 }
 
 int TCardTool::Run(QStringList args)
 {
+    if (const int code = AnswerCommandInfo(args, QStringLiteral("zuvuri-card"), kCommandHelp); code >= 0)
+        return code;
+    QString homeOption;
     const int home = args.indexOf(QStringLiteral("--home"));
     if (home >= 0) {
         if (home + 1 >= args.size())
             return Usage();
-        if (!QFileInfo(args.at(home + 1)).isDir())
-            return Fail(QStringLiteral("%1: no such folder").arg(args.at(home + 1)));
-        SetProgramHome(args.at(home + 1));
+        homeOption = args.at(home + 1);
+        if (!QFileInfo(homeOption).isDir())
+            return Fail(QStringLiteral("%1: no such folder").arg(homeOption));
         args.remove(home, 2);
     }
+    ResolveProgramHome(homeOption);
     LoadSettings();
     if (args.isEmpty())
         return Usage();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/zuvuri_VERSION_ARCH.deb and checks it: the files it
+# holds (dpkg-deb -c), the libraries it depends on, and its menu entry, AppStream data
+# and manual pages as Debian's tools read them.
+#   sudo apt-get install ./build/zuvuri_*.deb     installs it
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+
+rm -f build/zuvuri_*.deb
+log=build/cpack.log
+if ! (cd build && cpack -G DEB --config CPackConfig.cmake) >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "error: cpack failed" >&2
+  exit 1
+fi
+debs=(build/zuvuri_*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || { cat "$log" >&2; echo "error: cpack made no package" >&2; exit 1; }
+
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+echo "== $deb"
+dpkg-deb -f "$deb" Package Version Architecture Depends Suggests
+echo "== files"
+listing=$(dpkg-deb -c "$deb")
+echo "$listing"
+
+for path in usr/bin/zuvuri usr/bin/zuvuri-card \
+            usr/share/zuvuri/Language/English.ini usr/share/zuvuri/Language/Chinese.ini usr/share/zuvuri/Report/ \
+            usr/share/zuvuri/help/zuVuri.html usr/share/zuvuri/help/zuVuri_en.html usr/share/zuvuri/Setup.jpg \
+            usr/share/zuvuri/diZora56.dat usr/share/zuvuri/diZora56_sqlite.dat \
+            usr/share/applications/org.zuvuri.zuvuri.desktop usr/share/metainfo/org.zuvuri.zuvuri.metainfo.xml \
+            usr/share/icons/hicolor/48x48/apps/zuvuri.png usr/share/icons/hicolor/128x128/apps/zuvuri.png \
+            usr/share/icons/hicolor/256x256/apps/zuvuri.png usr/share/icons/hicolor/scalable/apps/zuvuri.svg \
+            usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz; do
+  grep -q " \./$path\$" <<<"$listing" || fail "the package lacks /$path"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql \
+           libnettle libsodium libnfc adduser; do
+  grep -q "\b$lib" <<<"$depends" || fail "Depends names no $lib: $depends"
+done
+dpkg-deb -I "$deb" postinst >/dev/null 2>&1 || fail "the package has no postinst"
+
+# The menu entry, AppStream data and manual pages of the package's own files.
+root=$(mktemp -d "${TMPDIR:-/tmp}/zv-deb.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+status=0
+bash tests/install/desktop-files-test.sh --prefix "$root/usr" || status=$?
+case $status in
+  0) ;;
+  77) echo "note: the desktop files were not checked (a tool is missing)" ;;
+  *) fail "the package's desktop files" ;;
+esac
+
+[ "$failed" -eq 0 ] || exit 1
+echo "== $deb: OK"
