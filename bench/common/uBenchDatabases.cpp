@@ -10,7 +10,7 @@
 #include <cstdio>
 
 TBenchDatabases::TBenchDatabases(const QString& serverPrefix)
-    : m_prefix(serverPrefix)
+    : m_local(TBackend::Sqlite, serverPrefix), m_server(TBackend::Postgres, serverPrefix)
 {
     // The data module reads the program folder's settings, so it comes after them.
     SetProgramHome(m_home.path());
@@ -25,14 +25,14 @@ TBenchDatabases::~TBenchDatabases()
 
 void TBenchDatabases::Prepare(const TFill& fill, const TRegister& add)
 {
-    if (m_local.Open(*m_dm, false, m_home.filePath("bench.db"), m_prefix) && fill(*m_dm))
+    if (m_local.Open(*m_dm, m_home.filePath("bench.db")) && fill(*m_dm))
         add("SQLite", false);
     else
         std::fprintf(stderr, "the local database could not be prepared\n");
 
-    if (qEnvironmentVariableIsEmpty("ZV_PG_HOST"))
+    if (!PgAvailable())
         return;
-    if (m_server.Open(*m_dm, true, QString(), m_prefix) && fill(*m_dm) && m_dm->RunSQL("analyze"))
+    if (m_server.Open(*m_dm, QString()) && fill(*m_dm) && m_dm->RunSQL("analyze"))
         add("PostgreSQL", true);
     else
         std::fprintf(stderr, "the server database could not be prepared\n");

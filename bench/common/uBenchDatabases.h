@@ -3,7 +3,7 @@
 // folder, and (when ZV_PG_HOST names a server) a database of its own on PostgreSQL,
 // dropped again at the end. One data module serves both; each benchmark connects it
 // to its own database with UseBenchDatabase before it starts timing.
-#include "tests/common/uTestDatabase.h"
+#include "tests/common/uBackend.h"
 
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -31,11 +31,10 @@ public:
     void Prepare(const TFill& fill, const TRegister& add);
 
 private:
-    QString m_prefix;
     QTemporaryDir m_home;
     std::unique_ptr<TdmMain> m_dm;
-    TTestDatabase m_local;
-    TTestDatabase m_server;
+    TBackendDatabase m_local;
+    TBackendDatabase m_server;
 };
 
 // A benchmark program's run after its Qt application is made: reads the benchmark

@@ -47,12 +47,3 @@ void TTestHome::UseLanguage(const QString& fileName) const
             LanguageIndex() = i;
     LoadMessageTable();
 }
-
-bool PgAvailable() { return !qEnvironmentVariableIsEmpty("ZV_PG_HOST"); }
-
-QString PgServer()
-{
-    return qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
-}
-QString PgUser() { return qEnvironmentVariable("ZV_PG_USER", "postgres"); }
-QString PgPassword() { return qEnvironmentVariable("ZV_PG_PASSWORD"); }

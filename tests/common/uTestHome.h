@@ -30,10 +30,3 @@ private:
 // Where the shipped files are: the source tree and the built program folder.
 QString SourcePath(const QString& relative);
 QString BuildHomePath(const QString& relative);
-
-// Connection settings of the PostgreSQL test server (from ZV_PG_HOST, ZV_PG_PORT,
-// ZV_PG_USER, ZV_PG_PASSWORD); PgAvailable() is false when none is configured.
-bool PgAvailable();
-QString PgServer();    // "host:port"
-QString PgUser();
-QString PgPassword();

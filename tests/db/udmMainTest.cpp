@@ -8,16 +8,15 @@
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -25,8 +24,6 @@
 #include <memory>
 
 namespace {
-enum class TBackend { Sqlite, Postgres };
-
 // Every table and its columns in the order rows are appended or inserted.
 const QList<QPair<QString, QStringList>>& ExpectedSchema()
 {
@@ -71,8 +68,6 @@ const QList<QPair<QString, QStringList>>& ExpectedSchema()
     return schema;
 }
 
-QString BackendName(TBackend b) { return b == TBackend::Sqlite ? "Sqlite" : "Postgres"; }
-
 // One value of a one-row, one-column query (an invalid QVariant when it fails).
 QVariant Scalar(TdmMain& dm, const QString& sql, const QVariantList& params = {})
 {
@@ -87,75 +82,28 @@ int RowCount(TdmMain& dm, const QString& table)
     return Scalar(dm, "select count(*) from " + table).toInt();
 }
 
-// A separate connection to the server's maintenance database, for creating and
-// dropping the per-test databases.
-class TServerAdmin {
-public:
-    TServerAdmin()
-    {
-        const QString server = PgServer();
-        m_db = QSqlDatabase::addDatabase("QPSQL", "zvTestAdmin");
-        m_db.setHostName(server.section(':', 0, 0));
-        m_db.setPort(server.section(':', 1, 1).toInt());
-        m_db.setUserName(PgUser());
-        m_db.setPassword(PgPassword());
-        m_db.setDatabaseName("postgres");
-        m_db.open();
-    }
-    ~TServerAdmin()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("zvTestAdmin");
-    }
-    bool Exists(const QString& name)
-    {
-        QSqlQuery q(m_db);
-        q.prepare("select 1 from pg_database where datname = ?");
-        q.addBindValue(name);
-        return q.exec() && q.next();
-    }
-    void Drop(const QString& name)
-    {
-        QSqlQuery q(m_db);
-        QString quoted = name;
-        quoted.replace("\"", "\"\"");
-        q.exec("drop database if exists \"" + quoted + "\" with (force)");
-    }
-
-private:
-    QSqlDatabase m_db;
-};
-
-class DataModuleTest : public ::testing::TestWithParam<TBackend> {
+// The program folder's settings name the database; start-up creates it.
+class DataModuleTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        if (Server() && !PgAvailable())
-            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
         home = std::make_unique<TTestHome>();
         prompter = std::make_unique<TScriptedPrompter>();
         TIniFile ini(home->File("Setup.ini"));
         ini.WriteBool("Startup", "LoginPrompt", false);
-        ini.WriteInteger("DataBase", "type", Server() ? 1 : 2);
         if (Server()) {
-            database = QString("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-            ini.WriteString("DataBase", "SQLServer", PgServer());
-            ini.WriteString("DataBase", "LoginUID", PgUser());
-            ini.WriteString("DataBase", "LoginPWD", PgPassword());
-            ini.WriteString("DataBase", "MsSQL", database);
+            database.WriteServerKeys(ini);
             QFile::copy(SourcePath("db/schema/diZora56.dat"), home->File("diZora56.dat"));
+        } else {
+            ini.WriteInteger("DataBase", "type", 2);
         }
         ini.UpdateFile();
         dm = std::make_unique<TdmMain>();
     }
-    void TearDown() override
-    {
-        dm.reset();
-        if (!database.isEmpty())
-            TServerAdmin().Drop(database);
-    }
-    bool Server() const { return GetParam() == TBackend::Postgres; }
+    void TearDown() override { dm.reset(); }
     // Creates the data module as start-up does and expects it to come up without a box.
     void StartUp()
     {
@@ -167,7 +115,6 @@ protected:
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
     std::unique_ptr<TdmMain> dm;
-    QString database;
 };
 
 TEST_P(DataModuleTest, FirstStartCreatesEveryTableAndTheDefaultRows)
@@ -450,10 +397,7 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DataModuleTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         [](const ::testing::TestParamInfo<TBackend>& info) {
-                             return BackendName(info.param).toStdString();
-                         });
+ZV_BOTH_BACKENDS(DataModuleTest);
 
 // ---------------------------------------------------------------- start-up failures
 
@@ -551,22 +495,15 @@ class ServerCreationTest : public StartUpFailureTest {
 protected:
     void SetUp() override
     {
-        if (!PgAvailable())
-            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        ZV_REQUIRE_BACKEND(TBackend::Postgres);
         StartUpFailureTest::SetUp();
-        database = QString("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-    }
-    void TearDown() override
-    {
-        if (!database.isEmpty())
-            TServerAdmin().Drop(database);
     }
     void WriteServerSetup(const QString& script)
     {
         WriteSetup({{"type", "1"}, {"SQLServer", PgServer()}, {"LoginUID", PgUser()}, {"LoginPWD", PgPassword()},
-                    {"MsSQL", database}, {"TableSQL", script}});
+                    {"MsSQL", database.ServerName()}, {"TableSQL", script}});
     }
-    QString database;
+    TBackendDatabase database{TBackend::Postgres};
 };
 
 TEST_F(ServerCreationTest, MissingScriptIsReportedAndStartUpGoesOn)
@@ -578,7 +515,7 @@ TEST_F(ServerCreationTest, MissingScriptIsReportedAndStartUpGoesOn)
     ASSERT_FALSE(prompter->boxes.isEmpty());
     EXPECT_EQ(prompter->boxes[0].text, script + "\r\n" + LangText("SYS_MSG_0011"));
     EXPECT_TRUE(dm.Connected());
-    EXPECT_TRUE(TServerAdmin().Exists(database));
+    EXPECT_TRUE(ServerDatabaseExists(database.ServerName()));
 }
 
 TEST_F(ServerCreationTest, FailingScriptIsReportedAndLeavesNoHalfDatabase)
@@ -589,13 +526,13 @@ TEST_F(ServerCreationTest, FailingScriptIsReportedAndLeavesNoHalfDatabase)
     EXPECT_FALSE(dm.Create());
     ASSERT_EQ(prompter->boxes.size(), 1);
     EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText("SYS_MSG_0012")));
-    EXPECT_FALSE(TServerAdmin().Exists(database));
+    EXPECT_FALSE(ServerDatabaseExists(database.ServerName()));
 }
 
 TEST_F(ServerCreationTest, ExistingDatabaseIsNeverCreatedAgain)
 {
     // A name that needs quoting as an identifier.
-    database += "-Mixed \"Case\"";
+    database.UseServerName(database.ServerName() + "-Mixed \"Case\"");
     QFile::copy(SourcePath("db/schema/diZora56.dat"), home->File("diZora56.dat"));
     WriteServerSetup(home->File("diZora56.dat"));
     {
@@ -607,6 +544,6 @@ TEST_F(ServerCreationTest, ExistingDatabaseIsNeverCreatedAgain)
     ASSERT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(prompter->boxes.isEmpty());
     EXPECT_FALSE(dm.TableExists("zqLog"));
-    EXPECT_TRUE(TServerAdmin().Exists(database));
+    EXPECT_TRUE(ServerDatabaseExists(database.ServerName()));
 }
 }  // namespace

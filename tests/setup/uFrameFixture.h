@@ -14,15 +14,8 @@
 #include <memory>
 
 template <class TFrame>
-class TFrameFixture : public ::testing::TestWithParam<TBackend> {
+class TFrameFixture : public TSetupTest {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
-    }
-
     // A new frame opened on this page; the one shown before is gone.
     TFrame& Show(int page)
     {
@@ -59,7 +52,6 @@ protected:
         return out;
     }
 
-    TSetupDatabase db;
     std::unique_ptr<QWidget> host;
     TFrame* frame = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
 #include "setup/ui/ufmStaff.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -17,13 +18,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(BaseSettingFrames, EveryStepShowsItsFrameOnItsPage)
+class BaseSettingFrames : public TBackendTest {};
+ZV_BOTH_BACKENDS(BaseSettingFrames);
+
+TEST_P(BaseSettingFrames, EveryStepShowsItsFrameOnItsPage)
 {
     TTestHome home(true);
     TScriptedPrompter prompter;
     TdmMain dm;
-    Settings().MsAccess = home.File("hotel.db");
-    ASSERT_TRUE(dm.ConnectDatabase(0));
+    ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
     dm.LoadSystemData();
     dm.EnsureDefaultRows();
     TfrmMain main;

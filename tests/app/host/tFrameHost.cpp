@@ -12,6 +12,7 @@
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -67,12 +68,14 @@ struct TProbeCardFrame {
     ~TProbeCardFrame() { RegisterHostFrame(THostFrame::Card, {}); }
 };
 
-class FrameHostTest : public ::testing::Test {
+class FrameHostTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        Settings().MsAccess = home.File("hotel.db");
-        ASSERT_TRUE(dm.ConnectDatabase(0));
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         dm.LoadSystemData();
         dm.EnsureDefaultRows();
         main = std::make_unique<TfrmMain>();
@@ -104,10 +107,11 @@ protected:
     std::unique_ptr<TfrmMain> main;
     THostContext context;
 };
+ZV_BOTH_BACKENDS(FrameHostTest);
 
 }  // namespace
 
-TEST_F(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
+TEST_P(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
 {
     auto host = Open(11);
     EXPECT_EQ(host->size(), QSize(490, 465));
@@ -150,7 +154,7 @@ TEST_F(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
     EXPECT_EQ(host->result(), 1);
 }
 
-TEST_F(FrameHostTest, DebugLockWizardShowsTheCardPagesInItsOrder)
+TEST_P(FrameHostTest, DebugLockWizardShowsTheCardPagesInItsOrder)
 {
     TProbeCardFrame card;
     auto host = Open(15);
@@ -181,7 +185,7 @@ TEST_F(FrameHostTest, DebugLockWizardShowsTheCardPagesInItsOrder)
     EXPECT_EQ(TProbeFrame::live, 0);
 }
 
-TEST_F(FrameHostTest, DebugLockStepWithoutCardFrameIsEmptyWithBothButtons)
+TEST_P(FrameHostTest, DebugLockStepWithoutCardFrameIsEmptyWithBothButtons)
 {
     auto host = Open(15);
     Steps(*host)->setCurrentIndex(3);
@@ -190,7 +194,7 @@ TEST_F(FrameHostTest, DebugLockStepWithoutCardFrameIsEmptyWithBothButtons)
     EXPECT_TRUE(Next(*host)->isEnabled());
 }
 
-TEST_F(FrameHostTest, SinglePagesByTag)
+TEST_P(FrameHostTest, SinglePagesByTag)
 {
     TProbeCardFrame card;
     const struct {
@@ -222,7 +226,7 @@ TEST_F(FrameHostTest, SinglePagesByTag)
     EXPECT_EQ(none->Frame(), nullptr);
 }
 
-TEST_F(FrameHostTest, LanguageWithoutStepNumberShowsNoFrame)
+TEST_P(FrameHostTest, LanguageWithoutStepNumberShowsNoFrame)
 {
     QFile f(home.File("Language/English.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -242,7 +246,7 @@ TEST_F(FrameHostTest, LanguageWithoutStepNumberShowsNoFrame)
     EXPECT_EQ(host->windowTitle(), "Base Setting");
 }
 
-TEST_F(FrameHostTest, FrameRequestClosesTheHostAtTheNextTick)
+TEST_P(FrameHostTest, FrameRequestClosesTheHostAtTheNextTick)
 {
     TProbeCardFrame card;
     auto host = Open(27);
@@ -257,7 +261,7 @@ TEST_F(FrameHostTest, FrameRequestClosesTheHostAtTheNextTick)
     EXPECT_EQ(host->result(), 1);
 }
 
-TEST_F(FrameHostTest, CloseRequestWaitsForABoxTheFrameStillShows)
+TEST_P(FrameHostTest, CloseRequestWaitsForABoxTheFrameStillShows)
 {
     // A frame that asks to close and then shows a box (an error of the statement that
     // follows the write, say) is still running its handler: the host must not free it
@@ -280,7 +284,7 @@ TEST_F(FrameHostTest, CloseRequestWaitsForABoxTheFrameStillShows)
     EXPECT_EQ(host->result(), 1);
 }
 
-TEST_F(FrameHostTest, ReletAndCheckOutLockTheGuestPage)
+TEST_P(FrameHostTest, ReletAndCheckOutLockTheGuestPage)
 {
     TProbeCardFrame card;
     const struct {
@@ -312,7 +316,7 @@ TEST_F(FrameHostTest, ReletAndCheckOutLockTheGuestPage)
     }
 }
 
-TEST_F(FrameHostTest, MainWindowActionsOpenTheHost)
+TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
 {
     RegisterFrameHostActions(*main);
     Globals().CurrentPopedom = QString(60, '1');

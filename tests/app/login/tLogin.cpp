@@ -8,6 +8,7 @@
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -18,12 +19,14 @@
 namespace {
 const QString kAllGranted(60, QLatin1Char('1'));
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        Settings().MsAccess = home.File("hotel.db");
-        ASSERT_TRUE(dm.ConnectDatabase(0));
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         dm.LoadSystemData();
         dm.EnsureDefaultRows();
     }
@@ -56,9 +59,10 @@ protected:
     TScriptedPrompter prompter;
     TdmMain dm;
 };
+ZV_BOTH_BACKENDS(LoginTest);
 }  // namespace
 
-TEST_F(LoginTest, DefaultOperatorLogsInWithEveryPermission)
+TEST_P(LoginTest, DefaultOperatorLogsInWithEveryPermission)
 {
     const QString code = Settings().DefaultOperator;
     TfrmLogin dlg;
@@ -71,7 +75,7 @@ TEST_F(LoginTest, DefaultOperatorLogsInWithEveryPermission)
     EXPECT_TRUE(IsPasswordHash(StoredPassword(code)));
 }
 
-TEST_F(LoginTest, ExitLeavesTheDialogAsAnEndOfTheProgram)
+TEST_P(LoginTest, ExitLeavesTheDialogAsAnEndOfTheProgram)
 {
     // Start-up and "Relogin" both end the program when the dialog says Exit was pressed;
     // the operator in force stays as he was until then.
@@ -88,7 +92,7 @@ TEST_F(LoginTest, ExitLeavesTheDialogAsAnEndOfTheProgram)
     EXPECT_FALSE(closed.ExitPressed());
 }
 
-TEST_F(LoginTest, RefusalsShowTheirMessage)
+TEST_P(LoginTest, RefusalsShowTheirMessage)
 {
     AddOperator("Ab1", "Mixed", HashOperatorPassword("Ab1", "pw"), EncodeOperatorText(kAllGranted, "Ab1"));
     AddOperator("BAD", "Not hex", "ZZ-not-hex", "ZZ");
@@ -109,13 +113,14 @@ TEST_F(LoginTest, RefusalsShowTheirMessage)
         TfrmLogin dlg;
         EXPECT_NE(TryLogin(c.code, c.password, &dlg), QDialog::Accepted) << c.code;
         EXPECT_TRUE(prompter.Shown(LangText(c.message))) << c.code << ": " << prompter.Texts().join('|').toStdString();
-        if (QString(c.message) == "SYS_MSG_0022")
+        if (QString(c.message) == "SYS_MSG_0022") {
             for (const char* edit : {"edtOperCode", "edtOperName", "edtOperPwd"})
                 EXPECT_TRUE(dlg.findChild<QLineEdit*>(edit)->text().isEmpty()) << c.code << " " << edit;
+        }
     }
 }
 
-TEST_F(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewritten)
+TEST_P(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewritten)
 {
     AddOperator("OLD1", "Old", EncodeOperatorText("secret", "OLD1"), EncodeOperatorText(QString(60, '0'), "OLD1"));
     EXPECT_EQ(TryLogin("OLD1", "secret"), QDialog::Accepted);
@@ -125,7 +130,7 @@ TEST_F(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewritten)
     EXPECT_NE(TryLogin("OLD1", "Secret"), QDialog::Accepted);
 }
 
-TEST_F(LoginTest, QuotesAndNonAsciiInNamesRoundTrip)
+TEST_P(LoginTest, QuotesAndNonAsciiInNamesRoundTrip)
 {
     const QString name = "O'Brien; --酒店";
     AddOperator("Q1", name, HashOperatorPassword("Q1", "p'w"), EncodeOperatorText(kAllGranted, "Q1"));
@@ -141,6 +146,8 @@ protected:
     void SetUp() override
     {
         LoginTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         AddOperator("C1", "Clerk", HashOperatorPassword("C1", "old"), EncodeOperatorText(kAllGranted, "C1"));
         ASSERT_EQ(TryLogin("C1", "old"), QDialog::Accepted);
         prompter.Clear();
@@ -155,8 +162,9 @@ protected:
         dlg.findChild<QPushButton*>("bbtnOK")->click();
     }
 };
+ZV_BOTH_BACKENDS(ChangePasswordTest);
 
-TEST_F(ChangePasswordTest, RulesAndMessages)
+TEST_P(ChangePasswordTest, RulesAndMessages)
 {
     Change("old", "new", "new");  // unanswered question: No
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0021")));
@@ -187,7 +195,7 @@ TEST_F(ChangePasswordTest, RulesAndMessages)
     EXPECT_EQ(TryLogin("C1", ""), QDialog::Accepted);
 }
 
-TEST_F(ChangePasswordTest, FailedUpdateShowsNoSuccess)
+TEST_P(ChangePasswordTest, FailedUpdateShowsNoSuccess)
 {
     ASSERT_TRUE(RunSQL("delete from zqOperator where oper_code = ?", {"C1"}));
     prompter.Answer(mbYes);

@@ -4,20 +4,17 @@
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-
 
 void MainWindowTest::SetUp()
 {
-    if (Server() && !PgAvailable())
-        GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+    TBackendTest::SetUp();
+    if (IsSkipped())
+        return;
     home = std::make_unique<TTestHome>(true);
     prompter = std::make_unique<TScriptedPrompter>();
     dm = std::make_unique<TdmMain>();
-    ASSERT_TRUE(database.Open(*dm, Server(), home->File("hotel.db"), "zvmain"))
+    ASSERT_TRUE(database.Open(*dm, home->File("hotel.db")))
         << prompter->Texts().join(" | ").toStdString();
     dm->LoadSystemData();
     dm->EnsureDefaultRows();

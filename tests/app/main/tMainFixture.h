@@ -5,20 +5,17 @@
 #include "app/ui/uListView.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-enum class TBackend { Sqlite, Postgres };
-
-class MainWindowTest : public ::testing::TestWithParam<TBackend> {
+class MainWindowTest : public TBackendTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool Server() const { return GetParam() == TBackend::Postgres; }
 
     void Run(const QString& sql, const QVariantList& values = {});
     void AddBlock(int no, const QString& name);
@@ -36,15 +33,7 @@ protected:
     std::unique_ptr<TScriptedPrompter> prompter;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> main;
-    TTestDatabase database;  // dropped with the fixture, after TearDown closed the data module
 };
-
-// Every backend the machine offers a test for.
-#define ZV_BOTH_BACKENDS(suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(TBackend::Sqlite, TBackend::Postgres), \
-                             [](const auto& info) {                                               \
-                                 return info.param == TBackend::Sqlite ? "Sqlite" : "Postgres";   \
-                             })
 
 template <class T>
 T* Child(QObject* parent, const char* name)

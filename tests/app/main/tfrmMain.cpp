@@ -217,7 +217,7 @@ TEST_P(HotelTest, AFailedQueryShowsTheErrorAndLeavesTheListEmpty)
 
 // Floor captions when "DB_MSG_0034" is not a usable text.
 class FloorCaptionTest : public HotelTest {};
-INSTANTIATE_TEST_SUITE_P(Sqlite, FloorCaptionTest, ::testing::Values(TBackend::Sqlite));
+ZV_SQLITE_ONLY(FloorCaptionTest);
 
 TEST_P(FloorCaptionTest, FloorsFallBackToTheBareNumber)
 {

@@ -59,7 +59,7 @@ protected:
     }
     QList<int> ran;
 };
-INSTANTIATE_TEST_SUITE_P(Sqlite, MainActionsTest, ::testing::Values(TBackend::Sqlite));
+ZV_SQLITE_ONLY(MainActionsTest);
 
 TEST_P(MainActionsTest, TheActionListKeepsItsOrderTagsAndCategories)
 {

@@ -15,6 +15,7 @@
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -30,12 +31,14 @@
 namespace {
 const QString kAllGranted(60, QLatin1Char('1'));
 
-class OperatorFrameTest : public ::testing::Test {
+class OperatorFrameTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        Settings().MsAccess = home.File("hotel.db");
-        ASSERT_TRUE(dm.ConnectDatabase(0));
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         dm.LoadSystemData();
         dm.EnsureDefaultRows();
         main = std::make_unique<TfrmMain>();
@@ -113,6 +116,7 @@ protected:
     QWidget hostPanel;
     std::unique_ptr<TfmOperator> frame;
 };
+ZV_BOTH_BACKENDS(OperatorFrameTest);
 }  // namespace
 
 TEST(Captions, AcceleratorMarksAreLeftOut)
@@ -126,7 +130,7 @@ TEST(Captions, AcceleratorMarksAreLeftOut)
         EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown)) << c.caption;
 }
 
-TEST_F(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
+TEST_P(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
 {
     QTreeWidget* tree = Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 4);
@@ -154,7 +158,7 @@ TEST_F(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
     EXPECT_EQ(Node("actBaseSetting")->data(0, Qt::UserRole).toString(), "11");
 }
 
-TEST_F(OperatorFrameTest, GroupTicksFollowTheirChildren)
+TEST_P(OperatorFrameTest, GroupTicksFollowTheirChildren)
 {
     // The default operator is shown: every action ticked, the groups not.
     QTreeWidgetItem* setting = Tree()->topLevelItem(0);
@@ -187,7 +191,7 @@ TEST_F(OperatorFrameTest, GroupTicksFollowTheirChildren)
     EXPECT_EQ(Node("actDebugLock")->checkState(0), Qt::Checked);
 }
 
-TEST_F(OperatorFrameTest, UserTogglingAGreyGroupUnticksIt)
+TEST_P(OperatorFrameTest, UserTogglingAGreyGroupUnticksIt)
 {
     // A grey group is a ticked one with some child unticked: toggling it, by mouse or
     // Space, takes the tick away from the whole group; the next toggle gives it back.
@@ -218,7 +222,7 @@ TEST_F(OperatorFrameTest, UserTogglingAGreyGroupUnticksIt)
     EXPECT_EQ(children(), QList<Qt::CheckState>(setting->childCount(), Qt::Checked));
 }
 
-TEST_F(OperatorFrameTest, PermissionStringOfTheTree)
+TEST_P(OperatorFrameTest, PermissionStringOfTheTree)
 {
     QString popedom(60, '0');
     popedom[13] = popedom[21] = popedom[46] = '1';
@@ -231,7 +235,7 @@ TEST_F(OperatorFrameTest, PermissionStringOfTheTree)
     EXPECT_EQ(frame->PopedomOfTree(), QString(60, '0'));
 }
 
-TEST_F(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked)
+TEST_P(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked)
 {
     frame->ShowPopedom(QString());
     Tick("actOperator");
@@ -274,7 +278,7 @@ TEST_F(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked
     EXPECT_TRUE(Login("Op7", "s3cret"));
 }
 
-TEST_F(OperatorFrameTest, ShortPermissionStringDenies)
+TEST_P(OperatorFrameTest, ShortPermissionStringDenies)
 {
     QStringList ran;
     main->SetActionHandler(TActionTag::GeneralSetting, [&] { ran << "12"; });
@@ -286,7 +290,7 @@ TEST_F(OperatorFrameTest, ShortPermissionStringDenies)
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0025")));
 }
 
-TEST_F(OperatorFrameTest, RefusalsAndModify)
+TEST_P(OperatorFrameTest, RefusalsAndModify)
 {
     Type("Op7", "Night Desk");
     Press("bbtnAdd");
@@ -330,7 +334,7 @@ TEST_F(OperatorFrameTest, RefusalsAndModify)
     EXPECT_TRUE(ok);
 }
 
-TEST_F(OperatorFrameTest, QuotesAndNonAsciiAreStoredAndFoundExactly)
+TEST_P(OperatorFrameTest, QuotesAndNonAsciiAreStoredAndFoundExactly)
 {
     // The key filter keeps letters and digits only when typing ...
     QLineEdit* code = Child<QLineEdit>("edtOperCode");
@@ -366,7 +370,7 @@ TEST_F(OperatorFrameTest, QuotesAndNonAsciiAreStoredAndFoundExactly)
     EXPECT_TRUE(listed.contains(odd + QString::fromUtf8("|Émile 'E'")));
 }
 
-TEST_F(OperatorFrameTest, RowThatDoesNotDecipherShowsNothingTicked)
+TEST_P(OperatorFrameTest, RowThatDoesNotDecipherShowsNothingTicked)
 {
     ASSERT_TRUE(RunSQL("delete from zqOperator"));
     ASSERT_TRUE(RunSQL("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)",
@@ -380,7 +384,7 @@ TEST_F(OperatorFrameTest, RowThatDoesNotDecipherShowsNothingTicked)
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
 }
 
-TEST_F(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStart)
+TEST_P(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStart)
 {
     Type("Op7", "Night Desk");
     Press("bbtnAdd");
@@ -393,9 +397,9 @@ TEST_F(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStar
     EXPECT_EQ(OperatorCount(), 0);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
 
-    // The next start: a new connection to the same file, then the default rows.
+    // The next start: a new connection to the same database, then the default rows.
     frame.reset();
-    ASSERT_TRUE(dm.ConnectDatabase(0));
+    ASSERT_TRUE(dm.ConnectDatabase(database.Kind()));
     dm.EnsureDefaultRows();
     const QString code = Settings().DefaultOperator;
     EXPECT_TRUE(Login(code, code));

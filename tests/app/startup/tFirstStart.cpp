@@ -9,26 +9,21 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
-enum class TBackend { SQLite, Postgres };
-
 QStringList IniKeys(const QString& path)
 {
     QStringList keys;
@@ -40,15 +35,8 @@ QStringList IniKeys(const QString& path)
     return keys;
 }
 
-class FirstStartTest : public ::testing::TestWithParam<TBackend> {
+class FirstStartTest : public TBackendTest {
 protected:
-    bool Server() const { return GetParam() == TBackend::Postgres; }
-    void TearDown() override
-    {
-        if (!database.isEmpty())
-            DropServerDatabase(database);
-    }
-
     // The database dialog as an operator fills it in on the first start.
     bool AnswerDatabaseDialog()
     {
@@ -72,21 +60,17 @@ protected:
 
     TTestHome home{true};
     TScriptedPrompter prompter;
-    QString database;
     bool dialogShown = false;
 };
 }  // namespace
 
 TEST_P(FirstStartTest, EmptyFolderToMainWindow)
 {
-    if (Server() && !PgAvailable())
-        GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
     ASSERT_FALSE(QFileInfo::exists(home.File("Setup.ini")));
     if (Server()) {
         // The server database name is an administrator's key (never written back).
-        database = UniqueServerDatabaseName("zvfirst");
         TIniFile ini(home.File("Setup.ini"));
-        ini.WriteString("DataBase", "MsSQL", database);
+        ini.WriteString("DataBase", "MsSQL", database.ServerName());
         ASSERT_TRUE(ini.UpdateFile());
         QFile::copy(BuildHomePath("diZora56.dat"), home.File("diZora56.dat"));
     }
@@ -144,5 +128,4 @@ TEST_P(FirstStartTest, EmptyFolderToMainWindow)
     main.QuitApplication = [] {};
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FirstStartTest, ::testing::Values(TBackend::SQLite, TBackend::Postgres),
-                         [](const auto& info) { return info.param == TBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+ZV_BOTH_BACKENDS(FirstStartTest);

@@ -5,6 +5,7 @@
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
@@ -52,11 +53,6 @@ bool PageOffered(QWidget& form, const char* page)
 {
     QTabWidget* pages = Pages(form);
     return pages->isTabVisible(pages->indexOf(form.findChild<QWidget*>(QLatin1String(page))));
-}
-
-void ChoosePage(QWidget& form, const char* page)
-{
-    Pages(form)->setCurrentWidget(form.findChild<QWidget*>(QLatin1String(page)));
 }
 
 }  // namespace
@@ -191,8 +187,7 @@ TEST(LoginSqlDialog, AServerThatDoesNotAnswerKeepsTheDialogOpen)
 
 TEST(LoginSqlDialog, ARealServerConnectsAndSavesKindOne)
 {
-    if (!PgAvailable())
-        GTEST_SKIP() << "no PostgreSQL test server configured (ZV_PG_HOST)";
+    ZV_REQUIRE_BACKEND(TBackend::Postgres);
     TTestHome home;
     TScriptedPrompter prompter;
     TdmMain dm;

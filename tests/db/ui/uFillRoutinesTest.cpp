@@ -7,13 +7,10 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/ui/uTreeCombo.h"
-#include "tests/common/uTestDatabase.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -21,8 +18,6 @@
 #include <memory>
 
 namespace {
-
-enum class TBackend { Sqlite, Postgres };
 
 // A node as the tests compare it: caption, two strings, image, selected image.
 struct TNode {
@@ -72,16 +67,17 @@ QStringList Captions(const QTreeWidgetItem* parent)
 }
 
 // A connected data module on an empty schema, on either backend.
-class FillTest : public ::testing::TestWithParam<TBackend> {
+class FillTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        if (Server() && !PgAvailable())
-            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
         home = std::make_unique<TTestHome>();
         prompter = std::make_unique<TScriptedPrompter>();
         dm = std::make_unique<TdmMain>();
-        ASSERT_TRUE(database.Open(*dm, Server(), home->File("hotel.db"), "zvdbui"))
+        ASSERT_TRUE(database.Open(*dm, home->File("hotel.db")))
             << prompter->Texts().join(" | ").toStdString();
         ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
         Globals().SystemName = "Grand Hôtel";
@@ -90,7 +86,6 @@ protected:
     {
         dm.reset();
     }
-    bool Server() const { return GetParam() == TBackend::Postgres; }
 
     void Run(const QString& sql, const QVariantList& values)
     {
@@ -139,7 +134,6 @@ protected:
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
     std::unique_ptr<TdmMain> dm;
-    TTestDatabase database;
 };
 
 TEST_P(FillTest, RoomTreeHasRootBuildingsAndDistinctFloors)
@@ -335,10 +329,7 @@ TEST_P(FillTest, FailedQueryIsReportedAndKeepsWhatWasRead)
     EXPECT_EQ(prompter->boxes.size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FillTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         [](const ::testing::TestParamInfo<TBackend>& info) {
-                             return info.param == TBackend::Sqlite ? "Sqlite" : "Postgres";
-                         });
+ZV_BOTH_BACKENDS(FillTest);
 
 struct TCaptionCase {
     const char* name;

@@ -3,8 +3,6 @@
 // rooms and a common door (the room frame), two time and two room sections (the
 // section frame), three departments with ten staff (the staff frame) and two lifts
 // with their floors (the lift frame).
-// With ZV_SHOTS_DIR set, every page of the room frame is also saved as a picture in
-// English and in Chinese.
 #include "app/ui/ufrmMain.h"
 #include "app/ui/uListView.h"
 #include "config/uGlobals.h"
@@ -19,7 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,13 +28,13 @@
 
 namespace {
 
-class HotelTest : public ::testing::TestWithParam<TBackend> {
+class HotelTest : public TSetupTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
+        TSetupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Globals().SystemName = "Grand Hotel";
         Globals().CurrentPopedom = QString(60, '1');
     }
@@ -232,7 +229,6 @@ protected:
         return out;
     }
 
-    TSetupDatabase db;
     QWidget host;
     std::unique_ptr<QWidget> frame;
 };
@@ -347,31 +343,6 @@ TEST_P(HotelTest, TheMainWindowListsTheRoomsBuiltThroughTheFrame)
     EXPECT_EQ(w.lvMain->Text(19, 0), "1220");
 }
 
-// Pictures of every page with the hotel in it, in both languages.
-TEST_P(HotelTest, PagesInBothLanguages)
-{
-    const QString dir = qEnvironmentVariable("ZV_SHOTS_DIR");
-    if (dir.isEmpty() || GetParam() != TBackend::Sqlite)
-        GTEST_SKIP() << "ZV_SHOTS_DIR not set";
-    BuildHotel();
-    QDir().mkpath(dir);
-    const char* pages[] = {"block", "roomtype", "room", "commondoor", "apartment"};
-    for (const char* language : {"English.ini", "Chinese.ini"}) {
-        db.home->UseLanguage(language);
-        for (int page = 0; page < 5; ++page) {
-            QWidget window;
-            window.resize(490, 465);
-            auto* f = new TfmRoom(&window);
-            f->resize(window.size());
-            f->InitFrame(page, 0);
-            window.show();
-            QApplication::processEvents();
-            const QString file = QString("%1/fmRoom_%2_%3.png").arg(dir, pages[page], QString(language).left(2));
-            EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Backends, HotelTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres), BackendName);
+ZV_BOTH_BACKENDS(HotelTest);
 
 }  // namespace

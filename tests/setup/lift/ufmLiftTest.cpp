@@ -10,14 +10,11 @@
 #include "db/ui/uTreeCombo.h"
 #include "tests/setup/uFrameFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -319,35 +316,6 @@ TEST_P(LiftFrameTest, FloorDialogExchangesTheMasksOfEveryLift)
     EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
 }
 
-TEST_P(LiftFrameTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("ZV_SHOTS_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZV_SHOTS_DIR not set";
-    if (GetParam() != TBackend::Sqlite)
-        GTEST_SKIP() << "pictures are taken once";
-    InsertHotel();
-    QDir().mkpath(dir);
-    for (const char* language : {"English.ini", "Chinese.ini"}) {
-        db.home->UseLanguage(language);
-        const QString suffix = QString(language).section('.', 0, 0);
-        for (int page : {0, 1}) {
-            Show(page);
-            host->show();
-            QApplication::processEvents();
-            const QString file = QString("%1/fmLift_%2_%3.png").arg(dir).arg(page).arg(suffix);
-            EXPECT_TRUE(host->grab().save(file)) << file.toStdString();
-        }
-        QStringList masks(21);
-        masks[1] = MaskOf("011");
-        TfrmSelectFloors dialog(&masks);
-        dialog.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(dialog.grab().save(QString("%1/frmSelectFloors_%2.png").arg(dir, suffix)));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Backends, LiftFrameTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         BackendName);
+ZV_BOTH_BACKENDS(LiftFrameTest);
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
 #include "tests/common/uTestHome.h"
 
 #include <QSqlQuery>
@@ -16,37 +16,20 @@
 
 #include <memory>
 
-enum class TBackend { Sqlite, Postgres };
-
-inline std::string BackendName(const ::testing::TestParamInfo<TBackend>& info)
-{
-    return info.param == TBackend::Postgres ? "Postgres" : "Sqlite";
-}
-
 class TSetupDatabase {
 public:
-    // Returns false (with the reason) when the backend cannot be used.
-    bool Open(TBackend backend, std::string* why)
+    // Connects to the test's database; false when it cannot.
+    bool Open(TBackendDatabase& database)
     {
         home = std::make_unique<TTestHome>(true);
         prompter = std::make_unique<TScriptedPrompter>();
         dm = std::make_unique<TdmMain>();
-        const bool server = backend == TBackend::Postgres;
-        if (server && !PgAvailable()) {
-            *why = "no PostgreSQL test server (ZV_PG_HOST)";
+        if (!database.Open(*dm, home->File("hotel.db")))
             return false;
-        }
-        if (!database.Open(*dm, server, home->File("hotel.db"), QStringLiteral("zvsetup"))) {
-            *why = server ? "cannot create the test database" : "cannot open the database file";
-            return false;
-        }
         dm->LoadSystemData();
         prompter->Clear();
         return true;
     }
-
-    // The data module goes first: the server database is dropped once it is closed.
-    ~TSetupDatabase() { dm.reset(); }
 
     void Run(const QString& sql, const QVariantList& values = {})
     {
@@ -75,6 +58,20 @@ public:
 
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
-    TTestDatabase database;
     std::unique_ptr<TdmMain> dm;
+};
+
+// The base of the setup suites: each case on both kinds, on the test's own database.
+class TSetupTest : public TBackendTest {
+protected:
+    void SetUp() override
+    {
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(db.Open(database)) << (Server() ? "cannot create the test database" : "cannot open the database file")
+                                       << ": " << db.Boxes().join(" | ").toStdString();
+    }
+
+    TSetupDatabase db;
 };

@@ -20,14 +20,8 @@
 
 namespace {
 
-class RoomFrameTest : public ::testing::TestWithParam<TBackend> {
+class RoomFrameTest : public TSetupTest {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
-    }
     void TearDown() override { frame.reset(); }
 
     TfmRoom& Open(int page)
@@ -110,7 +104,6 @@ protected:
         return rows.isEmpty() ? QVariantMap() : rows.first();
     }
 
-    TSetupDatabase db;
     QWidget host;
     std::unique_ptr<TfmRoom> frame;
 };
@@ -551,6 +544,6 @@ TEST_P(RoomFrameTest, EveryPageCopesWithAnEmptyDatabaseAndOrphanRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RoomFrameTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres), BackendName);
+ZV_BOTH_BACKENDS(RoomFrameTest);
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 namespace {
 
-class RowSetTest : public ::testing::TestWithParam<TBackend> {
+class RowSetTest : public TSetupTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        if (!db.Open(GetParam(), &why))
-            GTEST_SKIP() << why;
+        TSetupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         db.Run("insert into zqBlock(block_no, block_name) values(1, 'North')");
         db.Run("insert into zqRoom(block_no, floor_no, room_code, room_name, lock_no, lock_type)"
                " values(1, 2, '001002003000', '203', 8707, 0)");
@@ -27,8 +27,6 @@ protected:
         return "select a.room_name, a.block_no, b.block_no, b.block_name as Block_Name"
                " from zqRoom a left join zqBlock b on a.block_no = b.block_no order by a.room_code";
     }
-
-    TSetupDatabase db;
 };
 
 TEST_P(RowSetTest, FieldsOfAJoinAreFoundByTheirFirstColumnWithoutRegardToCase)
@@ -103,6 +101,6 @@ TEST_P(RowSetTest, TheModelShowsItsFieldsInItsOwnOrderForEverySetOfRows)
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::EditRole).isValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RowSetTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres), BackendName);
+ZV_BOTH_BACKENDS(RowSetTest);
 
 }  // namespace

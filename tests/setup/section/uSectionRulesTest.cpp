@@ -64,8 +64,9 @@ TEST(SectionRules, LockNumbersOfPickedRooms)
     for (const auto& c : cases) {
         int lock = -1;
         EXPECT_EQ(ParseSectionLock(c.text, &lock), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(lock, c.lock) << c.text;
+        }
     }
 }
 

@@ -7,13 +7,10 @@
 #include "db/ui/uTreeCombo.h"
 #include "tests/setup/uFrameFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -210,31 +207,6 @@ TEST_P(SectionFrameTest, EmptyDatabaseAndBadRows)
     EXPECT_EQ(db.Boxes().size(), 1);
 }
 
-TEST_P(SectionFrameTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("ZV_SHOTS_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZV_SHOTS_DIR not set";
-    if (GetParam() != TBackend::Sqlite)
-        GTEST_SKIP() << "pictures are taken once";
-    AddRooms();
-    db.Run("insert into zqTimeSection(section_no, section_name, section_code) values(1, 'TS1', '0800120013301800')");
-    db.Run("insert into zqRoomSection(section_no, section_name, section_code) values(0, 'RS0', '00257002760026100270')");
-    QDir().mkpath(dir);
-    for (const char* language : {"English.ini", "Chinese.ini"}) {
-        db.home->UseLanguage(language);
-        for (int page : {0, 1}) {
-            Show(page);
-            Find<QComboBox>(page ? "cbRoomSection" : "cbTimeSection")->setCurrentIndex(page ? 0 : 1);
-            host->show();
-            QApplication::processEvents();
-            const QString file = QString("%1/fmSection_%2_%3.png").arg(dir).arg(page).arg(QString(language).section('.', 0, 0));
-            EXPECT_TRUE(host->grab().save(file)) << file.toStdString();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Backends, SectionFrameTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         BackendName);
+ZV_BOTH_BACKENDS(SectionFrameTest);
 
 }  // namespace

@@ -6,13 +6,10 @@
 #include "config/uSettings.h"
 #include "tests/setup/uFrameFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -203,34 +200,6 @@ TEST_P(StaffFrameTest, EmptyDatabase)
     EXPECT_EQ(db.Boxes().size(), 3);
 }
 
-TEST_P(StaffFrameTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("ZV_SHOTS_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZV_SHOTS_DIR not set";
-    if (GetParam() != TBackend::Sqlite)
-        GTEST_SKIP() << "pictures are taken once";
-    db.Run("insert into zqBase(base_no, base_name, base_type) values(0, 'Front desk', 0)");
-    db.Run("insert into zqBase(base_no, base_name, base_type) values(1, ?, 0)", {QString::fromUtf8("客房部")});
-    db.Run("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no, emp_phone, emp_address)"
-           " values(0, 'E001', 'Li Wei', 0, '110101199001011234', 0, '010-1234', 'Beijing')");
-    db.Run("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no, emp_phone, emp_address)"
-           " values(1, 'E002', ?, 1, '', 1, '', '')",
-           {QString::fromUtf8("王芳")});
-    QDir().mkpath(dir);
-    for (const char* language : {"English.ini", "Chinese.ini"}) {
-        db.home->UseLanguage(language);
-        for (int page : {0, 1}) {
-            Show(page);
-            host->show();
-            QApplication::processEvents();
-            const QString file = QString("%1/fmStaff_%2_%3.png").arg(dir).arg(page).arg(QString(language).section('.', 0, 0));
-            EXPECT_TRUE(host->grab().save(file)) << file.toStdString();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Backends, StaffFrameTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         BackendName);
+ZV_BOTH_BACKENDS(StaffFrameTest);
 
 }  // namespace
