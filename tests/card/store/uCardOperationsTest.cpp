@@ -199,5 +199,4 @@ TEST_P(CardOperations, GuestCardOnTheVirtualEncoder)
     EXPECT_TRUE(db.Boxes().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CardOperations, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         BackendName);
+ZV_BOTH_BACKENDS(CardOperations);

@@ -7,7 +7,7 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uTestHome.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +15,16 @@
 #include <memory>
 #include <string>
 
-enum class TBackend { Sqlite, Postgres };
-
-inline std::string BackendName(const ::testing::TestParamInfo<TBackend>& info)
-{
-    return info.param == TBackend::Postgres ? "Postgres" : "Sqlite";
-}
-
 class TCardStoreDb {
 public:
-    // False (with the reason) when the backend cannot be used.
-    bool Open(TBackend backend, std::string* why)
+    // False when the database of this test cannot be opened.
+    bool Open(TBackendDatabase& database)
     {
         home = std::make_unique<TTestHome>();
         prompter = std::make_unique<TScriptedPrompter>();
         dm = std::make_unique<TdmMain>();
-        const bool server = backend == TBackend::Postgres;
-        if (server && !PgAvailable()) {
-            *why = "no PostgreSQL test server (ZV_PG_HOST)";
+        if (!database.Open(*dm, home->File("hotel.db")))
             return false;
-        }
-        if (!database.Open(*dm, server, home->File("hotel.db"), QStringLiteral("zvcard"))) {
-            *why = server ? "cannot create the test database" : "cannot open the database file";
-            return false;
-        }
         dm->LoadSystemData();
         prompter->Clear();
         return true;
@@ -68,20 +54,18 @@ public:
 
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
-    TTestDatabase database;
     std::unique_ptr<TdmMain> dm;
 };
 
 // A test on both backends with a fresh database each.
-class CardStoreTest : public ::testing::TestWithParam<TBackend> {
+class CardStoreTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        if (!db.Open(GetParam(), &why)) {
-            if (GetParam() == TBackend::Postgres && !PgAvailable()) GTEST_SKIP() << why;
-            FAIL() << why;
-        }
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(db.Open(database)) << "cannot open the test database";
     }
     TCardStoreDb db;
 };

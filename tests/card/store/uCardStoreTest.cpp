@@ -168,4 +168,4 @@ TEST_P(CardStore, FailedReadIsAFailure)
     EXPECT_TRUE(keys.Empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CardStore, ::testing::Values(TBackend::Sqlite, TBackend::Postgres), BackendName);
+ZV_BOTH_BACKENDS(CardStore);
