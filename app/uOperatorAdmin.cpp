@@ -7,23 +7,20 @@
 #include "config/uPrompter.h"
 #include "db/udmMain.h"
 
-bool TOperatorAdmin::NameTaken(const QString& name)
+TNameCheck TOperatorAdmin::NameTaken(const QString& name)
 {
-    QSqlQuery q = dmMain()->NewQuery();
-    if (!OpenSQL(q, QStringLiteral("select oper_name from zqOperator")))
-        return false;
-    while (q.next())
-        if (q.value(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return CheckName(QStringLiteral("zqOperator"), QStringLiteral("oper_name"), name);
 }
 
 TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
 {
     if (TOperatorStore::Find(code, nullptr))
         return TOperatorEdit::DuplicateCode;
-    if (NameTaken(name))
-        return TOperatorEdit::DuplicateName;
+    switch (NameTaken(name)) {
+    case TNameCheck::Free: break;
+    case TNameCheck::Taken: return TOperatorEdit::DuplicateName;
+    case TNameCheck::Failed: return TOperatorEdit::Failed;
+    }
     const QString hash = HashOperatorPassword(code, code);
     if (hash.isEmpty()) {
         ShowError(LangText(QStringLiteral("DB_MSG_0001")));

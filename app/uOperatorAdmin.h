@@ -1,6 +1,8 @@
 #pragma once
 // Adding, changing and removing operators in zqOperator. Codes and names are
 // compared without regard to letter case; every value is bound, never pasted.
+#include "db/uStoreQueries.h"
+
 #include <QString>
 
 enum class TOperatorEdit {
@@ -8,7 +10,7 @@ enum class TOperatorEdit {
     DuplicateCode,  // "SYS_MSG_0031"
     DuplicateName,  // "SYS_MSG_0032"
     UnknownCode,    // "SYS_MSG_0033"
-    Failed,         // the statement failed (its error box has been shown)
+    Failed,         // a statement or query failed (its error box has been shown)
 };
 
 class TOperatorAdmin {
@@ -19,6 +21,7 @@ public:
     // stays as it is.
     static TOperatorEdit Modify(const QString& code, const QString& name, const QString& popedom);
     static TOperatorEdit Delete(const QString& code);
-    // True when some operator already has this name, letter case ignored.
-    static bool NameTaken(const QString& name);
+    // Whether some operator already has this name, letter case ignored; Failed when
+    // the operators could not be read (the data module has shown its box).
+    static TNameCheck NameTaken(const QString& name);
 };

@@ -4,6 +4,7 @@
 #include "card/uPasswordHash.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 
 bool TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
@@ -20,6 +21,17 @@ bool TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
         }
     }
     return false;
+}
+
+bool TOperatorStore::ReadList(QList<TOperatorRow>* rows)
+{
+    rows->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_popedom from zqOperator order by oper_code")))
+        return false;
+    while (q.next())
+        rows->append({q.value(0).toString(), q.value(1).toString(), QString(), q.value(2).toString()});
+    return true;
 }
 
 QString TOperatorStore::DecodePopedom(const QString& stored, const QString& code, bool* ok)

@@ -1,6 +1,7 @@
 #pragma once
 // Operators as stored in zqOperator: finding one by code, checking a typed password,
 // reading the permission string, and changing a password. No windows here.
+#include <QList>
 #include <QString>
 
 struct TOperatorRow {
@@ -20,6 +21,9 @@ class TOperatorStore {
 public:
     // The row whose code equals the typed one without regard to letter case.
     static bool Find(const QString& typedCode, TOperatorRow* row);
+    // Every operator in code order, without the password. False when the query
+    // failed (the data module has shown its box).
+    static bool ReadList(QList<TOperatorRow>* rows);
     // Checks a login as typed. On Ok the row is filled and the permission string is
     // deciphered with the typed code (empty, with "SYS_MSG_0006" shown, when it does
     // not decipher). A password still in the older enciphered form is rewritten as a

@@ -1,5 +1,8 @@
 #include "app/uRoomList.h"
 
+#include "db/uStoreQueries.h"
+#include "db/udmMain.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -133,4 +136,36 @@ QVector<TRoomRow> ReadRoomRows(QSqlQuery& query)
         rows << row;
     }
     return rows;
+}
+
+namespace {
+bool Connected() { return dmMain() && dmMain()->Connected(); }
+}  // namespace
+
+bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows)
+{
+    rows->clear();
+    if (!Connected())
+        return false;
+    const TBoundSQL sql = RoomListSQL(dmMain()->IsServer(), where, filter);
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql.Text, sql.Params))
+        return false;
+    *rows = ReadRoomRows(q);
+    return true;
+}
+
+bool ReadRoomTypes(QList<TRoomTypeEntry>* types)
+{
+    types->clear();
+    if (!Connected())
+        return false;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select * from zqRoomType  order by roomtype_no")))
+        return false;
+    const int no = q.record().indexOf(QStringLiteral("roomtype_no"));
+    const int name = q.record().indexOf(QStringLiteral("roomtype_name"));
+    while (q.next())
+        types->append({q.value(no).toInt(), q.value(name).toString()});
+    return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The room list of the main window without the window: the query for a tree node
-// and a filter, and the rows read from it with their texts and images.
+// and a filter, the rows read from it with their texts and images, and the room
+// types of the filter.
 #include "app/uRoomData.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -57,3 +59,15 @@ struct TRoomRow {
 // apartment that follow its outer door (same lock number) take the outer door's
 // status as their state image.
 QVector<TRoomRow> ReadRoomRows(QSqlQuery& query);
+
+// The rooms of a tree node under a filter, in the open connection's dialect. False
+// without a connection (nothing is shown) or when the query failed (the data module
+// has shown its box).
+bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows);
+
+struct TRoomTypeEntry {
+    int No = 0;
+    QString Name;
+};
+// The room types in number order; false as ReadRoomList.
+bool ReadRoomTypes(QList<TRoomTypeEntry>* types);

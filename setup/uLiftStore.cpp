@@ -1,18 +1,12 @@
 #include "setup/uLiftStore.h"
 
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "setup/uLiftRules.h"
 
 #include <QSet>
 
 namespace {
-QSqlQuery ForwardQuery()
-{
-    QSqlQuery q = dmMain() ? dmMain()->NewQuery() : QSqlQuery();
-    q.setForwardOnly(true);
-    return q;
-}
-
 const QString kLiftColumns = QStringLiteral(
     "select lift_no, lift_name, begin_addr, end_addr, block_no, control_floor, time_section from zqLift");
 
@@ -28,17 +22,6 @@ TLiftRow LiftOf(const QSqlQuery& q)
     l.ControlFloor = q.value(5).toString();
     l.TimeSection = q.value(6).toInt();
     return l;
-}
-
-bool LiftNameTaken(const QString& name, bool* taken)
-{
-    *taken = false;
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select lift_name from zqLift")))
-        return false;
-    while (q.next() && !*taken)
-        *taken = q.value(0).toString().compare(name, Qt::CaseInsensitive) == 0;
-    return true;
 }
 }  // namespace
 
@@ -70,10 +53,7 @@ namespace {
 // Ok when no lift has the name, whatever its case; NameInUse when one has.
 TSetupEdit CheckNameFree(const QString& name)
 {
-    bool taken = false;
-    if (!LiftNameTaken(name, &taken))
-        return TSetupEdit::Failed;
-    return taken ? TSetupEdit::NameInUse : TSetupEdit::Ok;
+    return NameEdit(CheckName(QStringLiteral("zqLift"), QStringLiteral("lift_name"), name));
 }
 
 // Ok when the lift is stored; Missing when it is gone.
@@ -90,14 +70,8 @@ TSetupEdit CheckLiftStored(int no)
 TSetupEdit AddLift(const QString& name, int maxLift, int* no)
 {
     QSet<int> used;
-    {
-        QSqlQuery q = ForwardQuery();
-        if (!OpenSQL(q, QStringLiteral("select lift_no from zqLift")))
-            return TSetupEdit::Failed;
-        while (q.next())
-            if (!q.value(0).isNull())
-                used.insert(q.value(0).toInt());
-    }
+    if (!ReadNumbers(QStringLiteral("select lift_no from zqLift"), &used))
+        return TSetupEdit::Failed;
     *no = LowestFreeLiftNumber(used, maxLift);
     if (*no > maxLift)
         return TSetupEdit::Full;

@@ -101,11 +101,3 @@ bool EntryNumber(const QString& entry, int* number)
     *number = entry.left(bar).trimmed().toInt(&ok);
     return ok;
 }
-
-int LowestFreeNumber(const QSet<int>& used, int limit)
-{
-    for (int n = 0; n < limit; ++n)
-        if (!used.contains(n))
-            return n;
-    return -1;
-}

@@ -1,8 +1,7 @@
 #pragma once
 // The identifiers of the hotel's structure, without a database or a window: room
 // codes, lock numbers, the limits of floors and room numbers, the lock range text
-// of common doors, the captions of the room pickers and the lowest free number.
-#include <QSet>
+// of common doors and the captions of the room pickers.
 #include <QString>
 
 // Floors per building: 256 div MAX_BLOCK, so that every lock number fits in 16 bits.
@@ -57,6 +56,3 @@ QString RoomCaption(const QString& name, int lockNo);
 QString NumberedEntry(int number, const QString& name);
 // The number of such an entry (the text before "|", trimmed); false when it is none.
 bool EntryNumber(const QString& entry, int* number);
-
-// The lowest number from 0 to limit - 1 that is not used; -1 when all are.
-int LowestFreeNumber(const QSet<int>& used, int limit);

@@ -1,16 +1,33 @@
 #include "setup/uRoomStore.h"
 
 #include "config/uLanguage.h"
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "setup/uRoomRules.h"
-#include "setup/uRowSet.h"
-
-#include <QSet>
 
 namespace {
 // The language texts are bound values, typed so that both kinds of database accept
 // them as CASE results.
 const QString kText = QStringLiteral("cast(? as varchar(255))");
+
+// Rows of a query as field maps with lower-case names (the first of equal names wins).
+bool ReadRows(const QString& sql, const QVariantList& params, QList<QVariantMap>* rows)
+{
+    rows->clear();
+    TRowSet set;
+    if (!set.Read(sql, params))
+        return false;
+    rows->reserve(set.Count());
+    for (int r = 0; r < set.Count(); ++r)
+        rows->append(set.RowMap(r));
+    return true;
+}
+
+int IntField(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toInt(); }
+QString TextField(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toString(); }
+
+const QString kRoomTable = QStringLiteral("zqRoom");
+const QString kRoomName = QStringLiteral("room_name");
 }  // namespace
 
 TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo)
@@ -40,53 +57,93 @@ TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo)
     return q;
 }
 
-bool ReadRows(const QString& sql, const QVariantList& params, QList<QVariantMap>* rows)
+bool ReadRoomPage(TRoomPageFilter filter, int blockNo, TRowSet* rows)
 {
-    rows->clear();
-    TRowSet set;
-    if (!set.Read(sql, params))
+    const TRoomPageSQL q = RoomPageSQL(filter, blockNo);
+    return rows->Read(q.Text, q.Params);
+}
+
+bool ReadCommonDoors(TRowSet* rows)
+{
+    return rows->Read(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"));
+}
+
+// ---------------------------------------------------------------- buildings and room types
+
+namespace {
+struct TNumberedColumns {
+    QString Table, No, Name;
+};
+
+// The table and columns are these constants, never a user's text.
+TNumberedColumns ColumnsOf(TNumberedTable table)
+{
+    if (table == TNumberedTable::Block)
+        return {QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name")};
+    return {QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"), QStringLiteral("roomtype_name")};
+}
+}  // namespace
+
+bool ReadNumberedRows(TNumberedTable table, TRowSet* rows)
+{
+    const TNumberedColumns c = ColumnsOf(table);
+    return rows->Read(QStringLiteral("select * from %1 order by %2").arg(c.Table, c.No));
+}
+
+bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries)
+{
+    entries->clear();
+    const TNumberedColumns c = ColumnsOf(table);
+    TRowSet rows;
+    if (!ReadNumberedRows(table, &rows))
         return false;
-    rows->reserve(set.Count());
-    for (int r = 0; r < set.Count(); ++r)
-        rows->append(set.RowMap(r));
+    const int no = rows.FieldIndex(c.No), name = rows.FieldIndex(c.Name);
+    for (int r = 0; r < rows.Count(); ++r)
+        entries->append({rows.Value(r, no).toInt(), rows.Value(r, name).toString()});
     return true;
 }
 
-bool LowestFreeRowNumber(const QString& table, const QString& column, int limit, int* number)
+TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no)
 {
-    *number = -1;
-    QSqlQuery q = dmMain()->NewQuery();
-    q.setForwardOnly(true);
-    // Table and column names are the callers' constants, never outside input.
-    if (!OpenSQL(q, QStringLiteral("select %1 from %2").arg(column, table)))
-        return false;
-    QSet<int> used;
-    while (q.next())
-        if (!q.value(0).isNull())
-            used.insert(q.value(0).toInt());
-    *number = LowestFreeNumber(used, limit);
-    return true;
-}
-
-bool NameInUse(const QString& table, const QString& column, const QString& name, bool* inUse,
-               const QString& keyColumn, const QVariant& skipKey)
-{
-    *inUse = false;
-    QSqlQuery q = dmMain()->NewQuery();
-    q.setForwardOnly(true);
-    const QString key = keyColumn.isEmpty() ? column : keyColumn;
-    if (!OpenSQL(q, QStringLiteral("select %1, %2 from %3").arg(column, key, table)))
-        return false;
-    while (q.next()) {
-        if (q.value(0).toString().compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!keyColumn.isEmpty() && q.value(1).toString() == skipKey.toString())
-            continue;
-        *inUse = true;
-        break;
+    const TNumberedColumns c = ColumnsOf(table);
+    switch (LowestFreeRowNumber(c.Table, c.No, limit, no)) {
+    case TFreeNumber::Free: break;
+    case TFreeNumber::Full: return TSetupEdit::Full;
+    case TFreeNumber::Failed: return TSetupEdit::Failed;
     }
-    return true;
+    if (const TSetupEdit free = NameEdit(CheckName(c.Table, c.Name, name)); free != TSetupEdit::Ok)
+        return free;
+    return RunSQL(QStringLiteral("insert into %1(%2, %3) values(?, ?)").arg(c.Table, c.No, c.Name), {*no, SqlText(name)})
+               ? TSetupEdit::Ok
+               : TSetupEdit::Failed;
 }
+
+TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
+{
+    const TNumberedColumns c = ColumnsOf(table);
+    QSet<int> stored;
+    if (!ReadNumbers(QStringLiteral("select %1 from %2 where %1 = ?").arg(c.No, c.Table), &stored, {no}))
+        return TSetupEdit::Failed;
+    if (stored.isEmpty())
+        return TSetupEdit::Missing;
+    if (const TSetupEdit free = NameEdit(CheckName(c.Table, c.Name, name)); free != TSetupEdit::Ok)
+        return free;
+    return RunSQL(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(c.Table, c.Name, c.No), {SqlText(name), no})
+               ? TSetupEdit::Ok
+               : TSetupEdit::Failed;
+}
+
+TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name)
+{
+    const TNumberedColumns c = ColumnsOf(table);
+    const int deleted =
+        RunSQLCount(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(c.Table, c.No, c.Name), {no, SqlText(name)});
+    if (deleted < 0)
+        return TSetupEdit::Failed;
+    return deleted == 0 ? TSetupEdit::Missing : TSetupEdit::Ok;
+}
+
+// ---------------------------------------------------------------- rooms
 
 namespace {
 bool FindRoom(const QString& where, const QVariant& value, QVariantMap* room, bool* found)
@@ -128,8 +185,7 @@ bool ReadLiftMasks(int lockNo, QStringList* masks)
     *masks = QStringList();
     for (int i = 0; i <= kDefaultLiftCount; ++i)
         masks->append(QString());
-    QSqlQuery q = dmMain()->NewQuery();
-    q.setForwardOnly(true);
+    QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select lift_no, ctrl_code from zqLift_ctrldoors where lock_no = ?"
                                    " and lift_no >= 1 and lift_no <= ? order by lift_no"),
                  {lockNo, kDefaultLiftCount}))
@@ -146,7 +202,7 @@ bool WriteLiftMasks(int lockNo, const QStringList& masks)
         return false;
     for (int n = 1; n <= kDefaultLiftCount; ++n) {
         const QString mask = SqlText(masks.value(n));
-        const int updated = dmMain()->RunSQLCount(
+        const int updated = RunSQLCount(
             QStringLiteral("update zqLift_ctrldoors set ctrl_code = ? where lift_no = ? and lock_no = ?"),
             {mask, n, lockNo});
         if (updated < 0)
@@ -157,4 +213,172 @@ bool WriteLiftMasks(int lockNo, const QStringList& masks)
             return false;
     }
     return tx.Commit();
+}
+
+TRoomEdit AddRoomRow(const TNewRoom& room)
+{
+    QVariantMap existing;
+    bool found = false;
+    if (!FindRoomByCode(room.RoomCode, &existing, &found))
+        return TRoomEdit::Failed;
+    if (found)
+        return TRoomEdit::CodeInUse;
+    switch (CheckName(kRoomTable, kRoomName, room.RoomName)) {
+    case TNameCheck::Free: break;
+    case TNameCheck::Taken: return TRoomEdit::NameInUse;
+    case TNameCheck::Failed: return TRoomEdit::Failed;
+    }
+    return InsertRoom(room) ? TRoomEdit::Ok : TRoomEdit::Failed;
+}
+
+namespace {
+// Ok when a room has the code, Missing when none has.
+TRoomEdit CheckRoomStored(const QString& roomCode)
+{
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(roomCode, &room, &found))
+        return TRoomEdit::Failed;
+    return found ? TRoomEdit::Ok : TRoomEdit::Missing;
+}
+}  // namespace
+
+TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo)
+{
+    if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
+        return stored;
+    switch (CheckName(kRoomTable, kRoomName, name, QStringLiteral("room_code"), roomCode)) {
+    case TNameCheck::Free: break;
+    case TNameCheck::Taken: return TRoomEdit::NameInUse;
+    case TNameCheck::Failed: return TRoomEdit::Failed;
+    }
+    return RunSQL(QStringLiteral("update zqRoom set room_name = ?, passage = ?, roomtype_no = ? where room_code = ?"),
+                  {SqlText(name), passage, roomTypeNo, SqlText(roomCode)})
+               ? TRoomEdit::Ok
+               : TRoomEdit::Failed;
+}
+
+TRoomEdit DeleteRoomRow(const QString& roomCode)
+{
+    if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
+        return stored;
+    return RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}) ? TRoomEdit::Ok
+                                                                                              : TRoomEdit::Failed;
+}
+
+// ---------------------------------------------------------------- common doors
+
+namespace {
+// The stored name of the room with this lock; the fallback when there is none or
+// the look-up failed (its box has then been shown).
+QString StoredRoomName(int lockNo, const QString& fallback)
+{
+    QVariantMap room;
+    bool found = false;
+    return FindRoomByLock(lockNo, &room, &found) && found ? TextField(room, "room_name") : fallback;
+}
+
+// Ok when the room of the lock is a room or common door; ApartmentDoor when it is an
+// apartment's, Missing when there is none.
+TRoomEdit CheckDoorOfLock(int lockNo)
+{
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByLock(lockNo, &room, &found))
+        return TRoomEdit::Failed;
+    if (!found)
+        return TRoomEdit::Missing;
+    return IntField(room, "lock_type") == 1 ? TRoomEdit::ApartmentDoor : TRoomEdit::Ok;
+}
+}  // namespace
+
+TRoomEdit SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString& firstName, const QString& lastName)
+{
+    if (const TRoomEdit door = CheckDoorOfLock(doorLock); door != TRoomEdit::Ok)
+        return door;
+    const QString range = LockRangeText(StoredRoomName(firstLock, firstName), StoredRoomName(lastLock, lastName),
+                                        firstLock, lastLock);
+    return RunSQL(QStringLiteral("update zqRoom set lock_type = 2, lock_range = ? where lock_no = ?"),
+                  {range, doorLock})
+               ? TRoomEdit::Ok
+               : TRoomEdit::Failed;
+}
+
+TRoomEdit ClearCommonDoor(int doorLock)
+{
+    if (const TRoomEdit door = CheckDoorOfLock(doorLock); door != TRoomEdit::Ok)
+        return door;
+    return RunSQL(QStringLiteral("update zqRoom set lock_type = 0, lock_range = '' where lock_no = ?"), {doorLock})
+               ? TRoomEdit::Ok
+               : TRoomEdit::Failed;
+}
+
+// ---------------------------------------------------------------- apartments
+
+TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString* roomCode)
+{
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByLock(lockNo, &room, &found))
+        return TRoomEdit::Failed;
+    if (!found)
+        return TRoomEdit::Missing;
+    if (IntField(room, "lock_type") > 1)
+        return TRoomEdit::CommonDoor;
+    const QString code = TextField(room, "room_code");
+    QVariantMap outer;
+    bool outerFound = false;
+    if (!FindRoomByCode(code.left(9) + QStringLiteral("000"), &outer, &outerFound))
+        return TRoomEdit::Failed;
+
+    *roomCode = InnerRoomCode(code, apartNo);
+    QVariantMap existing;
+    bool codeTaken = false;
+    if (!FindRoomByCode(*roomCode, &existing, &codeTaken))
+        return TRoomEdit::Failed;
+    if (codeTaken)
+        return TRoomEdit::CodeInUse;
+    switch (CheckName(kRoomTable, kRoomName, name)) {
+    case TNameCheck::Free: break;
+    case TNameCheck::Taken: return TRoomEdit::NameInUse;
+    case TNameCheck::Failed: return TRoomEdit::Failed;
+    }
+    TNewRoom inner;
+    inner.BlockNo = IntField(room, "block_no");
+    inner.FloorNo = IntField(room, "floor_no");
+    inner.RoomCode = *roomCode;
+    inner.RoomName = name;
+    inner.LockNo = lockNo;
+    inner.LockType = 1;
+    inner.RoomTypeNo = outerFound ? IntField(outer, "roomtype_no") : 0;
+    // The inner room and its outer door's new lock type stand or fall together.
+    TTransaction tx;
+    if (!tx.Active() || !InsertRoom(inner) ||
+        !RunSQL(QStringLiteral("update zqRoom set lock_type = 1 where lock_no = ?"), {lockNo}) || !tx.Commit())
+        return TRoomEdit::Failed;
+    return TRoomEdit::Ok;
+}
+
+TRoomEdit DeleteApartmentRoom(const QString& roomCode)
+{
+    QList<QVariantMap> rows;
+    if (!ReadRows(QStringLiteral("select * from zqRoom where lock_type = 1 and room_code = ?"), {SqlText(roomCode)},
+                  &rows))
+        return TRoomEdit::Failed;
+    if (rows.isEmpty())
+        return TRoomEdit::Missing;
+    QList<QVariantMap> sameLock;
+    if (!ReadRows(QStringLiteral("select room_code from zqRoom where lock_no = ?"), {IntField(rows.first(), "lock_no")},
+                  &sameLock))
+        return TRoomEdit::Failed;
+    if (sameLock.size() < 2) {
+        // The last row of the apartment, its outer door, becomes a general room again.
+        return RunSQL(QStringLiteral("update zqRoom set lock_type = 0 where room_code = ?"), {SqlText(roomCode)})
+                   ? TRoomEdit::Ok
+                   : TRoomEdit::Failed;
+    }
+    if (ApartmentNumberPart(roomCode) != QLatin1String("000"))
+        return RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}) ? TRoomEdit::Ok
+                                                                                                  : TRoomEdit::Failed;
+    return TRoomEdit::Ok;
 }

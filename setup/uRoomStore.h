@@ -1,7 +1,11 @@
 #pragma once
 // The room frame's reading and writing of zqBlock, zqRoomType, zqRoom and
 // zqLift_ctrldoors through the data module, without a window. Every value is bound;
-// failures have shown the data module's box when a routine returns false.
+// failures (false, Failed) have shown the data module's box.
+#include "setup/uRowSet.h"
+#include "setup/uSetupEdit.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,19 +21,28 @@ struct TRoomPageSQL {
 // apartment part and the door-kind and passage texts of the active language.
 enum class TRoomPageFilter { AllRooms, Block, Apartments };
 TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo = 0);
+bool ReadRoomPage(TRoomPageFilter filter, int blockNo, TRowSet* rows);
+// The common doors (lock type 2), every column, in room-code order.
+bool ReadCommonDoors(TRowSet* rows);
 
-// Rows of a query as field maps with lower-case names (the first of equal names wins).
-// For long lists read a TRowSet instead, which keeps the names once.
-bool ReadRows(const QString& sql, const QVariantList& params, QList<QVariantMap>* rows);
-
-// The lowest number from 0 to limit - 1 that no row of the table has in the column;
-// -1 when all are taken.
-bool LowestFreeRowNumber(const QString& table, const QString& column, int limit, int* number);
-// Whether a row has this name in the column, compared without regard to case
-// (Unicode case folding, the same on both kinds of database). A row whose
-// keyColumn equals skipKey is not counted when keyColumn is given.
-bool NameInUse(const QString& table, const QString& column, const QString& name, bool* inUse,
-               const QString& keyColumn = QString(), const QVariant& skipKey = QVariant());
+// The two numbered tables of the frame: buildings (zqBlock) and room types (zqRoomType).
+enum class TNumberedTable { Block, RoomType };
+// Every row of the table, every column, in number order.
+bool ReadNumberedRows(TNumberedTable table, TRowSet* rows);
+struct TNumberedEntry {
+    int No = 0;
+    QString Name;
+};
+// The same rows as number and name.
+bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries);
+// Adds a row under the lowest free number from 0 to limit - 1 (put into *no; -1 when
+// Full). A name that any row has gives NameInUse.
+TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no);
+// Renames row no: Missing when it is gone, NameInUse when any row (this one too) has
+// the name.
+TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name);
+// Deletes the row with this number and name; Missing when there is none.
+TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name);
 
 // The room with this code or lock number (the first by room code); found is false
 // when there is none.
@@ -59,3 +72,40 @@ bool ReadLiftMasks(int lockNo, QStringList* masks);
 // Writes the 20 rows (lift N, lock) with entry N of the list, updating rows that
 // exist and inserting the others, all in one transaction.
 bool WriteLiftMasks(int lockNo, const QStringList& masks);
+
+// The outcome of an edit of a room, a common door or an apartment.
+enum class TRoomEdit {
+    Ok,
+    Missing,        // the room is not there
+    CodeInUse,      // a room has this room code
+    NameInUse,      // another room has the name (without regard to case)
+    ApartmentDoor,  // the door is an apartment's (lock type 1)
+    CommonDoor,     // the room is a common door (lock type 2 and above)
+    Failed,         // a statement failed; the data module has shown its box
+};
+
+// Adds the room unless a room has its code or its name.
+TRoomEdit AddRoomRow(const TNewRoom& room);
+// New name, passage and room type of the room with this code; the name may be its own.
+TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo);
+TRoomEdit DeleteRoomRow(const QString& roomCode);
+
+// Makes the room with lock doorLock the common door of locks firstLock to lastLock.
+// Its range text names the stored rooms of both locks, or the given names where a
+// lock has no room. ApartmentDoor (nothing changed) for an apartment's door.
+TRoomEdit SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString& firstName,
+                        const QString& lastName);
+// Makes the common door with lock doorLock a room door again; ApartmentDoor (nothing
+// changed) for an apartment's door.
+TRoomEdit ClearCommonDoor(int doorLock);
+
+// Adds inner room apartNo, named name, to the apartment of the room with lock lockNo
+// (put into *roomCode); its outer door becomes an apartment door in the same
+// transaction. The inner room takes the room type of the outer door (apartment part
+// "000"), 0 when there is none. Missing when no room has the lock, CommonDoor for a
+// common door's lock.
+TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString* roomCode);
+// Deletes the apartment room with this code: an inner room goes; the last room of an
+// apartment, its outer door, becomes a general room again; an outer door with inner
+// rooms left stays as it is. Missing when no apartment room has the code.
+TRoomEdit DeleteApartmentRoom(const QString& roomCode);

@@ -1,18 +1,12 @@
 #include "setup/uSectionStore.h"
 
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 
 namespace {
 QString TableOf(TSectionKind kind)
 {
     return kind == TSectionKind::Time ? QStringLiteral("zqTimeSection") : QStringLiteral("zqRoomSection");
-}
-
-QSqlQuery ForwardQuery()
-{
-    QSqlQuery q = dmMain() ? dmMain()->NewQuery() : QSqlQuery();
-    q.setForwardOnly(true);
-    return q;
 }
 }  // namespace
 

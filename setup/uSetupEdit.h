@@ -1,5 +1,8 @@
 #pragma once
-// The outcome of an edit of a numbered setup row (department, employee, lift).
+// The outcome of an edit of a numbered setup row (building, room type, department,
+// employee, lift).
+#include "db/uStoreQueries.h"
+
 enum class TSetupEdit {
     Ok,
     Full,       // every number below the limit is taken
@@ -7,3 +10,14 @@ enum class TSetupEdit {
     Missing,    // the row to change is not there
     Failed,     // a statement failed; the data module has shown its box
 };
+
+// Ok when the name is free, NameInUse when it is taken, Failed when the check failed.
+inline TSetupEdit NameEdit(TNameCheck check)
+{
+    switch (check) {
+    case TNameCheck::Free: return TSetupEdit::Ok;
+    case TNameCheck::Taken: return TSetupEdit::NameInUse;
+    case TNameCheck::Failed: break;
+    }
+    return TSetupEdit::Failed;
+}

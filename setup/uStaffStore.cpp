@@ -1,42 +1,10 @@
 #include "setup/uStaffStore.h"
 
 #include "config/uLanguage.h"
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
-#include "setup/uRoomRules.h"
-
-#include <QSet>
 
 namespace {
-QSqlQuery ForwardQuery()
-{
-    QSqlQuery q = dmMain() ? dmMain()->NewQuery() : QSqlQuery();
-    q.setForwardOnly(true);
-    return q;
-}
-
-// The numbers of a column, and whether a name is among a column's texts.
-bool ReadNumbers(const QString& sql, QSet<int>* numbers)
-{
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql))
-        return false;
-    while (q.next())
-        if (!q.value(0).isNull())
-            numbers->insert(q.value(0).toInt());
-    return true;
-}
-
-bool NameTaken(const QString& sql, const QString& name, bool* taken)
-{
-    *taken = false;
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql))
-        return false;
-    while (q.next() && !*taken)
-        *taken = q.value(0).toString().compare(name, Qt::CaseInsensitive) == 0;
-    return true;
-}
-
 bool Exists(const QString& sql, const QVariantList& params, bool* found)
 {
     *found = false;
@@ -73,17 +41,14 @@ bool ReadDepartmentRows(TRowSet* rows) { return rows->Read(kDepartmentSQL); }
 
 TSetupEdit AddDepartment(const QString& name, int limit, int* no)
 {
-    QSet<int> used;
-    if (!ReadNumbers(QStringLiteral("select base_no from zqBase"), &used))
-        return TSetupEdit::Failed;
-    *no = LowestFreeNumber(used, limit);
-    if (*no < 0)
-        return TSetupEdit::Full;
-    bool taken = false;
-    if (!NameTaken(QStringLiteral("select base_name from zqBase"), name, &taken))
-        return TSetupEdit::Failed;
-    if (taken)
-        return TSetupEdit::NameInUse;
+    switch (LowestFreeRowNumber(QStringLiteral("zqBase"), QStringLiteral("base_no"), limit, no)) {
+    case TFreeNumber::Free: break;
+    case TFreeNumber::Full: return TSetupEdit::Full;
+    case TFreeNumber::Failed: return TSetupEdit::Failed;
+    }
+    if (const TSetupEdit free = NameEdit(CheckName(QStringLiteral("zqBase"), QStringLiteral("base_name"), name));
+        free != TSetupEdit::Ok)
+        return free;
     if (!RunSQL(QStringLiteral("insert into zqBase(base_no, base_name, base_type) values(?, ?, 0)"),
                 {*no, SqlText(name)}))
         return TSetupEdit::Failed;
@@ -104,12 +69,8 @@ TSetupEdit RenameDepartment(int no, const QString& name)
 
 TSetupEdit DeleteDepartment(int no, const QString& name)
 {
-    if (!dmMain()) {
-        RunSQL(QStringLiteral("delete from zqBase where base_no = ?"), {no});  // reports the missing connection
-        return TSetupEdit::Failed;
-    }
-    const int count = dmMain()->RunSQLCount(QStringLiteral("delete from zqBase where base_no = ? and base_name = ?"),
-                                            {no, SqlText(name)});
+    const int count =
+        RunSQLCount(QStringLiteral("delete from zqBase where base_no = ? and base_name = ?"), {no, SqlText(name)});
     if (count < 0)
         return TSetupEdit::Failed;
     return count == 0 ? TSetupEdit::Missing : TSetupEdit::Ok;
@@ -137,12 +98,8 @@ bool ReadEmployeeList(TRowSet* rows)
 
 bool NextEmployeeNumber(int limit, int* no)
 {
-    QSet<int> used;
-    *no = -1;
-    if (!ReadNumbers(QStringLiteral("select emp_no from zqEmployee"), &used))
-        return false;
-    *no = LowestFreeNumber(used, limit);
-    return true;
+    return LowestFreeRowNumber(QStringLiteral("zqEmployee"), QStringLiteral("emp_no"), limit, no) !=
+           TFreeNumber::Failed;
 }
 
 TSetupEdit AddEmployee(TEmployee* e, int limit)
@@ -151,11 +108,9 @@ TSetupEdit AddEmployee(TEmployee* e, int limit)
         return TSetupEdit::Failed;
     if (e->No < 0)
         return TSetupEdit::Full;
-    bool taken = false;
-    if (!NameTaken(QStringLiteral("select emp_name from zqEmployee"), e->Name, &taken))
-        return TSetupEdit::Failed;
-    if (taken)
-        return TSetupEdit::NameInUse;
+    if (const TSetupEdit free = NameEdit(CheckName(QStringLiteral("zqEmployee"), QStringLiteral("emp_name"), e->Name));
+        free != TSetupEdit::Ok)
+        return free;
     if (!RunSQL(QStringLiteral("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no,"
                                " emp_phone, emp_address) values(?, ?, ?, ?, ?, ?, ?, ?)"),
                 {e->No, SqlText(e->Code), SqlText(e->Name), e->Sex, SqlText(e->CardNo), e->DeptNo, SqlText(e->Phone),

@@ -10,7 +10,6 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/ui/uControls.h"
-#include "db/udmMain.h"
 #include "config/ui/uGridStripes.h"
 #include "db/ui/uImageList.h"
 #include "db/ui/uTreeChecks.h"
@@ -25,7 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -75,9 +74,12 @@ private:
 }  // namespace
 
 TfmOperator::TfmOperator(QWidget* host, const QMenuBar* menu, const TActionList* actions)
-    : TfmBase(host), m_menu(menu), m_actions(actions), m_model(new QSqlQueryModel(this))
+    : TfmBase(host), m_menu(menu), m_actions(actions), m_model(new QStandardItemModel(0, 3, this))
 {
     setObjectName(QStringLiteral("fmOperator"));
+    // The field names stand as titles until the language replaces them.
+    m_model->setHorizontalHeaderLabels({QStringLiteral("oper_code"), QStringLiteral("oper_name"),
+                                        QStringLiteral("oper_popedom")});
     pgcOperator = new QTabWidget(this);
     pgcOperator->setObjectName(QStringLiteral("pgcOperator"));
     auto* tsOperator = new QWidget(pgcOperator);
@@ -155,26 +157,20 @@ void TfmOperator::InitFrame(int mode, int data)
 
 void TfmOperator::RefreshGrid(const QString& selectCode)
 {
-    // Keep the translated titles: a new query brings the bare field names back.
-    QList<QVariant> titles, fields;
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        titles << m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole);
-        fields << m_model->headerData(i, Qt::Horizontal, Qt::UserRole);
+    // A list that cannot be read stays empty; the data module has shown why.
+    QList<TOperatorRow> operators;
+    TOperatorStore::ReadList(&operators);
+    m_model->setRowCount(0);
+    for (const TOperatorRow& o : operators) {
+        QList<QStandardItem*> cells;
+        for (const QString& text : {o.code, o.name, o.popedom}) {
+            auto* cell = new QStandardItem(text);
+            cell->setEditable(false);
+            cells << cell;
+        }
+        m_model->appendRow(cells);
     }
-    QSqlQuery q = dmMain()->NewQuery();
-    if (OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_popedom from zqOperator order by oper_code")))
-        m_model->setQuery(std::move(q));
-    else
-        m_model->clear();
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    for (int i = 0; i < titles.size() && i < m_model->columnCount(); ++i) {
-        if (fields.at(i).isValid())
-            m_model->setHeaderData(i, Qt::Horizontal, fields.at(i), Qt::UserRole);
-        m_model->setHeaderData(i, Qt::Horizontal, titles.at(i), Qt::DisplayRole);
-    }
-    if (m_model->columnCount() > kPopedomColumn)
-        dbgOperator->setColumnHidden(kPopedomColumn, true);
+    dbgOperator->setColumnHidden(kPopedomColumn, true);
     dbgOperator->setColumnWidth(0, 76);
     dbgOperator->setColumnWidth(1, 116);
 

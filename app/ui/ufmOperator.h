@@ -8,7 +8,7 @@
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class QSqlQueryModel;
+class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTreeWidget;
@@ -42,7 +42,7 @@ private:
 
     const QMenuBar* m_menu;
     const TActionList* m_actions;
-    QSqlQueryModel* m_model;
+    QStandardItemModel* m_model;
 
     QTabWidget* pgcOperator;
     QTableView* dbgOperator;

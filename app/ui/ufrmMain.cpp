@@ -1,5 +1,6 @@
 #include "app/ui/ufrmMain.h"
 
+#include "app/uRoomStatusStore.h"
 #include "app/ui/uListView.h"
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufrmAbout.h"
@@ -26,7 +27,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -459,16 +459,10 @@ void TfrmMain::FillRoomTypes()
     const QSignalBlocker block(cbRoomType);
     cbRoomType->clear();
     cbRoomType->addItem(QString());
-    TdmMain* dm = dmMain();
-    if (dm && dm->Connected()) {
-        QSqlQuery q = dm->NewQuery();
-        if (dm->OpenSQL(q, QStringLiteral("select * from zqRoomType  order by roomtype_no"))) {
-            const int no = q.record().indexOf(QStringLiteral("roomtype_no"));
-            const int name = q.record().indexOf(QStringLiteral("roomtype_name"));
-            while (q.next())
-                cbRoomType->addItem(q.value(name).toString(), q.value(no).toInt());
-        }
-    }
+    QList<TRoomTypeEntry> types;
+    ReadRoomTypes(&types);
+    for (const TRoomTypeEntry& t : types)
+        cbRoomType->addItem(t.Name, t.No);
     cbRoomType->setCurrentIndex(0);
 }
 
@@ -566,11 +560,6 @@ void TfrmMain::RefreshRoomList()
     CurrentRoom().Clear();
     m_rooms.clear();
     lvMain->Clear();
-    TdmMain* dm = dmMain();
-    if (!dm || !dm->Connected()) {
-        SetRoomCount(0);
-        return;
-    }
     TRoomFilter filter;
     filter.Mode = m_filterMode;
     if (m_filterMode == rfRoomType) {
@@ -579,15 +568,11 @@ void TfrmMain::RefreshRoomList()
     } else if (m_filterMode == rfRoomStatus) {
         filter.Value = m_filterStatus;
     }
-    const TBoundSQL sql = RoomListSQL(dm->IsServer(), SelectedLocation(), filter);
-    QSqlQuery q = dm->NewQuery();
-    q.setForwardOnly(true);
-    if (!dm->OpenSQL(q, sql.Text, sql.Params)) {
+    QVector<TRoomRow> rows;
+    if (!ReadRoomList(SelectedLocation(), filter, &rows)) {
         SetRoomCount(0);
         return;
     }
-    const QVector<TRoomRow> rows = ReadRoomRows(q);
-    q.finish();
     SetRoomCount(rows.size());
 
     QString statusTexts[8];
@@ -819,14 +804,7 @@ void TfrmMain::SetRoomStatus(int status)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
         return;
     }
-    // The status is checked again in the statement: another workstation may have
-    // booked or occupied the room since the list was read.
-    const int changed = dmMain() ? dmMain()->RunSQLCount(
-                                       QStringLiteral(" update zqRoom set room_status = ? where room_code = ?"
-                                                      " and room_status in (0, 1, 4, 5)"),
-                                       {status, room.RoomCode})
-                                 : -1;
-    if (changed == 0)
+    if (ChangeRoomStatus(room.RoomCode, status) == TRoomStatusChange::Refused)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The shared fill routines: the building tree, the room, staff and section pickers,
-// and list views filled from an open query. Every tree node carries two strings in
-// item data roles and the indexes of its images in the small image list.
+// and list views filled from the rows of an open query. Every tree node carries two
+// strings in item data roles and the indexes of its images in the small image list.
+// The rows come from the fill store (db/uFillStore.h).
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <Qt>
 
-class QSqlQuery;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TTreeCombo;
@@ -41,6 +43,7 @@ bool FillStaffCombo(TTreeCombo* combo);
 bool FillRoomSectionCombo(TTreeCombo* combo);
 // Time sections with one node per daily period "HH:MM--HH:MM".
 bool FillTimeSectionCombo(TTreeCombo* combo);
-// One item per row of an open query (first field as caption, the others as
-// sub-items in field order). With no rows the list is left unchanged.
-void FillListView(QTreeWidget* list, QSqlQuery& query);
+// One item per row (first field as caption, the others as sub-items in field order),
+// as ReadListRows reads them from an open query. With no rows the list is left
+// unchanged.
+void FillListView(QTreeWidget* list, const QVector<QStringList>& rows);

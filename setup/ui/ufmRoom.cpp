@@ -5,11 +5,9 @@
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
-#include "db/udmMain.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
 #include "setup/uRoomRules.h"
-#include "setup/uRoomStore.h"
 #include "setup/uRowSetModel.h"
 #include "config/ui/uMakeControls.h"
 #include "setup/ui/ufrmSelectFloors.h"
@@ -43,6 +41,16 @@ int FloorSpanNow() { return FloorSpan(Settings().MAX_BLOCK); }
 
 QString Field(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toString(); }
 int IntField(const QVariantMap& row, const char* name) { return row.value(QLatin1String(name)).toInt(); }
+
+// The fields of a building or room-type row in its list.
+QString NumberColumn(TNumberedTable table)
+{
+    return table == TNumberedTable::Block ? QStringLiteral("block_no") : QStringLiteral("roomtype_no");
+}
+QString NameColumn(TNumberedTable table)
+{
+    return table == TNumberedTable::Block ? QStringLiteral("block_name") : QStringLiteral("roomtype_name");
+}
 
 QLabel* Caption(const QString& name, const QString& text, QWidget* parent)
 {
@@ -315,34 +323,41 @@ void TfmRoom::ShowPage()
     }
 }
 
+// A list that cannot be read stays empty; the data module has shown why.
 void TfmRoom::RefreshBlocks(const QVariant& selectNo)
 {
     TRowSet rows;
-    rows.Read(QStringLiteral("select * from zqBlock order by block_no"));
+    ReadNumberedRows(TNumberedTable::Block, &rows);
     FillGrid(m_block, rows, QStringLiteral("block_no"), selectNo);
 }
 
 void TfmRoom::RefreshRoomTypes(const QVariant& selectNo)
 {
     TRowSet rows;
-    rows.Read(QStringLiteral("select * from zqRoomType order by roomtype_no"));
+    ReadNumberedRows(TNumberedTable::RoomType, &rows);
     FillGrid(m_roomType, rows, QStringLiteral("roomtype_no"), selectNo);
 }
 
-void TfmRoom::FillBlockCombo() { FillNumberedCombo(cbBlock, "zqBlock", "block_no", "block_name"); }
+void TfmRoom::RefreshNumbered(TNumberedTable table, const QVariant& selectNo)
+{
+    if (table == TNumberedTable::Block)
+        RefreshBlocks(selectNo);
+    else
+        RefreshRoomTypes(selectNo);
+}
 
-void TfmRoom::FillRoomTypeCombo() { FillNumberedCombo(cbRoomType, "zqRoomType", "roomtype_no", "roomtype_name"); }
+void TfmRoom::FillBlockCombo() { FillNumberedCombo(cbBlock, TNumberedTable::Block); }
 
-// The table and columns are this frame's own names, never a user's text.
-void TfmRoom::FillNumberedCombo(QComboBox* combo, const char* table, const char* noColumn, const char* nameColumn)
+void TfmRoom::FillRoomTypeCombo() { FillNumberedCombo(cbRoomType, TNumberedTable::RoomType); }
+
+void TfmRoom::FillNumberedCombo(QComboBox* combo, TNumberedTable table)
 {
     m_updating = true;
     combo->clear();
-    QList<QVariantMap> rows;
-    ReadRows(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), QLatin1String(noColumn)), {},
-             &rows);
-    for (const QVariantMap& r : rows)
-        combo->addItem(NumberedEntry(IntField(r, noColumn), Field(r, nameColumn)));
+    QList<TNumberedEntry> entries;
+    ReadNumberedEntries(table, &entries);
+    for (const TNumberedEntry& e : entries)
+        combo->addItem(NumberedEntry(e.No, e.Name));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     m_updating = false;
 }
@@ -351,24 +366,22 @@ void TfmRoom::RefreshRoomList()
 {
     int blockNo = 0;
     const bool chosen = cbBlock->currentIndex() >= 0 && EntryNumber(cbBlock->currentText(), &blockNo);
-    const TRoomPageSQL q = RoomPageSQL(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo);
     TRowSet rows;
-    rows.Read(q.Text, q.Params);
+    ReadRoomPage(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo, &rows);
     FillGrid(m_room, rows, QStringLiteral("room_code"), m_roomCode);
 }
 
 void TfmRoom::RefreshCommonDoors()
 {
     TRowSet rows;
-    rows.Read(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"));
+    ReadCommonDoors(&rows);
     FillGrid(m_commonDoor, rows, QStringLiteral("lock_no"), m_doorLock >= 0 ? QVariant(m_doorLock) : QVariant());
 }
 
 void TfmRoom::RefreshApartments()
 {
-    const TRoomPageSQL q = RoomPageSQL(TRoomPageFilter::Apartments);
     TRowSet rows;
-    rows.Read(q.Text, q.Params);
+    ReadRoomPage(TRoomPageFilter::Apartments, 0, &rows);
     FillGrid(m_apartment, rows, QStringLiteral("room_code"), m_apartCode);
 }
 
@@ -537,12 +550,10 @@ void TfmRoom::Add()
 {
     switch (Page()) {
     case pgBlock:
-        AddNumbered(QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
-                    Settings().MAX_BLOCK, edtBlockName, "DB_MSG_0021", "DB_MSG_0020");
+        AddNumbered(TNumberedTable::Block, Settings().MAX_BLOCK, edtBlockName, "DB_MSG_0021", "DB_MSG_0020");
         break;
     case pgRoomType:
-        AddNumbered(QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"), QStringLiteral("roomtype_name"),
-                    Settings().MAX_ROOMTYPE, edtRoomType, "DB_MSG_0018", "DB_MSG_0017");
+        AddNumbered(TNumberedTable::RoomType, Settings().MAX_ROOMTYPE, edtRoomType, "DB_MSG_0018", "DB_MSG_0017");
         break;
     case pgRoom:
         AddRoom();
@@ -562,12 +573,10 @@ void TfmRoom::Modify()
 {
     switch (Page()) {
     case pgBlock:
-        ModifyNumbered(m_block, QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
-                       edtBlockName, "DB_MSG_0022", "DB_MSG_0020");
+        ModifyNumbered(m_block, TNumberedTable::Block, edtBlockName, "DB_MSG_0022", "DB_MSG_0020");
         break;
     case pgRoomType:
-        ModifyNumbered(m_roomType, QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"),
-                       QStringLiteral("roomtype_name"), edtRoomType, "DB_MSG_0019", "DB_MSG_0017");
+        ModifyNumbered(m_roomType, TNumberedTable::RoomType, edtRoomType, "DB_MSG_0019", "DB_MSG_0017");
         break;
     case pgRoom:
         ModifyRoom();
@@ -581,12 +590,10 @@ void TfmRoom::Delete()
 {
     switch (Page()) {
     case pgBlock:
-        DeleteNumbered(m_block, QStringLiteral("zqBlock"), QStringLiteral("block_no"), QStringLiteral("block_name"),
-                       "DB_MSG_0022");
+        DeleteNumbered(m_block, TNumberedTable::Block, "DB_MSG_0022");
         break;
     case pgRoomType:
-        DeleteNumbered(m_roomType, QStringLiteral("zqRoomType"), QStringLiteral("roomtype_no"),
-                       QStringLiteral("roomtype_name"), "DB_MSG_0019");
+        DeleteNumbered(m_roomType, TNumberedTable::RoomType, "DB_MSG_0019");
         break;
     case pgRoom:
         DeleteRoom();
@@ -602,82 +609,61 @@ void TfmRoom::Delete()
     }
 }
 
-void TfmRoom::AddNumbered(const QString& table, const QString& noColumn, const QString& nameColumn, int limit,
-                          QLineEdit* edit, const char* fullKey, const char* nameKey)
+void TfmRoom::AddNumbered(TNumberedTable table, int limit, QLineEdit* edit, const char* fullKey, const char* nameKey)
 {
     int number = -1;
-    if (!LowestFreeRowNumber(table, noColumn, limit, &number))
-        return;
-    if (number < 0) {
+    switch (AddNumberedRow(table, edit->text(), limit, &number)) {
+    case TSetupEdit::Full:
         Info(fullKey);
         return;
-    }
-    bool taken = false;
-    if (!NameInUse(table, nameColumn, edit->text(), &taken))
-        return;
-    if (taken) {
+    case TSetupEdit::NameInUse:
         Info(nameKey);
         return;
-    }
-    if (RunSQL(QStringLiteral("insert into %1(%2, %3) values(?, ?)").arg(table, noColumn, nameColumn),
-               {number, SqlText(edit->text())})) {
-        if (table == QLatin1String("zqBlock"))
-            RefreshBlocks(number);
-        else
-            RefreshRoomTypes(number);
+    case TSetupEdit::Ok:
+        RefreshNumbered(table, number);
+        break;
+    default:
+        break;
     }
     edit->setFocus();
 }
 
-void TfmRoom::ModifyNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
-                             const QString& nameColumn, QLineEdit* edit, const char* missingKey, const char* nameKey)
+void TfmRoom::ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit* edit, const char* missingKey,
+                             const char* nameKey)
 {
     const auto row = CurrentRow(grid);
     if (!row)
         return;
-    const int number = row->value(noColumn).toInt();
-    QList<QVariantMap> found;
-    if (!ReadRows(QStringLiteral("select %1 from %2 where %1 = ?").arg(noColumn, table), {number}, &found))
-        return;
-    if (found.isEmpty()) {
+    const int number = row->value(NumberColumn(table)).toInt();
+    switch (RenameNumberedRow(table, number, edit->text())) {
+    case TSetupEdit::Missing:
         Info(missingKey);
         return;
-    }
-    bool taken = false;
-    if (!NameInUse(table, nameColumn, edit->text(), &taken))
-        return;
-    if (taken) {
+    case TSetupEdit::NameInUse:
         Info(nameKey);
         return;
-    }
-    if (!RunSQL(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, nameColumn, noColumn),
-                {SqlText(edit->text()), number}))
+    case TSetupEdit::Ok:
+        RefreshNumbered(table, number);
         return;
-    if (table == QLatin1String("zqBlock"))
-        RefreshBlocks(number);
-    else
-        RefreshRoomTypes(number);
+    default:
+        return;
+    }
 }
 
-void TfmRoom::DeleteNumbered(const TGrid& grid, const QString& table, const QString& noColumn,
-                             const QString& nameColumn, const char* missingKey)
+void TfmRoom::DeleteNumbered(const TGrid& grid, TNumberedTable table, const char* missingKey)
 {
     const auto row = CurrentRow(grid);
     if (!row) {
         Info(missingKey);
         return;
     }
-    const QVariantList key{row->value(noColumn).toInt(), SqlText(row->value(nameColumn).toString())};
-    const int deleted =
-        dmMain()->RunSQLCount(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(table, noColumn, nameColumn), key);
-    if (deleted < 0)
+    const TSetupEdit deleted =
+        DeleteNumberedRow(table, row->value(NumberColumn(table)).toInt(), row->value(NameColumn(table)).toString());
+    if (deleted == TSetupEdit::Failed)
         return;
-    if (deleted == 0)
+    if (deleted == TSetupEdit::Missing)
         Info(missingKey);
-    if (table == QLatin1String("zqBlock"))
-        RefreshBlocks();
-    else
-        RefreshRoomTypes();
+    RefreshNumbered(table);
     ShowCurrentRow();
 }
 
@@ -710,33 +696,32 @@ void TfmRoom::AddRoom()
         edtFloor->setFocus();
         return;
     }
-    QVariantMap existing;
-    bool found = false;
-    bool nameTaken = false;
-    if (!FindRoomByCode(code, &existing, &found)) {
-    } else if (found) {
+    int block = 0;
+    EntryNumber(cbBlock->currentText(), &block);
+    TNewRoom r;
+    r.BlockNo = block;
+    r.FloorNo = floor;
+    r.RoomCode = code;
+    r.RoomName = edtRoom->text();
+    r.LockNo = lock;
+    r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
+    r.RoomTypeNo = ChosenRoomType();
+    switch (AddRoomRow(r)) {
+    case TRoomEdit::CodeInUse:
         Info("DB_MSG_0024");
-    } else if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtRoom->text(), &nameTaken)) {
-    } else if (nameTaken) {
+        break;
+    case TRoomEdit::NameInUse:
         Info("DB_MSG_0023");
-    } else {
-        int block = 0;
-        EntryNumber(cbBlock->currentText(), &block);
-        TNewRoom r;
-        r.BlockNo = block;
-        r.FloorNo = floor;
-        r.RoomCode = code;
-        r.RoomName = edtRoom->text();
-        r.LockNo = lock;
-        r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
-        r.RoomTypeNo = ChosenRoomType();
-        if (InsertRoom(r)) {
-            m_roomCode = code;
-            RefreshRoomList();
-            // Ready for the next room of the floor.
-            edtCode->setText(QString::number(roomNo + 1));
-            edtRoom->setText(NextRoomName(edtRoom->text()));
-        }
+        break;
+    case TRoomEdit::Ok:
+        m_roomCode = code;
+        RefreshRoomList();
+        // Ready for the next room of the floor.
+        edtCode->setText(QString::number(roomNo + 1));
+        edtRoom->setText(NextRoomName(edtRoom->text()));
+        break;
+    default:
+        break;
     }
     edtFloor->setFocus();
 }
@@ -744,44 +729,35 @@ void TfmRoom::AddRoom()
 void TfmRoom::ModifyRoom()
 {
     const QString code = lbledtRoomCode->Text();
-    QVariantMap room;
-    bool found = false;
-    if (!FindRoomByCode(code, &room, &found))
-        return;
-    if (!found) {
+    switch (ModifyRoomRow(code, edtRoom->text(), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType())) {
+    case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
-    }
-    bool taken = false;
-    if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtRoom->text(), &taken,
-                   QStringLiteral("room_code"), code))
-        return;
-    if (taken) {
+    case TRoomEdit::NameInUse:
         Info("DB_MSG_0023");
         return;
-    }
-    if (!RunSQL(QStringLiteral("update zqRoom set room_name = ?, passage = ?, roomtype_no = ? where room_code = ?"),
-                {SqlText(edtRoom->text()), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType(), SqlText(code)}))
+    case TRoomEdit::Ok:
+        m_roomCode = code;
+        RefreshRoomList();
         return;
-    m_roomCode = code;
-    RefreshRoomList();
+    default:
+        return;
+    }
 }
 
 void TfmRoom::DeleteRoom()
 {
-    const QString code = lbledtRoomCode->Text();
-    QVariantMap room;
-    bool found = false;
-    if (!FindRoomByCode(code, &room, &found))
-        return;
-    if (!found) {
+    switch (DeleteRoomRow(lbledtRoomCode->Text())) {
+    case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
-    }
-    if (!RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(code)}))
+    case TRoomEdit::Ok:
+        RefreshRoomList();
+        ShowCurrentRow();
         return;
-    RefreshRoomList();
-    ShowCurrentRow();
+    default:
+        return;
+    }
 }
 
 void TfmRoom::AddCommonDoor()
@@ -798,50 +774,41 @@ void TfmRoom::AddCommonDoor()
     const QString lastLock = ZeroPad(last.LockNo, 5);
     if (firstLock > lastLock)
         return;
-    QVariantMap room;
-    bool found = false;
-    if (!FindRoomByLock(doorLock, &room, &found))
-        return;
-    if (!found) {
+    switch (SetCommonDoor(doorLock, firstLock.toInt(), lastLock.toInt(), first.Name, last.Name)) {
+    case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
-    }
-    if (IntField(room, "lock_type") == 1) {
+    case TRoomEdit::ApartmentDoor:
         Info("DB_MSG_0030");
         return;
-    }
-    // The names in the range text are the stored ones, not the pickers' captions.
-    const auto storedName = [](const QString& lockText, const QString& fallback) {
-        QVariantMap r;
-        bool f = false;
-        return (FindRoomByLock(lockText.toInt(), &r, &f) && f) ? Field(r, "room_name") : fallback;
-    };
-    const QString range = LockRangeText(storedName(firstLock, first.Name), storedName(lastLock, last.Name),
-                                        firstLock.toInt(), lastLock.toInt());
-    if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 2, lock_range = ? where lock_no = ?"), {range, doorLock}))
+    case TRoomEdit::Ok:
+        m_doorLock = doorLock;
+        RefreshCommonDoors();
         return;
-    m_doorLock = doorLock;
-    RefreshCommonDoors();
+    default:
+        return;
+    }
 }
 
 void TfmRoom::DeleteCommonDoor()
 {
     const TRoomCaption door = ParseRoomCaption(cbCommonDoor->Text());
-    QVariantMap room;
-    bool found = false;
-    const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
-    if (door.IsRoom && !FindRoomByLock(doorLock, &room, &found))
-        return;
-    if (!door.IsRoom || !found) {
+    if (!door.IsRoom) {
         Info("DB_MSG_0025");
         return;
     }
-    if (IntField(room, "lock_type") == 1)
+    const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
+    switch (ClearCommonDoor(doorLock)) {
+    case TRoomEdit::Missing:
+        Info("DB_MSG_0025");
         return;
-    if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 0, lock_range = '' where lock_no = ?"), {doorLock}))
+    case TRoomEdit::Ok:
+        m_doorLock = doorLock;
+        RefreshCommonDoors();
         return;
-    m_doorLock = doorLock;
-    RefreshCommonDoors();
+    default:
+        return;  // an apartment's door stays as it is
+    }
 }
 
 void TfmRoom::AddApartment()
@@ -853,82 +820,40 @@ void TfmRoom::AddApartment()
         return;
     }
     const int lock = chosen.LockNo.isEmpty() ? 0 : chosen.LockNo.toInt();
-    QVariantMap room;
-    bool found = false;
-    if (!FindRoomByLock(lock, &room, &found))
-        return;
-    if (!found) {
+    QString code;
+    switch (AddApartmentRoom(lock, cbApartNo->currentText().toInt(), edtApartName->text(), &code)) {
+    case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
-    }
-    if (IntField(room, "lock_type") > 1) {
+    case TRoomEdit::CommonDoor:
         Info("DB_MSG_0033");
         return;
-    }
-    const QString roomCode = Field(room, "room_code");
-    QVariantMap outer;
-    bool outerFound = false;
-    if (!FindRoomByCode(roomCode.left(9) + QStringLiteral("000"), &outer, &outerFound))
-        return;
-    const int roomType = outerFound ? IntField(outer, "roomtype_no") : 0;
-
-    const QString code = InnerRoomCode(roomCode, cbApartNo->currentText().toInt());
-    QVariantMap existing;
-    bool codeTaken = false;
-    bool nameTaken = false;
-    if (!FindRoomByCode(code, &existing, &codeTaken))
-        return;
-    if (codeTaken) {
+    case TRoomEdit::CodeInUse:
         Info("DB_MSG_0024");
         return;
-    }
-    if (!NameInUse(QStringLiteral("zqRoom"), QStringLiteral("room_name"), edtApartName->text(), &nameTaken))
-        return;
-    if (nameTaken) {
+    case TRoomEdit::NameInUse:
         Info("DB_MSG_0023");
         return;
+    case TRoomEdit::Ok:
+        m_apartCode = code;
+        m_roomCode = code;
+        RefreshApartments();
+        return;
+    default:
+        return;
     }
-    TNewRoom inner;
-    inner.BlockNo = IntField(room, "block_no");
-    inner.FloorNo = IntField(room, "floor_no");
-    inner.RoomCode = code;
-    inner.RoomName = edtApartName->text();
-    inner.LockNo = lock;
-    inner.LockType = 1;
-    inner.RoomTypeNo = roomType;
-    {
-        // The inner room and its outer door's new lock type stand or fall together.
-        TTransaction tx;
-        if (!tx.Active() || !InsertRoom(inner) ||
-            !RunSQL(QStringLiteral("update zqRoom set lock_type = 1 where lock_no = ?"), {lock}) || !tx.Commit())
-            return;
-    }
-    m_apartCode = code;
-    m_roomCode = code;
-    RefreshApartments();
 }
 
 void TfmRoom::DeleteApartment()
 {
-    const QString code = edtRoomCode4->text();
-    QList<QVariantMap> rows;
-    if (!ReadRows(QStringLiteral("select * from zqRoom where lock_type = 1 and room_code = ?"), {SqlText(code)}, &rows))
-        return;
-    if (rows.isEmpty()) {
+    switch (DeleteApartmentRoom(edtRoomCode4->text())) {
+    case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
-    }
-    const int lock = IntField(rows.first(), "lock_no");
-    QList<QVariantMap> sameLock;
-    if (!ReadRows(QStringLiteral("select room_code from zqRoom where lock_no = ?"), {lock}, &sameLock))
+    case TRoomEdit::Ok:
+        break;
+    default:
         return;
-    if (sameLock.size() < 2) {
-        // The last row of the apartment, its outer door, becomes a general room again.
-        if (!RunSQL(QStringLiteral("update zqRoom set lock_type = 0 where room_code = ?"), {SqlText(code)}))
-            return;
-    } else if (ApartmentNumberPart(code) != QLatin1String("000")) {
-        if (!RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(code)}))
-            return;
     }
     RefreshApartments();
     const auto current = CurrentRow(m_apartment);

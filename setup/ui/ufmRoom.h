@@ -3,6 +3,7 @@
 // page at a time. The page index, kept in the page control's Tag, selects what the
 // shared Add, Modify and Delete buttons and the row click do.
 #include "config/ui/ufmBase.h"
+#include "setup/uRoomStore.h"
 #include "setup/uRowSet.h"
 
 #include <QList>
@@ -70,9 +71,10 @@ private:
     void ShowPage();
     void RefreshBlocks(const QVariant& selectNo = QVariant());
     void RefreshRoomTypes(const QVariant& selectNo = QVariant());
+    void RefreshNumbered(TNumberedTable table, const QVariant& selectNo = QVariant());
     void FillBlockCombo();
     void FillRoomTypeCombo();
-    void FillNumberedCombo(QComboBox* combo, const char* table, const char* noColumn, const char* nameColumn);
+    void FillNumberedCombo(QComboBox* combo, TNumberedTable table);
     void RefreshRoomList();
     void RefreshCommonDoors();
     void RefreshApartments();
@@ -86,12 +88,10 @@ private:
     bool ComputeRoomCode(QString* roomCode, int* lockNo);
     int ChosenRoomType() const;
 
-    void AddNumbered(const QString& table, const QString& noColumn, const QString& nameColumn, int limit,
-                     QLineEdit* edit, const char* fullKey, const char* nameKey);
-    void ModifyNumbered(const TGrid& grid, const QString& table, const QString& noColumn, const QString& nameColumn,
-                        QLineEdit* edit, const char* missingKey, const char* nameKey);
-    void DeleteNumbered(const TGrid& grid, const QString& table, const QString& noColumn, const QString& nameColumn,
-                        const char* missingKey);
+    void AddNumbered(TNumberedTable table, int limit, QLineEdit* edit, const char* fullKey, const char* nameKey);
+    void ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit* edit, const char* missingKey,
+                        const char* nameKey);
+    void DeleteNumbered(const TGrid& grid, TNumberedTable table, const char* missingKey);
     void AddRoom();
     void ModifyRoom();
     void DeleteRoom();

@@ -4,6 +4,7 @@
 #include "db/ui/uFillRoutines.h"
 
 #include "config/uGlobals.h"
+#include "db/uFillStore.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/ui/uTreeCombo.h"
@@ -244,24 +245,24 @@ TEST_P(FillTest, ListViewTakesEveryRowAndKeepsItsItemsWhenThereAreNone)
     list.setColumnCount(3);
     QSqlQuery q = dm->NewQuery();
     ASSERT_TRUE(dm->OpenSQL(q, "select room_name, lock_no, floor_no from zqRoom where block_no = ? order by room_code", {1}));
-    FillListView(&list, q);
+    FillListView(&list, ReadListRows(q));
     ASSERT_EQ(list.topLevelItemCount(), 5);
     const QTreeWidgetItem* first = list.topLevelItem(0);
     EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2)}), QStringList({"101", "257", "1"}));
     EXPECT_EQ(list.topLevelItem(4)->text(0), "Suite 302-1");
 
     // Reading the same open query again starts from its first row.
-    FillListView(&list, q);
+    FillListView(&list, ReadListRows(q));
     EXPECT_EQ(list.topLevelItemCount(), 5);
 
     ASSERT_TRUE(dm->OpenSQL(q, "select room_name from zqRoom where block_no = ?", {42}));
-    FillListView(&list, q);
+    FillListView(&list, ReadListRows(q));
     EXPECT_EQ(list.topLevelItemCount(), 5);
 
     QSqlQuery forward = dm->NewQuery();
     forward.setForwardOnly(true);
     ASSERT_TRUE(dm->OpenSQL(forward, "select block_name, block_no from zqBlock order by block_no"));
-    FillListView(&list, forward);
+    FillListView(&list, ReadListRows(forward));
     ASSERT_EQ(list.topLevelItemCount(), 3);
     EXPECT_EQ(list.topLevelItem(2)->text(1), "3");
 }

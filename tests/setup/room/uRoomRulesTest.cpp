@@ -95,12 +95,4 @@ TEST(RoomRules, PickerCaptionsReadBackNameAndLockNumber)
     EXPECT_FALSE(EntryNumber("Suite", &n));
 }
 
-TEST(RoomRules, LowestFreeNumberReusesGaps)
-{
-    EXPECT_EQ(LowestFreeNumber({}, 8), 0);
-    EXPECT_EQ(LowestFreeNumber({0, 1, 3}, 8), 2);
-    EXPECT_EQ(LowestFreeNumber({0, 1, 2, 3, 4, 5, 6, 7}, 8), -1);
-    EXPECT_EQ(LowestFreeNumber({}, 0), -1);
-}
-
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The look-ups of the shared fill routines, without a widget: buildings with their
+// floors and rooms, departments with their staff, sections, and the rows of an open
+// query as texts. Stored numbers are kept as the texts the nodes carry (empty for
+// NULL). Each routine returns false when its query failed (the data module has then
+// shown its box).
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+class QSqlQuery;
+
+struct TFillBlock {
+    QString No;
+    QString Name;
+};
+// zqBlock in number order.
+bool ReadFillBlocks(QVector<TFillBlock>* blocks);
+
+struct TFillRoom {
+    QString Code;
+    QString Name;
+    QString LockNo;
+};
+struct TFillFloor {
+    QString No;
+    QVector<TFillRoom> Rooms;
+};
+// The floors of each building (by block number text) in number order.
+using TFillFloors = QHash<QString, QVector<TFillFloor>>;
+// The floors that rooms are on and, withRooms, the rooms of each floor in room-code
+// order. Rooms without a building or floor number have no place.
+bool ReadFillFloors(bool withRooms, TFillFloors* floors);
+
+struct TFillDepartment {
+    QString No;
+    QString Name;
+};
+// zqBase in number order.
+bool ReadFillDepartments(QVector<TFillDepartment>* departments);
+struct TFillStaff {
+    QString No;
+    QString Name;
+};
+// The staff of each department (by department number text) in staff-number order;
+// staff without a department have no place.
+using TFillStaffByDepartment = QHash<QString, QVector<TFillStaff>>;
+bool ReadFillStaff(TFillStaffByDepartment* staff);
+
+// The room name of each lock number; an apartment's rooms share one lock number, and
+// the first room code (the outer door, apartment "000") gives the name.
+bool ReadFillLockRooms(QHash<qint64, QString>* roomOfLock);
+
+enum class TFillSectionKind { Room, Time };
+struct TFillSection {
+    QString No;
+    QString Code;
+};
+// zqRoomSection or zqTimeSection in number order.
+bool ReadFillSections(TFillSectionKind kind, QVector<TFillSection>* sections);
+
+// The rows of an open query, each as the texts of its fields in field order (empty
+// for NULL). Reading starts at the first row; a forward-only query that was already
+// read from starts where it stands. Nothing for a query that is not an open select.
+QVector<QStringList> ReadListRows(QSqlQuery& query);

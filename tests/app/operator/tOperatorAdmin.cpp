@@ -1,0 +1,85 @@
+// Adding an operator when the operators cannot be read, on both kinds of database:
+// zqOperator becomes a view whose rows cannot be read but which still takes new
+// rows, so only the checks before the insert can stop a duplicate name.
+#include "app/uOperatorAdmin.h"
+
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestDatabase.h"
+#include "tests/common/uTestHome.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+enum class TBackend { Sqlite, Postgres };
+
+class OperatorAdminTest : public ::testing::TestWithParam<TBackend> {
+protected:
+    void SetUp() override
+    {
+        if (Server() && !PgAvailable())
+            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
+        ASSERT_TRUE(database.Open(dm, Server(), home.File("hotel.db"), "zvoperadmin"));
+        dm.EnsureDefaultRows();
+        prompter.Clear();
+    }
+    bool Server() const { return GetParam() == TBackend::Postgres; }
+
+    // The rows move to zqOperatorRows; reading zqOperator fails with a run-time error
+    // (the absolute value of the smallest 64-bit integer), inserting into it goes on.
+    void MakeOperatorsUnreadable()
+    {
+        for (const char* sql : {"alter table zqOperator rename to zqOperatorRows",
+                                "create view zqOperator as select * from zqOperatorRows"
+                                " where abs(-9223372036854775807 - 1) > 0"})
+            ASSERT_TRUE(dm.RunSQL(sql)) << sql;
+        // The trigger's body has statements of its own, which the data module refuses.
+        if (!Server()) {
+            QSqlQuery trigger = dm.NewQuery();
+            ASSERT_TRUE(trigger.exec("create trigger zqOperatorInsert instead of insert on zqOperator begin"
+                                     " insert into zqOperatorRows(oper_code, oper_name, oper_pwd, oper_popedom)"
+                                     " values(new.oper_code, new.oper_name, new.oper_pwd, new.oper_popedom); end"));
+        }
+        QSqlQuery q = dm.NewQuery();
+        ASSERT_FALSE(q.exec("select oper_name from zqOperator"));
+    }
+
+    QStringList StoredNames()
+    {
+        QStringList names;
+        QSqlQuery q = dm.NewQuery();
+        EXPECT_TRUE(dm.OpenSQL(q, "select oper_name from zqOperatorRows order by oper_code"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    TTestHome home;
+    TScriptedPrompter prompter;
+    TTestDatabase database;
+    TdmMain dm;
+};
+
+TEST_P(OperatorAdminTest, AnUnreadableNameCheckStopsTheAdd)
+{
+    MakeOperatorsUnreadable();
+    const QString taken = Settings().DefaultOperator;  // the default operator's name is its code
+    ASSERT_EQ(StoredNames(), QStringList(taken));
+
+    EXPECT_EQ(TOperatorAdmin::NameTaken(taken.toLower()), TNameCheck::Failed);
+    prompter.Clear();
+    EXPECT_EQ(TOperatorAdmin::Add("Op7", taken.toLower(), QString(60, '1')), TOperatorEdit::Failed);
+    EXPECT_EQ(StoredNames(), QStringList(taken));
+    // The look-ups' boxes, and no box of a statement that should not have run.
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    for (const QString& text : prompter.Texts())
+        EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OperatorAdminTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
+                         [](const ::testing::TestParamInfo<TBackend>& info) {
+                             return info.param == TBackend::Sqlite ? "Sqlite" : "Postgres";
+                         });
+}  // namespace
