@@ -5,7 +5,7 @@
 
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uTestHome.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +20,14 @@ TEST(StoreQueries, LowestFreeNumberReusesGaps)
     EXPECT_EQ(LowestFreeNumber({}, 0), -1);
 }
 
-enum class TBackend { Sqlite, Postgres };
-
-class StoreQueriesTest : public ::testing::TestWithParam<TBackend> {
+class StoreQueriesTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        const bool server = GetParam() == TBackend::Postgres;
-        if (server && !PgAvailable())
-            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
-        ASSERT_TRUE(database.Open(dm, server, home.File("hotel.db"), "zvstores"));
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         // Buildings 0, 1, 3 (without a name) and 4: number 2 is free, and the names
         // differ from the probes below only in letter case.
         for (const auto& [no, name] : {std::pair<int, QVariant>{0, QString::fromUtf8("émile")}, {1, "North Wing"},
@@ -40,7 +38,6 @@ protected:
 
     TTestHome home;
     TScriptedPrompter prompter;
-    TTestDatabase database;
     TdmMain dm;
 };
 
@@ -96,9 +93,6 @@ TEST_P(StoreQueriesTest, AFailedQueryIsAFailureWithItsBox)
     EXPECT_TRUE(texts.at(3).startsWith("DB_MSG_0001")) << texts.at(3).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreQueriesTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         [](const ::testing::TestParamInfo<TBackend>& info) {
-                             return info.param == TBackend::Sqlite ? "Sqlite" : "Postgres";
-                         });
+ZV_BOTH_BACKENDS(StoreQueriesTest);
 
 }  // namespace

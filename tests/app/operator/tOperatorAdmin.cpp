@@ -6,26 +6,24 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "tests/common/uScriptedPrompter.h"
-#include "tests/common/uTestDatabase.h"
+#include "tests/common/uBackend.h"
 #include "tests/common/uTestHome.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
-enum class TBackend { Sqlite, Postgres };
-
-class OperatorAdminTest : public ::testing::TestWithParam<TBackend> {
+class OperatorAdminTest : public TBackendTest {
 protected:
     void SetUp() override
     {
-        if (Server() && !PgAvailable())
-            GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
-        ASSERT_TRUE(database.Open(dm, Server(), home.File("hotel.db"), "zvoperadmin"));
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         dm.EnsureDefaultRows();
         prompter.Clear();
     }
-    bool Server() const { return GetParam() == TBackend::Postgres; }
 
     // The rows move to zqOperatorRows; reading zqOperator fails with a run-time error
     // (the absolute value of the smallest 64-bit integer), inserting into it goes on.
@@ -58,7 +56,6 @@ protected:
 
     TTestHome home;
     TScriptedPrompter prompter;
-    TTestDatabase database;
     TdmMain dm;
 };
 
@@ -78,8 +75,5 @@ TEST_P(OperatorAdminTest, AnUnreadableNameCheckStopsTheAdd)
         EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OperatorAdminTest, ::testing::Values(TBackend::Sqlite, TBackend::Postgres),
-                         [](const ::testing::TestParamInfo<TBackend>& info) {
-                             return info.param == TBackend::Sqlite ? "Sqlite" : "Postgres";
-                         });
+ZV_BOTH_BACKENDS(OperatorAdminTest);
 }  // namespace
