@@ -33,6 +33,8 @@ int g_connectionCounter = 0;
 
 const char* const kSqliteScriptName = "diZora56_sqlite.dat";
 const char* const kMaintenanceDatabase = "postgres";
+// How long the local file waits for another connection's write lock.
+constexpr int kLocalBusyTimeoutMs = 10000;
 
 // The wait cursor of a busy statement; restored before any box is shown.
 class TBusyCursor {
@@ -235,7 +237,10 @@ bool TdmMain::OpenLocalFile(const QString& path)
     bool ok = m_db.open();
     if (ok) {
         QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Another desk's write lock is waited for a while (a card write holds it for
+        // the time the card takes) instead of failing at once.
+        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+             && q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kLocalBusyTimeoutMs));
         if (!ok)
             m_lastConnectError = ErrorDetail(q.lastError());
     } else {
@@ -507,6 +512,11 @@ void TdmMain::LoadSystemData()
 
 void TdmMain::UpgradeSchema()
 {
+    // The indexes that card numbering and the card look-ups read through, on
+    // databases made before they were part of the table scripts.
+    for (const char* index : {"ix_zqCard_card on zqCard (card_type, card_no, subcard_no)",
+                              "ix_zqCard_floor on zqCard (card_type, floor_no, card_no, subcard_no)"})
+        RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)));
     if (Settings().DatabaseType != 1 || !m_server)
         return;
     if (!TableExists(QStringLiteral("zqBlackList")))
@@ -566,12 +576,20 @@ bool RunSQL(const QString& sql, const QVariantList& params, bool busy)
     return false;
 }
 
-TTransaction::TTransaction()
+TTransaction::TTransaction(TTransactionLock lock)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->Connected())
         return;  // the statements that follow report the missing connection
     m_db = dm->Connection();
+    if (lock == TTransactionLock::Write && !dm->IsServer()) {
+        // Qt's commit and rollback end a transaction begun by hand as well.
+        QSqlQuery q(m_db);
+        m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_active)
+            ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(q.lastError())));
+        return;
+    }
     m_active = m_db.transaction();
     if (!m_active)
         ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(m_db.lastError())));

@@ -57,8 +57,9 @@ public:
     // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
     // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
-    // Server databases of older versions: zqBlackList and three columns of zqEntry
-    // and zqOpenRecord, each added only when missing. Does nothing for the local file.
+    // Databases of older versions: the card numbering indexes of zqCard (both kinds);
+    // on the server also zqBlackList and three columns of zqEntry and zqOpenRecord.
+    // Each is added only when missing.
     void UpgradeSchema();
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
@@ -117,9 +118,14 @@ bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = fal
 // A transaction for operations that write several rows: begun on construction,
 // rolled back on destruction unless Commit() succeeded. A failure to begin or to
 // commit shows "DB_MSG_0001"; Commit then returns false.
+// With the write lock, the local file's transaction takes the database's write lock
+// at once (BEGIN IMMEDIATE, waiting up to the busy timeout for another desk), so
+// what it reads cannot change before it commits; on the server the transaction is
+// the same and the caller takes the locks it needs (LockCardNumbering).
+enum class TTransactionLock { None, Write };
 class TTransaction {
 public:
-    TTransaction();
+    explicit TTransaction(TTransactionLock lock = TTransactionLock::None);
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;
