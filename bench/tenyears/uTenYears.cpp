@@ -658,7 +658,12 @@ int TenYearsLockNo(int block, int floor, int room) { return ((block * 32 + floor
 
 QString TenYearsRoomCode(int block, int floor, int room)
 {
-    return QStringLiteral("%1%2%3000").arg(block, 3, 10, QChar('0')).arg(floor, 3, 10, QChar('0')).arg(room, 3, 10, QChar('0'));
+    // No literal "000" after %3: Qt would read "%30" as one placeholder.
+    return QStringLiteral("%1%2%3%4")
+        .arg(block, 3, 10, QChar('0'))
+        .arg(floor, 3, 10, QChar('0'))
+        .arg(room, 3, 10, QChar('0'))
+        .arg(0, 3, 10, QChar('0'));
 }
 
 QString TenYearsRoomName(int block, int floor, int room)
