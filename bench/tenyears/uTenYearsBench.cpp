@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -293,6 +294,10 @@ void RegisterKind(const std::string& kind, bool server)
     add("MainList/hotel/program/" + kind, MainList, server, false);
     add("MainList/hotel/bare/" + kind, Bare, server,
         std::vector<TStatement>{{RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text, {}}});
+    // The list's query as first written, with every column of the three tables.
+    QString allColumns = RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text;
+    allColumns.replace(QRegularExpression("^ SELECT .* FROM"), " SELECT a.*, b.* , c.* FROM");
+    add("MainList/hotel/bare_all_columns/" + kind, Bare, server, std::vector<TStatement>{{allColumns, {}}});
     TRoomLocation floor;
     floor.Level = 2;
     floor.BlockNo = 0;
