@@ -195,7 +195,7 @@ const std::vector<std::pair<std::string, std::vector<TStatement>>>& Lookups()
 
 const std::vector<TStatement> kRoomComboSql = {
     {" select * from zqBlock order by block_no", {}},
-    {"select block_no, floor_no, room_code, room_name, lock_no from zqRoom order by block_no, floor_no, room_code", {}}};
+    {"select block_no, floor_no, room_code, room_name, lock_no from zqRoom order by room_code", {}}};
 const std::vector<TStatement> kRoomTreeSql = {
     {" select * from zqBlock order by block_no", {}},
     {"select distinct block_no, floor_no from zqRoom order by block_no, floor_no", {}}};

@@ -121,6 +121,9 @@ bool FillRoomTree(QTreeWidget* tree)
     TFillFloors floors;
     const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(false, &floors);
     AddBuildings(tree, root, blocks, floors, true);
+    // Every node is one line of the same font and image size; without this the opened
+    // tree measures each of its thousands of lines on its own.
+    tree->setUniformRowHeights(true);
     tree->expandAll();
     return ok;
 }
