@@ -3,6 +3,8 @@
 // statements run (RunSQL, OpenSQL, values always bound), and the start-up sequence
 // that reads the settings, loads the language, connects, creates or upgrades the
 // database and inserts the default rows.
+#include "db/uStatementCache.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -57,15 +59,19 @@ public:
     // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
     // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
-    // Databases of older versions: the card numbering indexes of zqCard (both kinds);
-    // on the server also zqBlackList and three columns of zqEntry and zqOpenRecord.
-    // Each is added only when missing.
+    // Server databases of older versions: zqBlackList and three columns of zqEntry
+    // and zqOpenRecord, each added only when missing. Both kinds: the indexes of the
+    // desk's look-ups that older versions lack (and then, on the local file, fresh
+    // planner statistics).
     void UpgradeSchema();
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();
 
     QSqlDatabase& Connection() { return m_db; }
+    // The prepared statements kept for statements with values; whatever closes or
+    // replaces the connection clears it first (CloseDatabase does).
+    TStatementCache& Statements() { return m_statements; }
     // A query on the one connection.
     QSqlQuery NewQuery() const;
 
@@ -100,8 +106,14 @@ private:
     bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
+    void UpgradeServerTables();
+    void UpgradeIndexes();
+    bool IndexExists(const QString& name, bool* exists);
+    // PRAGMA optimize on the local file (at close and after an upgrade).
+    void OptimizeLocalFile();
     QString m_connectionName;
     QSqlDatabase m_db;
+    TStatementCache m_statements;
     QString m_lastConnectError;
     QString m_statementError;
     bool m_ready = false;
