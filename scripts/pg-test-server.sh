@@ -10,6 +10,9 @@
 #        ZV_PG_PASSWORD and ZV_PG_DIR.
 # stop:  stops the server of ZV_PG_DIR (or of the folder given as second argument)
 #        and removes the folder.
+# halt, resume, restart [dir]: stops the server and keeps its folder, starts it again
+#        on the same port, or both (for tests of a server that goes away under a
+#        running program).
 # A watchdog stops the server by itself when the shell that started it has gone
 # (a caller that forgets to stop it), at the latest after ZV_PG_MAX_SECONDS (4 hours).
 set -euo pipefail
@@ -69,6 +72,7 @@ start() {
 
     # The postmaster's pid, so that stop works without pg_ctl's own files as well.
     head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
+    echo "$port" > "$dir/port"
 
     local i
     for i in $(seq 1 50); do
@@ -121,8 +125,32 @@ stop_dir() {
     rm -rf "$dir"
 }
 
+test_dir() {
+    local dir=$1
+    [ -n "$dir" ] && [ -d "$dir/data" ] || die "no test server folder: $dir"
+    case "$(basename "$dir")" in zv-pg.*) ;; *) die "not a test server folder: $dir" ;; esac
+}
+
+halt_dir() {
+    local dir=$1
+    test_dir "$dir"
+    as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
+}
+
+resume_dir() {
+    local dir=$1 port
+    test_dir "$dir"
+    port=$(cat "$dir/port")
+    as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=40 -c fsync=off" start >/dev/null
+    head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
+}
+
 case "${1:-}" in
     start) start ;;
     stop) stop_dir "${2:-${ZV_PG_DIR:-}}" ;;
-    *) echo "usage: $0 start|stop [dir]" >&2; exit 2 ;;
+    halt) halt_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    resume) resume_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    restart) halt_dir "${2:-${ZV_PG_DIR:-}}"; resume_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    *) echo "usage: $0 start|stop|halt|resume|restart [dir]" >&2; exit 2 ;;
 esac
