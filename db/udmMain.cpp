@@ -188,8 +188,13 @@ bool TdmMain::Create()
     ClearMessageTable();
     LanguageIndex() = 0;
 
-    // Only the very first start (no settings file yet) makes a new database unasked.
+    // Only the very first start (no settings file yet) makes a new database unasked,
+    // and only during this start-up.
     m_firstStart = !QFileInfo::exists(HomePath(QStringLiteral("Setup.ini")));
+    struct TFirstStartEnds {
+        bool& flag;
+        ~TFirstStartEnds() { flag = false; }
+    } firstStartEnds{m_firstStart};
     m_newDatabase.clear();
     LoadSettings();
     // The settings in memory are complete either way; a file that cannot be

@@ -23,7 +23,7 @@ class TPrivateServer {
 public:
     TPrivateServer()
     {
-        const QString out = Script({"start"});
+        const QString out = Script({"start"}, nullptr, &m_error);
         for (const QString& line : out.split('\n')) {
             const auto m = QRegularExpression("^export (ZV_PG_\\w+)=(.*)$").match(line.trimmed());
             if (m.hasMatch())
@@ -36,6 +36,7 @@ public:
             Script({"stop", m_env.value("ZV_PG_DIR")});
     }
     bool Ok() const { return m_env.contains("ZV_PG_PORT") && m_env.contains("ZV_PG_DIR"); }
+    QString Error() const { return m_error; }
     QString Server() const { return "127.0.0.1:" + m_env.value("ZV_PG_PORT"); }
     QString User() const { return m_env.value("ZV_PG_USER"); }
     QString Password() const { return m_env.value("ZV_PG_PASSWORD"); }
@@ -50,16 +51,19 @@ private:
         Script({command, m_env.value("ZV_PG_DIR")}, &code);
         return code == 0;
     }
-    static QString Script(const QStringList& args, int* code = nullptr)
+    static QString Script(const QStringList& args, int* code = nullptr, QString* error = nullptr)
     {
         QProcess p;
         p.start("bash", QStringList{SourcePath("scripts/pg-test-server.sh")} + args);
         p.waitForFinished(120000);
         if (code)
             *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        if (error)
+            *error = QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     QHash<QString, QString> m_env;
+    QString m_error;
 };
 
 class ReconnectTest : public ::testing::Test {
@@ -79,7 +83,7 @@ protected:
     {
         if (!server)
             GTEST_SKIP() << "no PostgreSQL test server (ZV_PG_HOST)";
-        ASSERT_TRUE(server->Ok()) << "the private test server did not start";
+        ASSERT_TRUE(server->Ok()) << "the private test server did not start: " << server->Error().toStdString();
         TSettings& s = Settings();
         s.DatabaseType = 1;
         s.SQLServer = server->Server();
