@@ -1,4 +1,6 @@
 #include "app/uRoomList.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
 
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
@@ -151,8 +153,11 @@ bool Connected() { return dmMain() && dmMain()->Connected(); }
 bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows)
 {
     rows->clear();
-    if (!Connected())
+    // No connection is a failure like any other: OpenSQL shows why.
+    if (!dmMain()) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0002")));
         return false;
+    }
     const TBoundSQL sql = RoomListSQL(dmMain()->IsServer(), where, filter);
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, sql.Text, sql.Params))

@@ -43,6 +43,7 @@ void RegisterHostFrames()
 int CreateOnly()
 {
     TdmMain dm;
+    dm.CreateMissingUnasked();  // making the database is what was asked for
     if (!dm.Create())
         return 1;
     std::printf("%s\n", qPrintable(ProgramHome()));
