@@ -14,6 +14,8 @@ TNameCheck TOperatorAdmin::NameTaken(const QString& name)
 
 TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
 {
+    if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
+        return TOperatorEdit::NoCodeOrName;
     if (TOperatorStore::Find(code, nullptr))
         return TOperatorEdit::DuplicateCode;
     switch (NameTaken(name)) {
@@ -43,11 +45,13 @@ TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, c
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
-TOperatorEdit TOperatorAdmin::Delete(const QString& code)
+TOperatorEdit TOperatorAdmin::Delete(const QString& code, const QString& loggedInCode)
 {
     TOperatorRow row;
     if (!TOperatorStore::Find(code, &row))
         return TOperatorEdit::UnknownCode;
+    if (SameName(row.code, loggedInCode))
+        return TOperatorEdit::LoggedIn;
     return RunSQL(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code}) ? TOperatorEdit::Ok
                                                                                           : TOperatorEdit::Failed;
 }
