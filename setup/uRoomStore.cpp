@@ -275,10 +275,10 @@ TRoomEdit CheckRoomStored(const QString& roomCode)
 
 TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo)
 {
-    if (BlankName(name))
-        return TRoomEdit::NoName;
     if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
         return stored;
+    if (BlankName(name))
+        return TRoomEdit::NoName;
     switch (CheckName(kRoomTable, kRoomName, name, QStringLiteral("room_code"), roomCode)) {
     case TNameCheck::Free: break;
     case TNameCheck::Taken: return TRoomEdit::NameInUse;

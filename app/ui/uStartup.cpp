@@ -9,6 +9,8 @@
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/ui/ufrmGeneral.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
@@ -57,12 +59,15 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
-    auto general = [&main] {
+    main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
         TfrmGeneral dlg(&main);
         dlg.exec();
-    };
-    main.SetActionHandler(TActionTag::GeneralSetting, general);
-    main.SetActionHandler(TActionTag::Connection, general);
+    });
+    main.SetActionHandler(TActionTag::Connection, [&main] {
+        TfrmGeneral dlg(&main);
+        dlg.ShowCommunicationPage();
+        dlg.exec();
+    });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();
@@ -93,6 +98,8 @@ int RunApplication(QApplication& app)
     parser.addOption(createOption);
     parser.process(app);
     ResolveProgramHome(parser.value(homeOption));
+    // A program folder without Language/ still gets captions and messages.
+    AllowBuiltInLanguages(true);
     if (parser.isSet(createOption))
         return CreateOnly();
 
@@ -113,6 +120,8 @@ int RunApplication(QApplication& app)
         SetPrompter(nullptr);
         return 1;
     }
+    if (UsingBuiltInLanguages())
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0057")));
 
     int loginResult = QDialog::Rejected;
     {
