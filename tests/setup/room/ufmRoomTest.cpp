@@ -13,10 +13,13 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -530,6 +533,117 @@ TEST_P(RoomFrameTest, ApartmentInnerRoomsShareTheOuterLock)
 
     Press("bbtnDelete");  // nothing chosen any more
     EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_0025")});
+}
+
+// ---------------------------------------------------------------- deletes, double clicks, typing
+
+TEST_P(RoomFrameTest, DeletingABuildingWithRoomsAsksThenRefusesNamingWhatIsLeft)
+{
+    AddBlocks(2);
+    InsertRoom(1, 1, 1, "101");
+    InsertRoom(1, 1, 2, "102");
+    Open(TfmRoom::pgBlock);
+    ClickRow("dbgBlock", 1);
+    Press("bbtnDelete");  // No, the default answer
+    ASSERT_EQ(db.prompter->boxes.size(), 1);
+    const TMessageRequest& question = db.prompter->boxes.first();
+    EXPECT_EQ(question.kind, TMsgKind::Question);
+    EXPECT_EQ(question.buttons, mbYes | mbNo);
+    EXPECT_EQ(question.defaultButton, mbNo);
+    EXPECT_EQ(question.text, LangFormat(db.Msg("DB_MSG_3010"), {"B1"}));
+    db.prompter->Clear();
+    DeleteConfirmed();
+    EXPECT_EQ(db.Boxes(), QStringList({LangFormat(db.Msg("DB_MSG_3010"), {"B1"}),
+                                       LangFormat(db.Msg("DB_MSG_3001"), {"2", "0"})}));
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList({"B0", "B1"}));
+
+    // An empty building goes, and leaves no row chosen for a second click.
+    ClickRow("dbgBlock", 0);
+    DeleteConfirmed();
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+    EXPECT_EQ(Get<QTableView>("dbgBlock")->currentIndex().row(), -1);
+    db.prompter->Clear();
+    DeleteConfirmed();
+    EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_0022")});
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+
+    // A building needs a name.
+    db.prompter->Clear();
+    Edit("edtBlockName")->setText("  ");
+    Press("bbtnAdd");
+    EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_3020")});
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+}
+
+// Runs a step whenever a box is shown: what the operator does while it is open.
+class TActingPrompter : public TPrompter {
+public:
+    std::function<void()> During;
+    int Message(const TMessageRequest& r) override
+    {
+        texts << r.text;
+        if (During)
+            During();
+        return r.defaultButton;
+    }
+    QString FileName(const TFileRequest&) override { return QString(); }
+    QStringList texts;
+};
+
+TEST_P(RoomFrameTest, ClicksWhileAnOperationRunsAreDropped)
+{
+    AddBlocks(1);
+    Open(TfmRoom::pgRoom);
+    AddRoom("1", "1", "101");
+    QPushButton* add = Get<QPushButton>("bbtnAdd");
+    TActingPrompter acting;
+    SetPrompter(&acting);
+    bool enabledDuringBox = true;
+    acting.During = [&] {
+        enabledDuringBox = add->isEnabled() || Get<QPushButton>("bbtnDelete")->isEnabled();
+        add->click();  // pressed again while the box is up
+        // A click that is still queued when the box goes.
+        const QPoint centre = add->rect().center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(add, new QMouseEvent(t, centre, add->mapToGlobal(centre), Qt::LeftButton,
+                                                             t == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                           : Qt::NoButton,
+                                                             Qt::NoModifier));
+    };
+    Edit("edtFloor")->setText("1");
+    Edit("edtCode")->setText("1");
+    Edit("edtRoom")->setText("Other");
+    Press("bbtnAdd");  // room 1 of floor 1 exists: a box
+    acting.During = nullptr;
+    QCoreApplication::processEvents();
+    SetPrompter(db.prompter.get());
+    EXPECT_FALSE(enabledDuringBox);
+    EXPECT_EQ(acting.texts, QStringList{db.Msg("DB_MSG_0024")});  // the operation ran once
+    EXPECT_EQ(db.Rows("select * from zqRoom").size(), 1);
+    EXPECT_TRUE(add->isEnabled());
+}
+
+TEST_P(RoomFrameTest, AnEmptiedNumberEditorStaysEmptyUntilLeft)
+{
+    AddBlocks(1);
+    Open(TfmRoom::pgRoom);
+    for (const char* name : {"edtFloor", "edtCode"}) {
+        QLineEdit* e = Edit(name);
+        e->setFocus();
+        e->setText("12");
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_A);  // not a digit: dropped, the selection stays
+        EXPECT_EQ(e->text(), "12") << name;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_EQ(e->text(), "") << name;
+        QTest::keyClicks(e, "7");
+        EXPECT_EQ(e->text(), "7") << name;
+        e->clear();
+    }
+    EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+    Leave(Edit("edtCode"));
+    EXPECT_EQ(Edit("edtCode")->text(), "1");  // filled in once left
 }
 
 // ---------------------------------------------------------------- robustness
