@@ -107,6 +107,10 @@ int RunApplication(QApplication& app)
     SetPrompter(&prompter);
     TfrmInfo::Install();
 
+    // The splash speaks the language of the last run (the data module loads it again).
+    LoadSettings();
+    LoadLanguageList();
+    LoadMessageTable();
     auto flash = std::make_unique<TfrmFlash>();
     flash->show();
     app.processEvents();

@@ -312,6 +312,8 @@ TEST_P(OperatorFrameTest, RefusalsAndModify)
         {"Op8", "NIGHT DESK", "bbtnAdd", "SYS_MSG_0032"},  // name taken, other letter case
         {"Nobody", "x", "bbtnModify", "SYS_MSG_0033"},
         {"Nobody", "x", "bbtnDelete", "SYS_MSG_0033"},
+        {"", "Blank Code", "bbtnAdd", "SYS_MSG_0055"},
+        {"Op9", "   ", "bbtnAdd", "SYS_MSG_0055"},
     };
     for (const auto& r : refusals) {
         prompter.Clear();
@@ -416,4 +418,36 @@ TEST_P(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStar
     const QString code = Settings().DefaultOperator;
     EXPECT_TRUE(Login(code, code));
     EXPECT_EQ(Globals().CurrentPopedom, kAllGranted);
+}
+
+TEST_P(OperatorFrameTest, TheLoggedInOperatorCannotDeleteItselfAndEveryDeleteAsks)
+{
+    Type("Op7", "Night Desk");
+    Press("bbtnAdd");
+    Globals().CurrentOperatorCode = "op7";  // logged in, typed in other letter case
+    prompter.Clear();
+    Type("Op7", "Night Desk");
+    Press("bbtnDelete");
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0053")});  // refused before any question
+    EXPECT_EQ(TOperatorAdmin::Delete("OP7", "op7"), TOperatorEdit::LoggedIn);
+    EXPECT_EQ(OperatorCount(), 2);
+
+    Globals().CurrentOperatorCode = Settings().DefaultOperator;
+    prompter.Clear();
+    Press("bbtnDelete");  // No, the default answer
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes.first().kind, TMsgKind::Question);
+    EXPECT_EQ(prompter.boxes.first().defaultButton, mbNo);
+    EXPECT_EQ(prompter.boxes.first().text, LangFormat(LangText("SYS_MSG_0052"), {"Op7 | Night Desk"}));
+    EXPECT_EQ(OperatorCount(), 2);
+    prompter.Answer(mbYes);
+    Press("bbtnDelete");
+    EXPECT_EQ(OperatorCount(), 1);
+    // No operator is left chosen: a second click deletes nobody.
+    EXPECT_EQ(Child<QLineEdit>("edtOperCode")->text(), "");
+    EXPECT_EQ(Child<QTableView>("dbgOperator")->currentIndex().row(), -1);
+    prompter.Clear();
+    Press("bbtnDelete");
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0033")});
+    EXPECT_EQ(OperatorCount(), 1);
 }
