@@ -269,6 +269,9 @@ void TfmRoom::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField
 {
     grid.Rows = rows;
     grid.Model->SetRows(rows);
+    // Columns as wide as their caption and the rows in view need, so that the list
+    // shows as many of them whole as the window has room for.
+    grid.View->resizeColumnsToContents();
     int current = rows.IsEmpty() ? -1 : 0;
     // Stay on the row last worked on when it is still listed.
     if (!keyField.isEmpty() && key.isValid()) {

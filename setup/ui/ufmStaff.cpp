@@ -182,6 +182,8 @@ void TfmStaff::ShowPage()
 void TfmStaff::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
 {
     grid.Model->SetRows(rows);
+    // As wide as the captions and the rows in view need.
+    grid.View->resizeColumnsToContents();
     int current = rows.IsEmpty() ? -1 : 0;
     if (key.isValid()) {
         const int found = rows.FindText(keyField, key.toString());
