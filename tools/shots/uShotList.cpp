@@ -126,6 +126,11 @@ void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
     camera.Take(host, "frmDebug_BaseSetting_5");
     host.ChooseStep(11);
     camera.Take(host, "frmDebug_BaseSetting_12");
+
+    // Debug Lock shows the card frame, or says why it cannot.
+    TfrmDebug debug(THostContext{main.mmMain, main.alMain});
+    debug.SetTag(TagNumber(TActionTag::DebugLock));
+    camera.Take(debug, "frmDebug_DebugLock_1");
 }
 
 }  // namespace
