@@ -14,16 +14,22 @@ TCurrentRoom& CurrentRoom()
 }
 
 namespace {
+// The columns the list shows and its room records hold; the rest of the three
+// tables' columns would only be read and dropped again, row after row.
+#define ZV_ROOM_LIST_COLUMNS                                                                      \
+    " SELECT a.floor_no, a.room_code, a.room_name, a.room_status, a.guest_count, a.lock_no,"     \
+    " a.lock_type, a.lock_range, b.block_name, c.roomtype_name "
 const char* const kServerHead =
-    " SELECT a.*, b.* , c.* FROM zqRoom AS a "
+    ZV_ROOM_LIST_COLUMNS "FROM zqRoom AS a "
     " LEFT JOIN zqBlock AS b ON a.block_no=b.block_no "
     " LEFT JOIN zqRoomType AS c ON a.roomtype_no=c.roomtype_no "
     " where a.block_no >=0 ";
 const char* const kLocalHead =
-    " SELECT a.*, b.* , c.*  "
+    ZV_ROOM_LIST_COLUMNS
     " FROM (zqRoom AS a  LEFT JOIN zqBlock AS b ON (a.block_no=b.block_no )) "
     "LEFT JOIN zqRoomType AS c ON (a.roomtype_no=c.roomtype_no) "
     " where a.block_no >=0 ";
+#undef ZV_ROOM_LIST_COLUMNS
 
 const QString kNoApartment = QStringLiteral("000");
 }  // namespace
@@ -133,7 +139,7 @@ QVector<TRoomRow> ReadRoomRows(QSqlQuery& query)
                 row.StateImage = apartmentStatus;
         }
         previousLockNo = d.LockNo;
-        rows << row;
+        rows.append(std::move(row));
     }
     return rows;
 }

@@ -33,6 +33,8 @@ int g_connectionCounter = 0;
 
 const char* const kSqliteScriptName = "diZora56_sqlite.dat";
 const char* const kMaintenanceDatabase = "postgres";
+// How long the local file waits for another connection's write lock.
+constexpr int kLocalBusyTimeoutMs = 10000;
 
 // The wait cursor of a busy statement; restored before any box is shown.
 class TBusyCursor {
@@ -120,6 +122,13 @@ QSqlRecord CachedRecord(const QSqlQuery& q)
     return c.record;
 }
 
+bool ChangesSchema(const QString& sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
 bool IsHexKey(const QString& key)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{12}$"));
@@ -201,6 +210,8 @@ bool TdmMain::ConnectServerMaintenance()
 
 void TdmMain::CloseDatabase()
 {
+    m_statements.Clear();
+    OptimizeLocalFile();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
@@ -235,7 +246,10 @@ bool TdmMain::OpenLocalFile(const QString& path)
     bool ok = m_db.open();
     if (ok) {
         QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Another desk's write lock is waited for a while (a card write holds it for
+        // the time the card takes) instead of failing at once.
+        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+             && q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kLocalBusyTimeoutMs));
         if (!ok)
             m_lastConnectError = ErrorDetail(q.lastError());
     } else {
@@ -385,15 +399,15 @@ bool TdmMain::Execute(QSqlQuery& query, const QString& sql, const QVariantList& 
         return false;
     }
     m_statementError.clear();
-    // Without values the text runs as it stands: the server cannot prepare DDL.
+    // Without values the text runs as it stands: the server cannot prepare DDL. A
+    // change of the schema lets go of the kept statements, whose plans it may break.
     bool ok;
     if (params.isEmpty()) {
+        if (ChangesSchema(sql))
+            m_statements.Clear();
         ok = query.exec(sql);
     } else {
-        ok = query.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i)
-            query.addBindValue(params.at(i));
-        ok = ok && query.exec();
+        ok = m_statements.Exec(m_db, query, sql, params);
     }
     NoteExecuted(query);
     return ok;
@@ -507,8 +521,13 @@ void TdmMain::LoadSystemData()
 
 void TdmMain::UpgradeSchema()
 {
-    if (Settings().DatabaseType != 1 || !m_server)
-        return;
+    if (Settings().DatabaseType == 1 && m_server)
+        UpgradeServerTables();
+    UpgradeIndexes();
+}
+
+void TdmMain::UpgradeServerTables()
+{
     if (!TableExists(QStringLiteral("zqBlackList")))
         RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)"));
     struct TAdded {
@@ -528,6 +547,63 @@ void TdmMain::UpgradeSchema()
                 RunSQL(QStringLiteral(" alter table %1 add  %2 %3")
                            .arg(QLatin1String(table), QLatin1String(column.name), QLatin1String(column.type)));
     }
+}
+
+// The indexes of the desk's look-ups that databases made by older versions lack,
+// each created once (with the wait cursor: on years of records it takes a while).
+void TdmMain::UpgradeIndexes()
+{
+    struct TIndex {
+        const char* name;
+        const char* table;
+        const char* columns;
+    };
+    static const TIndex indexes[] = {
+        {"ix_zqOpenRecord_room_time", "zqOpenRecord", "room_code, open_time, card_type, card_no, subcard_no"},
+        {"ix_zqOpenRecord_card", "zqOpenRecord", "card_type, card_no, subcard_no"},
+        {"ix_zqCard_card", "zqCard", "card_type, card_no, subcard_no"},
+        {"ix_zqCard_floor", "zqCard", "card_type, floor_no, card_no, subcard_no"},
+        {"ix_zqCard_oper_time", "zqCard", "oper_time"},
+        {"ix_zqCard_guest_passport", "zqCard", "guest_passport"},
+        {"ix_zqOccgroup_chi_flag", "zqOccgroup", "chi_flag"},
+        {"ix_zqLog_log_time", "zqLog", "log_time"},
+    };
+    bool created = false;
+    for (const TIndex& index : indexes) {
+        bool exists = false;
+        if (!TableExists(QLatin1String(index.table)) || !IndexExists(QLatin1String(index.name), &exists) || exists)
+            continue;
+        created = RunSQL(QStringLiteral("create index if not exists %1 on %2 (%3)")
+                             .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns)),
+                         {}, true) || created;
+    }
+    // The room-and-time index above replaces the one that led with the time.
+    bool replaced = false;
+    if (IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced) && replaced)
+        RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record"));
+    if (created)
+        OptimizeLocalFile();
+}
+
+bool TdmMain::IndexExists(const QString& name, bool* exists)
+{
+    QSqlQuery q(m_db);
+    const QString sql = m_server ? QStringLiteral("select indexname from pg_indexes where indexname = ?")
+                                 : QStringLiteral("select name from sqlite_master where type = 'index' and lower(name) = ?");
+    if (!OpenSQL(q, sql, {name.toLower()}))
+        return false;
+    *exists = q.next();
+    return true;
+}
+
+void TdmMain::OptimizeLocalFile()
+{
+    // SQLite gathers the planner's statistics only when asked; "optimize" analyses
+    // the tables whose queries would gain from it and is cheap otherwise.
+    if (!Connected() || m_server)
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("PRAGMA optimize"));
 }
 
 void TdmMain::EnsureDefaultRows()
@@ -566,12 +642,20 @@ bool RunSQL(const QString& sql, const QVariantList& params, bool busy)
     return false;
 }
 
-TTransaction::TTransaction()
+TTransaction::TTransaction(TTransactionLock lock)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->Connected())
         return;  // the statements that follow report the missing connection
     m_db = dm->Connection();
+    if (lock == TTransactionLock::Write && !dm->IsServer()) {
+        // Qt's commit and rollback end a transaction begun by hand as well.
+        QSqlQuery q(m_db);
+        m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_active)
+            ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(q.lastError())));
+        return;
+    }
     m_active = m_db.transaction();
     if (!m_active)
         ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(m_db.lastError())));

@@ -3,6 +3,8 @@
 // statements run (RunSQL, OpenSQL, values always bound), and the start-up sequence
 // that reads the settings, loads the language, connects, creates or upgrades the
 // database and inserts the default rows.
+#include "db/uStatementCache.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -58,13 +60,18 @@ public:
     // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
     // Server databases of older versions: zqBlackList and three columns of zqEntry
-    // and zqOpenRecord, each added only when missing. Does nothing for the local file.
+    // and zqOpenRecord, each added only when missing. Both kinds: the indexes of the
+    // desk's look-ups that older versions lack (and then, on the local file, fresh
+    // planner statistics).
     void UpgradeSchema();
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();
 
     QSqlDatabase& Connection() { return m_db; }
+    // The prepared statements kept for statements with values; whatever closes or
+    // replaces the connection clears it first (CloseDatabase does).
+    TStatementCache& Statements() { return m_statements; }
     // A query on the one connection.
     QSqlQuery NewQuery() const;
 
@@ -99,8 +106,14 @@ private:
     bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
+    void UpgradeServerTables();
+    void UpgradeIndexes();
+    bool IndexExists(const QString& name, bool* exists);
+    // PRAGMA optimize on the local file (at close and after an upgrade).
+    void OptimizeLocalFile();
     QString m_connectionName;
     QSqlDatabase m_db;
+    TStatementCache m_statements;
     QString m_lastConnectError;
     QString m_statementError;
     bool m_ready = false;
@@ -117,9 +130,14 @@ bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = fal
 // A transaction for operations that write several rows: begun on construction,
 // rolled back on destruction unless Commit() succeeded. A failure to begin or to
 // commit shows "DB_MSG_0001"; Commit then returns false.
+// With the write lock, the local file's transaction takes the database's write lock
+// at once (BEGIN IMMEDIATE, waiting up to the busy timeout for another desk), so
+// what it reads cannot change before it commits; on the server the transaction is
+// the same and the caller takes the locks it needs (LockCardNumbering).
+enum class TTransactionLock { None, Write };
 class TTransaction {
 public:
-    TTransaction();
+    explicit TTransaction(TTransactionLock lock = TTransactionLock::None);
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;

@@ -330,9 +330,10 @@ void TfmOperator::Delete()
     const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     const QString code = edtOperCode->text();
     TOperatorRow row;
-    if (!TOperatorStore::Find(code, &row)) {
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0033")));
-        return;
+    switch (TOperatorStore::Find(code, &row)) {
+    case TOperatorFind::Found: break;
+    case TOperatorFind::Missing: ShowInfo(LangText(QStringLiteral("SYS_MSG_0033"))); return;
+    case TOperatorFind::Failed: return;  // the data module has shown why
     }
     const QString loggedIn = Globals().CurrentOperatorCode;
     if (SameName(row.code, loggedIn)) {

@@ -71,7 +71,7 @@ void TfrmLogin::CodeChanged(const QString& code)
 {
     edtOperName->clear();
     TOperatorRow row;
-    if (!code.isEmpty() && TOperatorStore::Find(code, &row))
+    if (!code.isEmpty() && TOperatorStore::Find(code, &row) == TOperatorFind::Found)
         edtOperName->setText(row.name);
 }
 
@@ -88,11 +88,14 @@ void TfrmLogin::Login()
     TOperatorRow row;
     QString popedom;
     const TLoginCheck check = TOperatorStore::CheckLogin(code, password, &row, &popedom);
+    // A query that failed is no guess: it does not count.
     if (check == TLoginCheck::Ok)
         m_throttle->Succeeded();
-    else
+    else if (check != TLoginCheck::Failed)
         m_throttle->Failed();
     switch (check) {
+    case TLoginCheck::Failed:
+        return;  // the data module has shown why
     case TLoginCheck::UnknownCode:
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
         return;

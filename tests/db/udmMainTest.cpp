@@ -397,6 +397,146 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
     }
 }
 
+// The names of the database's indexes, lower-cased.
+QStringList IndexNames(TdmMain& dm)
+{
+    QSqlQuery q = dm.NewQuery();
+    const QString sql = dm.IsServer() ? "select indexname from pg_indexes where schemaname = 'public'"
+                                      : "select name from sqlite_master where type = 'index'";
+    QStringList names;
+    if (dm.OpenSQL(q, sql))
+        while (q.next())
+            names << q.value(0).toString().toLower();
+    return names;
+}
+
+TEST_P(DataModuleTest, UpgradeGivesOlderDatabasesTheLookUpIndexesOnce)
+{
+    StartUp();
+    const QStringList added = {"ix_zqopenrecord_room_time", "ix_zqopenrecord_card", "ix_zqcard_oper_time",
+                               "ix_zqcard_guest_passport", "ix_zqoccgroup_chi_flag", "ix_zqlog_log_time"};
+    for (const QString& index : added)
+        EXPECT_TRUE(IndexNames(*dm).contains(index)) << index.toStdString();
+    // A database of an older version: the record index led with the time, the others were missing.
+    for (const QString& index : added)
+        ASSERT_TRUE(dm->RunSQL("drop index " + index));
+    ASSERT_TRUE(dm->RunSQL("create index ix_zqOpenRecord_record on zqOpenRecord"
+                           " (open_time, room_code, card_type, card_no, subcard_no)"));
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    const QStringList after = IndexNames(*dm);
+    for (const QString& index : added)
+        EXPECT_TRUE(after.contains(index)) << index.toStdString();
+    EXPECT_FALSE(after.contains("ix_zqopenrecord_record"));
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(IndexNames(*dm).size(), after.size());
+}
+
+TEST_P(DataModuleTest, LocalFileGathersPlannerStatisticsWhenItCloses)
+{
+    if (Server()) {
+        GTEST_SKIP() << "the server keeps its own statistics";
+    }
+    StartUp();
+    for (int lock = 0; lock < 50; ++lock)
+        ASSERT_TRUE(dm->RunSQL("insert into zqRoom(block_no, floor_no, room_code, room_name, lock_no) values(1, 1, ?, ?, ?)",
+                               {QString("0010010%1000").arg(lock, 2, 10, QChar('0')), QString("R%1").arg(lock), lock}));
+    EXPECT_EQ(Scalar(*dm, "select room_name from zqRoom where lock_no = ?", {7}).toString(), "R7");
+    dm->CloseDatabase();
+    ASSERT_TRUE(dm->ConnectDatabase(Settings().DatabaseType));
+    EXPECT_TRUE(dm->TableExists("sqlite_stat1"));
+    EXPECT_GT(Scalar(*dm, "select count(*) from sqlite_stat1 where tbl = 'zqRoom'").toInt(), 0);
+}
+
+TEST_P(DataModuleTest, KeptStatementsRunAgainWithNewValues)
+{
+    StartUp();
+    for (int b = 1; b <= 3; ++b)
+        ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {b, QString("B%1").arg(b)}));
+    const QString byNo = "select block_name from zqBlock where block_no = ?";
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, byNo, {1}));
+    const int kept = dm->Statements().Size();
+    // The same query object, the same text, new values: one kept statement serves.
+    for (int b : {2, 3, 1, 9}) {
+        ASSERT_TRUE(dm->OpenSQL(q, byNo, {b}));
+        EXPECT_EQ(q.next() ? q.value(0).toString() : QString("none"), b == 9 ? "none" : QString("B%1").arg(b));
+        EXPECT_EQ(dm->Statements().Size(), kept);
+    }
+    if (Server()) {
+        EXPECT_EQ(Scalar(*dm, "select count(*) from pg_prepared_statements").toInt(), dm->Statements().Size());
+    }
+
+    // The same text while it is still being read runs on its own.
+    const QString from = "select block_no from zqBlock where block_no >= ? order by block_no";
+    QSqlQuery outer = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(outer, from, {1}));
+    QStringList seen;
+    while (outer.next()) {
+        QSqlQuery inner = dm->NewQuery();
+        ASSERT_TRUE(dm->OpenSQL(inner, from, {outer.value(0).toInt()}));
+        int rows = 0;
+        while (inner.next())
+            ++rows;
+        seen << QString("%1:%2").arg(outer.value(0).toInt()).arg(rows);
+    }
+    EXPECT_EQ(seen, QStringList({"1:3", "2:2", "3:1"}));
+
+    // A scrollable query moves both ways over a kept statement.
+    ASSERT_TRUE(dm->OpenSQL(q, from, {2}));
+    ASSERT_TRUE(q.last());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(FieldValue(q, "BLOCK_NO").toInt(), 2);
+    EXPECT_EQ(dm->RunSQLCount("update zqBlock set block_name = ? where block_no >= ?", {"X", 2}), 2);
+
+    // A query holding a kept statement can still run a text of its own.
+    ASSERT_TRUE(q.exec("select count(*) from zqBlock"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+}
+
+TEST_P(DataModuleTest, KeptStatementsGoWithTheConnectionAndTheSchema)
+{
+    StartUp();
+    ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {1, "North"}));
+    const QString all = "select * from zqBlock where block_no = ?";
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_EQ(q.record().count(), 2);
+
+    // A changed table: the statement is prepared again and sees the new column.
+    ASSERT_TRUE(dm->RunSQL("alter table zqBlock add column block_memo integer"));
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1})) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(q.record().count(), 3);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(FieldValue(q, "block_name").toString(), "North");
+
+    // Letting go while a query still reads: it sees no more rows.
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    dm->Statements().Clear();
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(dm->Statements().Size(), 0);
+
+    // A new connection starts without kept statements and prepares them anew.
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_GT(dm->Statements().Size(), 0);
+    ASSERT_TRUE(dm->ConnectDatabase(Settings().DatabaseType));
+    EXPECT_EQ(dm->Statements().Size(), 0);
+    EXPECT_FALSE(q.next());
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_TRUE(q.next());
+
+    // A statement that cannot be prepared is reported and not kept.
+    const int kept = dm->Statements().Size();
+    EXPECT_FALSE(dm->OpenSQL(q, "select no_such_column from zqBlock where block_no = ?", {1}));
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_TRUE(prompter->boxes[0].text.startsWith("DB_MSG_0002")) << prompter->boxes[0].text.toStdString();
+    EXPECT_EQ(dm->Statements().Size(), kept);
+}
+
 ZV_BOTH_BACKENDS(DataModuleTest);
 
 // ---------------------------------------------------------------- start-up failures

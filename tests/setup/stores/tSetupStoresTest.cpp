@@ -69,8 +69,9 @@ TEST_P(SetupStoresTest, DeletesThatWouldOrphanRowsAreRefusedWithWhatStillBelongs
         EXPECT_EQ(inUse.Rooms, c.inUse.Rooms) << c.what;
         EXPECT_EQ(inUse.Lifts, c.inUse.Lifts) << c.what;
         EXPECT_EQ(inUse.Employees, c.inUse.Employees) << c.what;
-        if (*c.stillThere)
+        if (*c.stillThere) {
             EXPECT_EQ(Count(c.stillThere), 1) << c.what;
+        }
     }
     EXPECT_EQ(Count("select * from zqBlock"), 2);
     EXPECT_EQ(Count("select * from zqRoomType"), 1);
