@@ -132,7 +132,7 @@ int RunApplication(QApplication& app)
         return 1;
     }
     if (UsingBuiltInLanguages())
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0057")));
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0077")));
 
     int loginResult = QDialog::Rejected;
     {

@@ -283,7 +283,7 @@ void TfmOperator::Add()
     const QString code = edtOperCode->text();
     switch (TOperatorAdmin::Add(code, edtOperName->text(), PopedomOfTree())) {
     case TOperatorEdit::NoCodeOrName:
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0055")));
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0075")));
         (code.trimmed().isEmpty() ? edtOperCode : edtOperName)->setFocus();
         return;
     case TOperatorEdit::DuplicateCode:
@@ -297,7 +297,7 @@ void TfmOperator::Add()
     case TOperatorEdit::Ok:
         RefreshGrid(code);
         // Nobody else tells the new operator how to log in the first time.
-        ShowInfo(LangFormat(LangText(QStringLiteral("SYS_MSG_0054")), {code}));
+        ShowInfo(LangFormat(LangText(QStringLiteral("SYS_MSG_0074")), {code}));
         return;
     default:
         return;
@@ -337,17 +337,17 @@ void TfmOperator::Delete()
     }
     const QString loggedIn = Globals().CurrentOperatorCode;
     if (SameName(row.code, loggedIn)) {
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0053")));
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0073")));
         return;
     }
-    if (!ConfirmDelete(QStringLiteral("SYS_MSG_0052"), row.code + QStringLiteral(" | ") + row.name))
+    if (!ConfirmDelete(QStringLiteral("SYS_MSG_0072"), row.code + QStringLiteral(" | ") + row.name))
         return;
     switch (TOperatorAdmin::Delete(code, loggedIn)) {
     case TOperatorEdit::UnknownCode:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0033")));
         return;
     case TOperatorEdit::LoggedIn:
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0053")));
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0073")));
         return;
     case TOperatorEdit::Ok:
         RefreshGrid();

@@ -78,7 +78,7 @@ void TfrmChgPwd::Ok()
     }
     // An empty password would let anyone log in with the operator's code alone.
     if (edtNewPass->text().isEmpty()) {
-        ShowWarning(LangText(QStringLiteral("SYS_MSG_0051")));
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0071")));
         edtNewPass->setFocus();
         return;
     }

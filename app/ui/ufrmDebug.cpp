@@ -221,7 +221,7 @@ void TfrmDebug::Prepare()
     if (!m_stepFormat.contains(QLatin1String("%d"))) {
         // The language cannot number the steps: the window shows no page, and says why.
         HideStepControls();
-        ShowReason(LangText(QStringLiteral("SYS_MSG_0058")));
+        ShowReason(LangText(QStringLiteral("SYS_MSG_0078")));
         return;
     }
     if (IsWizard()) {
@@ -251,7 +251,7 @@ void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
 {
     const auto it = Factories().find(frame);
     if (it == Factories().end()) {
-        ShowReason(LangText(QStringLiteral("SYS_MSG_0059")));
+        ShowReason(LangText(QStringLiteral("SYS_MSG_0079")));
         return;
     }
     m_frame = ShowFrame(pnlClient, page, data, [this, &it](QWidget* host) {

@@ -57,8 +57,8 @@ TfrmFlash::TfrmFlash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
 void TfrmFlash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    lblSubtitle->setText(TextOf("SYS_MSG_0060", "Hotel card-lock management"));
-    lblStarting->setText(TextOf("SYS_MSG_0061", "Starting, please wait ..."));
+    lblSubtitle->setText(TextOf("SYS_MSG_0080", "Hotel card-lock management"));
+    lblStarting->setText(TextOf("SYS_MSG_0081", "Starting, please wait ..."));
     lblSubtitle->raise();
     lblStarting->raise();
     const QString file = Settings().Flash;

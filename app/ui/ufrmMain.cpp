@@ -790,7 +790,7 @@ void TfrmMain::ShowHelp()
     // A help key that does nothing looks like a broken program: say which file could
     // not be shown.
     if (!QFileInfo(path).isFile() || !OpenUrl || !OpenUrl(QUrl::fromLocalFile(path)))
-        ShowError(LangFormat(LangText(QStringLiteral("SYS_MSG_0056")), {QDir::toNativeSeparators(path)}));
+        ShowError(LangFormat(LangText(QStringLiteral("SYS_MSG_0076")), {QDir::toNativeSeparators(path)}));
 }
 
 void TfrmMain::SetRoomStatus(int status)

@@ -147,7 +147,7 @@ TEST_P(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
     QLabel* reason = Child<QLabel>(*host, "lblNoPage");
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(reason->isVisible());
-    EXPECT_EQ(reason->text(), LangText("SYS_MSG_0059"));
+    EXPECT_EQ(reason->text(), LangText("SYS_MSG_0079"));
     EXPECT_EQ(host->Step(), 1);
     EXPECT_EQ(steps->currentIndex(), 1);
     EXPECT_EQ(host->windowTitle(), "Base Setting: Step 2");
@@ -261,7 +261,7 @@ TEST_P(FrameHostTest, LanguageWithoutStepNumberShowsNoFrame)
         // ... and says why, instead of an empty window with Cancel alone.
         QLabel* reason = host->findChild<QLabel*>("lblNoPage");
         ASSERT_NE(reason, nullptr) << tag;
-        EXPECT_EQ(reason->text(), LangText("SYS_MSG_0058")) << tag;
+        EXPECT_EQ(reason->text(), LangText("SYS_MSG_0078")) << tag;
     }
     auto host = Open(11);
     EXPECT_EQ(host->windowTitle(), "Base Setting");

@@ -208,7 +208,7 @@ TEST_P(ChangePasswordTest, RulesAndMessages)
     prompter.Clear();
     prompter.Answer(mbYes);
     Change("new", "", "");
-    EXPECT_EQ(prompter.Texts(), QStringList({LangText("SYS_MSG_0021"), LangText("SYS_MSG_0051")}));
+    EXPECT_EQ(prompter.Texts(), QStringList({LangText("SYS_MSG_0021"), LangText("SYS_MSG_0071")}));
     EXPECT_EQ(prompter.boxes.last().kind, TMsgKind::Warning);
     EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "new"));
     EXPECT_EQ(TryLogin("C1", ""), QDialog::Rejected);

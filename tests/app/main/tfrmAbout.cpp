@@ -87,8 +87,8 @@ TEST(Splash, SpeaksTheActiveLanguageOnly)
         home.UseLanguage(file);
         TfrmFlash flash;
         flash.show();
-        EXPECT_EQ(flash.lblSubtitle->text(), LangText("SYS_MSG_0060")) << file;
-        EXPECT_EQ(flash.lblStarting->text(), LangText("SYS_MSG_0061")) << file;
+        EXPECT_EQ(flash.lblSubtitle->text(), LangText("SYS_MSG_0080")) << file;
+        EXPECT_EQ(flash.lblStarting->text(), LangText("SYS_MSG_0081")) << file;
         EXPECT_TRUE(flash.lblSubtitle->isVisible()) << file;
     }
 }

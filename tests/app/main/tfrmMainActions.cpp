@@ -413,7 +413,7 @@ TEST_P(MainActionsTest, HelpOpensTheFileOfTheLanguageWhenItExists)
     // No browser could be started: the error names the file.
     main->OpenUrl = [](const QUrl&) { return false; };
     Action("actHelp")->trigger();
-    EXPECT_EQ(prompter->Texts(), QStringList{LangFormat(LangText("SYS_MSG_0056"), {home->File("help/zuVuri.html")})});
+    EXPECT_EQ(prompter->Texts(), QStringList{LangFormat(LangText("SYS_MSG_0076"), {home->File("help/zuVuri.html")})});
 }
 
 // Records the application's display name at each change of the window's title: Qt

@@ -248,7 +248,7 @@ TEST_P(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked
     Type("Op7", "Night Desk");
     Press("bbtnAdd");
     // The frame tells how the new operator logs in the first time.
-    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0054"), {"Op7"})});
+    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0074"), {"Op7"})});
     prompter.Clear();
     EXPECT_TRUE(IsPasswordHash(Row("Op7").password));
     EXPECT_EQ(Child<QTableView>("dbgOperator")->currentIndex().data().toString(), "Op7");
@@ -312,8 +312,8 @@ TEST_P(OperatorFrameTest, RefusalsAndModify)
         {"Op8", "NIGHT DESK", "bbtnAdd", "SYS_MSG_0032"},  // name taken, other letter case
         {"Nobody", "x", "bbtnModify", "SYS_MSG_0033"},
         {"Nobody", "x", "bbtnDelete", "SYS_MSG_0033"},
-        {"", "Blank Code", "bbtnAdd", "SYS_MSG_0055"},
-        {"Op9", "   ", "bbtnAdd", "SYS_MSG_0055"},
+        {"", "Blank Code", "bbtnAdd", "SYS_MSG_0075"},
+        {"Op9", "   ", "bbtnAdd", "SYS_MSG_0075"},
     };
     for (const auto& r : refusals) {
         prompter.Clear();
@@ -361,7 +361,7 @@ TEST_P(OperatorFrameTest, QuotesAndNonAsciiAreStoredAndFoundExactly)
     const QString name = QString::fromUtf8("D'Arcy \"Zi\" 王五; --");
     Type("Ok7", name);
     Press("bbtnAdd");
-    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0054"), {"Ok7"})});
+    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0074"), {"Ok7"})});
     EXPECT_EQ(Row("Ok7").name, name);
     const QString odd = QString::fromUtf8("O'x\u00e9");
     ASSERT_EQ(TOperatorAdmin::Add(odd, QString::fromUtf8("Émile 'E'"), kAllGranted), TOperatorEdit::Ok);
@@ -428,7 +428,7 @@ TEST_P(OperatorFrameTest, TheLoggedInOperatorCannotDeleteItselfAndEveryDeleteAsk
     prompter.Clear();
     Type("Op7", "Night Desk");
     Press("bbtnDelete");
-    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0053")});  // refused before any question
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0073")});  // refused before any question
     EXPECT_EQ(TOperatorAdmin::Delete("OP7", "op7"), TOperatorEdit::LoggedIn);
     EXPECT_EQ(OperatorCount(), 2);
 
@@ -438,7 +438,7 @@ TEST_P(OperatorFrameTest, TheLoggedInOperatorCannotDeleteItselfAndEveryDeleteAsk
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes.first().kind, TMsgKind::Question);
     EXPECT_EQ(prompter.boxes.first().defaultButton, mbNo);
-    EXPECT_EQ(prompter.boxes.first().text, LangFormat(LangText("SYS_MSG_0052"), {"Op7 | Night Desk"}));
+    EXPECT_EQ(prompter.boxes.first().text, LangFormat(LangText("SYS_MSG_0072"), {"Op7 | Night Desk"}));
     EXPECT_EQ(OperatorCount(), 2);
     prompter.Answer(mbYes);
     Press("bbtnDelete");

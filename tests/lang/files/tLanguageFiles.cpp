@@ -87,9 +87,9 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_1018", "%d"},     // lock number
         {"CARD_MSG_1027", "%s"},     // room name
         {"CARD_MSG_1050", "%s"},     // query card part letter
-        {"SYS_MSG_0052", "%s"},      // operator to delete
-        {"SYS_MSG_0054", "%s"},      // operator code added
-        {"SYS_MSG_0056", "%s"},      // help file
+        {"SYS_MSG_0072", "%s"},      // operator to delete
+        {"SYS_MSG_0074", "%s"},      // operator code added
+        {"SYS_MSG_0076", "%s"},      // help file
         {"DB_MSG_3001", "%d%d"},     // rooms and lifts of a building
         {"DB_MSG_3002", "%d"},       // rooms of a room type
         {"DB_MSG_3003", "%d"},       // employees of a department
