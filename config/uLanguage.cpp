@@ -1,6 +1,7 @@
 #include "config/uLanguage.h"
 
 #include "config/uIniFile.h"
+#include "config/uQtTranslations.h"
 #include "config/uSettings.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@ namespace {
 QStringList g_list;
 QStringList g_problems;
 QHash<QString, QString> g_messages;  // keys upper-cased
+bool g_builtInAllowed = false;
+bool g_usingBuiltIn = false;
 
 bool IsUsable(const QString& path)
 {
@@ -25,10 +28,15 @@ bool IsUsable(const QString& path)
 }
 }  // namespace
 
+// Resources of a static library are registered before their first use (outside any
+// namespace: the macro declares the library's registration function).
+static void InitLanguageResources() { Q_INIT_RESOURCE(lang); }
+
 void LoadLanguageList()
 {
     g_list.clear();
     g_problems.clear();
+    g_usingBuiltIn = false;
     const QDir dir(ShippedPath("Language"));
     const QStringList fixed{"Chinese.ini", "English.ini"};
     for (const QString& name : fixed) {
@@ -48,7 +56,18 @@ void LoadLanguageList()
         if (IsUsable(path))
             g_list << path;
     }
+    if (g_list.isEmpty() && g_builtInAllowed) {
+        InitLanguageResources();
+        for (const char* name : {":/lang/Chinese.ini", ":/lang/English.ini"})
+            if (IsUsable(QLatin1String(name)))
+                g_list << QLatin1String(name);
+        g_usingBuiltIn = !g_list.isEmpty();
+    }
 }
+
+void AllowBuiltInLanguages(bool allow) { g_builtInAllowed = allow; }
+
+bool UsingBuiltInLanguages() { return g_usingBuiltIn; }
 
 const QStringList& LanguageList() { return g_list; }
 
@@ -72,6 +91,7 @@ void LoadMessageTable()
     for (const auto& kv : ini.ReadSectionValues("Message"))
         if (!g_messages.contains(kv.first.toUpper()))
             g_messages.insert(kv.first.toUpper(), kv.second);
+    LoadQtTranslations(QtLocaleOf(file));
 }
 
 void ClearMessageTable() { g_messages.clear(); }

@@ -37,8 +37,27 @@ int OpenRegularFile(const QString& path, int flags, QString* reason, qint64* siz
     return fd;
 }
 
+namespace {
+// A file built into the program (":/..."): in memory, so neither a FIFO nor a device.
+TFileRead ReadResource(const QString& path, qint64 maxBytes, QByteArray* data, QString* reason)
+{
+    QFile file(path);
+    if (!file.exists())
+        return TFileRead::Missing;
+    if (file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = Reason(path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return TFileRead::Refused;
+    }
+    *data = file.readAll();
+    return TFileRead::Read;
+}
+}  // namespace
+
 TFileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* data, QString* reason)
 {
+    if (path.startsWith(QLatin1String(":/")))
+        return ReadResource(path, maxBytes, data, reason);
     qint64 size = 0;
     const int fd = OpenRegularFile(path, O_RDONLY, reason, &size);
     if (fd < 0)

@@ -43,6 +43,13 @@ TSettings& Settings()
     return s;
 }
 
+// The login name of the user running the program; "postgres" when it cannot be told.
+static QString CurrentUserName()
+{
+    const QString user = qEnvironmentVariable("USER").trimmed();
+    return user.isEmpty() ? QStringLiteral("postgres") : user;
+}
+
 void LoadSettings(TSettings& s)
 {
     g_problems = {};
@@ -62,8 +69,9 @@ void LoadSettings(TSettings& s)
     s.ONE_YEAR = ReadBounded(ini, "System", "ONE_YEAR", 365, 1, 3650);
     s.MAX_ROOMTYPE = ReadBounded(ini, "System", "MAX_ROOMTYPE", 100, 1, 999);
 
-    s.SQLServer = ini.ReadString("DataBase", "SQLServer", QSysInfo::machineHostName().trimmed());
-    s.LoginUID = ini.ReadString("DataBase", "LoginUID", "sa");
+    // A PostgreSQL server on this computer, logged into as the user running the program.
+    s.SQLServer = ini.ReadString("DataBase", "SQLServer", QStringLiteral("localhost"));
+    s.LoginUID = ini.ReadString("DataBase", "LoginUID", CurrentUserName());
     s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", TSettings().LoginPWD);
     s.MsSQL = ini.ReadString("DataBase", "MsSQL", "diZora56");
     s.MsAccess = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));

@@ -9,6 +9,8 @@
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/ui/ufrmGeneral.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
@@ -61,12 +63,15 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
-    auto general = [&main] {
+    main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
         TfrmGeneral dlg(&main);
         dlg.exec();
-    };
-    main.SetActionHandler(TActionTag::GeneralSetting, general);
-    main.SetActionHandler(TActionTag::Connection, general);
+    });
+    main.SetActionHandler(TActionTag::Connection, [&main] {
+        TfrmGeneral dlg(&main);
+        dlg.ShowCommunicationPage();
+        dlg.exec();
+    });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();
@@ -101,6 +106,8 @@ int RunApplication(QApplication& app)
     parser.addOption(createOption);
     parser.process(app);
     ResolveProgramHome(parser.value(homeOption));
+    // A program folder without Language/ still gets captions and messages.
+    AllowBuiltInLanguages(true);
     if (parser.isSet(createOption))
         return CreateOnly();
 
@@ -108,6 +115,10 @@ int RunApplication(QApplication& app)
     SetPrompter(&prompter);
     TfrmInfo::Install();
 
+    // The splash speaks the language of the last run (the data module loads it again).
+    LoadSettings();
+    LoadLanguageList();
+    LoadMessageTable();
     auto flash = std::make_unique<TfrmFlash>();
     flash->show();
     app.processEvents();
@@ -121,6 +132,8 @@ int RunApplication(QApplication& app)
         SetPrompter(nullptr);
         return 1;
     }
+    if (UsingBuiltInLanguages())
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0077")));
 
     int loginResult = QDialog::Rejected;
     {

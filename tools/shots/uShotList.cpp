@@ -123,8 +123,18 @@ void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
     camera.Take(host, "frmDebug_BaseSetting_1");
     host.NextStep();
     camera.Take(host, "frmDebug_BaseSetting_2");
+    // The rooms and the common doors, the widest pages, as the host opens them.
+    host.ChooseStep(3);
+    camera.Take(host, "frmDebug_BaseSetting_4");
+    host.ChooseStep(4);
+    camera.Take(host, "frmDebug_BaseSetting_5");
     host.ChooseStep(11);
     camera.Take(host, "frmDebug_BaseSetting_12");
+
+    // Debug Lock shows the card frame, or says why it cannot.
+    TfrmDebug debug(THostContext{main.mmMain, main.alMain});
+    debug.SetTag(TagNumber(TActionTag::DebugLock));
+    camera.Take(debug, "frmDebug_DebugLock_1");
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ TEST(GeneralDialog, BuildsItsPagesAndControls)
     EXPECT_EQ(port->itemText(0), "COM1 (/dev/ttyUSB0)");
 }
 
+TEST(GeneralDialog, ConnectionOpensTheCommunicationPageInTheActiveLanguage)
+{
+    TTestHome home(true);
+    home.UseLanguage("Chinese.ini");
+    TfrmGeneral form;
+    form.ShowCommunicationPage();
+    form.show();
+    EXPECT_EQ(Child<QTabWidget>(form, "pcCOM")->currentWidget()->objectName(), "tsComm");
+    auto* models = Child<QComboBox>(form, "cbReaderModel");
+    EXPECT_EQ(models->itemText(0), LangText("READER_MODEL_0"));
+    EXPECT_EQ(models->itemText(1), LangText("READER_MODEL_1"));
+    EXPECT_NE(models->itemText(0), "Virtual encoder (card files)");
+}
+
 TEST(GeneralDialog, ShowStartsFromTheFileNotFromMemory)
 {
     TTestHome home;
