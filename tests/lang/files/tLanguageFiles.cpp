@@ -57,7 +57,7 @@ QStringList MessageKeys()
         keys << QStringLiteral("ROOM_") + w;
     keys << "BEGIN_STEP" << "PRIOR_STEP" << "NEXT_SETP" << "END_STEP";
     // The program's own: delete questions, refusals, the shell's notes, reader models.
-    keys << Numbered("SYS_MSG_", 51, 61) << Numbered("DB_MSG_", 3001, 3004) << Numbered("DB_MSG_", 3010, 3018)
+    keys << Numbered("SYS_MSG_", 51, 52) << Numbered("SYS_MSG_", 71, 81) << Numbered("DB_MSG_", 3001, 3004) << Numbered("DB_MSG_", 3010, 3018)
          << Listed("DB_MSG_", {3020, 3021}) << "READER_MODEL_0" << "READER_MODEL_1";
     for (int i = 0; i <= 11; ++i)
         keys << QStringLiteral("Base.Items[%1]").arg(i);
