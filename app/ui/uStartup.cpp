@@ -12,7 +12,9 @@
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
+#include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -46,6 +48,17 @@ int CreateOnly()
     return 0;
 }
 
+// Data Query, and the backup (also offered on exit) and restore of the database.
+void RegisterDataActions(TfrmMain& main)
+{
+    main.SetActionHandler(TActionTag::DataQuery, [&main] {
+        TfrmData dlg(&main);
+        dlg.exec();
+    });
+    main.BackupDatabase = [&main] { BackupDatabase(&main); };
+    main.SetActionHandler(TActionTag::DataRestore, [&main] { RestoreDatabase(&main); });
+}
+
 void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(TActionTag::ReLogin, [&main] {
@@ -69,6 +82,7 @@ void RegisterShellActions(TfrmMain& main)
     });
     RegisterHostFrames();
     RegisterFrameHostActions(main);
+    RegisterDataActions(main);
 }
 }  // namespace
 
