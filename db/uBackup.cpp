@@ -312,17 +312,25 @@ bool RunServerTool(const char* name, const QStringList& args, const TBackupProgr
     }
     QByteArray errors;
     QByteArray out;
+    int reported = 0;  // the tool's progress lines passed on so far end here
+    auto passLines = [&](bool all) {
+        errors += p.readAllStandardError();
+        const int end = all ? int(errors.size()) : int(errors.lastIndexOf('\n')) + 1;
+        if (end <= reported)
+            return;
+        for (const QByteArray& line : errors.mid(reported, end - reported).split('\n'))
+            if (!line.trimmed().isEmpty())
+                Report(progress, -1, QString::fromLocal8Bit(line.trimmed()));
+        reported = end;
+    };
     while (!p.waitForFinished(100)) {
         if (p.state() == QProcess::NotRunning)
             break;
         out += p.readAllStandardOutput();
-        const QByteArray more = p.readAllStandardError();
-        errors += more;
-        const QList<QByteArray> lines = more.trimmed().split('\n');
-        Report(progress, -1, QString::fromLocal8Bit(lines.last()));
+        passLines(false);
     }
     out += p.readAllStandardOutput();
-    errors += p.readAllStandardError();
+    passLines(true);
     if (output)
         *output = out;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
