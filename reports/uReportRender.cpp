@@ -129,6 +129,12 @@ void TReportPages::PaintBand(QPainter& painter, TBandKind kind, double y, int pa
         painter.setPen(m.color);
         const QRectF inner = rect.adjusted(2, 0, -2, 0);
         const QString text = Expand(m.text, page, row);
+        // A text a little too wide for its column is set smaller rather than cut.
+        const double wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > inner.width() && inner.width() > 0) {
+            font.setPixelSize(qMax(1, int(font.pixelSize() * qMax(0.7, inner.width() / wide))));
+            painter.setFont(font);
+        }
         painter.drawText(inner, static_cast<int>(m.alignment) | Qt::TextSingleLine,
                          QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width()));
     }
