@@ -1,6 +1,5 @@
 #include "reports/ui/ufrmData.h"
 
-#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "config/ui/uMakeControls.h"
@@ -183,10 +182,7 @@ bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
     QProgressDialog progress(this);
     progress.setObjectName(QStringLiteral("frmQueryProgress"));
     if (!conditions.isEmpty()) {
-        const QString file = ActiveLanguageFile();
-        progress.setLabelText(file.isEmpty() ? QStringLiteral("Reading the rows ...")
-                                             : TIniFile(file).ReadString(objectName(), QStringLiteral("Querying"),
-                                                                         QStringLiteral("Reading the rows ...")));
+        progress.setLabelText(LangText(QStringLiteral("RPT_MSG_0001")));
         progress.setCancelButton(nullptr);
         progress.setRange(0, 0);
         progress.show();

@@ -1,6 +1,5 @@
 #include "reports/ui/ufrmPrintForm.h"
 
-#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/ui/uMakeControls.h"
@@ -76,13 +75,6 @@ TfrmPrintForm::TfrmPrintForm(const TReportData& data, const TReportLayout& layou
     ShowPageCount();
 }
 
-QString TfrmPrintForm::Text(const char* key, const char* text) const
-{
-    const QString file = ActiveLanguageFile();
-    const QString fallback = QString::fromUtf8(text);
-    return file.isEmpty() ? fallback : TIniFile(file).ReadString(objectName(), QLatin1String(key), fallback);
-}
-
 int TfrmPrintForm::PageCount() const
 {
     return TReportPages(m_layout, m_data, PaperInLayoutUnits(m_printer.pageLayout())).PageCount();
@@ -90,7 +82,7 @@ int TfrmPrintForm::PageCount() const
 
 void TfrmPrintForm::ShowPageCount()
 {
-    lblPages->setText(Text("PageCount", "Pages: %1").arg(PageCount()));
+    lblPages->setText(LangText(QStringLiteral("RPT_MSG_0002")) + QLatin1Char(' ') + QString::number(PageCount()));
 }
 
 void TfrmPrintForm::Paint(QPrinter* printer) { PaintReport(*printer, m_layout, m_data); }
@@ -112,14 +104,14 @@ void TfrmPrintForm::Print()
     PaintReport(m_printer, m_layout, m_data);
 }
 
-QString TfrmPrintForm::AskFile(const char* filterKey, const char* filterText, const QString& extension)
+QString TfrmPrintForm::AskFile(const char* filterKey, const QString& extension)
 {
     TFileRequest request;
     request.save = true;
     request.caption = windowTitle();
     request.directory = QDir::homePath();
     request.fileName = m_data.title.trimmed().isEmpty() ? QStringLiteral("report") : m_data.title.trimmed();
-    request.filter = Text(filterKey, filterText);
+    request.filter = LangText(QLatin1String(filterKey));
     request.defaultExt = extension;
     request.mustExist = false;
     QString path = Prompter().FileName(request);
@@ -130,11 +122,11 @@ QString TfrmPrintForm::AskFile(const char* filterKey, const char* filterText, co
 
 bool TfrmPrintForm::SavePdf()
 {
-    const QString path = AskFile("PdfFilter", "PDF files (*.pdf)", QStringLiteral("pdf"));
+    const QString path = AskFile("RPT_MSG_0005", QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
     const int pages = PageCount();
-    QProgressDialog progress(Text("Writing", "Writing the report ..."), QString(), 0, pages, this);
+    QProgressDialog progress(LangText(QStringLiteral("RPT_MSG_0003")), QString(), 0, pages, this);
     progress.setObjectName(QStringLiteral("frmReportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
@@ -154,31 +146,31 @@ bool TfrmPrintForm::SavePdf()
     });
     progress.close();
     if (!ok)
-        ShowError(Text("WriteFailed", "The file could not be written:") + QLatin1Char('\n') + path + QLatin1Char('\n')
+        ShowError(LangText(QStringLiteral("RPT_MSG_0004")) + QLatin1Char('\n') + path + QLatin1Char('\n')
                   + error);
     return ok;
 }
 
 bool TfrmPrintForm::ExportText()
 {
-    const QString path = AskFile("TextFilter", "Text files (*.txt)", QStringLiteral("txt"));
+    const QString path = AskFile("RPT_MSG_0006", QStringLiteral("txt"));
     QString error;
     if (path.isEmpty())
         return false;
     if (WriteTextFile(path, m_data, &error))
         return true;
-    ShowError(Text("WriteFailed", "The file could not be written:") + QLatin1Char('\n') + path + QLatin1Char('\n') + error);
+    ShowError(LangText(QStringLiteral("RPT_MSG_0004")) + QLatin1Char('\n') + path + QLatin1Char('\n') + error);
     return false;
 }
 
 bool TfrmPrintForm::ExportCsv()
 {
-    const QString path = AskFile("CsvFilter", "CSV files (*.csv)", QStringLiteral("csv"));
+    const QString path = AskFile("RPT_MSG_0007", QStringLiteral("csv"));
     QString error;
     if (path.isEmpty())
         return false;
     if (WriteCsvFile(path, m_data, &error))
         return true;
-    ShowError(Text("WriteFailed", "The file could not be written:") + QLatin1Char('\n') + path + QLatin1Char('\n') + error);
+    ShowError(LangText(QStringLiteral("RPT_MSG_0004")) + QLatin1Char('\n') + path + QLatin1Char('\n') + error);
     return false;
 }

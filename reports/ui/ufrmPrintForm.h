@@ -39,8 +39,7 @@ private:
     void PageSetup();
     void Print();
     void ShowPageCount();
-    QString AskFile(const char* filterKey, const char* filterText, const QString& extension);
-    QString Text(const char* key, const char* text) const;
+    QString AskFile(const char* filterKey, const QString& extension);
 
     TReportData m_data;
     TReportLayout m_layout;
