@@ -61,7 +61,7 @@ QString Series(bool server, qint64 n)
 QString Mod(bool server, const QString& a, int b)
 {
     Q_UNUSED(server);
-    return QStringLiteral("(%1 %% %2)").arg(a).arg(b);
+    return QStringLiteral("(%1 % %2)").arg(a).arg(b);
 }
 
 QString Pad(bool server, const QString& expr, int width)
@@ -258,8 +258,13 @@ int main(int argc, char** argv)
         const bool fresh = !QFileInfo::exists(file);
         Settings().DatabaseType = 0;
         Settings().MsAccess = file;
-        if (!dm.ConnectDatabase(0) || (fresh && !Generate(false)))
+        if (!dm.ConnectDatabase(0))
             return 1;
+        if (fresh && !Generate(false)) {
+            dm.CloseDatabase();
+            QFile::remove(file);
+            return 1;
+        }
         RunOn("SQLite", false, out.path());
     }
     if (!noServer && PgAvailable()) {
