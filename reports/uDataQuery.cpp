@@ -107,13 +107,16 @@ TPageSql EntrySql()
     return {{Plain("a.open_index"), Plain("d.room_name"), Plain("d.lock_no"), Plain("a.open_time"),
              CardType("a.card_type", false), Plain("a.card_no"), Plain("a.subcard_no"), Plain("a.card_holder"),
              CaseOf(QStringLiteral("a.open_flag"), {{170, T("CARD_MSG_0035")}}, &notOpened), Plain("c.oper_name"),
-             Plain("b.oper_time")},
+             Plain("coalesce(b.oper_time, e.oper_time)")},
             // A record belongs to the issued card of its numbers and type; guest,
-            // relet and floor cards also by their room.
-            QStringLiteral("zqOpenRecord a left join zqCard b on a.card_no = b.card_no and a.subcard_no = b.subcard_no"
-                           " and a.card_type = b.card_type"
-                           " and (a.card_type not in (27, 14, 29) or a.room_code = b.room_code)"
-                           " left join zqOperator c on b.oper_code = c.oper_code"
+            // relet and floor cards (b) also by their room, the others (e) not. Two
+            // joins, so that each is one look-up in ix_zqCard_card_room.
+            QStringLiteral("zqOpenRecord a"
+                           " left join zqCard b on a.card_type in (27, 14, 29) and b.card_type = a.card_type"
+                           " and b.card_no = a.card_no and b.subcard_no = a.subcard_no and b.room_code = a.room_code"
+                           " left join zqCard e on a.card_type not in (27, 14, 29) and e.card_type = a.card_type"
+                           " and e.card_no = a.card_no and e.subcard_no = a.subcard_no"
+                           " left join zqOperator c on c.oper_code = coalesce(b.oper_code, e.oper_code)"
                            " left join zqRoom d on a.room_code = d.room_code"),
             QString(), QStringLiteral("a.open_index desc")};
 }
