@@ -114,7 +114,8 @@ TPageSql EntrySql()
             QStringLiteral("zqOpenRecord a"
                            " left join zqCard b on a.card_type in (27, 14, 29) and b.card_type = a.card_type"
                            " and b.card_no = a.card_no and b.subcard_no = a.subcard_no and b.room_code = a.room_code"
-                           " left join zqCard e on a.card_type not in (27, 14, 29) and e.card_type = a.card_type"
+                           " left join zqCard e on e.card_type = case when a.card_type in (27, 14, 29) then -1"
+                           " else a.card_type end"
                            " and e.card_no = a.card_no and e.subcard_no = a.subcard_no"
                            " left join zqOperator c on c.oper_code = coalesce(b.oper_code, e.oper_code)"
                            " left join zqRoom d on a.room_code = d.room_code"),

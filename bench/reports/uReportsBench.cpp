@@ -98,21 +98,24 @@ bool Generate(bool server)
     ok = ok && Exec(QStringLiteral("insert into zqRoom(block_no,floor_no,room_code,room_name,lock_no,lock_type,lock_range,passage)"
                                    " select 1, %1 + 1, %2, %3, n, 0, '', 0 from %4")
                         .arg(Mod(server, "(n - 1)", 20), roomCode("(n - 1)"), Text(server, "n + 100"), Series(server, 2000)));
-    // Guest cards mostly; 3 % relets, some staff and security cards.
+    // Guest cards mostly (numbered per room), 3 % relets; staff and security cards
+    // numbered once each.
     const QString type = QStringLiteral("case when %1 < 3 then 14 when %1 < 6 then 28 when %1 < 8 then 32 else 27 end")
                              .arg(Mod(server, "n", 100));
     ok = ok && Exec(QStringLiteral("insert into zqCard(card_type,card_no,subcard_no,emp_name,room_code,expire_time,"
                                    "oper_code,oper_time,guest_checkintime,guest_sex,guest_passport) "
-                                   "select %1, n / 2000, 0, 'Guest ' || %2, %3, %4, '7', %5, %5, %6, 'P' || %2 from %7")
+                                   "select %1, case when %8 < 3 or %8 >= 8 then n / 2000 else n end, 0, 'Guest ' || %2, %3, %4, '7', %5, %5,"
+                                   " %6, 'P' || %2 from %7")
                         .arg(type, Text(server, "n"), roomCode("(n - 1)"), TimeOf(server, "n + 86400", kCards, false),
-                             TimeOf(server, "n", kCards, false), Mod(server, "n", 2), Series(server, kCards)));
+                             TimeOf(server, "n", kCards, false), Mod(server, "n", 2), Series(server, kCards),
+                             Mod(server, "n", 100)));
     ok = ok && Exec(QStringLiteral("insert into zqOpenRecord(room_code,card_type,card_no,subcard_no,card_holder,open_flag,"
                                    "open_time) select %1, 27, n / 5556, 0, 'Guest ' || %2, 170, %3 from %4")
                         .arg(roomCode("(n / 3 - 1)"), Text(server, "n / 3"), TimeOf(server, "n", kOpenings, true),
                              Series(server, kOpenings)));
     ok = ok && Exec(QStringLiteral("insert into zqpatrolrecords(card_type,card_no,subcard_no,card_holder,room_code,"
-                                   "patrol_flag,patrol_time) select 32, %1, 0, 'Guard', %2, 1, %3 from %4")
-                        .arg(Mod(server, "n", 50), Text(server, "n % 2000"), TimeOf(server, "n", kPatrols, true),
+                                   "patrol_flag,patrol_time) select 32, %1 * 100 + 6, 0, 'Guard', %2, 1, %3 from %4")
+                        .arg(Mod(server, "n", 30000), Text(server, "n % 2000"), TimeOf(server, "n", kPatrols, true),
                              Series(server, kPatrols)));
     ok = ok && Exec(QStringLiteral("insert into zqLog(log_time,log_description,log_operator,log_computer)"
                                    " select %1, 'Guest card issued', 'Mia', 'desk' from %2")
