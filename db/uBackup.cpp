@@ -54,7 +54,9 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    bool Check(QString* error)
+    // quick: PRAGMA quick_check (the pages and records, not whether each index
+    // matches its table), for a copy the program has just written itself.
+    bool Check(bool quick, QString* error)
     {
         if (!m_open) {
             *error = m_error;
@@ -62,7 +64,7 @@ public:
         }
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+        if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
             *error = QStringLiteral("not a database file (%1)").arg(q.lastError().text());
             return false;
         }
@@ -86,7 +88,7 @@ private:
     QString m_error;
 };
 
-bool CheckSqliteFile(const QString& path, QString* error)
+bool CheckSqliteFile(const QString& path, QString* error, bool quick = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -100,7 +102,7 @@ bool CheckSqliteFile(const QString& path, QString* error)
     }
     f.close();
     TSqliteCheck check(path);
-    return check.Check(error);
+    return check.Check(quick, error);
 }
 
 // A new, empty, owner-only file beside path whose name starts with path's name; it
@@ -190,8 +192,8 @@ bool BackupLocalFile(TdmMain& dm, const QString& target, QString* error, const T
             return false;
         }
     }
-    Report(progress, -1, QStringLiteral("PRAGMA integrity_check"));
-    if (!CheckSqliteFile(temp.Path(), error) || !ReplaceFile(temp.Path(), target, error))
+    Report(progress, -1, QStringLiteral("PRAGMA quick_check"));
+    if (!CheckSqliteFile(temp.Path(), error, true) || !ReplaceFile(temp.Path(), target, error))
         return false;
     temp.Keep();
     return true;
@@ -214,7 +216,7 @@ bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const 
         *error = copy.Error();
         return false;
     }
-    if (!CopyInto(source, copy.Path(), progress, error) || !CheckSqliteFile(copy.Path(), error))
+    if (!CopyInto(source, copy.Path(), progress, error) || !CheckSqliteFile(copy.Path(), error, true))
         return false;
     dm.CloseDatabase();
     auto reconnect = [&dm] { dm.ConnectDatabase(Settings().DatabaseType); };

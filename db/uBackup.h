@@ -10,7 +10,8 @@
 // environment, never on a command line.
 //
 // A backup is written to a temporary file beside the target and renamed into place
-// only when it checks out (the file: PRAGMA integrity_check and the zuVuri tables;
+// only when it checks out (the file: PRAGMA quick_check and the zuVuri tables; a
+// backup to be restored gets the full PRAGMA integrity_check;
 // the server: pg_restore --list reads it and lists the zuVuri tables), so a failed
 // backup never leaves a half file under the chosen name. A backup that does not
 // check out is never restored. After a restore the data module is connected again.

@@ -75,7 +75,8 @@ QString Text(bool server, const QString& expr) { return server ? QStringLiteral(
 // A time of the ten years from a row number: "YY-MM-DD HH:MM:SS" or the long form.
 QString TimeOf(bool server, const QString& n, qint64 rows, bool shortYear)
 {
-    const QString seconds = QStringLiteral("(%1 * 315360000 / %2)").arg(n).arg(rows);
+    const QString seconds = server ? QStringLiteral("((%1)::bigint * 315360000 / %2)").arg(n).arg(rows)
+                                   : QStringLiteral("(%1 * 315360000 / %2)").arg(n).arg(rows);
     if (server)
         return QStringLiteral("to_char(timestamp '2015-01-01' + %1 * interval '1 second', '%2')")
             .arg(seconds, shortYear ? "YY-MM-DD HH24:MI:SS" : "YYYY-MM-DD HH24:MI:SS");
