@@ -9,19 +9,26 @@
 
 namespace {
 QStringList g_list;
+QStringList g_problems;
 QHash<QString, QString> g_messages;  // keys upper-cased
 
 bool IsUsable(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
-    return !TIniFile(path).ReadString("Info", "Language", QString()).trimmed().isEmpty();
+    const TIniFile ini(path);
+    if (!ini.LoadError().isEmpty()) {
+        g_problems << ini.LoadError();
+        return false;
+    }
+    return !ini.ReadString("Info", "Language", QString()).trimmed().isEmpty();
 }
 }  // namespace
 
 void LoadLanguageList()
 {
     g_list.clear();
+    g_problems.clear();
     const QDir dir(ShippedPath("Language"));
     const QStringList fixed{"Chinese.ini", "English.ini"};
     for (const QString& name : fixed) {
@@ -31,7 +38,8 @@ void LoadLanguageList()
         if (IsUsable(path))
             g_list << path;
     }
-    QStringList others = dir.entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files, QDir::Name);
+    // System entries too (a FIFO, a device): they are reported, not read.
+    QStringList others = dir.entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files | QDir::System, QDir::Name);
     others.removeDuplicates();
     for (const QString& name : others) {
         if (fixed.contains(name, Qt::CaseInsensitive))
@@ -43,6 +51,8 @@ void LoadLanguageList()
 }
 
 const QStringList& LanguageList() { return g_list; }
+
+const QStringList& LanguageFileProblems() { return g_problems; }
 
 int& LanguageIndex() { return Settings().LanguageDefault; }
 

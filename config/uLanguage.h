@@ -8,6 +8,9 @@
 // "English.ini", then every other *.ini, each only when its [Info] Language is not blank.
 void LoadLanguageList();
 const QStringList& LanguageList();
+// The files the last LoadLanguageList could not read and left out, each with its
+// reason (not a regular file, larger than 1 MB, a read error).
+const QStringList& LanguageFileProblems();
 
 // The active language: Languages.Default of the settings, an index into the list.
 int& LanguageIndex();

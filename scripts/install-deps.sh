@@ -9,6 +9,7 @@ PACKAGES=(
   nettle-dev libsodium-dev libnfc-dev
   libgtest-dev libbenchmark-dev
   postgresql postgresql-client poppler-utils
+  clang libclang-rt-dev
   xvfb xauth fonts-noto-cjk fonts-dejavu-core
   desktop-file-utils appstream file
 )

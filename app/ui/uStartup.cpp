@@ -14,6 +14,8 @@
 #include "db/udmMain.h"
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "issuing/ui/ufmCard.h"
+#include "issuing/ui/ufrmDisabledCard.h"
 #include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
@@ -36,12 +38,14 @@ void RegisterHostFrames()
     RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
     RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
     RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
+    RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
 }
 
 // The data module's creation alone: boxes go to standard error (the fallback prompter).
 int CreateOnly()
 {
     TdmMain dm;
+    dm.CreateMissingUnasked();  // making the database is what was asked for
     if (!dm.Create())
         return 1;
     std::printf("%s\n", qPrintable(ProgramHome()));
@@ -78,6 +82,10 @@ void RegisterShellActions(TfrmMain& main)
     main.SetActionHandler(TActionTag::Connection, general);
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::DisabledCard, [&main] {
+        TfrmDisabledCard dlg(&main);
         dlg.exec();
     });
     RegisterHostFrames();

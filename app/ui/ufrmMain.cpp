@@ -570,7 +570,8 @@ void TfrmMain::RefreshRoomList()
     }
     QVector<TRoomRow> rows;
     if (!ReadRoomList(SelectedLocation(), filter, &rows)) {
-        SetRoomCount(0);
+        // Never "0 room(s)": an empty list after a failed read is not an empty hotel.
+        stbMain->SetPanelText(3, LangText(QStringLiteral("DB_MSG_0012")));
         return;
     }
     SetRoomCount(rows.size());

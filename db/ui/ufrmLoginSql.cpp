@@ -241,8 +241,12 @@ void TfrmLoginSql::OpenClick()
     const QFileInfo current(edtAccessFile->text());
     request.directory = edtAccessFile->text().isEmpty() ? ProgramHome() : current.absolutePath();
     const QString path = Prompter().FileName(request);
-    if (!path.isEmpty())
-        SetLimitedText(edtAccessFile, path, kPathLength);
+    if (path.isEmpty())
+        return;
+    SetLimitedText(edtAccessFile, path, kPathLength);
+    // A new file chosen here is the user's wish for a new database: made without asking.
+    if (TdmMain* dm = dmMain(); dm && !QFileInfo::exists(path))
+        dm->AllowNewDatabase(QFileInfo(edtAccessFile->text().trimmed()).absoluteFilePath());
 }
 
 void TfrmLoginSql::LoginClick()

@@ -1,5 +1,6 @@
 #include "reports/tool/uAdminTool.h"
 
+#include "app/uCommandLogin.h"
 #include "command_doc/zuvuri-admin.h"
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
@@ -62,6 +63,12 @@ TReportData PageReport(TDataPage page, const QVector<QStringList>& rows)
     return data;
 }
 }  // namespace
+
+bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason)
+{
+    const QString password = ReadCommandPassword(QStringLiteral("Password of operator %1: ").arg(code));
+    return LoginForCommand(code, password, action, reason) == TCommandLogin::Ok;
+}
 
 int TAdminTool::Fail(const QString& message)
 {

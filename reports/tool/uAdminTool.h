@@ -1,10 +1,17 @@
 #pragma once
 // zuvuri-admin: backup, restore and export of the data query's pages from the
 // command line, as the operator given with --operator (see packaging/man/zuvuri-admin.txt).
-#include "reports/tool/uAdminLogin.h"
+#include "config/uActionTag.h"
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
+
+// True when the operator may run the action; else false with the reason.
+using TOperatorCheck = std::function<bool(const QString& code, TActionTag action, QString* reason)>;
+// The command-line login of the tools (app/uCommandLogin): the password from
+// ZUVURI_PASSWORD, the terminal or standard input, and the action's permission.
+bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason);
 
 class TAdminTool {
 public:

@@ -21,6 +21,7 @@
 #include "setup/ui/ufrmSelectFloors.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
+#include "tools/shots/uShotIssuing.h"
 #include "reports/uReportRender.h"
 #include "reports/ui/uListReport.h"
 #include "reports/ui/ufrmData.h"
@@ -84,6 +85,7 @@ void TakeDialogs(TShotCamera& camera)
         TfrmSelectFloors floors(&masks);
         camera.Take(floors, "frmSelectFloors");
     }
+    TakeIssuingDialogs(camera);
 }
 
 template <class TFrame>
@@ -116,6 +118,8 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
     driver.Open<TfmLift>(TfmLift::pgLiftControl);
     driver.ClickRow("dbgLiftControl", 0);
     camera.Take(driver.Host(), "fmLift_1");
+
+    TakeCardFrame(camera, driver);
     driver.Close();
 }
 

@@ -184,20 +184,21 @@ TEST(GeneralDialog, TimeTextsFromTheFile)
     }
 }
 
-// A reader model or port the lists do not hold (written by hand, or by a newer
-// version) is kept as it is rather than saved as -1.
-TEST(GeneralDialog, UnknownReaderValuesAreKept)
+// A reader model or port outside the lists (written by hand) is pulled into them as
+// the settings load, so the dialog shows and saves a model and a port that exist.
+TEST(GeneralDialog, OutOfRangeReaderValuesArePulledIntoTheLists)
 {
     TTestHome home;
-    home.WriteFile("Setup.ini", "[Reader]\nType=5\nPort=9\n");
+    home.WriteFile("Setup.ini", "[Reader]\nType=5\nPort=-1\n");
     TScriptedPrompter prompter;
     TfrmGeneral form;
     form.show();
-    EXPECT_EQ(Child<QComboBox>(form, "cbReaderModel")->currentIndex(), -1);
+    EXPECT_EQ(Child<QComboBox>(form, "cbReaderModel")->currentIndex(), 1);
+    EXPECT_EQ(Child<QComboBox>(form, "cbPort")->currentIndex(), 0);
     Child<QPushButton>(form, "bbtnOK")->click();
     const TIniFile ini(home.File("Setup.ini"));
-    EXPECT_EQ(ini.ReadString("Reader", "Type", "?"), "5");
-    EXPECT_EQ(ini.ReadString("Reader", "Port", "?"), "9");
+    EXPECT_EQ(ini.ReadString("Reader", "Type", "?"), "1");
+    EXPECT_EQ(ini.ReadString("Reader", "Port", "?"), "0");
 }
 
 TEST(GeneralDialog, AFileThatCannotBeWrittenIsReportedNotConfirmed)

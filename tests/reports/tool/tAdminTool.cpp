@@ -140,7 +140,7 @@ TEST_P(AdminToolTest, WrongCommandLinesAndLoginsAreRefused)
     }
     TRun run = Admin({"export", "cards", "--csv", home.File("x.csv")}, "wrong");
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("login refused")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("The password is wrong.")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.File("x.csv")));
     // Without ZUVURI_PASSWORD and a terminal, one line of standard input.
     EXPECT_EQ(Admin({"export", "cards", "--csv", home.File("x.csv")}, QString(), oper.toUtf8() + "\n").code, 0);
@@ -151,7 +151,7 @@ TEST_P(AdminToolTest, WrongCommandLinesAndLoginsAreRefused)
                        {EncodeOperatorText(perms, oper), oper}));
     run = Admin({"backup", home.File("b.bak")}, oper);
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("no permission")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("You have no permission for this function.")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.File("b.bak")));
 }
 

@@ -1,0 +1,175 @@
+#include "issuing/uBlacklist.h"
+
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "db/udmMain.h"
+#include "db/uStoreQueries.h"
+#include "issuing/uCardKinds.h"
+
+#include <QSqlQuery>
+
+namespace {
+constexpr int kListedCards = 1000;
+const char* const kTypesOfList = "(a.card_type = 25 or a.card_type = 28 or a.card_type = 32 or a.card_type = 34"
+                                 " or a.card_type = 36)";
+
+// The type names are put in here, not into the statement.
+TBlacklistRead ReadCards(const QString& sql, const QVariantList& params, QList<TBlacklistCard>* cards)
+{
+    cards->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, params)) return TBlacklistRead::Failed;
+    while (q.next()) {
+        TBlacklistCard c;
+        c.CardType = q.value(0).toInt();
+        c.CardNo = q.value(1).toInt();
+        c.SubNo = q.value(2).toInt();
+        c.EmpName = q.value(3).toString();
+        c.ExpireTime = q.value(4).toString();
+        c.TypeName = IsBlacklistCardType(c.CardType) ? CardTypeName(c.CardType) : CardTypeName(43);
+        cards->append(c);
+    }
+    return TBlacklistRead::Read;
+}
+
+// A number condition: blank counts as 0; false when it is not a number.
+bool ConditionNumber(const QString& text, int* value)
+{
+    if (text.trimmed().isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+TBlacklistAdd InsertRow(const TBlacklistRow& card)
+{
+    const int count = BlacklistCount();
+    if (count < 0) return TBlacklistAdd::Failed;
+    if (count >= kMaxBlacklistRows) return TBlacklistAdd::Full;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select card_type from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
+                 {card.CardType, card.CardNo, card.SubNo}))
+        return TBlacklistAdd::Failed;
+    if (q.next()) return TBlacklistAdd::Listed;
+    q.finish();
+    if (!RunSQL(QStringLiteral("insert into zqBlackList(card_type, card_no, subcard_no) values(?,?,?)"),
+                {card.CardType, card.CardNo, card.SubNo}))
+        return TBlacklistAdd::Failed;
+    return TBlacklistAdd::Added;
+}
+}  // namespace
+
+const QList<int>& BlacklistCardTypes()
+{
+    static const QList<int> types = {25, 34, 28, 32, 36};
+    return types;
+}
+
+bool IsBlacklistCardType(int cardType) { return BlacklistCardTypes().contains(cardType); }
+
+TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistCard>* cards)
+{
+    cards->clear();
+    QString where;
+    QVariantList params;
+    if (c.ByHolder) {
+        where += QStringLiteral(" and a.emp_name = ?");
+        params << SqlText(c.Holder);
+    }
+    if (c.ByType) {
+        where += QStringLiteral(" and a.card_type = ?");
+        params << BlacklistCardTypes().value(c.TypeIndex, BlacklistCardTypes().first());
+    }
+    int number = 0;
+    if (c.ByCardNo) {
+        if (!ConditionNumber(c.CardNoText, &number)) return TBlacklistRead::BadNumber;
+        where += QStringLiteral(" and a.card_no = ?");
+        params << number;
+    }
+    if (c.BySubNo) {
+        if (!ConditionNumber(c.SubNoText, &number)) return TBlacklistRead::BadNumber;
+        where += QStringLiteral(" and a.subcard_no = ?");
+        params << number;
+    }
+    return ReadCards(QStringLiteral("select a.card_type, a.card_no, a.subcard_no, a.emp_name, a.expire_time"
+                                    " from zqCard a where %1%2 order by a.card_index desc limit %3")
+                         .arg(QLatin1String(kTypesOfList), where)
+                         .arg(kListedCards),
+                     params, cards);
+}
+
+TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards)
+{
+    return ReadCards(QStringLiteral("select a.card_type, a.card_no, a.subcard_no, a.emp_name, a.expire_time"
+                                    " from zqCard a, zqBlackList b where %1 and a.card_type = b.card_type"
+                                    " and a.card_no = b.card_no and a.subcard_no = b.subcard_no"
+                                    " order by a.card_type, a.card_no, a.subcard_no limit %2")
+                         .arg(QLatin1String(kTypesOfList))
+                         .arg(kListedCards),
+                     {}, cards);
+}
+
+int BlacklistCount()
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select count(*) from zqBlackList"))) return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+TIssuedCheck CheckIssuedCard(const TBlacklistRow& card)
+{
+    if (!IsBlacklistCardType(card.CardType)) return TIssuedCheck::NotIssued;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where card_type = ? and card_no = ? and subcard_no = ?"),
+                 {card.CardType, card.CardNo, card.SubNo}))
+        return TIssuedCheck::Failed;
+    return q.next() ? TIssuedCheck::Issued : TIssuedCheck::NotIssued;
+}
+
+TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card)
+{
+    // The count and the insert in one transaction, so the limit holds.
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active()) return TBlacklistAdd::Failed;
+    const TBlacklistAdd added = InsertRow(card);
+    if (added == TBlacklistAdd::Added && !transaction.Commit()) return TBlacklistAdd::Failed;
+    return added;
+}
+
+bool RemoveBlacklistRow(const TBlacklistRow& card)
+{
+    return RunSQL(QStringLiteral("delete from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
+                  {card.CardType, card.CardNo, card.SubNo});
+}
+
+bool ClearBlacklistRows() { return RunSQL(QStringLiteral("delete from zqBlackList")); }
+
+int AssignToBlacklist(const QList<TBlacklistRow>& cards)
+{
+    int added = 0;
+    for (const TBlacklistRow& card : cards) {
+        const TBlacklistAdd result = AddBlacklistRow(card);
+        if (result == TBlacklistAdd::Added) ++added;
+        if (result == TBlacklistAdd::Full) {
+            ShowInfo(LangText(QStringLiteral("CARD_MSG_0087")));
+            break;
+        }
+        if (result == TBlacklistAdd::Failed) break;
+    }
+    return added;
+}
+
+bool RemoveFromBlacklist(const TBlacklistRow& card)
+{
+    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1050")))) return false;
+    return RemoveBlacklistRow(card);
+}
+
+bool ClearBlacklist()
+{
+    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1051")))) return false;
+    return ClearBlacklistRows();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The blacklist: up to 76 staff cards (types 25, 28, 32, 34, 36) that the next
+// terminating card carries to the locks. The store reads and changes zqBlackList
+// with bound values; the rules on top ask and inform through the prompter, so the
+// blacklist dialog and the command line behave alike.
+#include "card/layout/uCardRows.h"
+
+#include <QList>
+#include <QString>
+
+constexpr int kMaxBlacklistRows = 76;
+
+// The types a blacklist may hold, in the order of the dialog's type list:
+// 25, 34, 28, 32, 36.
+const QList<int>& BlacklistCardTypes();
+bool IsBlacklistCardType(int cardType);
+
+// An issued card as the two grids show it.
+struct TBlacklistCard {
+    int CardType = 0;
+    int CardNo = 0;
+    int SubNo = 0;
+    QString TypeName;    // the language's name of the type (card_type1)
+    QString EmpName;
+    QString ExpireTime;
+    TBlacklistRow Row() const { return {CardType, CardNo, SubNo}; }
+};
+
+// The conditions of "&Set Conditions...", each used only when its box is checked.
+struct TIssuedCardConditions {
+    bool ByHolder = false;
+    QString Holder;       // edtCardHolder: the holder's name
+    bool ByType = false;
+    int TypeIndex = 0;    // cbCardType1 index into BlacklistCardTypes()
+    bool ByCardNo = false;
+    QString CardNoText;   // edtCardNo; blank counts as "0"
+    bool BySubNo = false;
+    QString SubNoText;    // edtSubCardNo; blank counts as "0"
+};
+
+enum class TBlacklistRead { Read, Failed, BadNumber };
+// The newest 1000 issued cards of the blacklist types that meet the conditions
+// (card_index descending). BadNumber when a checked number condition is not a
+// number (nothing read).
+TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& conditions, QList<TBlacklistCard>* cards);
+// The blacklisted cards that have their zqCard row, in type, number, sub-number order
+// (at most 1000).
+TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards);
+// The number of zqBlackList rows (-1 when the query failed).
+int BlacklistCount();
+// Whether the issued card exists (a zqCard row of a blacklist type).
+enum class TIssuedCheck { Issued, NotIssued, Failed };
+TIssuedCheck CheckIssuedCard(const TBlacklistRow& card);
+
+enum class TBlacklistAdd { Added, Listed, Full, Failed };
+// One card: Full at 76 rows, Listed when it is already there, else inserted.
+TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card);
+bool RemoveBlacklistRow(const TBlacklistRow& card);
+bool ClearBlacklistRows();
+
+// ">" and ">>": adds the cards in order; once the list is full the rest is refused
+// and the information "CARD_MSG_0087" is shown (once). Returns the number added.
+int AssignToBlacklist(const QList<TBlacklistRow>& cards);
+// "<": question "DB_MSG_1050" (Yes/No), then removes the card. True when removed.
+bool RemoveFromBlacklist(const TBlacklistRow& card);
+// "<<": question "DB_MSG_1051" (Yes/No), then empties the list. True when emptied.
+bool ClearBlacklist();

@@ -1,0 +1,295 @@
+#include "issuing/uCardIssue.h"
+
+#include "card/device/uCardGeometry.h"
+#include "card/layout/uCardEncoder.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "card/store/uCardOperations.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "db/uDialect.h"
+#include "db/udmMain.h"
+#include "db/uStoreQueries.h"
+#include "issuing/uCardKinds.h"
+#include "issuing/uCardNumbering.h"
+#include "issuing/uCardRecord.h"
+#include "setup/uRoomRules.h"
+
+#include <QSqlQuery>
+
+namespace {
+constexpr int kCardSectors = 16;  // the sectors "Change Card Sector" offers
+
+// A refusal: its message, the input it is about.
+bool Refuse(const QString& message, TRequestField field, TRequestField* focus)
+{
+    ShowInfo(message);
+    if (focus) *focus = field;
+    return false;
+}
+
+bool RefuseKey(const char* key, TRequestField field, TRequestField* focus)
+{
+    return Refuse(LangText(QLatin1String(key)), field, focus);
+}
+
+// The time of issue of a time card: the server's clock on the server kind.
+bool TimeCardStart(QDateTime* start)
+{
+    *start = QDateTime::currentDateTime();
+    if (!ServerDialect()) return true;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, ServerTimeSQL(true))) return false;
+    if (q.next()) {
+        const QDateTime server = QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (server.isValid()) *start = server;
+    }
+    return true;
+}
+
+QDateTime ChosenExpiry(const TCardRequest& request, TCardExpiry expiry)
+{
+    const QDateTime chosen = request.Expiry.isValid() ? request.Expiry : DefaultExpiry();
+    switch (expiry) {
+    case TCardExpiry::Default: return request.Expiry.isValid() ? request.Expiry : DefaultExpiry();
+    case TCardExpiry::ChosenDate: return QDateTime(chosen.date(), QTime(0, 0));
+    default: return chosen;
+    }
+}
+
+// The numbering key of a floor card: its floor (lock number div 256), when a lock
+// number is known.
+QString NumberingKey(const TCardRequest& request)
+{
+    if (request.CardType != 29 || request.LockNoText.trimmed().isEmpty()) return QString();
+    return QString::number(request.LockNoText.trimmed().toInt() / 256);
+}
+
+// CardNo and SubNo of the card as the stored rows stand; false when the numbers
+// cannot be read (nothing is to be numbered then) or the sub-number limit refuses it.
+bool NumberCard(const TCardRequest& request, TCardInfo& info, bool* failed)
+{
+    *failed = false;
+    TCardNumbers max;
+    if (GetMaxCardNumbers(request.CardType, NumberingKey(request), &max) != TNumberRead::Read) {
+        *failed = true;
+        return false;
+    }
+    const TCardKind* kind = CardKindOfType(request.CardType);
+    const bool choice = kind && kind->Numbering != TCardNumberingKind::NewNumber;
+    const TCardNumbers next = NextCardNumbers(max, choice ? request.NewNumber : true);
+    info.CardNo = next.CardNo;
+    info.SubNo = next.SubNo;
+    return !CheckSubCardLimit(request.CardType, info.SubNo);
+}
+
+// DoorFirst and DoorLast of a lock number card from the common door's lock range.
+void SetCommonDoor(const QString& range, TCardInfo& info)
+{
+    info.DoorFirst = 0;
+    info.DoorLast = 0;
+    QString first, last;
+    if (ParseLockRange(range, &first, &last)) {
+        info.DoorFirst = first.toInt();
+        info.DoorLast = last.toInt();
+    }
+}
+
+// The checks and fields of each type (step 2 of PrepareCard).
+bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
+{
+    const TCardKind* kind = CardKindOfType(r.CardType);
+    if (!kind) return RefuseKey("CARD_MSG_0089", TRequestField::None, focus);
+    const auto holder = [&] {
+        return r.HolderPicked ? true : RefuseKey("CARD_MSG_0057", TRequestField::Holder, focus);
+    };
+    switch (r.CardType) {
+    case 21: {
+        TSettings& s = Settings();
+        info.LockSectorNew = s.LockSector;
+        if (!LoadSettingCardSections(info)) return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), 21), TRequestField::None, focus);
+        const int motor = r.MotorEdit * 2 + (r.SetMotor ? 1 : 0);
+        const int pressure = r.PressureEdit * 2 + (r.SetPressure ? 1 : 0);
+        s.Motor = motor;
+        s.Pressure = pressure;
+        if (motor < pressure) return RefuseKey("CARD_MSG_0082", TRequestField::Motor, focus);
+        if (r.Choices.ChangeCardSector && !ValidNewLockSector(r.Choices.NewSector))
+            return RefuseKey("CARD_MSG_0088", TRequestField::NewSector, focus);
+        return true;
+    }
+    case 22:
+        info.SysKey = Globals().SectorKey;
+        return true;
+    case 23:
+        if (!r.RoomPicked) return RefuseKey("CARD_MSG_0055", TRequestField::Room, focus);
+        if (!r.LockNoText.trimmed().isEmpty()) info.LockNo = r.LockNoText.trimmed().toInt();
+        info.RoomCode = r.RoomCode;
+        info.ApartNo = r.ApartmentText.trimmed().toInt();
+        SetCommonDoor(r.CommonDoorText, info);
+        info.Passage = r.Passage ? 1 : 0;
+        return true;
+    case 24: {
+        QDateTime start;
+        if (!TimeCardStart(&start)) return false;
+        bool number = false;
+        const int minutes = r.DelayText.trimmed().toInt(&number);
+        if (!number) return RefuseKey("CARD_MSG_0056", TRequestField::Delay, focus);
+        info.CardTime = start.addSecs(qint64(minutes) * 60);
+        return true;
+    }
+    case 28:
+        if (r.RoomSection < 0) return RefuseKey("CARD_MSG_0060", TRequestField::RoomSection, focus);
+        if (r.TimeSection < 0) return RefuseKey("CARD_MSG_0059", TRequestField::TimeSection, focus);
+        if (!holder()) return false;
+        info.RoomSection = r.RoomSection;
+        info.TimeSection = r.TimeSection;
+        break;
+    case 29:
+        if (!r.RoomPicked && r.LockNoText.trimmed().isEmpty())
+            return RefuseKey("CARD_MSG_0058", TRequestField::Floor, focus);
+        if (!holder()) return false;
+        info.RoomCode = r.RoomCode;
+        info.LockNo = r.LockNoText.trimmed().toInt();
+        break;
+    case 30:
+        if (!holder()) return false;
+        info.ClearMask = r.ClearMask;
+        info.TempClear = r.TempClear;
+        break;
+    default:
+        if (!holder()) return false;
+        break;
+    }
+    // The holder types: passage (25), expiry and drinks.
+    if (r.CardType == 25) info.Passage = r.Passage ? 1 : 0;
+    if (kind->Expiry != TCardExpiry::IssueTime) info.CardTime = ChosenExpiry(r, kind->Expiry);
+    if (r.CardType == 25 || r.CardType == 28 || r.CardType == 32 || r.CardType == 34) info.DrinkCount = r.DrinkCount;
+    return true;
+}
+
+// The write mode of a secret card: 2 with the original password, 1 while a system
+// change of the password waits to reach the locks, else 0.
+bool SecretCardMode(const TCardRequest& request, int* mode)
+{
+    *mode = amMoveToCurrent;
+    if (request.CardType != 22) return true;
+    if (request.Original) {
+        *mode = amToFactory;
+        return true;
+    }
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select sys_no from zqSysdata where pwd_ctrl = ? order by sys_no desc"), {1}))
+        return false;
+    if (q.next()) *mode = amToPrevious;
+    return true;
+}
+
+// The secret card has carried the system change to the locks.
+bool ResetSystemMarkers(const TCardRequest& request)
+{
+    if (request.CardType != 22) return true;
+    if (request.Original) return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0 where sys_no >= 0"));
+    return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0, pwd_ctrl = 0 where sys_no >= 0"));
+}
+
+// A card written whose row could not be kept: it must not open anything.
+void ClearUnrecordedCard(int cardType)
+{
+    EncodeClearedCard(0xFF);
+    const bool cleared = WriteCardWithStoredKeys(27, amMoveToCurrent) == 0;
+    ShowError(CardMessage(cleared ? QStringLiteral("CARD_MSG_0085") : QStringLiteral("CARD_MSG_0086"), cardType));
+}
+
+// A setting card with "Change Card Sector": later cards use the new lock sector.
+void MoveLockSector(const TCardRequest& request)
+{
+    if (request.CardType != 21 || !request.Choices.ChangeCardSector) return;
+    Settings().LockSector = request.Choices.NewSector * 4 + 1;
+    if (!SaveSettings()) ShowError(SettingsWriteErrorText());
+}
+
+TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info)
+{
+    TIssueResult r;
+    r.Outcome = outcome;
+    r.CardType = info.CardType;
+    r.CardNo = info.CardNo;
+    r.SubNo = info.SubNo;
+    r.CardTime = info.CardTime;
+    return r;
+}
+
+// Steps 3 to 5: number under the lock, store, write, commit.
+TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
+{
+    const int type = request.CardType;
+    int mode = amMoveToCurrent;
+    {
+        TTransaction transaction(TTransactionLock::Write);
+        if (!transaction.Active() || !LockCardNumbering(type)) return Result(TIssueOutcome::Failed, info);
+        bool failed = false;
+        if (!NumberCard(request, info, &failed))
+            return Result(failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info);
+        if (!EncodeCardFromStore(info, request.Choices)) {
+            transaction.Rollback();
+            ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0089"), type));
+            return Result(TIssueOutcome::Refused, info);
+        }
+        if (!SecretCardMode(request, &mode) || !InsertCardRecord(CardRecordOf(request, info))
+            || !ResetSystemMarkers(request))
+            return Result(TIssueOutcome::Failed, info);
+        if (WriteCardWithStoredKeys(type, mode) != 0) {
+            transaction.Rollback();
+            ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0047"), type));
+            return Result(TIssueOutcome::NotWritten, info);
+        }
+        if (!transaction.Commit()) {
+            ClearUnrecordedCard(type);
+            return Result(TIssueOutcome::CommitFailed, info);
+        }
+    }
+    ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0048"), type));
+    MoveLockSector(request);
+    return Result(TIssueOutcome::Issued, info);
+}
+}  // namespace
+
+bool ValidNewLockSector(int sector)
+{
+    if (sector < 1 || sector >= kCardSectors) return false;
+    const int lockSector = sector * 4 + 1;
+    return ValidHeaderSector(lockSector) && SectorOfBlock(Settings().LiftSector) != sector;
+}
+
+bool PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus)
+{
+    if (focus) *focus = TRequestField::None;
+    info.SysCode = CurrentSystemCode();
+    info.CardType = request.CardType;
+    info.CardNo = 0;
+    info.SubNo = 0;
+    info.CardTime = QDateTime::currentDateTime();
+    info.DrinkCount = 0;
+    if (!PrepareType(request, info, focus)) return false;
+    bool failed = false;
+    if (!NumberCard(request, info, &failed)) return false;
+    if (!EncodeCardFromStore(info, request.Choices))
+        return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), request.CardType), TRequestField::None, focus);
+    return true;
+}
+
+TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info)
+{
+    TRequestField focus = TRequestField::None;
+    if (!PrepareCard(request, info, &focus)) {
+        TIssueResult r = Result(TIssueOutcome::Refused, info);
+        r.CardType = request.CardType;
+        r.Focus = focus;
+        return r;
+    }
+    if (AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"), request.CardType), mbOK | mbCancel, mbOK) != mbOK)
+        return Result(TIssueOutcome::Cancelled, info);
+    return WriteAndStore(request, info);
+}

@@ -1,0 +1,92 @@
+#include "issuing/uCardNumbering.h"
+
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "db/uStoreQueries.h"
+#include "issuing/uCardKinds.h"
+
+#include <QSqlQuery>
+
+namespace {
+// The first key of the advisory locks of card numbering; the second is the type.
+constexpr int kNumberingLockClass = 0x7A71;  // "zq"
+constexpr int kGuestRelet = 14;
+constexpr int kGuestNumberFloor = 40000;
+
+int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+}  // namespace
+
+TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max)
+{
+    *max = TCardNumbers();
+    QString rows = QStringLiteral("card_type = ?");
+    QVariantList params{cardType};
+    if (cardType == 27) {
+        rows = QStringLiteral("(card_type = ? or card_type = ?) and room_code = ?");
+        params = {27, kGuestRelet, SqlText(key)};
+    } else if (cardType == 29 && !key.trimmed().isEmpty()) {
+        rows = QStringLiteral("card_type = ? and floor_no = ?");
+        params = {cardType, key.trimmed().toInt()};
+    }
+    // Both numbers in one statement that reads one index entry (ix_zqCard_card, or
+    // ix_zqCard_floor per floor). The local file walks the index backwards, where a
+    // missing sub-number sorts last as max() would skip it; the server does the same
+    // with two seeks, since its descending order puts missing values first.
+    QString sql;
+    QSqlQuery q = ForwardQuery();
+    bool opened = false;
+    if (dmMain() && dmMain()->IsServer()) {
+        sql = QStringLiteral("select m.top_no, (select max(subcard_no) from zqCard where %1 and card_no = m.top_no)"
+                             " from (select max(card_no) as top_no from zqCard where %1) m")
+                  .arg(rows);
+        opened = OpenSQL(q, sql, params + params);
+    } else {
+        sql = QStringLiteral("select card_no, subcard_no from zqCard where %1 and card_no is not null"
+                             " order by card_no desc, subcard_no desc limit 1")
+                  .arg(rows);
+        opened = OpenSQL(q, sql, params);
+    }
+    if (!opened) return TNumberRead::Failed;
+    if (q.next()) {
+        max->CardNo = IntOrZero(q.value(0));
+        max->SubNo = IntOrZero(q.value(1));
+    }
+    if (cardType == 27 && max->CardNo <= kGuestNumberFloor) max->CardNo = kGuestNumberFloor + 1;
+    return TNumberRead::Read;
+}
+
+TCardNumbers NextCardNumbers(const TCardNumbers& max, bool newNumber)
+{
+    if (newNumber) return {max.CardNo + 1, 0};
+    return {max.CardNo, max.SubNo + 1};
+}
+
+int SubCardLimit(int cardType)
+{
+    const TSettings& s = Settings();
+    switch (cardType) {
+    case 25: return s.EmergencyCard;
+    case 27: return s.GuestCard;
+    case 28: return s.GafferCard;
+    case 29: return s.FloorCard;
+    default: return -1;
+    }
+}
+
+bool CheckSubCardLimit(int cardType, int subNo)
+{
+    const int limit = SubCardLimit(cardType);
+    if (limit < 0 || subNo < limit) return false;
+    ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0040"), cardType));
+    return true;
+}
+
+bool LockCardNumbering(int cardType)
+{
+    TdmMain* dm = dmMain();
+    if (!dm || !dm->IsServer()) return true;  // the local file's transaction holds the write lock
+    const int lockType = cardType == kGuestRelet ? 27 : cardType;
+    QSqlQuery q = ForwardQuery();
+    return OpenSQL(q, QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {kNumberingLockClass, lockType});
+}

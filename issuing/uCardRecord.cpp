@@ -1,0 +1,58 @@
+#include "issuing/uCardRecord.h"
+
+#include "config/uGlobals.h"
+#include "db/udmMain.h"
+
+namespace {
+QString TimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+}  // namespace
+
+TCardRecord CardRecordOf(const TCardRequest& request, const TCardInfo& info)
+{
+    const int type = info.CardType;
+    TCardRecord r;
+    r.CardType = type;
+    r.CardNo = info.CardNo;
+    r.SubNo = info.SubNo;
+    const bool system = type >= 21 && type <= 24;
+    if (!system && request.HolderPicked) {
+        r.EmpNo = request.HolderNo.trimmed().isEmpty() ? QStringLiteral("0") : request.HolderNo.trimmed();
+        r.EmpName = request.HolderName;
+    }
+    if (type == 23 || type == 29) r.RoomCode = request.RoomCode;
+    if (type == 29) r.FloorNo = info.LockNo / 256;
+    if (type == 26) {
+        r.CommonDoorStart = info.DoorFirst;
+        r.CommonDoorEnd = info.DoorLast;
+    }
+    if (type == 28) {
+        r.TimeSection = info.TimeSection;
+        r.RoomSection = info.RoomSection;
+    }
+    r.ExpireTime = TimeText(info.CardTime);
+    if (type == 23 || type == 25) r.Passage = request.Passage ? 1 : 0;
+    if (type == 26) r.Passage = info.Passage;
+    if (type == 30) {
+        r.Temporary = info.TempClear;
+        r.Clear = info.ClearMask;
+    }
+    r.OperCode = Globals().CurrentOperatorCode;
+    r.OperTime = NowText();
+    return r;
+}
+
+bool InsertCardRecord(const TCardRecord& r)
+{
+    const QString now = NowText();
+    return RunSQL(QStringLiteral(
+                      "insert into zqCard(card_type, card_no, subcard_no, emp_no, emp_name, room_code, floor_no,"
+                      " commondoor_start, commondoor_end, apartment_start, apartment_end, time_section, room_section,"
+                      " expire_time, card_status, card_passage, card_temporary, card_clear, oper_code, oper_time,"
+                      " guest_consumption, guest_checkintime, guest_checkout, guest_days, guest_sex, guest_old,"
+                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo)"
+                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,0,?,0,0,0,0,'','','','','')"),
+                  {r.CardType, r.CardNo, r.SubNo, r.EmpNo.toInt(), SqlText(r.EmpName), SqlText(r.RoomCode), r.FloorNo,
+                   r.CommonDoorStart, r.CommonDoorEnd, SqlText(r.ApartmentStart), SqlText(r.ApartmentEnd),
+                   r.TimeSection, r.RoomSection, SqlText(r.ExpireTime), r.Passage, r.Temporary, r.Clear,
+                   SqlText(r.OperCode), SqlText(r.OperTime), now});
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The zqCard row of an issued card: its values by type, and the one insert with
+// every value bound.
+#include "card/layout/uCardInfo.h"
+#include "issuing/uCardRequest.h"
+
+#include <QString>
+
+struct TCardRecord {
+    int CardType = 0;
+    int CardNo = 0;
+    int SubNo = 0;
+    QString EmpNo = QStringLiteral("0");  // "0" when there is no holder
+    QString EmpName;
+    QString RoomCode;
+    int FloorNo = 0;
+    int CommonDoorStart = 0;
+    int CommonDoorEnd = 0;
+    QString ApartmentStart;
+    QString ApartmentEnd;
+    int TimeSection = 0;
+    int RoomSection = 0;
+    QString ExpireTime;  // "YYYY-MM-DD HH:MM:SS"
+    int Passage = 0;
+    int Temporary = 0;
+    int Clear = 0;
+    QString OperCode;
+    QString OperTime;    // "YYYY-MM-DD HH:MM:SS"
+};
+
+// The row of a prepared staff or function card (every type but 27): the columns of
+// its type from the request and the card data, the current operator, now.
+TCardRecord CardRecordOf(const TCardRequest& request, const TCardInfo& info);
+
+// Inserts the row (guest columns: consumption 0, check-in time now, check-out 0,
+// days, sex and age 0, empty texts). False after the error box when it failed.
+bool InsertCardRecord(const TCardRecord& record);

@@ -1,0 +1,163 @@
+#include "issuing/uDisabledCard.h"
+
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardEncoder.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "card/store/uCardOperations.h"
+#include "card/uCardDevice.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "db/udmMain.h"
+#include "db/uStoreQueries.h"
+#include "issuing/uCardKinds.h"
+#include "issuing/uIssuingLookups.h"
+
+#include <QSqlQuery>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr int kClearedType = 13;       // the type byte of a checked-out (cleared) guest card
+constexpr int kReletType = 14;
+constexpr uint8_t kCancelledFill = 0xFF;
+constexpr uint8_t kClearedFill = 13;
+constexpr int kWritePauseMs = 100;
+
+// The zqCard rows of the card read, as the statement that finds and marks them says.
+struct TMatchedRows {
+    QString Where;  // after "where"
+    QVariantList Params;
+};
+
+TMatchedRows RowsOf(int type, int no, int sub) { return {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ?"), {type, no, sub}}; }
+
+enum class TRowFind { Found, Missing, Failed };
+TRowFind FindRow(const TMatchedRows& rows)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where ") + rows.Where, rows.Params)) return TRowFind::Failed;
+    return q.next() ? TRowFind::Found : TRowFind::Missing;
+}
+
+bool ShowsNoRecordMessage(int type) { return (type >= 21 && type <= 26) || type == 28 || type == 30 || type == 31; }
+
+TDisabledResult Outcome(TDisabledResult r, TDisabledOutcome outcome, const char* key = nullptr)
+{
+    r.Outcome = outcome;
+    if (key) ShowInfo(LangText(QLatin1String(key)));
+    return r;
+}
+
+// The guest card's rows: type 27 of the room of its lock, or the relet type 14.
+TRowFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
+{
+    TIssuingRoom room;
+    const TLookup found = FindRoomByLockNo(lockNo, &room);
+    if (found == TLookup::Failed) return TRowFind::Failed;
+    const QString roomCode = found == TLookup::Found ? room.RoomCode : QString();
+    for (const int type : {27, kReletType}) {
+        *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
+                 {type, h.CardNo, h.SubNo, SqlText(roomCode)}};
+        const TRowFind find = FindRow(*rows);
+        if (find != TRowFind::Missing) return find;
+    }
+    return TRowFind::Missing;
+}
+
+// Marks the rows, writes the cleared block, commits only when it was written.
+TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_t fill)
+{
+    {
+        TTransaction transaction(TTransactionLock::Write);
+        if (!transaction.Active()) return Outcome(r, TDisabledOutcome::Failed);
+        if (!RunSQL(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ? where ") + rows.Where,
+                    QVariantList{NowText(), SqlText(Globals().CurrentOperatorCode)} + rows.Params))
+            return Outcome(r, TDisabledOutcome::Failed);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
+        EncodeClearedCard(fill);
+        if (WriteCardWithStoredKeys(27, 0) != 0) {
+            transaction.Rollback();
+            return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
+        }
+        if (!transaction.Commit()) return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
+    }
+    return Outcome(r, TDisabledOutcome::Disabled, "CARD_MSG_0080");
+}
+}  // namespace
+
+QString DisabledListTypeName(int cardType)
+{
+    if (cardType == kReletType) return CardTypeName(27);
+    if (cardType == 33) return CardTypeName(29);
+    if ((cardType >= 21 && cardType <= 32) || cardType == 34 || cardType == 35 || cardType == 36 || cardType == 50)
+        return CardTypeName(cardType);
+    return QString();
+}
+
+bool ReadDisabledCards(QList<TDisabledCardRow>* rows)
+{
+    rows->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select a.card_type, a.card_no, a.subcard_no, b.room_name, a.emp_name, a.expire_time,"
+                                   " a.oper_code, a.oper_time, a.disabler_id, a.disabled_time"
+                                   " from zqCard a left join zqRoom b on (a.room_code = b.room_code)"
+                                   " where a.card_status = ? order by a.disabled_time desc, a.card_index desc"),
+                 {1}))
+        return false;
+    while (q.next()) {
+        TDisabledCardRow r;
+        r.CardType = q.value(0).toInt();
+        r.TypeName = DisabledListTypeName(r.CardType);
+        r.CardNo = q.value(1).toInt();
+        r.SubNo = q.value(2).toInt();
+        r.RoomName = q.value(3).toString();
+        r.EmpName = q.value(4).toString();
+        r.ExpireTime = q.value(5).toString();
+        r.OperCode = q.value(6).toString();
+        r.OperTime = q.value(7).toString();
+        r.DisablerId = q.value(8).toString();
+        r.DisabledTime = q.value(9).toString();
+        rows->append(r);
+    }
+    return true;
+}
+
+TDisabledResult RunDisabledStep()
+{
+    TDisabledResult r;
+    if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0078")))) return Outcome(r, TDisabledOutcome::Declined);
+    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return Outcome(r, TDisabledOutcome::ReadFailed);
+    const uint8_t* block = ReadBlock(0);
+    const TCardHeader h = DecodeCardHeader(block);
+    r.CardType = block[2];
+    r.CardNo = h.CardNo;
+    r.SubNo = h.SubNo;
+    TMatchedRows rows;
+    TRowFind find = TRowFind::Missing;
+    uint8_t fill = kClearedFill;
+    if (r.CardType == 27) {
+        find = FindGuestRows(h, ReadBE16(block + 11), &rows);
+    } else if (r.CardType == 29) {
+        rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and floor_no = ?"),
+                {29, h.CardNo, h.SubNo, int(block[11])}};
+        find = FindRow(rows);
+    } else {
+        rows = RowsOf(r.CardType, h.CardNo, h.SubNo);
+        find = FindRow(rows);
+        fill = kCancelledFill;
+        if (find == TRowFind::Missing) {
+            // A card the desk has disabled carries a header of 0xFF bytes.
+            if (r.CardType == kClearedType || IsCancelledHeader(block))
+                return Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
+            if (h.Validity == THeaderValidity::BadChecksum)
+                return Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0082");
+            return Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
+        }
+    }
+    if (find == TRowFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
+    if (find == TRowFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
+    return ClearAndMark(r, rows, fill);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Disabling a card at hand: read it, match its zqCard row, overwrite its lock data so
+// that locks refuse it, and mark the row disabled with time and operator; and the
+// list of disabled cards. The disabled card dialog, the check-card dialog and the
+// command line run the same step.
+#include <QList>
+#include <QString>
+
+// One row of the disabled card list, newest disabling first.
+struct TDisabledCardRow {
+    int CardType = 0;
+    QString TypeName;  // DisabledListTypeName
+    int CardNo = 0;
+    int SubNo = 0;
+    QString RoomName;
+    QString EmpName;
+    QString ExpireTime;
+    QString OperCode;
+    QString OperTime;
+    QString DisablerId;
+    QString DisabledTime;
+};
+
+// The type's name in the list: the name of 21..32, 34, 35, 36 and 50; the guest
+// card's for type 14, the floor card's for 33; empty for other types.
+QString DisabledListTypeName(int cardType);
+// Every zqCard row with card_status 1, by disabled_time descending. False after the
+// error box when the query failed.
+bool ReadDisabledCards(QList<TDisabledCardRow>* rows);
+
+enum class TDisabledOutcome {
+    Declined,        // the operator said No to "CARD_MSG_0078"
+    ReadFailed,      // the card could not be read (the reader's own box was shown)
+    AlreadyCleared,  // type byte 13 and no row: "CARD_MSG_0081"
+    BadChecksum,     // no row and a damaged header: "CARD_MSG_0082"
+    NoRecord,        // no matching row ("CARD_MSG_0083", or nothing for the types without it)
+    NotWritten,      // the cleared block was not written: "CARD_MSG_0079", nothing stored
+    Failed,          // a statement failed (its box was shown); the card was not written
+    CommitFailed,    // the card was cleared but its row could not be marked: "CARD_MSG_0091"
+    Disabled,        // cleared and its row marked: "CARD_MSG_0080"
+};
+
+struct TDisabledResult {
+    TDisabledOutcome Outcome = TDisabledOutcome::Declined;
+    int CardType = 0;  // of the card read
+    int CardNo = 0;
+    int SubNo = 0;
+};
+
+// The disabled step on the card on the reader. The row is marked inside a
+// transaction that is committed only when the cleared block was written.
+TDisabledResult RunDisabledStep();
