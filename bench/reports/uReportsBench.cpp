@@ -1,15 +1,15 @@
-// The data query, reports and backup on a database of ten years of a large hotel:
-// 3.6 million issued cards, 10 million lock opening records, 1 million patrol
-// records, 2,000 rooms and 100,000 log lines. Prints, for each page of the data
-// query, the time until its first 1000 rows are shown in the dialog and the time of
-// the bare query read to the end; a 10,000-row report written as PDF; a backup
-// against the bare VACUUM INTO / pg_dump -Fc.
+// The data query, reports and backup on the ten-year database (bench/tenyears: the
+// largest hotel with 3.6 million cards, 10 million opening records, 1 million patrol
+// records and 1 million log rows). Prints, for each page of the data query, the time
+// until its first 1000 rows are shown in the dialog and the time of the bare query
+// read to the end; a 10,000-row report written as PDF; a backup against the bare
+// VACUUM INTO / pg_dump -Fc.
 //
-//   bench_reports [--sqlite FILE] [--no-server]
+//   bench_reports [--tenth] [--dir=FOLDER] [--no-server]
 //
-// The SQLite file (default /tmp/zv-bench-reports/hotel.db) is made on the first run
-// and kept for the next ones; it is never part of the source tree or of ctest. The
-// server database is made on the test server of ZV_PG_HOST ... when one is named.
+// The databases are the ones bench_tenyears --make makes (in <build>/bench/tenyears,
+// never in the source tree or in ctest); a missing one is made first.
+#include "bench/tenyears/uTenYears.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/uBackup.h"
@@ -34,99 +34,7 @@
 #include <cstdio>
 
 namespace {
-constexpr qint64 kCards = 3600000;
-constexpr qint64 kOpenings = 10000000;
-constexpr qint64 kPatrols = 1000000;
-
 double Ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-bool Exec(const QString& sql)
-{
-    QSqlQuery q = dmMain()->NewQuery();
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-    return false;
-}
-
-// Numbers 1..n as a row source: generate_series on the server, a recursive CTE on SQLite.
-QString Series(bool server, qint64 n)
-{
-    return server ? QStringLiteral("generate_series(1, %1) as g(n)").arg(n)
-                  : QStringLiteral("(with recursive s(n) as (select 1 union all select n + 1 from s where n < %1)"
-                                   " select n from s) as g")
-                        .arg(n);
-}
-
-QString Mod(bool server, const QString& a, int b)
-{
-    Q_UNUSED(server);
-    return QStringLiteral("(%1 % %2)").arg(a).arg(b);
-}
-
-QString Pad(bool server, const QString& expr, int width)
-{
-    return server ? QStringLiteral("lpad((%1)::text, %2, '0')").arg(expr).arg(width)
-                  : QStringLiteral("substr('000000000000' || (%1), -%2, %2)").arg(expr).arg(width);
-}
-
-QString Text(bool server, const QString& expr) { return server ? QStringLiteral("(%1)::text").arg(expr) : expr; }
-
-// A time of the ten years from a row number: "YY-MM-DD HH:MM:SS" or the long form.
-QString TimeOf(bool server, const QString& n, qint64 rows, bool shortYear)
-{
-    const QString seconds = server ? QStringLiteral("((%1)::bigint * 315360000 / %2)").arg(n).arg(rows)
-                                   : QStringLiteral("(%1 * 315360000 / %2)").arg(n).arg(rows);
-    if (server)
-        return QStringLiteral("to_char(timestamp '2015-01-01' + %1 * interval '1 second', '%2')")
-            .arg(seconds, shortYear ? "YY-MM-DD HH24:MI:SS" : "YYYY-MM-DD HH24:MI:SS");
-    return QStringLiteral("strftime('%1', 1420070400 + %2, 'unixepoch')")
-        .arg(shortYear ? "%y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M:%S", seconds);
-}
-
-bool Generate(bool server)
-{
-    std::fprintf(stderr, "making the ten-year database (%s) ...\n", server ? "PostgreSQL" : "SQLite");
-    QElapsedTimer t;
-    t.start();
-    const QString room = QStringLiteral("'001' || %1 || %2 || '000'");
-    auto roomCode = [&](const QString& n) {
-        return room.arg(Pad(server, Mod(server, n, 20) + " + 1", 3), Pad(server, Mod(server, n + " / 20", 100) + " + 1", 3));
-    };
-    TTransaction tr;
-    bool ok = Exec("insert into zqBlock(block_no, block_name) values(1, 'Main')")
-              && Exec("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values('7','Mia','x','x')");
-    ok = ok && Exec(QStringLiteral("insert into zqRoom(block_no,floor_no,room_code,room_name,lock_no,lock_type,lock_range,passage)"
-                                   " select 1, %1 + 1, %2, %3, n, 0, '', 0 from %4")
-                        .arg(Mod(server, "(n - 1)", 20), roomCode("(n - 1)"), Text(server, "n + 100"), Series(server, 2000)));
-    // Guest cards mostly (numbered per room), 3 % relets; staff and security cards
-    // numbered once each.
-    const QString type = QStringLiteral("case when %1 < 3 then 14 when %1 < 6 then 28 when %1 < 8 then 32 else 27 end")
-                             .arg(Mod(server, "n", 100));
-    ok = ok && Exec(QStringLiteral("insert into zqCard(card_type,card_no,subcard_no,emp_name,room_code,expire_time,"
-                                   "oper_code,oper_time,guest_checkintime,guest_sex,guest_passport) "
-                                   "select %1, case when %8 < 3 or %8 >= 8 then n / 2000 else n end, 0, 'Guest ' || %2, %3, %4, '7', %5, %5,"
-                                   " %6, 'P' || %2 from %7")
-                        .arg(type, Text(server, "n"), roomCode("(n - 1)"), TimeOf(server, "n + 86400", kCards, false),
-                             TimeOf(server, "n", kCards, false), Mod(server, "n", 2), Series(server, kCards),
-                             Mod(server, "n", 100)));
-    ok = ok && Exec(QStringLiteral("insert into zqOpenRecord(room_code,card_type,card_no,subcard_no,card_holder,open_flag,"
-                                   "open_time) select %1, 27, n / 5556, 0, 'Guest ' || %2, 170, %3 from %4")
-                        .arg(roomCode("(n / 3 - 1)"), Text(server, "n / 3"), TimeOf(server, "n", kOpenings, true),
-                             Series(server, kOpenings)));
-    ok = ok && Exec(QStringLiteral("insert into zqpatrolrecords(card_type,card_no,subcard_no,card_holder,room_code,"
-                                   "patrol_flag,patrol_time) select 32, %1 * 100 + 6, 0, 'Guard', %2, 1, %3 from %4")
-                        .arg(Mod(server, "n", 30000), Text(server, "n % 2000"), TimeOf(server, "n", kPatrols, true),
-                             Series(server, kPatrols)));
-    ok = ok && Exec(QStringLiteral("insert into zqLog(log_time,log_description,log_operator,log_computer)"
-                                   " select %1, 'Guest card issued', 'Mia', 'desk' from %2")
-                        .arg(TimeOf(server, "n", 100000, false), Series(server, 100000)));
-    ok = ok && tr.Commit();
-    if (ok)
-        Exec(server ? "analyze" : "analyze");
-    std::fprintf(stderr, "made in %.0f s\n", Ms(t) / 1000);
-    return ok;
-}
 
 double Median(QVector<double> v)
 {
@@ -246,36 +154,45 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    QString file = QStringLiteral("/tmp/zv-bench-reports/hotel.db");
-    const int at = args.indexOf("--sqlite");
-    if (at >= 0 && at + 1 < args.size())
-        file = args.at(at + 1);
-    const bool noServer = args.contains("--no-server");
+    const QStringList args = app.arguments();
+    TTenYearsSize size;
+    if (args.contains("--tenth"))
+        size.Scale = 0.1;
+    QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/tenyears");
+    for (const QString& a : args)
+        if (a.startsWith("--dir="))
+            folder = a.mid(6);
+    const QString scripts = QStringLiteral(ZV_SOURCE_DIR "/db/schema");
 
     TTestHome home(true);
     home.UseLanguage(QStringLiteral("English.ini"));
-    QTemporaryDir out;
+    QTemporaryDir out(folder + QStringLiteral("/reports-XXXXXX"));
     {
+        const QString file = TenYearsSqliteFile(size, folder);
+        QDir().mkpath(folder);
+        if (!QFileInfo::exists(file) && !MakeTenYearsSqlite(size, file, scripts))
+            return 1;
         TdmMain dm;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        const bool fresh = !QFileInfo::exists(file);
         Settings().DatabaseType = 0;
         Settings().MsAccess = file;
         if (!dm.ConnectDatabase(0))
             return 1;
-        if (fresh && !Generate(false)) {
-            dm.CloseDatabase();
-            QFile::remove(file);
-            return 1;
-        }
         RunOn("SQLite", false, out.path());
     }
-    if (!noServer && PgAvailable()) {
-        TBackendDatabase database(TBackend::Postgres, QStringLiteral("zv_bench_reports"));
+    if (!args.contains("--no-server") && PgAvailable()) {
+        const QString name = TenYearsServerDatabase(size);
         TdmMain dm;
-        if (!database.Open(dm, QString()) || !Generate(true))
-            return 1;
+        TSettings& s = Settings();
+        s.DatabaseType = 1;
+        s.SQLServer = PgServer();
+        s.LoginUID = PgUser();
+        s.LoginPWD = PgPassword();
+        s.MsSQL = name;
+        if (!dm.ConnectDatabase(1) || !dm.TableExists(QStringLiteral("zqCard"))) {
+            dm.CloseDatabase();
+            if (!MakeTenYearsServer(size, name, scripts) || !dm.ConnectDatabase(1))
+                return 1;
+        }
         RunOn("PostgreSQL", true, out.path());
     }
     return 0;
