@@ -14,9 +14,11 @@
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
+#include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -52,6 +54,17 @@ int CreateOnly()
     return 0;
 }
 
+// Data Query, and the backup (also offered on exit) and restore of the database.
+void RegisterDataActions(TfrmMain& main)
+{
+    main.SetActionHandler(TActionTag::DataQuery, [&main] {
+        TfrmData dlg(&main);
+        dlg.exec();
+    });
+    main.BackupDatabase = [&main] { BackupDatabase(&main); };
+    main.SetActionHandler(TActionTag::DataRestore, [&main] { RestoreDatabase(&main); });
+}
+
 void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(TActionTag::ReLogin, [&main] {
@@ -82,6 +95,7 @@ void RegisterShellActions(TfrmMain& main)
     });
     RegisterHostFrames();
     RegisterFrameHostActions(main);
+    RegisterDataActions(main);
 }
 }  // namespace
 

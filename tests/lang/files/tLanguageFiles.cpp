@@ -48,6 +48,7 @@ QStringList MessageKeys()
          << Numbered(c, 1000, 1008) << Numbered(c, 1010, 1016) << Listed(c, {1018}) << Numbered(c, 1020, 1027)
          << Listed(c, {1050, 1060, 1062, 1065, 1069, 1070, 1071, 1072, 1073, 1080, 1081, 1082})
          << Listed(c, {2000, 2001, 2002, 2003, 2006, 2007, 2010, 2011, 2012, 2013, 2014});
+    keys << Numbered("RPT_MSG_", 1, 7);
     for (int t = 21; t <= 36; ++t)
         keys << QStringLiteral("CARD_TYPE_%1").arg(t);
     for (int t : {40, 41, 42, 43, 50})
