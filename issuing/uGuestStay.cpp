@@ -339,6 +339,11 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
     TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
     result.Kind = kind;
     result.RoomCode = room.RoomCode;
+    bool failed = false;
+    if (!StayStateAllows(room.RoomCode, kind, &failed)) {
+        if (failed) result.Outcome = TIssueOutcome::Failed;
+        return result;
+    }
     // As the rows stand now: a card refused by the limit or the encoder is refused
     // before the operator puts a card on the reader.
     TCardNumbers next;
