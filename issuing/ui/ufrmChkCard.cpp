@@ -29,7 +29,7 @@ TfrmChkCard::TfrmChkCard(QWidget* parent) : TfrmBase(parent)
     pgcCheckCard->addTab(tsCheckCard, QStringLiteral("Card Info"));
     vleCardInfo = new QTableWidget(0, 2, tsCheckCard);
     vleCardInfo->setObjectName(QStringLiteral("vleCardInfo"));
-    vleCardInfo->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
+    vleCardInfo->horizontalHeader()->hide();
     vleCardInfo->verticalHeader()->hide();
     vleCardInfo->horizontalHeader()->setStretchLastSection(true);
     vleCardInfo->setColumnWidth(0, 170);
