@@ -21,6 +21,7 @@
 #include "setup/ui/ufrmSelectFloors.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
+#include "tools/shots/uShotGuest.h"
 #include "tools/shots/uShotIssuing.h"
 
 #include <QTabWidget>
@@ -112,6 +113,7 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
     camera.Take(driver.Host(), "fmLift_1");
 
     TakeCardFrame(camera, driver);
+    TakeGuestShots(camera, driver);
     driver.Close();
 }
 
