@@ -10,10 +10,12 @@ const char* const kRoomColumns =
     "select a.room_code, a.room_name, a.block_no, a.floor_no, a.lock_no, a.lock_type, a.room_status,"
     " a.guest_count, a.lock_range, b.block_name from zqRoom a left join zqBlock b on (a.block_no = b.block_no)";
 
-// The rows of the room's guest cards: both guest types of the room.
-const char* const kGuestRows = "(card_type = 27 or card_type = 14) and room_code = ?";
+// The rows of the room's guest cards: both guest types of the room. The unary plus
+// keeps the card type index out, so the room's own index finds its few hundred rows
+// (by the card type, a max() would walk every guest card of the hotel).
+const char* const kGuestRows = "(+card_type = 27 or +card_type = 14) and room_code = ?";
 const char* const kActiveCount =
-    "(select count(*) from zqCard where (card_type = 27 or card_type = 14) and guest_checkout = 1 and room_code = ?)";
+    "(select count(*) from zqCard where (+card_type = 27 or +card_type = 14) and guest_checkout = 1 and room_code = ?)";
 
 int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
 
