@@ -109,15 +109,6 @@ TRoomRead RoomOfRequest(const TGuestCardRequest& request, TStayRoom* room)
     return TRoomRead::Found;
 }
 
-// The quick dialog's card kind: the room's guest state decides.
-bool QuickDialogKind(const QString& roomCode, TGuestCardKind* kind)
-{
-    QList<TGuestRow> rows;
-    if (!ReadActiveGuests(roomCode, &rows)) return false;
-    *kind = rows.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
-    return true;
-}
-
 TCardInfo GuestCardInfoOf(const TGuestCardRequest& request, const TStayRoom& room, const TCardNumbers& numbers)
 {
     TCardInfo info;
@@ -185,29 +176,21 @@ void PauseBeforeWrite()
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
 }
 
-// The guest state of the room as it is now, under the numbering lock: another desk
-// may have checked a guest in or out since the card was prepared.
-bool StayStateAllows(const QString& roomCode, TGuestCardKind kind, bool* failed)
+// The guest state of the room as it is read now (under the numbering lock, as it
+// stands for good): another desk may have checked a guest in or out since the card
+// was prepared. Numbers the card and checks the stay limit.
+// decideKind: the quick dialog's rule, a check-in card when nobody stays, else a
+// roommate card; otherwise *kind stands (and a stale one is refused).
+TIssueOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind,
+                             TGuestCardKind* kind, TCardNumbers* next)
 {
-    *failed = false;
-    QList<TGuestRow> rows;
-    if (!ReadActiveGuests(roomCode, &rows)) {
-        *failed = true;
-        return false;
-    }
-    if (kind == TGuestCardKind::CheckIn && !rows.isEmpty()) return Inform("CARD_MSG_3001");
-    if (kind == TGuestCardKind::Roommate && rows.isEmpty()) return Inform("CARD_MSG_3002");
-    return true;
-}
-
-// Numbers the card as the rows stand and checks the stay limit; Refused/Failed as said.
-TIssueOutcome NumberGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind,
-                              TCardNumbers* next)
-{
-    if (NextGuestCardNumbers(room.RoomCode, request.Rules, kind, next) != TNumberRead::Read) return TIssueOutcome::Failed;
-    bool failed = false;
-    if (GuestCardLimitReached(room.RoomCode, *next, &failed)) return TIssueOutcome::Refused;
-    return failed ? TIssueOutcome::Failed : TIssueOutcome::Issued;
+    TRoomStay stay;
+    if (!ReadRoomStay(room.RoomCode, &stay)) return TIssueOutcome::Failed;
+    if (decideKind) *kind = stay.Active > 0 ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
+    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform("CARD_MSG_3001"), TIssueOutcome::Refused;
+    if (*kind == TGuestCardKind::Roommate && stay.Active == 0) return Inform("CARD_MSG_3002"), TIssueOutcome::Refused;
+    *next = NextGuestCardNumbers(stay, request.Rules, *kind);
+    return GuestCardLimitReached(stay, *next) ? TIssueOutcome::Refused : TIssueOutcome::Issued;
 }
 
 // Under the lock: check the stay again, number, encode, store the row, occupy the
@@ -219,13 +202,8 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
     result.RoomCode = room.RoomCode;
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return result;
-    bool failed = false;
-    if (!StayStateAllows(room.RoomCode, kind, &failed)) {
-        if (!failed) result.Outcome = TIssueOutcome::Refused;
-        return result;
-    }
     TCardNumbers next;
-    result.Outcome = NumberGuestCard(request, room, kind, &next);
+    result.Outcome = CheckAndNumber(request, room, false, &kind, &next);
     if (result.Outcome != TIssueOutcome::Issued) return result;
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
@@ -298,27 +276,25 @@ int ActiveGuestCount(const QString& roomCode)
 }
 }  // namespace
 
+TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind)
+{
+    if (kind == TGuestCardKind::Roommate) return {stay.Max.CardNo, stay.Max.SubNo + 1};
+    const int top = rules == TStayRules::GuestTab && stay.Max.CardNo <= kGuestNumberFloor ? kGuestNumberFloor + 1
+                                                                                        : stay.Max.CardNo;
+    return {top + 1, 0};
+}
+
 TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next)
 {
-    TCardNumbers max;
-    if (ReadStayNumbers(roomCode, &max) != TNumberRead::Read) return TNumberRead::Failed;
-    if (kind == TGuestCardKind::Roommate) {
-        *next = {max.CardNo, max.SubNo + 1};
-        return TNumberRead::Read;
-    }
-    if (rules == TStayRules::GuestTab && max.CardNo <= kGuestNumberFloor) max.CardNo = kGuestNumberFloor + 1;
-    *next = {max.CardNo + 1, 0};
+    TRoomStay stay;
+    if (!ReadRoomStay(roomCode, &stay)) return TNumberRead::Failed;
+    *next = NextGuestCardNumbers(stay, rules, kind);
     return TNumberRead::Read;
 }
 
-bool GuestCardLimitReached(const QString& roomCode, const TCardNumbers& next, bool* failed)
+bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next)
 {
-    *failed = false;
-    const int count = CountActiveStayCards(roomCode, next.CardNo);
-    if (count < 0) {
-        *failed = true;
-        return false;
-    }
+    const int count = next.CardNo == stay.Max.CardNo ? stay.ActiveAtTop : 0;
     const int limit = Settings().GuestCard;
     const bool reached = next.SubNo > kMaxSubNo || (count > 0 && (count >= limit || next.SubNo >= limit));
     if (reached) ShowInfo(GuestMessage("CARD_MSG_0040"));
@@ -333,21 +309,15 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
     case TRoomRead::Refused: return Result(TIssueOutcome::Refused, &request);
     case TRoomRead::Found: break;
     }
+    // As the rows stand now: a card refused by the stay or its limit is refused before
+    // the operator puts a card on the reader. The quick dialog's kind is decided here
+    // and kept under the lock.
     TGuestCardKind kind = request.Kind;
-    if (request.Rules == TStayRules::QuickDialog && !QuickDialogKind(room.RoomCode, &kind))
-        return Result(TIssueOutcome::Failed, &request);
     TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
-    result.Kind = kind;
     result.RoomCode = room.RoomCode;
-    bool failed = false;
-    if (!StayStateAllows(room.RoomCode, kind, &failed)) {
-        if (failed) result.Outcome = TIssueOutcome::Failed;
-        return result;
-    }
-    // As the rows stand now: a card refused by the limit or the encoder is refused
-    // before the operator puts a card on the reader.
     TCardNumbers next;
-    result.Outcome = NumberGuestCard(request, room, kind, &next);
+    result.Outcome = CheckAndNumber(request, room, request.Rules == TStayRules::QuickDialog, &kind, &next);
+    result.Kind = kind;
     if (result.Outcome != TIssueOutcome::Issued) return result;
     if (!EncodeGuest(request, GuestCardInfoOf(request, room, next))) {
         ShowInfo(GuestMessage("CARD_MSG_0089"));

@@ -74,10 +74,11 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request);
 // stay of a room 40002, the quick dialog's 1); a roommate card takes the number of
 // the room's current stay and its next sub-number.
 TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next);
+TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind);
 // The stay limit Card.GuestCard: a roommate card is refused ("CARD_MSG_0040") once
 // its stay has that many active cards or its sub-number would reach the limit (a
 // card carries the sub-number in one byte, so never beyond 255). True when refused.
-bool GuestCardLimitReached(const QString& roomCode, const TCardNumbers& next, bool* failed);
+bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next);
 
 // A guest card read for a relet or a check-out: its active row and the card's
 // blocks as read (header, drinks, check-in block, lift area).

@@ -153,14 +153,25 @@ TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max)
     return TNumberRead::Read;
 }
 
-int CountActiveStayCards(const QString& roomCode, int cardNo)
+bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
 {
+    *stay = TRoomStay();
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select count(*) from zqCard where ") + QLatin1String(kGuestRows) +
-                        QStringLiteral(" and guest_checkout = 1 and card_no = ?"),
-                 {SqlText(roomCode), cardNo}))
-        return -1;
-    return q.next() ? q.value(0).toInt() : 0;
+    if (!OpenSQL(q, QStringLiteral("select card_no, subcard_no, guest_checkout from zqCard where ") + QLatin1String(kGuestRows),
+                 {SqlText(roomCode)}))
+        return false;
+    QList<std::pair<int, int>> active;  // card number, sub-number
+    while (q.next()) {
+        const int no = IntOrZero(q.value(0));
+        const int sub = IntOrZero(q.value(1));
+        if (no > stay->Max.CardNo) stay->Max = {no, sub};
+        else if (no == stay->Max.CardNo && sub > stay->Max.SubNo) stay->Max.SubNo = sub;
+        if (IntOrZero(q.value(2)) == 1) active.append({no, sub});
+    }
+    stay->Active = int(active.size());
+    for (const auto& card : active)
+        if (card.first == stay->Max.CardNo) ++stay->ActiveAtTop;
+    return true;
 }
 
 bool InsertGuestRow(const TGuestRow& r)

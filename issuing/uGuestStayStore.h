@@ -74,8 +74,15 @@ bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows);
 // The highest card number of the room's guest cards (types 27 and 14) and the highest
 // sub-number under it; 0 and 0 when the room never had one.
 TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max);
-// The room's active guest cards with this card number (-1 when the query failed).
-int CountActiveStayCards(const QString& roomCode, int cardNo);
+// What numbering a room's next guest card needs, from one pass over its guest cards:
+// the highest number and sub-number (as ReadStayNumbers), the active guest cards, and
+// the active ones under the highest number.
+struct TRoomStay {
+    TCardNumbers Max;
+    int Active = 0;
+    int ActiveAtTop = 0;
+};
+bool ReadRoomStay(const QString& roomCode, TRoomStay* stay);
 
 bool InsertGuestRow(const TGuestRow& row);
 
