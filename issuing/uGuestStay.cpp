@@ -224,6 +224,11 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
         }
         return result;
     }
+    if (request.RecordWithCard && !request.RecordWithCard(room.RoomCode)) {
+        transaction.Rollback();
+        result.Outcome = TIssueOutcome::Refused;
+        return result;
+    }
     if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
         transaction.Rollback();
         ShowInfo(GuestMessage("CARD_MSG_0047"));

@@ -13,6 +13,7 @@
 #include "issuing/uStayDates.h"
 
 #include <QByteArray>
+#include <functional>
 
 // Whose rules a card follows. The guest tab numbers a room's first stay 40002 and
 // refuses a booked room with "CARD_MSG_1022"; the quick dialog numbers it 1, refuses a
@@ -45,6 +46,10 @@ struct TGuestCardRequest {
     // Quick dialog: the room name typed.
     QString RoomName;
     bool GroupMode = false;  // group check-in: a booked room is accepted
+    // Group check-in: the group's rows of this card, written in the card's own
+    // transaction once its row is stored and the room occupied, before the card is
+    // written. False (its box shown) stops the card: nothing is written or kept.
+    std::function<bool(const QString& roomCode)> RecordWithCard;
     TStayDates Dates;
     TGuestDetails Guest;
     int DrinkCount = 3;

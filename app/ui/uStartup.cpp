@@ -16,6 +16,11 @@
 #include "db/udmMain.h"
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "groups/ui/ufrmBook.h"
+#include "groups/ui/ufrmCheckOut.h"
+#include "groups/ui/ufrmGRecord.h"
+#include "groups/ui/ufrmOccupie.h"
+#include "issuing/ui/uGuestCardPage.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmChkCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
@@ -67,6 +72,32 @@ void RegisterDataActions(TfrmMain& main)
     main.SetActionHandler(TActionTag::DataRestore, [&main] { RestoreDatabase(&main); });
 }
 
+// The group front desk; the main window refreshes its room list after each.
+void RegisterGroupActions(TfrmMain& main)
+{
+    main.SetActionHandler(TActionTag::GroupReservation, [&main] {
+        TfrmBook dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::GroupCheckin, [&main] {
+        GuestCheckInFlag() = false;
+        TfrmOccupie dlg(&main);
+        dlg.SetTag(TagNumber(TActionTag::GroupCheckin));
+        dlg.OpenGuestCard = [&main, &dlg] {
+            TfrmDebug::ShowGuestPage(0, THostContext{main.mmMain, main.alMain}, &dlg);
+        };
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::GroupCheckout, [&main] {
+        TfrmCheckOut dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::GroupQuery, [&main] {
+        TfrmGRecord dlg(&main);
+        dlg.exec();
+    });
+}
+
 void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(TActionTag::ReLogin, [&main] {
@@ -111,6 +142,7 @@ void RegisterShellActions(TfrmMain& main)
     RegisterHostFrames();
     RegisterFrameHostActions(main);
     RegisterDataActions(main);
+    RegisterGroupActions(main);
 }
 }  // namespace
 

@@ -498,6 +498,7 @@ TGuestCardRequest TGuestCardPage::Request() const
     r.RoomPicked = (item ? item->text(0) : cbRoomName8->Text()).contains(QLatin1Char('|'));
     r.RoomCode = ledtRoomCode->Text();
     r.GroupMode = GuestGroupMode().On;
+    if (r.GroupMode) r.RecordWithCard = GuestGroupMode().RecordWithCard;
     r.Dates = Dates();
     r.Guest.Name = edtGuestName->text();
     r.Guest.Consumption = edtConsumption->text().toInt();

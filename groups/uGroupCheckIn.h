@@ -1,0 +1,37 @@
+#pragma once
+// Group check-in card by card: for each ticked room, after "CARD_MSG_1027", as many
+// guest cards as the room is to get, each issued through the guest stays (the guest
+// tab in group mode: the group's name and days filled in, a booked room accepted) and
+// recorded in the group tables inside the card's own transaction, so a card the
+// operator does not issue, or one that fails, leaves the group tables as they were.
+#include "groups/uGroupRows.h"
+#include "issuing/uGuestStayStore.h"
+
+#include <QList>
+#include <functional>
+
+// One card to issue: the room, the group's name and days for the guest details, and
+// the group rows to write with the card.
+struct TGroupCard {
+    TStayRoom Room;
+    QString GroupName;
+    int Days = 1;
+    std::function<bool(const QString& roomCode)> RecordWithCard;
+};
+// Issues (or lets the operator issue, or not) one card; returns when it is done.
+using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;
+
+enum class TGroupCheckInOutcome {
+    Done,     // every ticked room was offered
+    Stopped,  // a room no longer exists ("CARD_MSG_1018"): the rooms after it were not offered
+    Failed,   // a query failed (its box was shown)
+};
+
+// Check-in from a reservation: each ticked booked room gets its remaining cards
+// (card count less those issued), with the reservation's group name and days.
+TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue);
+
+// Check-in of a normal group (group.ChiNo and its details; days as typed): each
+// ticked room gets `persons` cards.
+TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
+                                        int persons, const TGroupCardIssuer& issue);

@@ -1,0 +1,42 @@
+#pragma once
+// Groups staying and checked out: their numbers, lists and rooms, the rooms a normal
+// group may check into, the rows each group card records, and the group check-out.
+// The check-out and the clean-up each own their transaction; the card records run
+// inside the transaction of their guest card (TGuestCardRequest::RecordWithCard), so a
+// card is written only together with its group rows. Every value is bound; a failed
+// statement is a failure (its box has been shown), never "no rows".
+#include "groups/uGroupRows.h"
+
+#include <QList>
+
+enum class TGroupCheckOut { CheckedOut, Gone, Failed };
+
+class TGroupStayStore {
+public:
+    // The highest check-in number + 1 (1 when there is none).
+    static bool NextCheckInNo(int* chiNo);
+    // The groups staying (checkedOut false) or checked out, by number.
+    static bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows);
+    static bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows);
+    // The rooms a normal group may take: general rooms and apartment outer doors that
+    // are clean, dirty or occupied, but none checked in from a reservation.
+    static bool ReadNormalRooms(QList<TListedRoom>* rows);
+
+    // Staying groups of a reservation none of whose rooms has had a card.
+    static bool CleanUpUnstartedGroups();
+
+    // In the card's transaction: one card of a reservation's room. The room's issued
+    // count grows by one (refused when the room is no longer booked in the
+    // reservation or has all its cards), the reservation is marked checked in, the
+    // group (the one staying from this reservation, else a new one) gets the room.
+    static bool RecordReservationCard(int preNo, const QString& roomCode);
+    // In the card's transaction: one card of a normal group (group.ChiNo; the group row
+    // is made with the first card); refused when the room is booked for a reservation.
+    static bool RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode);
+
+    // The group's rooms dirty and empty with their guest cards checked out, the
+    // reservation it came from removed (its rooms without a card clean again), its
+    // room rows deleted and the group kept as checked out. Gone when it is no longer
+    // staying (another desk has checked it out).
+    static TGroupCheckOut CheckOut(int chiNo);
+};

@@ -1,0 +1,82 @@
+#pragma once
+// Group reservations: the proposed number, the rooms that may be booked, the
+// reservations and their booked rooms, and the operations on them. Each operation is
+// one function that owns its transaction (write-locked): all of it is stored or none.
+// A room is booked only while it is free: the status condition is part of the room's
+// update, so of two desks booking one room for two groups at once one gets it and
+// the other is refused (RoomTaken) with nothing stored. Every value is bound; a
+// failed statement is Failed (its box has been shown), never "no rows". No other box
+// is shown here: the dialogs say what an outcome means.
+#include "groups/uGroupRows.h"
+#include "issuing/uIssuingLookups.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVector>
+
+// A building of the room tree with its floors and each floor's bookable rooms.
+struct TBookableFloor {
+    int FloorNo = 0;
+    QList<TListedRoom> Rooms;
+};
+struct TBookableBlock {
+    int BlockNo = 0;
+    QString BlockName;
+    QList<TBookableFloor> Floors;
+};
+
+enum class TBookOutcome {
+    Booked,
+    NameInUse,        // a reservation of this group name exists (without regard to case)
+    RoomTaken,        // a room is no longer free (RoomName says which)
+    ReservationGone,  // the reservation rooms were added to no longer exists
+    Failed,
+};
+struct TBookResult {
+    TBookOutcome Outcome = TBookOutcome::Failed;
+    int PreNo = 0;     // the number the reservation was stored under
+    QString RoomName;  // the room that was taken
+};
+
+enum class TCountermandOutcome { Cancelled, CardIssued, Failed };
+struct TCountermandResult {
+    TCountermandOutcome Outcome = TCountermandOutcome::Failed;
+    bool ReservationDeleted = false;  // its last room was cancelled
+};
+
+class TReservationStore {
+public:
+    // The number a new reservation gets: the highest reservation number + 1; with no
+    // reservation stored, the highest check-in number + 1; else 1.
+    static bool NextReservationNo(int* preNo);
+    // General rooms and apartment outer doors that are clean or dirty.
+    static bool CountBookableRooms(int* count);
+    // Every building and each of its floors (also those without a bookable room) with
+    // the floor's bookable rooms (clean, dirty or status 6) by room code.
+    static bool ReadBookableTree(QVector<TBookableBlock>* blocks);
+    // A room with its building's name, by room code.
+    static TLookup ReadListedRoom(const QString& roomCode, TListedRoom* room);
+
+    // Every reservation by number.
+    static bool ReadReservations(QList<TReservation>* rows);
+    static TLookup ReadReservation(int preNo, TReservation* row);
+    // The booked rooms of a reservation; openOnly: those with cards still to issue.
+    static bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
+
+    // Stores the reservation (numbered as NextReservationNo says at that moment) with
+    // each chosen room booked for its card count.
+    static TBookResult Book(const TReservation& reservation, const QList<TRoomChoice>& rooms);
+    // Books more rooms into a reservation, each for `cardCount` cards.
+    static TBookResult AddRooms(int preNo, const QStringList& roomCodes, int cardCount);
+    // Cancels booked rooms: each becomes clean and leaves the reservation, which is
+    // deleted with its last room. Refused (CardIssued, nothing cancelled) when any of
+    // them has had a card issued.
+    static TCountermandResult Countermand(int preNo, const QStringList& roomCodes);
+    // The card count of booked rooms.
+    static bool ModifyCardCount(int preNo, const QStringList& roomCodes, int count);
+
+    // On the server: the lock every numbering of groups and reservations takes inside
+    // its transaction, so two desks never give out one number (the local file's
+    // write-locked transaction holds the whole database).
+    static bool LockGroupNumbering();
+};
