@@ -13,6 +13,8 @@ int TScriptedPrompter::Message(const TMessageRequest& request)
     boxes << request;
     if (request.kind == TMsgKind::Question && !m_answers.isEmpty())
         return m_answers.takeFirst();
+    if (request.kind == TMsgKind::Question && m_yesNo != mbNone && (request.buttons & mbYes))
+        return m_yesNo;
     return request.defaultButton;
 }
 

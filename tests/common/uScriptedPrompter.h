@@ -16,6 +16,9 @@ public:
 
     // Answers for the next question boxes, in order.
     void Answer(int button) { m_answers << button; }
+    // The answer to every Yes/No question once the queue is empty (mbNone: the
+    // box's default), for a run of questions such as one per room.
+    void AnswerYesNo(int button) { m_yesNo = button; }
     // Paths for the next file dialogs, in order (empty = cancelled).
     void AnswerFile(const QString& path) { m_files << path; }
 
@@ -29,5 +32,6 @@ public:
 private:
     TPrompter* m_previous = nullptr;
     QList<int> m_answers;
+    int m_yesNo = mbNone;
     QStringList m_files;
 };

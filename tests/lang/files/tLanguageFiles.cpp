@@ -60,6 +60,8 @@ QStringList MessageKeys()
     // The program's own: delete questions, refusals, the shell's notes, reader models.
     keys << Numbered("SYS_MSG_", 51, 52) << Numbered("SYS_MSG_", 71, 81) << Numbered("DB_MSG_", 3001, 3004) << Numbered("DB_MSG_", 3010, 3018)
          << Listed("DB_MSG_", {3020, 3021}) << "READER_MODEL_0" << "READER_MODEL_1";
+    // The group front desk's refusals.
+    keys << Numbered("GRP_MSG_", 3001, 3006);
     for (int i = 0; i <= 11; ++i)
         keys << QStringLiteral("Base.Items[%1]").arg(i);
     for (int i = 0; i <= 7; ++i)
@@ -104,6 +106,10 @@ const QHash<QString, QString>& FormattedKeys()
         {"DB_MSG_3016", "%s"},       // department to delete
         {"DB_MSG_3017", "%s"},       // employee to delete
         {"DB_MSG_3018", "%s"},       // lift to delete
+        {"GRP_MSG_3001", "%s"},      // room taken meanwhile
+        {"GRP_MSG_3002", "%d"},      // card count limit
+        {"GRP_MSG_3003", "%s"},      // room whose booking changed
+        {"GRP_MSG_3004", "%s"},      // room booked for a reservation
     };
     return table;
 }

@@ -1,0 +1,243 @@
+// The group dialogs driven through their controls on both databases, the cards on the
+// virtual encoder issued through the guest tab as the frame host shows it: a
+// reservation across both buildings with card counts, rooms added and cancelled, the
+// check-in from it card by card, a walk-in group, the check-out of both and the group
+// records on every page; and the dialogs' own rules (room tree, card counts, lists).
+#include "app/uRoomData.h"
+#include "config/uLanguage.h"
+#include "config/ui/uControls.h"
+#include "db/ui/uFillRoutines.h"
+#include "groups/ui/ufrmBook.h"
+#include "groups/ui/ufrmCheckOut.h"
+#include "groups/ui/ufrmGRecord.h"
+#include "groups/ui/ufrmIssueCardCount.h"
+#include "groups/ui/ufrmOccupie.h"
+#include "groups/ui/ufrmPreSelect.h"
+#include "issuing/ui/uGuestCardPage.h"
+#include "issuing/ui/ufmCard.h"
+#include "tests/groups/uGroupFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+class GroupWindows : public GroupTest {
+protected:
+    void SetUp() override
+    {
+        GroupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        host = std::make_unique<QWidget>();
+        CurrentRoom().Clear();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CurrentRoom().Clear();
+        GroupTest::TearDown();
+    }
+
+    // What the frame host does for group check-in: the guest tab for the current
+    // room, Check-In for an empty room and Roommate for an occupied one, then Issue.
+    void IssueInGuestTab()
+    {
+        PutBlankCard();
+        ++opened;
+        TfmCard frame(host.get());
+        frame.InitFrame(TfmCard::pgGuest, CurrentRoom().Selected ? 1 : 0);
+        TGuestCardPage* g = frame.GuestPage();
+        if (g->Guests().isEmpty()) g->bbtnCheckIn->click();
+        else g->bbtnRoommate->click();
+        groupNames << g->edtGuestName->text();
+        g->bbtnIssue->click();
+    }
+    void Wire(TfrmOccupie& dlg)
+    {
+        dlg.OpenGuestCard = [this] { IssueInGuestTab(); };
+    }
+    // Ticks the named rooms of "Select Room" and closes it with OK.
+    static std::function<bool(TfrmPreSelect&)> Ticking(const QStringList& names)
+    {
+        return [names](TfrmPreSelect& d) {
+            for (const QString& n : names) {
+                QTreeWidgetItem* node = d.RoomNode(CodeOfRoom(n));
+                EXPECT_NE(node, nullptr) << qPrintable(n);
+                if (node) node->setCheckState(0, Qt::Checked);
+            }
+            return true;
+        };
+    }
+    static QTreeWidgetItem* Row(QTreeWidget* list, int column, const QString& text)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(column) == text) return list->topLevelItem(i);
+        return nullptr;
+    }
+    static void Tick(QTreeWidget* list, int column, const QStringList& texts)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            row->setCheckState(0, texts.contains(row->text(column)) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    static void Select(QTreeWidget* list, QTreeWidgetItem* row)
+    {
+        ASSERT_NE(row, nullptr);
+        list->setCurrentItem(row);
+        row->setSelected(true);
+        emit list->itemClicked(row, 0);
+    }
+    static QStringList Column(QTreeWidget* list, int column)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(column);
+        return texts;
+    }
+    int CardsOf(const QString& room)
+    {
+        return Count("select count(*) from zqCard where card_type = 27 and room_code = ?", {CodeOfRoom(room)});
+    }
+
+    std::unique_ptr<QWidget> host;
+    int opened = 0;
+    QStringList groupNames;
+};
+}  // namespace
+
+ZV_ISSUING_VIRTUAL_CASES(GroupWindows);
+
+TEST_P(GroupWindows, ReservationWalkInAndCheckOutEndToEnd)
+{
+    const QStringList north{"N101", "N102", "N103", "N104", "N105", "N201", "N202", "N203", "N204", "N205"};
+    {
+        TfrmBook book;
+        EXPECT_EQ(book.edtBookNo->text(), "1");
+        book.RunPreSelect = Ticking(north + QStringList{"S101", "S102"});
+        book.btnSelect->click();
+        ASSERT_EQ(book.lvSelectRoom->topLevelItemCount(), 12);
+        EXPECT_EQ(Column(book.lvSelectRoom, 1).count("South"), 2);
+        book.edtIssueCards->setText("2");
+        Tick(book.lvSelectRoom, 0, {"N103", "N104"});
+        book.btnModify->click();
+        book.edtGroupName->setText("Tour 'A'; --");
+        book.edtContactPerson->setText("O'Neil");
+        book.edtTotalPerson->setText("16");
+        book.edtReservedDays->setText("3");
+        book.btnBook->click();
+        EXPECT_EQ(book.result(), QDialog::Accepted) << db.Boxes().join(" | ").toStdString();
+    }
+    EXPECT_EQ(Rows("select group_name, group_contact, guest_count, pre_date, per_flag from zqPregroup"),
+              QStringList{"Tour 'A'; --/O'Neil/16/3/0"});
+    EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1 and pre_roomstatus = 2"), 12);
+    EXPECT_EQ(Rows("select pre_count from zqpreRoom where pre_roomname in ('N103', 'N104', 'N105') order by pre_roomname"),
+              (QStringList{"2", "2", "1"}));
+    EXPECT_EQ(RoomState("S102"), "2/0");
+
+    TfrmOccupie desk;
+    Wire(desk);
+    desk.show();
+    ASSERT_EQ(desk.lsvPreGroup->topLevelItemCount(), 1);
+    // Three more rooms, then two cancelled.
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    desk.RunPreSelect = Ticking({"S103", "S104", "S105"});
+    desk.RunCardCount = [](TfrmIssueCardCount& d) {
+        d.edtIssueCards->setText("1");
+        d.btnOK->click();
+        return d.result() == QDialog::Accepted;
+    };
+    desk.btnIncBook->click();
+    EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1"), 15);
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    ASSERT_EQ(desk.lsvPreRoom->topLevelItemCount(), 15);
+    Tick(desk.lsvPreRoom, 3, {"N101", "N102"});
+    desk.btnCountermand->click();
+    EXPECT_TRUE(db.prompter->Shown(LangText("CARD_MSG_1016")));
+    EXPECT_EQ(RoomState("N101"), "0/0");  // clean again
+    EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1"), 13);
+
+    // Check-in from the reservation: every remaining room with its cards.
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    ASSERT_EQ(desk.lsvPreRoom->topLevelItemCount(), 13);
+    desk.btnCheckin->click();
+    EXPECT_EQ(opened, 15);
+    EXPECT_EQ(groupNames.count("Tour 'A'; --"), 15);
+    EXPECT_EQ(CardsOf("N103"), 2);
+    EXPECT_EQ(CardsOf("N105"), 1);
+    EXPECT_EQ(CardsOf("N101"), 0);
+    EXPECT_EQ(RoomState("N104"), "3/2");
+    EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1 and pre_roomstatus = 3 and checkin_count = pre_count"), 13);
+    EXPECT_EQ(Rows("select chi_no, group_name, group_contact, guest_count, chi_flag, book_no from zqOccgroup"),
+              QStringList{"1/Tour 'A'; --/O'Neil/16/0/1"});
+    EXPECT_EQ(Count("select count(*) from zqOccRoom where chi_no = 1"), 13);
+    EXPECT_EQ(Rows("select guest_count from zqOccRoom where room_name = 'N103'"), QStringList{"2"});
+    EXPECT_EQ(desk.lsvPreRoom->topLevelItemCount(), 0);
+
+    // A walk-in group of five rooms, one person each; a room of the reservation is not offered.
+    desk.rgpCheckinOptions->SetItemIndex(1);
+    EXPECT_FALSE(desk.btnCountermand->isVisibleTo(&desk));
+    EXPECT_EQ(desk.edtCheckinNo->text(), "2");
+    EXPECT_EQ(Row(desk.lsvRoom, 2, "N103"), nullptr);
+    EXPECT_NE(Row(desk.lsvRoom, 2, "N101"), nullptr);
+    Tick(desk.lsvRoom, 2, {"S201", "S202", "S203", "S204", "S205"});
+    desk.edtGroupName->setText("Walk B");
+    desk.edtReservedDays->setText("2");
+    desk.edtContactTelephone->setText("555-0199");
+    opened = 0;
+    desk.btnCheckin->click();
+    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(RoomState("S203"), "3/1");
+    EXPECT_EQ(Rows("select chi_no, group_name, group_tel, chi_flag from zqOccgroup where chi_no = 2"),
+              QStringList{"2/Walk B/555-0199/0"});
+    EXPECT_EQ(Count("select count(*) from zqOccRoom where chi_no = 2 and guest_count = 1"), 5);
+    desk.close();
+
+    {
+        TfrmGRecord record;
+        record.show();
+        EXPECT_EQ(Column(record.lsvPreGroup, 1), QStringList{"Tour 'A'; --"});
+        record.pgcGroupInfo->setCurrentIndex(1);
+        EXPECT_EQ(Column(record.lsvOccGroup1, 1), (QStringList{"Tour 'A'; --", "Walk B"}));
+        record.pgcGroupInfo->setCurrentIndex(2);
+        EXPECT_EQ(record.lsvOccGroup2->topLevelItemCount(), 0);
+    }
+
+    // Check-out of both groups: the second one's rooms are its own.
+    {
+        TfrmCheckOut out;
+        out.show();
+        ASSERT_EQ(out.lsvOccGroup->topLevelItemCount(), 2);
+        Select(out.lsvOccGroup, out.lsvOccGroup->topLevelItem(1));
+        EXPECT_EQ(Column(out.lsvOccRooms, 3), (QStringList{"S201", "S202", "S203", "S204", "S205"}));
+        out.btnCheckout->click();
+        EXPECT_TRUE(db.prompter->Shown(LangText("CARD_MSG_1008")));
+        ASSERT_EQ(out.lsvOccGroup->topLevelItemCount(), 1);
+        Select(out.lsvOccGroup, out.lsvOccGroup->topLevelItem(0));
+        EXPECT_EQ(out.lsvOccRooms->topLevelItemCount(), 13);
+        out.btnCheckout->click();
+        EXPECT_EQ(out.lsvOccGroup->topLevelItemCount(), 0);
+    }
+    for (const QString& room : north.mid(2) + QStringList{"S101", "S102", "S103", "S104", "S105", "S201", "S205"})
+        EXPECT_EQ(RoomState(room), "1/0") << qPrintable(room);
+    EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 0);
+    EXPECT_EQ(Count("select count(*) from zqCard where card_type = 27"), 20);
+    EXPECT_EQ(Count("select count(*) from zqPregroup"), 0);
+    EXPECT_EQ(Count("select count(*) from zqpreRoom"), 0);
+    EXPECT_EQ(Count("select count(*) from zqOccRoom"), 0);
+    EXPECT_EQ(Rows("select chi_no, chi_flag from zqOccgroup order by chi_no"), (QStringList{"1/1", "2/1"}));
+
+    TfrmGRecord record;
+    record.show();
+    EXPECT_EQ(record.pgcGroupInfo->currentIndex(), 0);
+    EXPECT_EQ(record.lsvPreGroup->topLevelItemCount(), 0);
+    record.pgcGroupInfo->setCurrentIndex(1);
+    EXPECT_EQ(record.lsvOccGroup1->topLevelItemCount(), 0);
+    record.pgcGroupInfo->setCurrentIndex(2);
+    EXPECT_EQ(Column(record.lsvOccGroup2, 1), (QStringList{"Tour 'A'; --", "Walk B"}));
+    EXPECT_FALSE(record.lsvOccGroup2->topLevelItem(0)->text(5).isEmpty());  // start time
+    EXPECT_FALSE(record.lsvOccGroup2->topLevelItem(0)->text(6).isEmpty());  // terminating time
+}
