@@ -1,0 +1,362 @@
+// The group rules and stores on both databases, the cards on the virtual encoder:
+// the rules of counts and departures, reservation numbers, the refusals of a
+// booking, countermands, the check-in's edge cases, and a statement failing in the
+// middle of each operation leaving the database as it was.
+#include "config/uLanguage.h"
+#include "groups/uGroupCheckIn.h"
+#include "groups/uGroupRules.h"
+#include "groups/uGroupStayStore.h"
+#include "groups/uReservationStore.h"
+#include "tests/groups/uGroupFixture.h"
+
+#include <functional>
+
+namespace {
+class GroupStore : public GroupTest {
+protected:
+    // Books a reservation of the named rooms, each with its card count ("N101:2").
+    int BookRooms(const QString& group, const QStringList& rooms)
+    {
+        TReservation r;
+        r.GroupName = group;
+        r.Days = 2;
+        r.GuestCount = 4;
+        r.PreTime = "26-12-24 14:00:00";
+        QList<TRoomChoice> choices;
+        for (const QString& room : rooms) {
+            const QStringList parts = room.split(':');
+            choices.append({CodeOfRoom(parts[0]), parts.value(1, "1").toInt()});
+        }
+        const TBookResult booked = TReservationStore::Book(r, choices);
+        EXPECT_EQ(booked.Outcome, TBookOutcome::Booked) << qPrintable(db.Boxes().join(" | "));
+        return booked.PreNo;
+    }
+    QList<TBookedRoom> Booked(int preNo, const QStringList& names = {})
+    {
+        QList<TBookedRoom> rows;
+        EXPECT_TRUE(TReservationStore::ReadBookedRooms(preNo, true, &rows));
+        if (names.isEmpty()) return rows;
+        QList<TBookedRoom> chosen;
+        for (const TBookedRoom& r : rows)
+            if (names.contains(r.RoomName)) chosen.append(r);
+        return chosen;
+    }
+    // The guest tab in group mode as the operator uses it: Check-In for an empty
+    // room, Roommate for an occupied one; `issue` false: the frame is closed unissued.
+    TGroupCardIssuer Issuer(bool issue = true)
+    {
+        return [this, issue](const TGroupCard& card) {
+            ++offered;
+            if (!issue) return;
+            PutBlankCard();
+            QList<TGuestRow> guests;
+            ASSERT_TRUE(ReadActiveGuests(card.Room.RoomCode, &guests));
+            TGuestCardRequest r;
+            r.Rules = TStayRules::GuestTab;
+            r.Kind = guests.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
+            r.RoomCode = card.Room.RoomCode;
+            r.GroupMode = true;
+            r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
+            r.Guest.Name = card.GroupName;
+            r.RecordWithCard = card.RecordWithCard;
+            outcomes << IssueGuestCard(r).Outcome;
+        };
+    }
+    TCheckInGroup Walker(int chiNo, const QString& name)
+    {
+        TCheckInGroup g;
+        g.ChiNo = chiNo;
+        g.GroupName = name;
+        g.Contact = "Lead";
+        return g;
+    }
+    QList<TListedRoom> Listed(const QStringList& names)
+    {
+        QList<TListedRoom> rows;
+        EXPECT_TRUE(TGroupStayStore::ReadNormalRooms(&rows));
+        QList<TListedRoom> chosen;
+        for (const TListedRoom& r : rows)
+            if (names.contains(r.RoomName)) chosen.append(r);
+        return chosen;
+    }
+
+    int offered = 0;
+    QList<TIssueOutcome> outcomes;
+};
+}  // namespace
+
+ZV_ISSUING_VIRTUAL_CASES(GroupStore);
+
+TEST(GroupRules, CardCountsAndDepartures)
+{
+    EXPECT_EQ(GroupCardLimit(100), 100);
+    EXPECT_EQ(GroupCardLimit(300), 255);
+    EXPECT_EQ(GroupCardLimit(0), 1);
+    const struct {
+        const char* typed;
+        int limit;
+        const char* shown;
+    } edits[] = {{"", 100, "1"}, {"0", 100, "1"}, {"99", 50, "50"}, {"99", 100, "99"}, {"7", 100, "7"}};
+    for (const auto& e : edits) EXPECT_EQ(ClampedCardCountText(e.typed, e.limit), e.shown) << e.typed << "/" << e.limit;
+    const struct {
+        const char* typed;
+        TCardCount outcome;
+        int count;
+    } counts[] = {{"", TCardCount::Empty, 0}, {"0", TCardCount::Empty, 0}, {"00", TCardCount::Empty, 0},
+                  {"3", TCardCount::Ok, 3}, {"99", TCardCount::Ok, 50}};
+    for (const auto& c : counts) {
+        int count = 0;
+        EXPECT_EQ(ParseCardCount(c.typed, 50, &count), c.outcome) << c.typed;
+        if (c.outcome == TCardCount::Ok) {
+            EXPECT_EQ(count, c.count) << c.typed;
+        }
+    }
+    Settings().CheckInTime = "05:00:00";
+    Settings().CheckOutTime = "12:00:00";
+    const QDate today(2026, 12, 24);
+    EXPECT_EQ(GroupEndTime(QDateTime(today, QTime(4, 30)), 2), QDateTime(today.addDays(1), QTime(12, 0)));
+    EXPECT_EQ(GroupEndTime(QDateTime(today, QTime(5, 30)), 2), QDateTime(today.addDays(2), QTime(12, 0)));
+    EXPECT_EQ(GroupTimeText(QDateTime(today, QTime(5, 30))), "26-12-24 05:30:00");
+    EXPECT_TRUE(BookableRoom("001001001000", 0, 6));
+    EXPECT_FALSE(BookableRoom("001001009001", 1, 0));
+    EXPECT_FALSE(BookableRoom("001001010000", 2, 0));
+    EXPECT_FALSE(BookableRoom("001001001000", 0, 2));
+}
+
+TEST_P(GroupStore, ReservationNumbers)
+{
+    const struct {
+        QList<int> reservations;
+        QList<int> groups;
+        int next;
+    } cases[] = {{{}, {}, 1}, {{3, 7, 5}, {20}, 8}, {{}, {4, 2}, 5}};
+    for (const auto& c : cases) {
+        db.Run("delete from zqPregroup");
+        db.Run("delete from zqOccgroup");
+        for (int n : c.reservations) db.Run("insert into zqPregroup(pre_no, group_name) values(?, ?)", {n, QString("R%1").arg(n)});
+        for (int n : c.groups) db.Run("insert into zqOccgroup(chi_no, group_name, chi_flag) values(?, 'G', 1)", {n});
+        int next = 0;
+        ASSERT_TRUE(TReservationStore::NextReservationNo(&next));
+        EXPECT_EQ(next, c.next);
+    }
+}
+
+TEST_P(GroupStore, BookingRefusalsStoreNothing)
+{
+    BookRooms("Alpha", {"N101"});
+    db.Run("update zqRoom set room_status = 3 where room_code = ?", {CodeOfRoom("S101")});
+    const struct {
+        const char* group;
+        QStringList rooms;
+        TBookOutcome outcome;
+        const char* room;
+    } cases[] = {
+        {"ALPHA", {"N102"}, TBookOutcome::NameInUse, ""},
+        {"Beta", {"N102", "S101"}, TBookOutcome::RoomTaken, "S101"},  // occupied
+        {"Beta", {"N102", "N101"}, TBookOutcome::RoomTaken, "N101"},  // booked for Alpha
+        {"Beta", {"NA-1"}, TBookOutcome::RoomTaken, "NA-1"},          // inner apartment room
+        {"Beta", {"NGate"}, TBookOutcome::RoomTaken, "NGate"},        // common door
+        {"Beta", {"N199"}, TBookOutcome::RoomTaken, "N199"},          // disabled
+    };
+    const QStringList before = Snapshot();
+    for (const auto& c : cases) {
+        TReservation r;
+        r.GroupName = c.group;
+        r.Days = 1;
+        QList<TRoomChoice> rooms;
+        for (const QString& n : c.rooms) rooms.append({CodeOfRoom(n), 1});
+        const TBookResult result = TReservationStore::Book(r, rooms);
+        EXPECT_EQ(result.Outcome, c.outcome) << c.group << " " << qPrintable(c.rooms.join(','));
+        EXPECT_EQ(result.RoomName, QString(c.room));
+        EXPECT_EQ(Snapshot(), before) << qPrintable(c.rooms.join(','));
+    }
+    // The same name again once the group that checked in from it has checked out.
+    ASSERT_EQ(CheckInReservationRooms(1, Booked(1), Issuer()), TGroupCheckInOutcome::Done);
+    TReservation again;
+    again.GroupName = "Alpha";
+    EXPECT_EQ(TReservationStore::Book(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::NameInUse);
+    ASSERT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::CheckedOut);
+    EXPECT_EQ(TReservationStore::Book(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::Booked);
+}
+
+TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
+{
+    const int alpha = BookRooms("Alpha", {"N101:2", "N102", "NA"});
+    db.Run("update zqRoom set room_status = 3 where room_code = ?", {CodeOfRoom("NA-1")});
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
+    const QStringList before = Snapshot();
+    // A room with a card issued among the ticked ones: nothing is cancelled.
+    EXPECT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N102"), CodeOfRoom("N101")}).Outcome,
+              TCountermandOutcome::CardIssued);
+    EXPECT_EQ(Snapshot(), before);
+    // The apartment's door is cancelled, its occupied inner room keeps its status.
+    TCountermandResult r = TReservationStore::Countermand(alpha, {CodeOfRoom("NA"), CodeOfRoom("N102")});
+    EXPECT_EQ(r.Outcome, TCountermandOutcome::Cancelled);
+    EXPECT_FALSE(r.ReservationDeleted);
+    EXPECT_EQ(RoomState("NA"), "0/0");
+    EXPECT_EQ(RoomState("NA-1"), "3/0");
+    EXPECT_EQ(RoomState("N102"), "0/0");
+    // The last room of a reservation takes the reservation with it.
+    const int beta = BookRooms("Beta", {"S101"});
+    r = TReservationStore::Countermand(beta, {CodeOfRoom("S101")});
+    EXPECT_TRUE(r.ReservationDeleted);
+    EXPECT_EQ(Count("select count(*) from zqPregroup where pre_no = ?", {beta}), 0);
+}
+
+TEST_P(GroupStore, CheckInEdgeCases)
+{
+    const int alpha = BookRooms("Alpha", {"N101:3", "N102", "N103"});
+    // One card of three now: the next check-in offers two more and lists one issued.
+    db.prompter->Answer(mbYes);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
+                  if (offered == 0) Issuer()(card);
+                  else ++offered;
+              }),
+              TGroupCheckInOutcome::Done);
+    QList<TBookedRoom> n101 = Booked(alpha, {"N101"});
+    ASSERT_EQ(n101.size(), 1);
+    EXPECT_EQ(n101[0].CheckedIn, 1);
+    EXPECT_EQ(n101[0].Status, kRoomCheckedIn);
+    EXPECT_EQ(Rows("select guest_count from zqOccRoom where room_name = 'N101'"), QStringList{"1"});
+    offered = 0;
+    // No to the first room skips that room only; the frame closed unissued changes nothing.
+    db.prompter->Answer(mbNo);
+    const QStringList before = Snapshot();
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha), Issuer(false)), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(offered, 2);  // N102 and N103
+    EXPECT_EQ(Snapshot(), before);
+    // The second card of a room updates the group's row of it.
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'N101'"), QStringList{"1/3"});
+    EXPECT_EQ(RoomState("N101"), "3/3");
+
+    // A room cancelled by another desk after the list was read: its card is refused.
+    const QList<TBookedRoom> stale = Booked(alpha, {"N103"});
+    ASSERT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N103")}).Outcome, TCountermandOutcome::Cancelled);
+    const QStringList cancelled = Snapshot();
+    outcomes.clear();
+    ASSERT_EQ(CheckInReservationRooms(alpha, stale, Issuer()), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
+    EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3003"), {"N103"})));
+    EXPECT_EQ(Snapshot(), cancelled);
+
+    // Normal groups: a room booked after the list was read is refused; two groups
+    // in one room keep a row each.
+    const QList<TListedRoom> walkIn = Listed({"S101", "S102"});
+    ASSERT_EQ(walkIn.size(), 2);
+    BookRooms("Beta", {"S102"});
+    const QStringList booked = Snapshot();
+    outcomes.clear();
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(1), 1, Issuer()), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
+    EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3004"), {"S102"})));
+    EXPECT_EQ(Snapshot(), booked);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(0, 1), 2, Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(3, "Stroll"), 1, Listed({"S101"}), 1, Issuer()), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'S101' order by chi_no"),
+              (QStringList{"2/2", "3/3"}));
+    EXPECT_EQ(Rows("select chi_no, group_name, coalesce(book_no, 0) from zqOccgroup order by chi_no"),
+              (QStringList{"1/Alpha/1", "2/Walk/0", "3/Stroll/0"}));
+    // A room checked in from a reservation is not offered to a normal group; an
+    // individual's occupied room is.
+    EXPECT_TRUE(Listed({"N101"}).isEmpty());
+    EXPECT_EQ(Listed({"S101"}).size(), 1);
+    // A room that no longer exists stops the check-in.
+    db.Run("delete from zqRoom where room_code = ?", {CodeOfRoom("S201")});
+    TListedRoom gone;
+    gone.RoomName = "S201";
+    gone.LockNo = 2 << 13 | 2 << 7 | 1;
+    EXPECT_EQ(CheckInNormalRooms(Walker(4, "Late"), 1, {gone}, 1, Issuer()), TGroupCheckInOutcome::Stopped);
+    EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("CARD_MSG_1018"), {QString::number(gone.LockNo)})));
+}
+
+TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
+{
+    const int alpha = BookRooms("Alpha", {"N101", "N102"});
+    const int beta = BookRooms("Beta", {"S101"});
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, Issuer()), TGroupCheckInOutcome::Done);
+    EXPECT_EQ(TGroupStayStore::CheckOut(2), TGroupCheckOut::CheckedOut);  // a normal group: no reservation touched
+    EXPECT_EQ(Count("select count(*) from zqpreRoom"), 3);
+    EXPECT_EQ(RoomState("S102"), "1/0");
+    EXPECT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::CheckedOut);
+    EXPECT_EQ(RoomState("N101"), "1/0");  // checked in: dirty
+    EXPECT_EQ(RoomState("N102"), "0/0");  // booked without a card: clean
+    EXPECT_EQ(RoomState("S101"), "2/0");  // another reservation's room
+    EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = ?", {beta}), 1);
+    EXPECT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::Gone);
+    // A reservation numbered as the old one again leaves the old record alone.
+    db.Run("delete from zqPregroup");
+    db.Run("delete from zqpreRoom");
+    const int again = BookRooms("Gamma", {"N102"});
+    EXPECT_EQ(again, 3);  // after the last check-in number
+    db.Run("update zqPregroup set pre_no = 1 where pre_no = 3");
+    db.Run("update zqpreRoom set pre_no = 1 where pre_no = 3");
+    EXPECT_TRUE(TGroupStayStore::CleanUpUnstartedGroups());
+    QList<TCheckInGroup> out;
+    ASSERT_TRUE(TGroupStayStore::ReadGroups(true, &out));
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0].BookNo, 1);
+}
+
+// A statement failing in the middle of each operation: the operation fails and the
+// database is as it was before it.
+TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
+{
+    const int alpha = BookRooms("Alpha", {"N101:2", "N102", "S101"});
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
+                  if (offered++ == 0) Issuer()(card);
+              }),
+              TGroupCheckInOutcome::Done);
+    ASSERT_EQ(RoomState("N101"), "3/1");
+    const auto code = [](const char* name) { return QString("'%1'").arg(CodeOfRoom(name)); };
+    const struct {
+        const char* what;
+        const char* table;
+        const char* event;
+        QString when;
+        std::function<bool()> run;  // true when the operation reports success
+    } cases[] = {
+        {"book", "zqpreRoom", "insert", "new.pre_roomname = 'S103'",
+         [] {
+             TReservation r;
+             r.GroupName = "Beta";
+             return TReservationStore::Book(r, {{CodeOfRoom("S102"), 1}, {CodeOfRoom("S103"), 1}, {CodeOfRoom("S104"), 1}})
+                        .Outcome == TBookOutcome::Booked;
+         }},
+        {"add rooms", "zqpreRoom", "insert", "new.pre_roomname = 'N202'",
+         [alpha] {
+             return TReservationStore::AddRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("N202")}, 1).Outcome ==
+                    TBookOutcome::Booked;
+         }},
+        {"card count", "zqpreRoom", "update", "new.pre_roomname = 'S101'",
+         [alpha] { return TReservationStore::ModifyCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); }},
+        {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
+         [this, alpha] {
+             outcomes.clear();
+             CheckInReservationRooms(alpha, Booked(alpha, {"N102"}), Issuer());
+             return outcomes == QList<TIssueOutcome>{TIssueOutcome::Issued};
+         }},
+        {"countermand", "zqpreRoom", "delete", "old.pre_roomname = 'S101'",
+         [alpha] {
+             return TReservationStore::Countermand(alpha, {CodeOfRoom("N201"), CodeOfRoom("S101")}).Outcome ==
+                    TCountermandOutcome::Cancelled;
+         }},
+        {"check-out", "zqRoom", "update", "new.room_status = 1 and new.room_code = " + code("N101"),
+         [] { return TGroupStayStore::CheckOut(1) == TGroupCheckOut::CheckedOut; }},
+    };
+    for (const auto& c : cases) {
+        const QStringList before = Snapshot();
+        const QString cardBefore = cardFile;
+        FailOn(c.table, c.event, c.when);
+        EXPECT_FALSE(c.run()) << c.what;
+        DropFailure();
+        EXPECT_EQ(Snapshot(), before) << c.what;
+        // A card put on the reader for it is still blank past its maker's block.
+        if (cardFile != cardBefore) {
+            EXPECT_EQ(Dump().mid(16), TCardDump::NewBlank(true).mid(16)) << c.what << ": the card was written";
+        }
+        // And without the failure the same operation goes through.
+        EXPECT_TRUE(c.run()) << c.what << " " << qPrintable(db.Boxes().join(" | "));
+    }
+}
