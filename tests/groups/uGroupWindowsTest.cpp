@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -240,4 +241,206 @@ TEST_P(GroupWindows, ReservationWalkInAndCheckOutEndToEnd)
     EXPECT_EQ(Column(record.lsvOccGroup2, 1), (QStringList{"Tour 'A'; --", "Walk B"}));
     EXPECT_FALSE(record.lsvOccGroup2->topLevelItem(0)->text(5).isEmpty());  // start time
     EXPECT_FALSE(record.lsvOccGroup2->topLevelItem(0)->text(6).isEmpty());  // terminating time
+}
+
+// The room tree offers general rooms and apartment doors that are clean, dirty or in
+// status 6, under every building and floor; a tick reaches every level.
+TEST_P(GroupWindows, SelectRoomTreeOffersBookableRoomsAndTicksEveryLevel)
+{
+    db.Run("update zqRoom set room_status = 6 where room_code = ?", {CodeOfRoom("S101")});
+    db.Run("update zqRoom set room_status = 3 where room_code = ?", {CodeOfRoom("S102")});
+    TfrmPreSelect select;
+    ASSERT_EQ(select.tvSetRoom->topLevelItemCount(), 2);
+    for (const char* name : {"N101", "NA", "S101"}) EXPECT_NE(select.RoomNode(CodeOfRoom(name)), nullptr) << name;
+    for (const char* name : {"NA-1", "NGate", "N199", "S102"}) EXPECT_EQ(select.RoomNode(CodeOfRoom(name)), nullptr) << name;
+    QTreeWidgetItem* south = select.tvSetRoom->topLevelItem(1);
+    EXPECT_EQ(south->text(0), "South");
+    ASSERT_EQ(south->childCount(), 2);
+    EXPECT_EQ(south->child(0)->childCount(), 4);  // S102 is occupied
+    south->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(select.TickedRoomCodes().size(), 9);
+    select.RoomNode(CodeOfRoom("S201"))->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(south->child(1)->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(south->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(select.TickedRoomCodes().size(), 8);
+    south->child(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(select.TickedRoomCodes().size(), 4);
+}
+
+// The reservation dialog's refusals, each leaving the database as it was, and its
+// card count editor.
+TEST_P(GroupWindows, ReservationDialogRefusalsAndCardCounts)
+{
+    const QStringList before = Snapshot();
+    TfrmBook book;
+    const struct {
+        const char* name;
+        const char* days;
+        QStringList rooms;
+        const char* message;
+    } cases[] = {
+        {"", "1", {"N101"}, "CARD_MSG_1005"},
+        {"Tour", "", {"N101"}, "CARD_MSG_1005"},
+        {"Tour", "1", {}, "CARD_MSG_1020"},
+    };
+    for (const auto& c : cases) {
+        db.prompter->Clear();
+        book.edtGroupName->setText(c.name);
+        book.edtReservedDays->setText(c.days);
+        QStringList codes;
+        for (const QString& r : c.rooms) codes << CodeOfRoom(r);
+        book.FillBookingList(codes);
+        book.btnBook->click();
+        EXPECT_EQ(db.Boxes(), QStringList{LangText(c.message)}) << c.message;
+        EXPECT_EQ(Snapshot(), before);
+    }
+    // Modify with no ticked row; double click removes a row.
+    book.FillBookingList({CodeOfRoom("N101"), CodeOfRoom("N102")});
+    db.prompter->Clear();
+    book.btnModify->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1026")});
+    emit book.lvSelectRoom->itemDoubleClicked(book.lvSelectRoom->topLevelItem(0), 0);
+    ASSERT_EQ(book.lvSelectRoom->topLevelItemCount(), 1);
+    EXPECT_EQ(book.lvSelectRoom->topLevelItem(0)->text(0), "N102");
+    // The card count editor: empty and 0 are 1, above Card.GuestCard the limit.
+    Settings().GuestCard = 50;
+    const struct {
+        const char* typed;
+        const char* shown;
+    } edits[] = {{"99", "50"}, {"5\b", "1"}, {"0", "1"}, {"12", "12"}};
+    for (const auto& e : edits) {
+        book.edtIssueCards->clear();
+        for (const QChar ch : QString(e.typed)) {
+            if (ch == '\b') QTest::keyClick(book.edtIssueCards, Qt::Key_Backspace);
+            else QTest::keyClicks(book.edtIssueCards, QString(ch));
+        }
+        EXPECT_EQ(book.edtIssueCards->text(), e.shown) << e.typed;
+    }
+    // Letters do not go into the days or the card count.
+    book.edtReservedDays->clear();
+    QTest::keyClicks(book.edtReservedDays, "2a3");
+    EXPECT_EQ(book.edtReservedDays->text(), "23");
+    // No room left to book.
+    db.Run("update zqRoom set room_status = 3");
+    db.prompter->Clear();
+    book.btnSelect->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1006")});
+}
+
+// An empty card count is refused and the dialog stays open; a count is taken up to the limit.
+TEST_P(GroupWindows, CardCountDialogRefusesAnEmptyCount)
+{
+    Settings().GuestCard = 50;
+    TfrmIssueCardCount count;
+    count.edtIssueCards->clear();
+    count.btnOK->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangFormat(LangText("GRP_MSG_3002"), {"50"})});
+    EXPECT_NE(count.result(), QDialog::Accepted);
+    count.edtIssueCards->setText("77");
+    count.btnOK->click();
+    EXPECT_EQ(count.result(), QDialog::Accepted);
+    EXPECT_EQ(count.Count(), 50);
+}
+
+// The check-in dialog's refusals: each shows its message and changes nothing.
+TEST_P(GroupWindows, CheckInDialogRefusals)
+{
+    TfrmOccupie desk;
+    Wire(desk);
+    desk.show();
+    const QStringList empty = Snapshot();
+    db.prompter->Clear();
+    desk.btnCountermand->click();
+    desk.btnIncBook->click();
+    desk.btnCheckin->click();  // no booked room listed
+    desk.btnModify->click();
+    EXPECT_EQ(db.Boxes(), (QStringList{LangText("CARD_MSG_1010"), LangText("CARD_MSG_1010"), LangText("CARD_MSG_1026"),
+                                       LangText("CARD_MSG_1026")}));
+    EXPECT_EQ(Snapshot(), empty);
+    EXPECT_EQ(opened, 0);
+    {
+        TfrmBook book;
+        book.FillBookingList({CodeOfRoom("N101"), CodeOfRoom("N102")});
+        book.edtGroupName->setText("Tour");
+        book.btnBook->click();
+    }
+    desk.FillReservations();
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    Tick(desk.lsvPreRoom, 3, {"N101"});
+    desk.btnCheckin->click();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(CardsOf("N101"), 1);
+    // Countermanding a room with a card issued is refused, also for the other ticked room.
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    Tick(desk.lsvPreRoom, 3, {"N101", "N102"});
+    ASSERT_EQ(desk.lsvPreRoom->topLevelItemCount(), 1);  // N101 has all its cards
+    db.Run("update zqpreRoom set pre_count = 2 where pre_roomname = 'N101'");
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    const QStringList counted = Snapshot();
+    db.prompter->Clear();
+    desk.btnCountermand->click();
+    EXPECT_EQ(db.Boxes(), (QStringList{LangText("CARD_MSG_1015"), LangText("CARD_MSG_1025")}));
+    EXPECT_EQ(Snapshot(), counted);
+    // No to the question changes nothing either; the normal group needs its name and days.
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    db.prompter->Answer(mbNo);
+    desk.btnCountermand->click();
+    EXPECT_EQ(Snapshot(), counted);
+    desk.rgpCheckinOptions->SetItemIndex(1);
+    desk.edtReservedDays->clear();
+    desk.edtGroupName->setText("Walk");
+    db.prompter->Clear();
+    desk.btnCheckin->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1005")});
+    desk.edtReservedDays->setText("1");
+    Tick(desk.lsvRoom, 2, {});
+    db.prompter->Clear();
+    desk.btnCheckin->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1026")});
+    EXPECT_EQ(Snapshot(), counted);
+}
+
+// Check-out without a group, and No to its question; the record prints its page.
+TEST_P(GroupWindows, CheckOutRefusalsAndPrintedRecord)
+{
+    {
+        TfrmBook book;
+        book.FillBookingList({CodeOfRoom("N101")});
+        book.edtGroupName->setText("Tour");
+        book.btnBook->click();
+    }
+    {
+        TfrmOccupie desk;
+        Wire(desk);
+        desk.show();
+        Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+        desk.btnCheckin->click();
+    }
+    const QStringList before = Snapshot();
+    TfrmCheckOut out;
+    out.show();
+    db.prompter->Clear();
+    out.btnCheckout->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1010")});
+    EXPECT_EQ(out.lsvOccGroup->topLevelItemCount(), 1);
+    Select(out.lsvOccGroup, out.lsvOccGroup->topLevelItem(0));
+    db.prompter->Answer(mbNo);
+    out.btnCheckout->click();
+    EXPECT_EQ(Snapshot(), before);
+    // Both lists are filled again: no group is selected, so no room is listed.
+    EXPECT_EQ(out.lsvOccGroup->topLevelItemCount(), 1);
+    EXPECT_EQ(out.lsvOccRooms->topLevelItemCount(), 0);
+
+    TfrmGRecord record;
+    record.show();
+    record.pgcGroupInfo->setCurrentIndex(1);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
+    record.btnPrint->click();
+    EXPECT_EQ(shown, "frmPrintForm");
 }
