@@ -21,6 +21,7 @@
 #include "setup/ui/ufrmSelectFloors.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
+#include "tools/shots/uShotGroups.h"
 #include "tools/shots/uShotGuest.h"
 #include "tools/shots/uShotIssuing.h"
 #include "reports/uReportRender.h"
@@ -191,4 +192,5 @@ void TakeEveryShot(TShotCamera& camera, TFrameDriver& driver)
     camera.Take(main, "frmMain");
     TakeFrames(camera, driver, main);
     TakeFrameHost(camera, main);
+    TakeGroupShots(camera);
 }
