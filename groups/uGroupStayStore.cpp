@@ -173,9 +173,11 @@ bool TGroupStayStore::CleanUpUnstartedGroups()
     return transaction.Commit();
 }
 
+// The card's transaction holds the guest cards' numbering lock, so no other card
+// (and no other new group number) is recorded until it ends; a lock of its own here
+// would be taken after the room's row and could meet a booking the other way round.
 bool TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
 {
-    if (!TReservationStore::LockGroupNumbering()) return false;
     const int counted = RunSQLCount(QStringLiteral("update zqpreRoom set checkin_count = checkin_count + 1,"
                                                    " pre_roomstatus = 3 where pre_no = ? and pre_roomcode = ?"
                                                    " and pre_count > checkin_count"),
@@ -215,7 +217,6 @@ bool TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
 
 bool TGroupStayStore::RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode)
 {
-    if (!TReservationStore::LockGroupNumbering()) return false;
     TStayRoom room;
     if (ReadStayRoomByCode(roomCode, &room) != TLookup::Found) return false;
     int booked = 0;

@@ -259,6 +259,14 @@ TCountermandResult TReservationStore::Countermand(int preNo, const QStringList& 
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return result;
     for (const QString& code : roomCodes) {
+        // The room's row first, as a card of it takes them: only the booked room
+        // itself becomes clean, not another room of its lock nor a room that is no
+        // longer booked.
+        if (!RunSQL(QStringLiteral("update zqRoom set room_status = 0 where room_code = ? and room_status = 2 and"
+                                   " room_code in (select pre_roomcode from zqpreRoom where pre_no = ?"
+                                   " and pre_roomstatus = 2)"),
+                    {SqlText(code), preNo}))
+            return result;
         const int cancelled = RunSQLCount(QStringLiteral("delete from zqpreRoom where pre_no = ? and pre_roomcode = ?"
                                                          " and pre_roomstatus = 2"),
                                           {preNo, SqlText(code)});
@@ -274,11 +282,6 @@ TCountermandResult TReservationStore::Countermand(int preNo, const QStringList& 
             }
             continue;  // cancelled by another desk already
         }
-        // Only the booked room itself: another room of the lock, or a room that is no
-        // longer booked, keeps its status.
-        if (!RunSQL(QStringLiteral("update zqRoom set room_status = 0 where room_code = ? and room_status = 2"),
-                    {SqlText(code)}))
-            return result;
     }
     int left = 0;
     if (!CountRows(QStringLiteral("select count(*) from zqpreRoom where pre_no = ?"), {preNo}, &left)) return result;

@@ -75,8 +75,9 @@ public:
     // The card count of booked rooms.
     static bool ModifyCardCount(int preNo, const QStringList& roomCodes, int count);
 
-    // On the server: the lock every numbering of groups and reservations takes inside
-    // its transaction, so two desks never give out one number (the local file's
-    // write-locked transaction holds the whole database).
+    // On the server: the lock a booking takes inside its transaction, so two desks
+    // never give out one reservation number nor one group name (the local file's
+    // write-locked transaction holds the whole database). Check-in numbers are taken
+    // under the guest cards' numbering lock of the card being issued.
     static bool LockGroupNumbering();
 };
