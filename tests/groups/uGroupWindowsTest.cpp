@@ -320,11 +320,27 @@ TEST_P(GroupWindows, ReservationDialogRefusalsAndCardCounts)
     book.edtReservedDays->clear();
     QTest::keyClicks(book.edtReservedDays, "2a3");
     EXPECT_EQ(book.edtReservedDays->text(), "23");
-    // No room left to book.
-    db.Run("update zqRoom set room_status = 3");
-    db.prompter->Clear();
+    // Each Select Room replaces the list, and the counts set before with it.
+    Settings().GuestCard = 100;
+    book.FillBookingList({CodeOfRoom("N101"), CodeOfRoom("N102")});
+    Tick(book.lvSelectRoom, 0, {"N101"});
+    book.edtIssueCards->setText("4");
+    book.btnModify->click();
+    book.RunPreSelect = Ticking({"N101", "S101"});
     book.btnSelect->click();
-    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1006")});
+    EXPECT_EQ(Column(book.lvSelectRoom, 0), (QStringList{"N101", "S101"}));
+    EXPECT_EQ(Column(book.lvSelectRoom, 4), (QStringList{"1", "1"}));
+    // No room left to book: rooms in status 6 alone do not count.
+    for (int status : {6, 3}) {
+        db.Run("update zqRoom set room_status = ?", {status});
+        db.prompter->Clear();
+        book.RunPreSelect = [](TfrmPreSelect&) {
+            ADD_FAILURE() << "Select Room opened";
+            return false;
+        };
+        book.btnSelect->click();
+        EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1006")}) << status;
+    }
 }
 
 // An empty card count is refused and the dialog stays open; a count is taken up to the limit.
