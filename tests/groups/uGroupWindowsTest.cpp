@@ -4,6 +4,7 @@
 // check-in from it card by card, a walk-in group, the check-out of both and the group
 // records on every page; and the dialogs' own rules (room tree, card counts, lists).
 #include "app/uRoomData.h"
+#include "app/ui/ufrmDebug.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uFillRoutines.h"
@@ -18,6 +19,8 @@
 #include "tests/groups/uGroupFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -459,4 +462,54 @@ TEST_P(GroupWindows, CheckOutRefusalsAndPrintedRecord)
     });
     record.btnPrint->click();
     EXPECT_EQ(shown, "frmPrintForm");
+}
+
+// The program's own way to a card: the frame host with the guest page for the current
+// room, modal, closing itself once the card is issued.
+TEST_P(GroupWindows, CardsThroughTheFrameHost)
+{
+    // The frame host numbers its pages only with a language's step format.
+    QDir().mkpath(db.home->File("Language"));
+    ASSERT_TRUE(QFile::copy(SourcePath("lang/English.ini"), db.home->File("Language/English.ini")));
+    db.home->UseLanguage("English.ini");
+    RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
+    {
+        TfrmBook book;
+        book.FillBookingList({CodeOfRoom("S101")});
+        book.lvSelectRoom->topLevelItem(0)->setText(4, "2");
+        book.edtGroupName->setText("Host Tour");
+        book.btnBook->click();
+    }
+    TfrmOccupie desk;
+    int hosts = 0;
+    desk.OpenGuestCard = [this, &desk, &hosts] {
+        PutBlankCard();
+        ++hosts;
+        QTimer::singleShot(0, [] {
+            auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+            ASSERT_NE(host, nullptr);
+            // Whatever happens below, the host does not stay open.
+            QTimer::singleShot(10000, host, [host] {
+                ADD_FAILURE() << "the frame host did not close";
+                host->reject();
+            });
+            auto* frame = qobject_cast<TfmCard*>(host->Frame());
+            ASSERT_NE(frame, nullptr);
+            TGuestCardPage* g = frame->GuestPage();
+            EXPECT_EQ(g->ledtRoomCode->Text(), CodeOfRoom("S101"));
+            if (g->Guests().isEmpty()) g->bbtnCheckIn->click();
+            else g->bbtnRoommate->click();
+            EXPECT_EQ(g->edtGuestName->text(), "Host Tour");
+            g->bbtnIssue->click();
+        });
+        TfrmDebug::ShowGuestPage(0, THostContext{}, &desk);
+    };
+    desk.show();
+    Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    desk.btnCheckin->click();
+    EXPECT_EQ(hosts, 2);
+    EXPECT_EQ(CardsOf("S101"), 2);
+    EXPECT_EQ(RoomState("S101"), "3/2");
+    EXPECT_EQ(Rows("select room_name, guest_count from zqOccRoom"), QStringList{"S101/2"});
+    RegisterHostFrame(THostFrame::Card, {});
 }
