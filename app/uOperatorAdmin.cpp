@@ -7,6 +7,19 @@
 #include "config/uPrompter.h"
 #include "db/udmMain.h"
 
+namespace {
+// The stored row of an operator to change: Ok, UnknownCode, or Failed.
+TOperatorEdit StoredRow(const QString& code, TOperatorRow* row)
+{
+    switch (TOperatorStore::Find(code, row)) {
+    case TOperatorFind::Found: return TOperatorEdit::Ok;
+    case TOperatorFind::Missing: return TOperatorEdit::UnknownCode;
+    case TOperatorFind::Failed: break;
+    }
+    return TOperatorEdit::Failed;
+}
+}  // namespace
+
 TNameCheck TOperatorAdmin::NameTaken(const QString& name)
 {
     return CheckName(QStringLiteral("zqOperator"), QStringLiteral("oper_name"), name);
@@ -14,8 +27,11 @@ TNameCheck TOperatorAdmin::NameTaken(const QString& name)
 
 TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
 {
-    if (TOperatorStore::Find(code, nullptr))
-        return TOperatorEdit::DuplicateCode;
+    switch (TOperatorStore::Find(code, nullptr)) {
+    case TOperatorFind::Missing: break;
+    case TOperatorFind::Found: return TOperatorEdit::DuplicateCode;
+    case TOperatorFind::Failed: return TOperatorEdit::Failed;
+    }
     switch (NameTaken(name)) {
     case TNameCheck::Free: break;
     case TNameCheck::Taken: return TOperatorEdit::DuplicateName;
@@ -34,8 +50,8 @@ TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, cons
 TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, const QString& popedom)
 {
     TOperatorRow row;
-    if (!TOperatorStore::Find(code, &row))
-        return TOperatorEdit::UnknownCode;
+    if (const TOperatorEdit missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
+        return missing;
     // The stored code is the cipher key the login uses; a code typed in other letter
     // case would store a permission string the operator could never read back.
     const bool ok = RunSQL(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
@@ -46,8 +62,8 @@ TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, c
 TOperatorEdit TOperatorAdmin::Delete(const QString& code)
 {
     TOperatorRow row;
-    if (!TOperatorStore::Find(code, &row))
-        return TOperatorEdit::UnknownCode;
+    if (const TOperatorEdit missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
+        return missing;
     return RunSQL(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code}) ? TOperatorEdit::Ok
                                                                                           : TOperatorEdit::Failed;
 }

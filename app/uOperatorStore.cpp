@@ -7,20 +7,20 @@
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 
-bool TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
+TOperatorFind TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
 {
     QSqlQuery q = dmMain()->NewQuery();
     if (!OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_pwd, oper_popedom from zqOperator")))
-        return false;
+        return TOperatorFind::Failed;
     while (q.next()) {
         const QString code = q.value(0).toString();
         if (code.compare(typedCode, Qt::CaseInsensitive) == 0) {
             if (row)
                 *row = {code, q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
-            return true;
+            return TOperatorFind::Found;
         }
     }
-    return false;
+    return TOperatorFind::Missing;
 }
 
 bool TOperatorStore::ReadList(QList<TOperatorRow>* rows)
@@ -43,8 +43,11 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
                                        QString* popedom)
 {
     TOperatorRow found;
-    if (!Find(typedCode, &found))
-        return TLoginCheck::UnknownCode;
+    switch (Find(typedCode, &found)) {
+    case TOperatorFind::Found: break;
+    case TOperatorFind::Missing: return TLoginCheck::UnknownCode;
+    case TOperatorFind::Failed: return TLoginCheck::Failed;
+    }
     if (row)
         *row = found;
 

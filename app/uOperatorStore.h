@@ -11,8 +11,15 @@ struct TOperatorRow {
     QString popedom;   // enciphered hex text of the 60-character permission string
 };
 
+enum class TOperatorFind {
+    Found,
+    Missing,
+    Failed,  // the query failed (the data module has shown its box)
+};
+
 enum class TLoginCheck {
     Ok,
+    Failed,         // the operators could not be read (the data module has shown its box)
     UnknownCode,    // no row with this code, letter case ignored
     WrongPassword,  // the password does not match, or its stored form does not decipher
 };
@@ -20,7 +27,7 @@ enum class TLoginCheck {
 class TOperatorStore {
 public:
     // The row whose code equals the typed one without regard to letter case.
-    static bool Find(const QString& typedCode, TOperatorRow* row);
+    static TOperatorFind Find(const QString& typedCode, TOperatorRow* row);
     // Every operator in code order, without the password. False when the query
     // failed (the data module has shown its box).
     static bool ReadList(QList<TOperatorRow>* rows);

@@ -69,7 +69,7 @@ void TfrmLogin::CodeChanged(const QString& code)
 {
     edtOperName->clear();
     TOperatorRow row;
-    if (!code.isEmpty() && TOperatorStore::Find(code, &row))
+    if (!code.isEmpty() && TOperatorStore::Find(code, &row) == TOperatorFind::Found)
         edtOperName->setText(row.name);
 }
 
@@ -80,6 +80,8 @@ void TfrmLogin::Login()
     TOperatorRow row;
     QString popedom;
     switch (TOperatorStore::CheckLogin(code, password, &row, &popedom)) {
+    case TLoginCheck::Failed:
+        return;  // the data module has shown why
     case TLoginCheck::UnknownCode:
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
         return;

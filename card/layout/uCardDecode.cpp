@@ -1,7 +1,8 @@
 #include "card/layout/uCardDecode.h"
 
 #include "card/layout/uCardImage.h"
-#include "card/protocol/uCardProtocol.h"
+#include "card/layout/uCardScramble.h"
+#include "card/layout/uReadKinds.h"
 #include "card/uCipher.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #include "card/protocol/uCardProtocol.h"
 
+#include "card/layout/uCardScramble.h"
+
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProgress.h"
@@ -265,15 +267,6 @@ bool ReadRecordArea(TReaderSession& session, int type, const TRecordRange& range
 
 bool IsLargeKind(int kind) { return kind == 21 || kind == 31 || kind == 35; }
 }  // namespace
-
-void ScrambleCardData(uint8_t* data, const uint8_t serial[4], int count)
-{
-    uint8_t mask[4] = {};
-    const QByteArray bytes = HexToBytes(Settings().ScrambleMask.trimmed());
-    std::memcpy(mask, bytes.constData(), std::min<int>(4, bytes.size()));
-    for (int g = 0; g + 4 <= count; g += 4)
-        for (int k = 0; k < 4; ++k) data[g + k] ^= serial[k] ^ mask[k];
-}
 
 bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& keys)
 {

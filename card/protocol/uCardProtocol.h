@@ -7,12 +7,11 @@
 // with the stored system keys that the caller read for this operation
 // (card/store/uCardOperations.h reads them and calls these).
 #include "card/protocol/uSystemKeys.h"
+#include "card/layout/uReadKinds.h"
 #include "card/uCardDevice.h"
 
 #include <cstdint>
 
-// ReadCard kinds besides the card types: the three parts of a query card.
-enum : int { kReadOrdinary = 22, kReadSecurity = 32, kQueryPartA = 65, kQueryPartB = 66, kQueryPartC = 67 };
 
 // AuthSector modes.
 enum TAuthMode : int {
@@ -33,6 +32,3 @@ int WriteCard(int kind, int authMode, const TSystemKeys& keys);
 // it as the mode says. False when no stored key opens it.
 bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& keys);
 
-// XORs each complete group of four bytes with the serial and the ScrambleMask
-// setting; its own inverse.
-void ScrambleCardData(uint8_t* data, const uint8_t serial[4], int count);

@@ -2,6 +2,7 @@
 // zqOperator becomes a view whose rows cannot be read but which still takes new
 // rows, so only the checks before the insert can stop a duplicate name.
 #include "app/uOperatorAdmin.h"
+#include "app/uOperatorStore.h"
 
 #include "config/uSettings.h"
 #include "db/udmMain.h"
@@ -71,6 +72,21 @@ TEST_P(OperatorAdminTest, AnUnreadableNameCheckStopsTheAdd)
     EXPECT_EQ(StoredNames(), QStringList(taken));
     // The look-ups' boxes, and no box of a statement that should not have run.
     ASSERT_FALSE(prompter.boxes.isEmpty());
+    for (const QString& text : prompter.Texts())
+        EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();
+}
+
+TEST_P(OperatorAdminTest, AnUnreadableOperatorTableIsAFailureNotAnUnknownCode)
+{
+    MakeOperatorsUnreadable();
+    const QString code = Settings().DefaultOperator;
+    TOperatorRow row;
+    EXPECT_EQ(TOperatorStore::Find(code, &row), TOperatorFind::Failed);
+    EXPECT_EQ(TOperatorAdmin::Modify(code, "Night desk", QString(60, '1')), TOperatorEdit::Failed);
+    EXPECT_EQ(TOperatorAdmin::Delete(code), TOperatorEdit::Failed);
+    QString popedom;
+    EXPECT_EQ(TOperatorStore::CheckLogin(code, code, &row, &popedom), TLoginCheck::Failed);
+    EXPECT_EQ(StoredNames(), QStringList(code));
     for (const QString& text : prompter.Texts())
         EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();
 }

@@ -105,7 +105,7 @@ protected:
     TOperatorRow Row(const QString& code)
     {
         TOperatorRow row;
-        EXPECT_TRUE(TOperatorStore::Find(code, &row)) << code.toStdString();
+        EXPECT_EQ(TOperatorStore::Find(code, &row), TOperatorFind::Found) << code.toStdString();
         return row;
     }
 

@@ -1,4 +1,5 @@
 // The card tool as a user runs it: a separate process on a program folder.
+#include "card/layout/uCardScramble.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
 #include "card/protocol/uCardProtocol.h"

@@ -1,6 +1,7 @@
 // ReadCard and WriteCard on the two real reader models: the virtual encoder (model 0,
 // a dump file on the virtual reader) and the NFC encoder (model 1, libnfc's pn532_uart
 // driver talking to the PN532 emulator). The card file is inspected after each step.
+#include "card/layout/uCardScramble.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
 #include "card/device/uVirtualReader.h"

@@ -1,5 +1,6 @@
 // ReadCard, WriteCard and AuthSector against a scripted reader: the sequence of
 // reader operations, every row of the failure table, and the key handling.
+#include "card/layout/uCardScramble.h"
 #include "card/layout/uCardEncoder.h"
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProgress.h"
