@@ -517,6 +517,7 @@ void TdmMain::UpgradeSchema()
     for (const char* index : {"ix_zqCard_card on zqCard (card_type, card_no, subcard_no)",
                               "ix_zqCard_floor on zqCard (card_type, floor_no, card_no, subcard_no)"})
         RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)));
+    UpgradeRecordSaveIndexes();
     if (Settings().DatabaseType != 1 || !m_server)
         return;
     if (!TableExists(QStringLiteral("zqBlackList")))
@@ -538,6 +539,21 @@ void TdmMain::UpgradeSchema()
                 RunSQL(QStringLiteral(" alter table %1 add  %2 %3")
                            .arg(QLatin1String(table), QLatin1String(column.name), QLatin1String(column.type)));
     }
+}
+
+// ---- the indexes of the lock and patrol record saves ----
+// Saving the records of a query or security card looks each record up among all kept
+// ones; without these indexes each look-up reads the whole table. The room-and-time
+// index of the opening records replaces the time-led one of earlier versions.
+void TdmMain::UpgradeRecordSaveIndexes()
+{
+    static const char* const indexes[] = {
+        "ix_zqOpenRecord_room_time on zqOpenRecord (room_code, open_time, card_type, card_no, subcard_no)",
+        "ix_zqpatrolrecords_record on zqpatrolrecords (patrol_time, room_code, card_no, subcard_no)",
+    };
+    for (const char* index : indexes)
+        RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)), {}, true);
+    RunSQL(QStringLiteral("drop index if exists ix_zqOpenRecord_record"));
 }
 
 void TdmMain::EnsureDefaultRows()

@@ -61,6 +61,9 @@ public:
     // on the server also zqBlackList and three columns of zqEntry and zqOpenRecord.
     // Each is added only when missing.
     void UpgradeSchema();
+    // The indexes that saving lock and patrol records looks records up by (part of
+    // UpgradeSchema).
+    void UpgradeRecordSaveIndexes();
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();
