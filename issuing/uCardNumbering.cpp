@@ -20,8 +20,6 @@ int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt()
 TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max)
 {
     *max = TCardNumbers();
-    // One statement for both numbers: the highest number, then the highest sub-number
-    // of it (one seek each in ix_zqCard_card, or ix_zqCard_floor per floor).
     QString rows = QStringLiteral("card_type = ?");
     QVariantList params{cardType};
     if (cardType == 27) {
@@ -31,11 +29,25 @@ TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* ma
         rows = QStringLiteral("card_type = ? and floor_no = ?");
         params = {cardType, key.trimmed().toInt()};
     }
-    const QString sql = QStringLiteral("select m.top_no, (select max(subcard_no) from zqCard where %1 and card_no = m.top_no)"
-                                       " from (select max(card_no) as top_no from zqCard where %1) m")
-                            .arg(rows);
+    // Both numbers in one statement that reads one index entry (ix_zqCard_card, or
+    // ix_zqCard_floor per floor). The local file walks the index backwards, where a
+    // missing sub-number sorts last as max() would skip it; the server does the same
+    // with two seeks, since its descending order puts missing values first.
+    QString sql;
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql, params + params)) return TNumberRead::Failed;
+    bool opened = false;
+    if (dmMain() && dmMain()->IsServer()) {
+        sql = QStringLiteral("select m.top_no, (select max(subcard_no) from zqCard where %1 and card_no = m.top_no)"
+                             " from (select max(card_no) as top_no from zqCard where %1) m")
+                  .arg(rows);
+        opened = OpenSQL(q, sql, params + params);
+    } else {
+        sql = QStringLiteral("select card_no, subcard_no from zqCard where %1 and card_no is not null"
+                             " order by card_no desc, subcard_no desc limit 1")
+                  .arg(rows);
+        opened = OpenSQL(q, sql, params);
+    }
+    if (!opened) return TNumberRead::Failed;
     if (q.next()) {
         max->CardNo = IntOrZero(q.value(0));
         max->SubNo = IntOrZero(q.value(1));

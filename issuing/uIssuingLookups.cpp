@@ -79,3 +79,12 @@ void SetFloorCardRoom(const TIssuingRoom& room, TCardRequest& request)
     request.RoomCode = room.RoomCode;
     request.LockNoText = QString::number(room.LockNo);
 }
+
+bool ReadLiftEntries(QStringList* entries)
+{
+    entries->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select lift_no, lift_name from zqLift order by lift_no"))) return false;
+    while (q.next()) *entries << q.value(0).toString() + QStringLiteral(" | ") + q.value(1).toString();
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "issuing/uCardRequest.h"
 
 #include <QString>
+#include <QStringList>
 
 struct TIssuingRoom {
     QString RoomCode;
@@ -30,3 +31,7 @@ TLookup FindEmployee(const QString& empNo, QString* empName);
 void SetLockNoCardRoom(const TIssuingRoom& room, TCardRequest& request);
 // The Floor tab after a room of the floor was picked: RoomPicked, RoomCode, LockNoText.
 void SetFloorCardRoom(const TIssuingRoom& room, TCardRequest& request);
+
+// The lift entries of a setting card's lift list: lift number " | " lift name, in
+// lift number order.
+bool ReadLiftEntries(QStringList* entries);

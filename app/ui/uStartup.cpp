@@ -13,6 +13,8 @@
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "issuing/ui/ufmCard.h"
+#include "issuing/ui/ufrmDisabledCard.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -34,6 +36,7 @@ void RegisterHostFrames()
     RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
     RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
     RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
+    RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
 }
 
 // The data module's creation alone: boxes go to standard error (the fallback prompter).
@@ -65,6 +68,10 @@ void RegisterShellActions(TfrmMain& main)
     main.SetActionHandler(TActionTag::Connection, general);
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::DisabledCard, [&main] {
+        TfrmDisabledCard dlg(&main);
         dlg.exec();
     });
     RegisterHostFrames();

@@ -4,8 +4,6 @@
 #include "card/device/uVirtualReader.h"
 #include "card/tool/uCardExplain.h"
 #include "card/tool/uLockCommand.h"
-#include "command_doc/zuvuri-card.h"
-#include "config/uCommandInfo.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -20,31 +18,13 @@ int TCardTool::Fail(const QString& message)
 
 int TCardTool::Usage()
 {
-    const QString synopsis = QString::fromUtf8(kCommandSynopsis).trimmed();
-    m_err << "usage: " << QString(synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
+    m_err << "usage: " << QString(m_synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
           << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
     return 2;
 }
 
-int TCardTool::Run(QStringList args)
+int TCardTool::Run(const QString& command, const QStringList& args)
 {
-    if (const int code = AnswerCommandInfo(args, QStringLiteral("zuvuri-card"), kCommandHelp); code >= 0)
-        return code;
-    QString homeOption;
-    const int home = args.indexOf(QStringLiteral("--home"));
-    if (home >= 0) {
-        if (home + 1 >= args.size())
-            return Usage();
-        homeOption = args.at(home + 1);
-        if (!QFileInfo(homeOption).isDir())
-            return Fail(QStringLiteral("%1: no such folder").arg(homeOption));
-        args.remove(home, 2);
-    }
-    ResolveProgramHome(homeOption);
-    LoadSettings();
-    if (args.isEmpty())
-        return Usage();
-    const QString command = args.takeFirst();
     if (command == QLatin1String("new")) return New(args);
     if (command == QLatin1String("put")) return Put(args);
     if (command == QLatin1String("take")) return Take(args);

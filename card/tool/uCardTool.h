@@ -6,9 +6,12 @@
 
 class TCardTool {
 public:
-    TCardTool(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
-    // Runs one command line (without the program name); the process exit code.
-    int Run(QStringList args);
+    // synopsis: the command's usage lines (shown on a usage error).
+    TCardTool(QTextStream& out, QTextStream& err, const QString& synopsis)
+        : m_out(out), m_err(err), m_synopsis(synopsis) {}
+    // Runs one command with its arguments (the program folder resolved and the
+    // settings loaded); the process exit code.
+    int Run(const QString& command, const QStringList& args);
 
 private:
     int New(const QStringList& args);
@@ -23,4 +26,5 @@ private:
 
     QTextStream& m_out;
     QTextStream& m_err;
+    QString m_synopsis;
 };

@@ -10,6 +10,7 @@
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
+#include "issuing/ui/ufmCard.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -90,6 +91,7 @@ void RegisterHostFrames()
     RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
     RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
     RegisterHostFrame(THostFrame::Lift, MakeHostFrame<TfmLift>);
+    RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
 }
 
 int Run(const QString& outDir, const QString& homeDir)

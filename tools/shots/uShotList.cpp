@@ -21,6 +21,7 @@
 #include "setup/ui/ufrmSelectFloors.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
+#include "tools/shots/uShotIssuing.h"
 
 #include <QTabWidget>
 
@@ -76,6 +77,7 @@ void TakeDialogs(TShotCamera& camera)
         TfrmSelectFloors floors(&masks);
         camera.Take(floors, "frmSelectFloors");
     }
+    TakeIssuingDialogs(camera);
 }
 
 template <class TFrame>
@@ -108,6 +110,8 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
     driver.Open<TfmLift>(TfmLift::pgLiftControl);
     driver.ClickRow("dbgLiftControl", 0);
     camera.Take(driver.Host(), "fmLift_1");
+
+    TakeCardFrame(camera, driver);
     driver.Close();
 }
 

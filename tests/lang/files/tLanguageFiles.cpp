@@ -77,6 +77,9 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_0040", "%s"},     // card type name
         {"CARD_MSG_0043", "%s"},     // card type name
         {"CARD_MSG_0047", "%s"},     // card type name
+        {"CARD_MSG_0085", "%s"},     // card type name
+        {"CARD_MSG_0086", "%s"},     // card type name
+        {"CARD_MSG_0089", "%s"},     // card type name
         {"CARD_MSG_0048", "%s%s"},   // card type name twice
         {"CARD_MSG_1018", "%d"},     // lock number
         {"CARD_MSG_1027", "%s"},     // room name
@@ -147,7 +150,8 @@ bool KeyFitsCaptionScheme(const QString& key)
         QRegularExpression(QStringLiteral("^Caption$")),
         QRegularExpression(QStringLiteral("^(mmMain|pmMain|alMain)\\.\\w+$")),
         QRegularExpression(QStringLiteral("^tbtnMain\\.tbtn\\w+$")),
-        QRegularExpression(QStringLiteral("^lv\\w+\\.Columns\\[\\d+\\]$")),
+        QRegularExpression(QStringLiteral("^(lv|lsv)\\w+\\.Columns\\[\\d+\\]$")),
+        QRegularExpression(QStringLiteral("^clb\\w+\\.Items\\[\\d+\\]$")),
         QRegularExpression(QStringLiteral("^stb\\w+\\.Panels\\[\\d+\\]$")),
         QRegularExpression(QStringLiteral("^rg\\w+\\.(Capiton|Items\\[\\d+\\])$")),
         QRegularExpression(QStringLiteral("^lbledt\\w+\\.SubLabel\\.Caption$")),
