@@ -15,6 +15,7 @@
 #include "db/ui/ufrmLoginSql.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "issuing/ui/ufrmPatrol.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -72,6 +73,10 @@ void RegisterShellActions(TfrmMain& main)
     });
     main.SetActionHandler(TActionTag::DisabledCard, [&main] {
         TfrmDisabledCard dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::ReadCardPatrol, [&main] {
+        TfrmPatrol dlg(&main);
         dlg.exec();
     });
     RegisterHostFrames();

@@ -71,7 +71,9 @@ TLockResult TLockSimulator::Present(QByteArray& dump)
     ScrambleCardData(header, reinterpret_cast<const uint8_t*>(dump.constData()), 48);
 
     if (HeaderValidity(header) == THeaderValidity::BadChecksum) {
-        Log(header, false);
+        // The lock cannot tell which card it was: logged as card type 0 without a number.
+        const uint8_t unknown[16] = {};
+        Log(unknown, false);
         return {TLockOutcome::Refused, {QStringLiteral("refused: the header checksum does not match")}, false};
     }
     const int type = header[2];

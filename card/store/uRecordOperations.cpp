@@ -1,6 +1,8 @@
 #include "card/store/uRecordOperations.h"
 
+#include "card/layout/uCardDecode.h"
 #include "card/layout/uCardImage.h"
+#include "card/layout/uLockRecords.h"
 #include "card/layout/uReadKinds.h"
 #include "card/protocol/uCardProgress.h"
 #include "card/records/uInfoLinesFile.h"
@@ -11,8 +13,22 @@
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 
+#include <cstring>
+
 namespace {
 void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
+
+// The card just read is the query card of this part. Another card (or another part's
+// card) would lay its blocks over this part's records: they are cleared again.
+bool QueryCardOfPart(char part)
+{
+    const uint8_t* header = ReadImage();
+    if (HeaderValidity(header) == THeaderValidity::Valid && header[2] == 31 && header[11] == uint8_t(part)) return true;
+    const QList<int> blocks = OpeningSlotsOfPart(part);
+    const int first = part == 'A' ? kRecordAreaStart : blocks.first();
+    std::memset(ReadBlock(first), 0, (blocks.last() - first + 1) * kBlockSize);
+    return false;
+}
 }  // namespace
 
 bool DecodeQueryCardRecords(TInfoLines* lines)
@@ -37,7 +53,7 @@ TRecordsRead ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines
         if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
                                mbOK | mbCancel, mbOK) != mbOK)
             continue;
-        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0) {
+        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0 || !QueryCardOfPart(part)) {
             Warn("CARD_MSG_0070");
             return TRecordsRead::Failed;
         }

@@ -6,6 +6,7 @@
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 #include "issuing/tool/uIssuingTool.h"
+#include "issuing/tool/uRecordsCommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,5 +38,6 @@ int main(int argc, char** argv)
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (TIssuingTool::Runs(command))
         return TIssuingTool(out, err, synopsis).Run(command, args);
+    if (TRecordsCommand::Runs(command)) return TRecordsCommand(out, err).Run(args);
     return cardTool.Run(command, args);
 }

@@ -96,6 +96,9 @@ TEST_F(LockSimulatorTest, ABadChecksumIsRefusedAndACommonDoorOpensForTheGuestsOf
     TLockResult r = TLockSimulator(state, kAt).Present(card);
     EXPECT_EQ(r.Outcome, TLockOutcome::Refused);
     EXPECT_TRUE(r.Lines.join(' ').contains("checksum"));
+    ASSERT_EQ(state.Log.size(), 1);
+    EXPECT_EQ(state.Log[0].CardType, 0);  // an unknown card
+    EXPECT_EQ(state.Log[0].CardNo, 0);
 
     state.DoorFirst = 0x0101;
     state.DoorLast = 0x0105;
