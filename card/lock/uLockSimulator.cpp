@@ -53,9 +53,11 @@ int TLockSimulator::LockSector() const { return m_state.LockSector > 0 ? m_state
 
 void TLockSimulator::AppendOpenings(int count, int cardType, int cardNo, int subNo, int stepMinutes, bool refused)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         m_state.Append(TLockLogEntry{cardType, cardNo, subNo, refused ? kRefusedFlag : kOpenedFlag,
                                      Clock().addSecs(qint64(i) * stepMinutes * 60)});
+        if (!refused) CountOpening(cardType);
+    }
 }
 
 TLockResult TLockSimulator::Present(QByteArray& dump)
@@ -255,8 +257,12 @@ bool TLockSimulator::Blacklisted(const uint8_t* h) const
 void TLockSimulator::Log(const uint8_t* h, bool opened)
 {
     m_state.Append(TLockLogEntry{h[2], ReadBE16(h + 3), h[5], opened ? kOpenedFlag : kRefusedFlag, Clock()});
-    if (!opened) return;
-    switch (h[2]) {
+    if (opened) CountOpening(h[2]);
+}
+
+void TLockSimulator::CountOpening(int cardType)
+{
+    switch (cardType) {
     case 25: ++m_state.Count25; break;
     case 27: ++m_state.Count27; break;
     case 28: ++m_state.Count28; break;
