@@ -7,6 +7,7 @@
 #include "config/uPrompter.h"
 #include "issuing/ui/uListPrinting.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -32,7 +33,13 @@ TQueryCardPage::TQueryCardPage(QTabWidget* pgcEntry, QTableWidget* vleCardInfo, 
 {
     m_entries->setHeaderLabels({"No.", "Open Time", "Card Type", "Card No.", "Sub No.", "Holder", "Open Flag",
                                 "Operator", "Oper Time"});
-    m_info->setHorizontalHeaderLabels({"Key", "Value"});
+    m_entries->setColumnWidth(0, 50);
+    m_entries->setColumnWidth(1, 130);
+    // A list of key=value rows: the rows say what they are, no titles needed.
+    m_info->horizontalHeader()->hide();
+    m_info->verticalHeader()->hide();
+    m_info->horizontalHeader()->setStretchLastSection(true);
+    m_info->setColumnWidth(0, 160);
     connect(m_pages, &QTabWidget::currentChanged, this, &TQueryCardPage::ShowButtons);
     connect(m_save, &QPushButton::clicked, this, &TQueryCardPage::Save);
     connect(m_print, &QPushButton::clicked, this, &TQueryCardPage::Print);

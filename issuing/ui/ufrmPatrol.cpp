@@ -22,9 +22,10 @@ TfrmPatrol::TfrmPatrol(QWidget* parent) : TfrmBase(parent)
     resize(760, 520);
     vleCardInfo = new QTableWidget(0, 2, this);
     vleCardInfo->setObjectName(QStringLiteral("vleCardInfo"));
-    vleCardInfo->setHorizontalHeaderLabels({"Key", "Value"});
-    vleCardInfo->horizontalHeader()->setStretchLastSection(true);
+    vleCardInfo->horizontalHeader()->hide();
     vleCardInfo->verticalHeader()->hide();
+    vleCardInfo->horizontalHeader()->setStretchLastSection(true);
+    vleCardInfo->setColumnWidth(0, 160);
     lvPatrol = new QTreeWidget(this);
     lvPatrol->setObjectName(QStringLiteral("lvPatrol"));
     lvPatrol->setProperty("listView", true);
@@ -32,6 +33,8 @@ TfrmPatrol::TfrmPatrol(QWidget* parent) : TfrmBase(parent)
     lvPatrol->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvPatrol->setHeaderLabels({"No.", "Holder", "Room Name", "Patrol Time", "Card No.", "Sub No.", "Operator",
                                "Oper Time"});
+    lvPatrol->setColumnWidth(0, 50);
+    lvPatrol->setColumnWidth(3, 130);
     bbtnRead = MakeButton("bbtnRead", "&Read", this);
     bbtnSave = MakeButton("bbtnSave", "&Save", this);
     bbtnPrint = MakeButton("bbtnPrint", "&Print", this);

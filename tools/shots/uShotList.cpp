@@ -22,6 +22,7 @@
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
 #include "tools/shots/uShotIssuing.h"
+#include "tools/shots/uShotRecords.h"
 
 #include <QTabWidget>
 
@@ -112,6 +113,7 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
     camera.Take(driver.Host(), "fmLift_1");
 
     TakeCardFrame(camera, driver);
+    TakeRecordPages(camera, driver);
     driver.Close();
 }
 
