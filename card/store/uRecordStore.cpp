@@ -6,11 +6,13 @@
 #include "db/udmMain.h"
 
 #include <QSet>
+#include <functional>
 #include <QSqlQuery>
 
 namespace {
 constexpr int kRecordSaveLockClass = 0x7A72;  // pg_advisory_xact_lock class of the record saves
-constexpr int kRowsPerInsert = 50;            // rows of one multi-row insert
+constexpr int kRowsPerInsert = 10;            // rows of one multi-row insert
+constexpr int kLookupsPerStatement = 25;      // records probed by one look-up statement
 
 // A multi-row insert of `rows` rows into table(columns), in chunks; value(i) gives the
 // bound values of row i in column order.
@@ -43,30 +45,83 @@ bool LockRecordSaving(int kind)
     return OpenSQL(q, QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {kRecordSaveLockClass, kind});
 }
 
-TRecordRead ReadIssuedCard(const TCardLookup& l, TIssuedCard& card)
+// The rows of a VALUES list of `rows` rows with the column types given, each value a
+// bound parameter cast to its type (the server takes an uncast parameter in VALUES for text).
+QString ValuesRows(int rows, const QStringList& types)
 {
-    card = TIssuedCard();
-    QSqlQuery q = ForwardQuery();
-    bool ok;
-    const QString columns = QStringLiteral("select a.emp_name, a.oper_code, a.oper_time from zqCard a ");
-    if (l.RoomLockNo >= 0) {
-        // A guest card's row may be of the relet kind (14).
-        ok = OpenSQL(q, columns + QStringLiteral("join zqRoom b on a.room_code = b.room_code"
-                                                 " where (a.card_type = ? or a.card_type = 14) and a.card_no = ?"
-                                                 " and a.subcard_no = ? and b.lock_no = ? order by a.card_index limit 1"),
-                     {l.CardType, l.CardNo, l.SubNo, l.RoomLockNo});
-    } else if (l.FloorNo >= 0) {
-        ok = OpenSQL(q, columns + QStringLiteral("where a.card_type = ? and a.card_no = ? and a.subcard_no = ?"
-                                                 " and a.floor_no = ? order by a.card_index limit 1"),
-                     {l.CardType, l.CardNo, l.SubNo, l.FloorNo});
-    } else {
-        ok = OpenSQL(q, columns + QStringLiteral("where a.card_type = ? and a.card_no = ? and a.subcard_no = ?"
-                                                 " order by a.card_index limit 1"),
-                     {l.CardType, l.CardNo, l.SubNo});
+    QStringList cells;
+    for (const QString& type : types) cells << QStringLiteral("cast(? as %1)").arg(type);
+    const QString row = '(' + cells.join(", ") + ')';
+    return QStringList(rows, row).join(", ");
+}
+
+const QString kInt = QStringLiteral("integer");
+const QString kText = QStringLiteral("varchar(60)");
+
+// The lookups of one kind in chunks: each chunk is one statement that probes the
+// index once per lookup; rows(i) gives the bound values of lookup i, read(q) takes
+// one result row (the first row of each lookup counts: ordered by card_index).
+bool ReadInChunks(int count, const std::function<QString(int rows)>& sql, const std::function<QVariantList(int)>& values,
+                  const std::function<void(const QSqlQuery&)>& read)
+{
+    for (int first = 0; first < count; first += kLookupsPerStatement) {
+        const int rows = std::min(kLookupsPerStatement, count - first);
+        QVariantList params;
+        for (int i = first; i < first + rows; ++i) params += values(i);
+        QSqlQuery q = ForwardQuery();
+        if (!OpenSQL(q, sql(rows), params)) return false;
+        while (q.next()) read(q);
     }
-    if (!ok) return TRecordRead::Failed;
-    if (q.next()) card = TIssuedCard{true, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-    return TRecordRead::Read;
+    return true;
+}
+
+TRecordRead ReadIssuedCards(const QList<TCardLookup>& lookups, QHash<QString, TIssuedCard>& cards)
+{
+    QList<TCardLookup> plain, guests, floors;
+    for (const TCardLookup& l : lookups) (l.RoomLockNo >= 0 ? guests : l.FloorNo >= 0 ? floors : plain) << l;
+    const QString columns = QStringLiteral(" a.emp_name, a.oper_code, a.oper_time ");
+    auto take = [&cards](const TCardLookup& key, const QSqlQuery& q, int from) {
+        if (!cards.contains(key.Key()))
+            cards.insert(key.Key(), TIssuedCard{true, q.value(from).toString(), q.value(from + 1).toString(),
+                                                q.value(from + 2).toString()});
+    };
+    const bool ok =
+        ReadInChunks(
+            int(plain.size()),
+            [&](int rows) {
+                return QStringLiteral("with k(t, n, s) as (values %1) select k.t, k.n, k.s,%2from k join zqCard a"
+                                      " on a.card_type = k.t and a.card_no = k.n and a.subcard_no = k.s order by a.card_index")
+                    .arg(ValuesRows(rows, {kInt, kInt, kInt}), columns);
+            },
+            [&](int i) { return QVariantList{plain[i].CardType, plain[i].CardNo, plain[i].SubNo}; },
+            [&](const QSqlQuery& q) { take(TCardLookup{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q, 3); }) &&
+        // A guest card's row may be of the relet kind (14); its room has the lock of the record.
+        ReadInChunks(
+            int(guests.size()),
+            [&](int rows) {
+                return QStringLiteral("with k(n, s, l) as (values %1) select k.n, k.s, k.l,%2from k"
+                                      " join zqRoom b on b.lock_no = k.l join zqCard a on a.room_code = b.room_code"
+                                      " and (a.card_type = 27 or a.card_type = 14) and a.card_no = k.n and a.subcard_no = k.s"
+                                      " order by a.card_index")
+                    .arg(ValuesRows(rows, {kInt, kInt, kInt}), columns);
+            },
+            [&](int i) { return QVariantList{guests[i].CardNo, guests[i].SubNo, guests[i].RoomLockNo}; },
+            [&](const QSqlQuery& q) {
+                take(TCardLookup{27, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q, 3);
+            }) &&
+        ReadInChunks(
+            int(floors.size()),
+            [&](int rows) {
+                return QStringLiteral("with k(t, n, s, f) as (values %1) select k.t, k.n, k.s, k.f,%2from k join zqCard a"
+                                      " on a.card_type = k.t and a.card_no = k.n and a.subcard_no = k.s and a.floor_no = k.f"
+                                      " order by a.card_index")
+                    .arg(ValuesRows(rows, {kInt, kInt, kInt, kInt}), columns);
+            },
+            [&](int i) { return QVariantList{floors[i].CardType, floors[i].CardNo, floors[i].SubNo, floors[i].FloorNo}; },
+            [&](const QSqlQuery& q) {
+                take(TCardLookup{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), -1, q.value(3).toInt()}, q, 4);
+            });
+    return ok ? TRecordRead::Read : TRecordRead::Failed;
 }
 
 TRecordRead ReadLockRoom(int lockNo, int apartNo, TLockRoom& room)
@@ -96,42 +151,54 @@ QString PatrolRecordKey(const TPatrolRow& r)
     return QStringLiteral("%1|%2|%3|%4").arg(r.RoomName.toCaseFolded(), r.PatrolTime.trimmed()).arg(r.CardNo).arg(r.SubNo);
 }
 
-enum class TKept { Yes, No, Failed };
-
-TKept OpenRecordKept(const TEntryRow& r)
+// Which of the candidate rows are kept already: their indexes into rows. One indexed
+// probe per record, kLookupsPerStatement records to a statement.
+bool KeptOpenRecords(const QList<TEntryRow>& rows, const QList<int>& candidates, QSet<int>& kept)
 {
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select 1 from zqOpenRecord where room_code = ? and open_time = ?"
-                                   " and card_type = ? and card_no = ? and subcard_no = ? limit 1"),
-                 {SqlText(r.RoomCode), Trimmed(r.OpenTime), r.CardType, r.CardNo, r.SubNo}))
-        return TKept::Failed;
-    return q.next() ? TKept::Yes : TKept::No;
+    return ReadInChunks(
+        int(candidates.size()),
+        [](int n) {
+            return QStringLiteral("with k(i, rc, ot, t, n, s) as (values %1) select distinct k.i from k join zqOpenRecord r"
+                                  " on r.room_code = k.rc and r.open_time = k.ot and r.card_type = k.t and r.card_no = k.n"
+                                  " and r.subcard_no = k.s")
+                .arg(ValuesRows(n, {kInt, kText, kText, kInt, kInt, kInt}));
+        },
+        [&](int c) {
+            const TEntryRow& r = rows[candidates[c]];
+            return QVariantList{candidates[c], SqlText(r.RoomCode), Trimmed(r.OpenTime), r.CardType, r.CardNo, r.SubNo};
+        },
+        [&](const QSqlQuery& q) { kept.insert(q.value(0).toInt()); });
 }
 
-TKept PatrolRecordKept(const TPatrolRow& r)
+bool KeptPatrolRecords(const QList<TPatrolRow>& rows, const QList<int>& candidates, QSet<int>& kept)
 {
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select room_code from zqpatrolrecords where patrol_time = ?"
-                                   " and card_no = ? and subcard_no = ?"),
-                 {Trimmed(r.PatrolTime), r.CardNo, r.SubNo}))
-        return TKept::Failed;
-    while (q.next())
-        if (SameName(q.value(0).toString(), r.RoomName)) return TKept::Yes;
-    return TKept::No;
+    return ReadInChunks(
+        int(candidates.size()),
+        [](int n) {
+            return QStringLiteral("with k(i, pt, n, s) as (values %1) select k.i, r.room_code from k join zqpatrolrecords r"
+                                  " on r.patrol_time = k.pt and r.card_no = k.n and r.subcard_no = k.s")
+                .arg(ValuesRows(n, {kInt, kText, kInt, kInt}));
+        },
+        [&](int c) {
+            const TPatrolRow& r = rows[candidates[c]];
+            return QVariantList{candidates[c], Trimmed(r.PatrolTime), r.CardNo, r.SubNo};
+        },
+        [&](const QSqlQuery& q) {
+            const int i = q.value(0).toInt();
+            if (SameName(q.value(1).toString(), rows[i].RoomName)) kept.insert(i);
+        });
 }
 
 // The records of a save that are neither unfilled nor kept already (nor earlier in
 // the same list), counted; false when a look-up failed.
 template <typename Row>
 bool NewRecords(const QList<Row>& rows, bool (*unfilled)(const Row&), QString (*key)(const Row&),
-                TKept (*kept)(const Row&), QList<int>& fresh, TRecordSaveCount& count, ICardProgress* progress)
+                bool (*keptOf)(const QList<Row>&, const QList<int>&, QSet<int>&), QList<int>& fresh,
+                TRecordSaveCount& count, ICardProgress* progress)
 {
     QSet<QString> seen;
+    QList<int> candidates;
     for (int i = 0; i < rows.size(); ++i) {
-        if (progress && i % 16 == 0) {
-            progress->SetPosition(i);
-            progress->ProcessEvents();
-        }
         if (unfilled(rows[i])) {
             ++count.Unfilled;
             continue;
@@ -142,13 +209,19 @@ bool NewRecords(const QList<Row>& rows, bool (*unfilled)(const Row&), QString (*
             continue;
         }
         seen.insert(k);
-        const TKept state = kept(rows[i]);
-        if (state == TKept::Failed) return false;
-        if (state == TKept::Yes) {
+        candidates << i;
+    }
+    QSet<int> kept;
+    if (!keptOf(rows, candidates, kept)) return false;
+    if (progress) {
+        progress->SetPosition(int(rows.size()) / 2);
+        progress->ProcessEvents();
+    }
+    for (int i : candidates) {
+        if (kept.contains(i))
             ++count.AlreadyKept;
-            continue;
-        }
-        fresh << i;
+        else
+            fresh << i;
     }
     return true;
 }
@@ -205,12 +278,7 @@ TRecordRead TRecordStore::ReadQueryCardLookups(const TQueryCardNeeds& needs, TQu
     lookups = TQueryCardLookups();
     if (ReadLockRoom(needs.LockNo, needs.ApartNo, lookups.LockRoom) != TRecordRead::Read) return TRecordRead::Failed;
     if (ReadRoomsByLock(needs.RoomLocks, lookups.RoomsByLock) != TRecordRead::Read) return TRecordRead::Failed;
-    for (const TCardLookup& l : needs.Cards) {
-        TIssuedCard card;
-        if (ReadIssuedCard(l, card) != TRecordRead::Read) return TRecordRead::Failed;
-        if (card.Found) lookups.Cards.insert(l.Key(), card);
-    }
-    return TRecordRead::Read;
+    return ReadIssuedCards(needs.Cards, lookups.Cards);
 }
 
 TRecordRead TRecordStore::ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
@@ -308,7 +376,7 @@ bool TRecordStore::SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCoun
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockRecordSaving(1)) return false;
     QList<int> fresh;
-    if (!NewRecords<TEntryRow>(rows, IsUnfilledEntry, OpenRecordKey, OpenRecordKept, fresh, counted, progress))
+    if (!NewRecords<TEntryRow>(rows, IsUnfilledEntry, OpenRecordKey, KeptOpenRecords, fresh, counted, progress))
         return false;
     const QStringList columns = kEntryColumns.mid(1);
     if (!InsertRows(QStringLiteral("zqOpenRecord"), columns, int(fresh.size()),
@@ -326,7 +394,7 @@ bool TRecordStore::SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveC
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockRecordSaving(2)) return false;
     QList<int> fresh;
-    if (!NewRecords<TPatrolRow>(rows, IsUnfilledPatrol, PatrolRecordKey, PatrolRecordKept, fresh, counted, progress))
+    if (!NewRecords<TPatrolRow>(rows, IsUnfilledPatrol, PatrolRecordKey, KeptPatrolRecords, fresh, counted, progress))
         return false;
     const QStringList columns = kPatrolColumns.mid(1);
     if (!InsertRows(QStringLiteral("zqpatrolrecords"), columns, int(fresh.size()),

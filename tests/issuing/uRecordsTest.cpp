@@ -347,5 +347,23 @@ TEST_P(RecordsTest, ASaveThatFailsHalfWayKeepsNothing)
     EXPECT_EQ(KeptOpenings(), 2);
 }
 
+TEST_P(RecordsTest, TheUpgradeAddsTheRecordSaveIndexesToAnOlderDatabase)
+{
+    if (Model() != 0) GTEST_SKIP() << "no card involved";
+    const QString indexes = db.dm->IsServer()
+                                ? "select count(*) from pg_indexes where indexname = ?"
+                                : "select count(*) from sqlite_master where type = 'index' and lower(name) = ?";
+    // A database of an earlier version: the time-led index, no patrol index.
+    db.Run("drop index ix_zqOpenRecord_room_time");
+    db.Run("drop index ix_zqpatrolrecords_record");
+    db.Run("create index ix_zqOpenRecord_record on zqOpenRecord (open_time, room_code, card_type, card_no, subcard_no)");
+    db.dm->UpgradeSchema();
+    EXPECT_EQ(Count(indexes, {"ix_zqopenrecord_room_time"}), 1);
+    EXPECT_EQ(Count(indexes, {"ix_zqpatrolrecords_record"}), 1);
+    EXPECT_EQ(Count(indexes, {"ix_zqopenrecord_record"}), 0);
+    db.dm->UpgradeSchema();  // once there, left alone
+    EXPECT_EQ(Count(indexes, {"ix_zqopenrecord_room_time"}), 1);
+}
+
 ZV_ISSUING_CASES(RecordsTest);
 }  // namespace
