@@ -11,8 +11,11 @@
 
 namespace {
 constexpr int kRecordSaveLockClass = 0x7A72;  // pg_advisory_xact_lock class of the record saves
-constexpr int kRowsPerInsert = 10;            // rows of one multi-row insert
-constexpr int kLookupsPerStatement = 25;      // records probed by one look-up statement
+// Rows of one multi-row insert and records probed by one look-up statement: the local
+// file parses long parameter lists slowly, the server pays a round trip per statement.
+int RowsPerStatement(int local, int server) { return dmMain() && dmMain()->IsServer() ? server : local; }
+int RowsPerInsert() { return RowsPerStatement(10, 100); }
+int LookupsPerStatement() { return RowsPerStatement(25, 100); }
 
 // A multi-row insert of `rows` rows into table(columns), in chunks; value(i) gives the
 // bound values of row i in column order.
@@ -20,8 +23,8 @@ bool InsertRows(const QString& table, const QStringList& columns, int rows,
                 const std::function<QVariantList(int)>& value, ICardProgress* progress = nullptr)
 {
     const QString one = '(' + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
-    for (int first = 0; first < rows; first += kRowsPerInsert) {
-        const int count = std::min(kRowsPerInsert, rows - first);
+    for (int first = 0, chunk = RowsPerInsert(); first < rows; first += chunk) {
+        const int count = std::min(chunk, rows - first);
         QVariantList params;
         for (int i = first; i < first + count; ++i) params += value(i);
         const QString sql = QStringLiteral("insert into %1(%2) values %3")
@@ -64,8 +67,8 @@ const QString kText = QStringLiteral("varchar(60)");
 bool ReadInChunks(int count, const std::function<QString(int rows)>& sql, const std::function<QVariantList(int)>& values,
                   const std::function<void(const QSqlQuery&)>& read)
 {
-    for (int first = 0; first < count; first += kLookupsPerStatement) {
-        const int rows = std::min(kLookupsPerStatement, count - first);
+    for (int first = 0, chunk = LookupsPerStatement(); first < count; first += chunk) {
+        const int rows = std::min(chunk, count - first);
         QVariantList params;
         for (int i = first; i < first + rows; ++i) params += values(i);
         QSqlQuery q = ForwardQuery();
@@ -99,9 +102,11 @@ TRecordRead ReadIssuedCards(const QList<TCardLookup>& lookups, QHash<QString, TI
         ReadInChunks(
             int(guests.size()),
             [&](int rows) {
+                // Led by the card's number, not the room's lock: a room has many guest
+                // cards over the years (the + keeps the lock number index out of it).
                 return QStringLiteral("with k(n, s, l) as (values %1) select k.n, k.s, k.l,%2from k"
-                                      " join zqRoom b on b.lock_no = k.l join zqCard a on a.room_code = b.room_code"
-                                      " and (a.card_type = 27 or a.card_type = 14) and a.card_no = k.n and a.subcard_no = k.s"
+                                      " join zqCard a on a.card_type in (27, 14) and a.card_no = k.n and a.subcard_no = k.s"
+                                      " join zqRoom b on b.room_code = a.room_code and +b.lock_no = k.l"
                                       " order by a.card_index")
                     .arg(ValuesRows(rows, {kInt, kInt, kInt}), columns);
             },
@@ -152,7 +157,7 @@ QString PatrolRecordKey(const TPatrolRow& r)
 }
 
 // Which of the candidate rows are kept already: their indexes into rows. One indexed
-// probe per record, kLookupsPerStatement records to a statement.
+// probe per record, LookupsPerStatement() records to a statement.
 bool KeptOpenRecords(const QList<TEntryRow>& rows, const QList<int>& candidates, QSet<int>& kept)
 {
     return ReadInChunks(
