@@ -52,12 +52,10 @@ double BareQuery(TDataPage page)
     q.setForwardOnly(true);
     if (!dmMain()->OpenSQL(q, sql.sql, sql.params))
         return -1;
-    int rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
+    const int fields = q.record().count();
+    while (q.next())
+        for (int i = 0; i < fields; ++i)
             q.value(i).toString();
-        ++rows;
-    }
     return Ms(t);
 }
 
