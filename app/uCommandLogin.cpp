@@ -54,6 +54,9 @@ TCommandLogin LoginForCommand(const QString& code, const QString& password, TAct
     TOperatorRow row;
     QString popedom;
     switch (TOperatorStore::CheckLogin(code, password, &row, &popedom)) {
+    case TLoginCheck::Failed:
+        *message = LangText(QStringLiteral("DB_MSG_0002"));
+        return TCommandLogin::WrongLogin;
     case TLoginCheck::UnknownCode:
         *message = LangText(QStringLiteral("SYS_MSG_0033"));
         return TCommandLogin::WrongLogin;

@@ -27,6 +27,8 @@ TNameCheck TOperatorAdmin::NameTaken(const QString& name)
 
 TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
 {
+    if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
+        return TOperatorEdit::NoCodeOrName;
     switch (TOperatorStore::Find(code, nullptr)) {
     case TOperatorFind::Missing: break;
     case TOperatorFind::Found: return TOperatorEdit::DuplicateCode;
@@ -59,11 +61,13 @@ TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, c
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
-TOperatorEdit TOperatorAdmin::Delete(const QString& code)
+TOperatorEdit TOperatorAdmin::Delete(const QString& code, const QString& loggedInCode)
 {
     TOperatorRow row;
     if (const TOperatorEdit missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
         return missing;
+    if (SameName(row.code, loggedInCode))
+        return TOperatorEdit::LoggedIn;
     return RunSQL(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code}) ? TOperatorEdit::Ok
                                                                                           : TOperatorEdit::Failed;
 }

@@ -1,4 +1,6 @@
 #include "app/uRoomList.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
 
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
@@ -14,16 +16,22 @@ TCurrentRoom& CurrentRoom()
 }
 
 namespace {
+// The columns the list shows and its room records hold; the rest of the three
+// tables' columns would only be read and dropped again, row after row.
+#define ZV_ROOM_LIST_COLUMNS                                                                      \
+    " SELECT a.floor_no, a.room_code, a.room_name, a.room_status, a.guest_count, a.lock_no,"     \
+    " a.lock_type, a.lock_range, b.block_name, c.roomtype_name "
 const char* const kServerHead =
-    " SELECT a.*, b.* , c.* FROM zqRoom AS a "
+    ZV_ROOM_LIST_COLUMNS "FROM zqRoom AS a "
     " LEFT JOIN zqBlock AS b ON a.block_no=b.block_no "
     " LEFT JOIN zqRoomType AS c ON a.roomtype_no=c.roomtype_no "
     " where a.block_no >=0 ";
 const char* const kLocalHead =
-    " SELECT a.*, b.* , c.*  "
+    ZV_ROOM_LIST_COLUMNS
     " FROM (zqRoom AS a  LEFT JOIN zqBlock AS b ON (a.block_no=b.block_no )) "
     "LEFT JOIN zqRoomType AS c ON (a.roomtype_no=c.roomtype_no) "
     " where a.block_no >=0 ";
+#undef ZV_ROOM_LIST_COLUMNS
 
 const QString kNoApartment = QStringLiteral("000");
 }  // namespace
@@ -133,7 +141,7 @@ QVector<TRoomRow> ReadRoomRows(QSqlQuery& query)
                 row.StateImage = apartmentStatus;
         }
         previousLockNo = d.LockNo;
-        rows << row;
+        rows.append(std::move(row));
     }
     return rows;
 }
@@ -145,8 +153,11 @@ bool Connected() { return dmMain() && dmMain()->Connected(); }
 bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows)
 {
     rows->clear();
-    if (!Connected())
+    // No connection is a failure like any other: OpenSQL shows why.
+    if (!dmMain()) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0002")));
         return false;
+    }
     const TBoundSQL sql = RoomListSQL(dmMain()->IsServer(), where, filter);
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, sql.Text, sql.Params))

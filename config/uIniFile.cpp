@@ -1,6 +1,7 @@
 #include "config/uIniFile.h"
 
 #include "config/uProgramFolder.h"
+#include "config/uRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,12 @@ bool TIniFile::Exists() const { return QFileInfo::exists(m_fileName); }
 
 void TIniFile::Load()
 {
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString reason;
+    if (ReadRegularFile(m_fileName, kMaxTextFileBytes, &data, &reason) == TFileRead::Refused)
+        m_loadError = reason;
+    if (data.isEmpty())
         return;
-    QByteArray data = f.readAll();
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     const QString text = QString::fromUtf8(data);
@@ -156,8 +159,14 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool TIniFile::UpdateFile()
 {
-    if (!m_dirty && Exists())
+    // A file that could not be read is never replaced by what little is known of it.
+    if (!m_loadError.isEmpty())
+        return false;
+    if (!m_dirty && Exists()) {
+        if (m_private && !QFile::setPermissions(m_fileName, PrivateFilePermissions(m_fileName)))
+            return false;
         return true;
+    }
     QString out;
     QTextStream ts(&out);
     auto put = [&ts](const Line& l) {
@@ -188,6 +197,9 @@ bool TIniFile::UpdateFile()
         return false;
     f.write(out.toUtf8());
     if (!f.commit())
+        return false;
+    // A file that holds a secret becomes private also when it was not before.
+    if (m_private && !QFile::setPermissions(m_fileName, PrivateFilePermissions(m_fileName)))
         return false;
     m_dirty = false;
     return true;

@@ -29,8 +29,17 @@ public:
     void WriteBool(const QString& section, const QString& key, bool value);
 
     // Writes the file when it was changed; a new file is made readable by its owner
-    // only (it may hold a server password). Returns false when it cannot be written.
+    // only (it may hold a server password). Returns false when it cannot be written,
+    // and always for a file that could not be read (LoadError).
     bool UpdateFile();
+    // Makes UpdateFile leave the file readable by its owner only, also an existing one
+    // (for a file that holds a password).
+    void SetPrivate(bool on) { m_private = on; }
+
+    // Why an existing file was not read: not a regular file (a FIFO, a device, a
+    // folder), larger than 1 MB, or a read error. Empty when it was read or is missing;
+    // the file then reads as empty.
+    const QString& LoadError() const { return m_loadError; }
 
 private:
     struct Line {
@@ -50,5 +59,7 @@ private:
     QString m_fileName;
     QVector<Line> m_preamble;
     QVector<Section> m_sections;
+    QString m_loadError;
     bool m_dirty = false;
+    bool m_private = false;
 };

@@ -1,6 +1,7 @@
 #include "config/uLanguage.h"
 
 #include "config/uIniFile.h"
+#include "config/uQtTranslations.h"
 #include "config/uSettings.h"
 
 #include <QDir>
@@ -9,19 +10,33 @@
 
 namespace {
 QStringList g_list;
+QStringList g_problems;
 QHash<QString, QString> g_messages;  // keys upper-cased
+bool g_builtInAllowed = false;
+bool g_usingBuiltIn = false;
 
 bool IsUsable(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
-    return !TIniFile(path).ReadString("Info", "Language", QString()).trimmed().isEmpty();
+    const TIniFile ini(path);
+    if (!ini.LoadError().isEmpty()) {
+        g_problems << ini.LoadError();
+        return false;
+    }
+    return !ini.ReadString("Info", "Language", QString()).trimmed().isEmpty();
 }
 }  // namespace
+
+// Resources of a static library are registered before their first use (outside any
+// namespace: the macro declares the library's registration function).
+static void InitLanguageResources() { Q_INIT_RESOURCE(lang); }
 
 void LoadLanguageList()
 {
     g_list.clear();
+    g_problems.clear();
+    g_usingBuiltIn = false;
     const QDir dir(ShippedPath("Language"));
     const QStringList fixed{"Chinese.ini", "English.ini"};
     for (const QString& name : fixed) {
@@ -31,7 +46,8 @@ void LoadLanguageList()
         if (IsUsable(path))
             g_list << path;
     }
-    QStringList others = dir.entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files, QDir::Name);
+    // System entries too (a FIFO, a device): they are reported, not read.
+    QStringList others = dir.entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files | QDir::System, QDir::Name);
     others.removeDuplicates();
     for (const QString& name : others) {
         if (fixed.contains(name, Qt::CaseInsensitive))
@@ -40,9 +56,22 @@ void LoadLanguageList()
         if (IsUsable(path))
             g_list << path;
     }
+    if (g_list.isEmpty() && g_builtInAllowed) {
+        InitLanguageResources();
+        for (const char* name : {":/lang/Chinese.ini", ":/lang/English.ini"})
+            if (IsUsable(QLatin1String(name)))
+                g_list << QLatin1String(name);
+        g_usingBuiltIn = !g_list.isEmpty();
+    }
 }
 
+void AllowBuiltInLanguages(bool allow) { g_builtInAllowed = allow; }
+
+bool UsingBuiltInLanguages() { return g_usingBuiltIn; }
+
 const QStringList& LanguageList() { return g_list; }
+
+const QStringList& LanguageFileProblems() { return g_problems; }
 
 int& LanguageIndex() { return Settings().LanguageDefault; }
 
@@ -62,6 +91,7 @@ void LoadMessageTable()
     for (const auto& kv : ini.ReadSectionValues("Message"))
         if (!g_messages.contains(kv.first.toUpper()))
             g_messages.insert(kv.first.toUpper(), kv.second);
+    LoadQtTranslations(QtLocaleOf(file));
 }
 
 void ClearMessageTable() { g_messages.clear(); }

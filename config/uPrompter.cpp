@@ -51,3 +51,5 @@ int AskQuestion(const QString& text, int buttons, int defaultButton)
 }
 
 bool AskYesNo(const QString& text) { return AskQuestion(text) == mbYes; }
+
+bool ConfirmDelete(const QString& key, const QString& what) { return AskYesNo(LangFormat(LangText(key), {what})); }

@@ -55,3 +55,6 @@ void ShowInfo(const QString& text);
 int AskQuestion(const QString& text, int buttons = mbYes | mbNo, int defaultButton = mbNo);
 // Yes/No with No as default; true only on Yes.
 bool AskYesNo(const QString& text);
+// The Yes/No question of a delete: the language text of the key with its "%s" filled
+// by what is to be deleted. True only on Yes.
+bool ConfirmDelete(const QString& key, const QString& what);

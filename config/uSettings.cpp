@@ -5,10 +5,31 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 QString SetupIniPath() { return HomePath(QStringLiteral("Setup.ini")); }
 
+TSettingsProblems g_problems;
+
+// An integer key held to its range: a value outside it is pulled to the nearer end,
+// and the key, the value found and the value used are noted for the start-up warning.
+int ReadBounded(const TIniFile& ini, const char* section, const char* key, int def, int lowest, int highest)
+{
+    const int value = ini.ReadInteger(section, key, def);
+    const int used = std::clamp(value, lowest, highest);
+    if (used != value)
+        g_problems.OutOfRange << QStringLiteral("[%1] %2=%3: %4..%5, %6")
+                                     .arg(QLatin1String(section), QLatin1String(key))
+                                     .arg(value)
+                                     .arg(lowest)
+                                     .arg(highest)
+                                     .arg(used);
+    return used;
+}
 }  // namespace
+
+const TSettingsProblems& SettingsProblems() { return g_problems; }
 
 int DefaultLanguageIndex(const QLocale& loc)
 {
@@ -22,75 +43,85 @@ TSettings& Settings()
     return s;
 }
 
+// The login name of the user running the program; "postgres" when it cannot be told.
+static QString CurrentUserName()
+{
+    const QString user = qEnvironmentVariable("USER").trimmed();
+    return user.isEmpty() ? QStringLiteral("postgres") : user;
+}
+
 void LoadSettings(TSettings& s)
 {
+    g_problems = {};
     const TIniFile ini(SetupIniPath());
+    g_problems.ReadError = ini.LoadError();
     s.Flash = ini.ReadString("Startup", "Flash", ShippedPath("Setup.jpg"));
     s.LoginPrompt = ini.ReadBool("Startup", "LoginPrompt", true);
     s.ToolBarIcon = ini.ReadBool("Startup", "ToolBarIcon", false);
 
-    s.MAX_BLOCK = ini.ReadInteger("System", "MAX_BLOCK", 8);
-    s.MAX_APARTMENT = ini.ReadInteger("System", "MAX_APARTMENT", 5);
-    s.MAX_TIMESECTION = ini.ReadInteger("System", "MAX_TIMESECTION", 20);
-    s.MAX_ROOMSECTION = ini.ReadInteger("System", "MAX_ROOMSECTION", 20);
-    s.MAX_DEPARTMENT = ini.ReadInteger("System", "MAX_DEPARTMENT", 100);
-    s.MAX_STAFF = ini.ReadInteger("System", "MAX_STAFF", 500);
-    s.MAX_LIFT = ini.ReadInteger("System", "MAX_LIFT", 8);
-    s.ONE_YEAR = ini.ReadInteger("System", "ONE_YEAR", 365);
-    s.MAX_ROOMTYPE = ini.ReadInteger("System", "MAX_ROOMTYPE", 100);
+    s.MAX_BLOCK = ReadBounded(ini, "System", "MAX_BLOCK", 8, 1, 128);
+    s.MAX_APARTMENT = ReadBounded(ini, "System", "MAX_APARTMENT", 5, 1, 999);
+    s.MAX_TIMESECTION = ReadBounded(ini, "System", "MAX_TIMESECTION", 20, 1, 255);
+    s.MAX_ROOMSECTION = ReadBounded(ini, "System", "MAX_ROOMSECTION", 20, 1, 255);
+    s.MAX_DEPARTMENT = ReadBounded(ini, "System", "MAX_DEPARTMENT", 100, 1, 9999);
+    s.MAX_STAFF = ReadBounded(ini, "System", "MAX_STAFF", 500, 1, 99999);
+    s.MAX_LIFT = ReadBounded(ini, "System", "MAX_LIFT", 8, 1, 20);
+    s.ONE_YEAR = ReadBounded(ini, "System", "ONE_YEAR", 365, 1, 3650);
+    s.MAX_ROOMTYPE = ReadBounded(ini, "System", "MAX_ROOMTYPE", 100, 1, 999);
 
-    s.SQLServer = ini.ReadString("DataBase", "SQLServer", QSysInfo::machineHostName().trimmed());
-    s.LoginUID = ini.ReadString("DataBase", "LoginUID", "sa");
+    // A PostgreSQL server on this computer, logged into as the user running the program.
+    s.SQLServer = ini.ReadString("DataBase", "SQLServer", QStringLiteral("localhost"));
+    s.LoginUID = ini.ReadString("DataBase", "LoginUID", CurrentUserName());
     s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", TSettings().LoginPWD);
     s.MsSQL = ini.ReadString("DataBase", "MsSQL", "diZora56");
     s.MsAccess = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));
     s.TableSQL = ini.ReadString("DataBase", "TableSQL", ShippedPath("diZora56.dat"));
-    s.DatabaseType = ini.ReadInteger("DataBase", "type", 2);
-    s.SQLServerType = ini.ReadInteger("DataBase", "SQLServerType", 0);
+    s.DatabaseType = ReadBounded(ini, "DataBase", "type", 2, 0, 2);
+    s.SQLServerType = ReadBounded(ini, "DataBase", "SQLServerType", 0, 0, 1);
     s.Backup = ini.ReadBool("DataBase", "Backup", false);
 
-    s.OddLine = ini.ReadInteger("Grid.Color", "OddLine", -16777192);
-    s.EvenLine = ini.ReadInteger("Grid.Color", "EvenLine", 15780518);
+    s.OddLine = ReadBounded(ini, "Grid.Color", "OddLine", -16777192, -16777216, 16777215);
+    s.EvenLine = ReadBounded(ini, "Grid.Color", "EvenLine", 15780518, -16777216, 16777215);
 
-    s.ReaderType = ini.ReadInteger("Reader", "Type", 0);
-    s.ReaderPort = ini.ReadInteger("Reader", "Port", 0);
+    s.ReaderType = ReadBounded(ini, "Reader", "Type", 0, 0, 1);
+    s.ReaderPort = ReadBounded(ini, "Reader", "Port", 0, 0, 3);
     s.ReaderBaud = ini.ReadInteger("Reader", "Baud", 0);
     s.ReaderKey = ini.ReadString("Reader", "ReaderKey", TSettings().ReaderKey);
     const TSettings defaults;
     for (int i = 0; i < 4; ++i)
         s.ReaderDevice[i] = ini.ReadString("Reader", QStringLiteral("Device%1").arg(i + 1), defaults.ReaderDevice[i]);
 
-    s.LockSector = ini.ReadInteger("Card", "LockSector", 9);
-    s.LiftSector = ini.ReadInteger("Card", "LiftSector", 12);
-    s.GuestCard = ini.ReadInteger("Card", "GuestCard", 100);
-    s.FloorCard = ini.ReadInteger("Card", "FloorCard", 100);
-    s.GafferCard = ini.ReadInteger("Card", "GafferCard", 100);
-    s.EmergencyCard = ini.ReadInteger("Card", "EmergencyCard", 100);
+    s.LockSector = ReadBounded(ini, "Card", "LockSector", 9, 2, 253);
+    s.LiftSector = ReadBounded(ini, "Card", "LiftSector", 12, 1, 252);
+    s.GuestCard = ReadBounded(ini, "Card", "GuestCard", 100, 1, 255);
+    s.FloorCard = ReadBounded(ini, "Card", "FloorCard", 100, 1, 255);
+    s.GafferCard = ReadBounded(ini, "Card", "GafferCard", 100, 1, 255);
+    s.EmergencyCard = ReadBounded(ini, "Card", "EmergencyCard", 100, 1, 255);
     s.Terminating = ini.ReadBool("Card", "Terminating", true);
 
-    s.StartSector = ini.ReadInteger("SecurityCard", "StartSector", 21);
-    s.EndSector = ini.ReadInteger("SecurityCard", "EndSector", 62);
+    s.StartSector = ReadBounded(ini, "SecurityCard", "StartSector", 21, 1, 255);
+    s.EndSector = ReadBounded(ini, "SecurityCard", "EndSector", 62, 1, 255);
 
-    s.LanguageDefault = ini.ReadInteger("Languages", "Default", DefaultLanguageIndex(QLocale::system()));
-    s.DebugLevel = ini.ReadInteger("Debug", "Level", 0);
+    s.LanguageDefault = ReadBounded(ini, "Languages", "Default", DefaultLanguageIndex(QLocale::system()), 0, 255);
+    s.DebugLevel = ReadBounded(ini, "Debug", "Level", 0, 0, 9999);
 
     s.CheckInTime = ini.ReadString("Gust", "CheckInTime", "05:00:00");
     s.CheckOutTime = ini.ReadString("Gust", "CheckOutTime", "12:00:00");
     s.ClearCard = ini.ReadBool("Gust", "ClearCard", false);
     s.CheckOutAll = ini.ReadBool("Gust", "CheckOutAll", false);
 
-    s.Motor = ini.ReadInteger("Parameter", "Motor", 60);
-    s.Pressure = ini.ReadInteger("Parameter", "Pressure", 16);
-    s.Light = ini.ReadInteger("Parameter", "Light", 3);
+    s.Motor = ReadBounded(ini, "Parameter", "Motor", 60, 0, 255);
+    s.Pressure = ReadBounded(ini, "Parameter", "Pressure", 16, 0, 255);
+    s.Light = ReadBounded(ini, "Parameter", "Light", 3, 0, 255);
 
-    s.ViewType = ini.ReadInteger("Room", "ViewType", 3);
+    s.ViewType = ReadBounded(ini, "Room", "ViewType", 3, 0, 3);
 
     const TSettings d;
     s.FactoryKey = ini.ReadString("Builtin", "FactoryKey", d.FactoryKey).toUpper();
     s.CipherKey = ini.ReadString("Builtin", "CipherKey", d.CipherKey);
     s.KeySuffix = ini.ReadString("Builtin", "KeySuffix", d.KeySuffix).toUpper();
     s.ScrambleMask = ini.ReadString("Builtin", "ScrambleMask", d.ScrambleMask).toUpper();
-    s.SystemCodeOffset = ini.ReadInteger("Builtin", "SystemCodeOffset", d.SystemCodeOffset);
+    s.SystemCodeOffset = ReadBounded(ini, "Builtin", "SystemCodeOffset", d.SystemCodeOffset, 0, 65535);
     s.DefaultSystemID = ini.ReadString("Builtin", "DefaultSystemID", d.DefaultSystemID);
     s.ChainPassword = ini.ReadString("Builtin", "ChainPassword", d.ChainPassword).toUpper();
     s.DisplayPermutation = ini.ReadString("Builtin", "DisplayPermutation", d.DisplayPermutation);
@@ -107,6 +138,7 @@ QString SettingsWriteErrorText() { return QStringLiteral("Cannot write \"%1\".")
 bool SaveSettings(const TSettings& s)
 {
     TIniFile ini(SetupIniPath());
+    ini.SetPrivate(true);  // the file holds the server password
     ini.WriteString("Startup", "Flash", s.Flash);
     ini.WriteBool("Startup", "LoginPrompt", s.LoginPrompt);
     ini.WriteBool("Startup", "ToolBarIcon", s.ToolBarIcon);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // Every key of Setup.ini. Field names follow Section.Key.
 struct TSettings {
@@ -105,7 +106,17 @@ int DefaultLanguageIndex(const QLocale& locale);
 TSettings& Settings();
 
 // Reads every key of Setup.ini (missing keys and non-numbers take their defaults).
+// An integer outside its range is pulled to the nearer end of it (ranges: uSettings.cpp,
+// LoadSettings) and noted in SettingsProblems.
 void LoadSettings(TSettings& s = Settings());
+// What the last LoadSettings found wrong: why Setup.ini could not be read (it is then
+// never overwritten), and one line per integer key outside its range:
+// "[Section] Key=value: lowest..highest, used".
+struct TSettingsProblems {
+    QString ReadError;
+    QStringList OutOfRange;
+};
+const TSettingsProblems& SettingsProblems();
 // Writes the Saved subset in its fixed order. Returns false when the file cannot be written.
 bool SaveSettings(const TSettings& s = Settings());
 // The error text shown when Setup.ini cannot be written (it names the file).

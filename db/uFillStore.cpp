@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <map>
+
 // Whole levels are read with one query each and grouped here: a query per building
 // or per floor costs a round trip per node, which at ten thousand rooms is what makes
 // a picker slow to open.
@@ -50,18 +52,52 @@ bool ReadFillBlocks(QVector<TFillBlock>* blocks)
     return true;
 }
 
-bool ReadFillFloors(bool withRooms, TFillFloors* floors)
+namespace {
+// Every room, grouped here by building and floor (both in number order). The rows
+// come in room-code order, which an index gives without a sort; a room code starts
+// with its building and floor, so the rooms of a floor mostly follow each other.
+bool ReadFillRooms(TFillFloors* floors)
 {
     QSqlQuery q = ForwardQuery();
-    const QString sql = withRooms
-        ? QStringLiteral("select block_no, floor_no, room_code, room_name, lock_no from zqRoom"
-                         " order by block_no, floor_no, room_code")
-        : QStringLiteral("select distinct block_no, floor_no from zqRoom order by block_no, floor_no");
-    if (!OpenSQL(q, sql))
+    if (!OpenSQL(q, QStringLiteral("select block_no, floor_no, room_code, room_name, lock_no from zqRoom"
+                                   " order by room_code")))
         return false;
     const TFields f{q};
     const int block = f["block_no"], floor = f["floor_no"];
     const int code = f["room_code"], name = f["room_name"], lock = f["lock_no"];
+    std::map<qint64, std::map<qint64, TFillFloor>> grouped;
+    TFillFloor* current = nullptr;
+    qint64 currentBlock = 0, currentFloor = 0;
+    while (q.next()) {
+        if (q.isNull(block) || q.isNull(floor))
+            continue;
+        const qint64 b = q.value(block).toLongLong(), fl = q.value(floor).toLongLong();
+        if (!current || b != currentBlock || fl != currentFloor) {
+            current = &grouped[b][fl];
+            current->No = QString::number(fl);
+            currentBlock = b;
+            currentFloor = fl;
+        }
+        current->Rooms.append({Text(q, code), Text(q, name), Text(q, lock)});
+    }
+    for (auto& [b, byFloor] : grouped) {
+        QVector<TFillFloor>& list = (*floors)[QString::number(b)];
+        for (auto& entry : byFloor)
+            list.append(std::move(entry.second));
+    }
+    return true;
+}
+}  // namespace
+
+bool ReadFillFloors(bool withRooms, TFillFloors* floors)
+{
+    if (withRooms)
+        return ReadFillRooms(floors);
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select distinct block_no, floor_no from zqRoom order by block_no, floor_no")))
+        return false;
+    const TFields f{q};
+    const int block = f["block_no"], floor = f["floor_no"];
     while (q.next()) {
         QString blockKey, floorKey;
         if (!Key(q, block, &blockKey) || !Key(q, floor, &floorKey))
@@ -69,8 +105,6 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
         QVector<TFillFloor>& list = (*floors)[blockKey];
         if (list.isEmpty() || list.last().No != floorKey)
             list.append({floorKey, {}});
-        if (withRooms)
-            list.last().Rooms.append({Text(q, code), Text(q, name), Text(q, lock)});
     }
     return true;
 }

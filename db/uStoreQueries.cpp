@@ -23,6 +23,17 @@ bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& par
     return true;
 }
 
+bool CountRows(const QString& sql, const QVariantList& params, int* count)
+{
+    *count = 0;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, params))
+        return false;
+    if (q.next())
+        *count = q.value(0).toInt();
+    return true;
+}
+
 int LowestFreeNumber(const QSet<int>& used, int limit)
 {
     for (int n = 0; n < limit; ++n)

@@ -17,6 +17,9 @@ QSqlQuery ForwardQuery();
 // The numbers in the first column of the query's rows (nulls left out).
 bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& params = {});
 
+// The number in the first column of the query's one row (a "select count(*)").
+bool CountRows(const QString& sql, const QVariantList& params, int* count);
+
 // The lowest number from 0 to limit - 1 that is not used; -1 when all are.
 int LowestFreeNumber(const QSet<int>& used, int limit);
 

@@ -5,6 +5,7 @@
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "config/uRegularFile.h"
 #include "config/uSettings.h"
 #include "db/uDialect.h"
 #include "db/uSqlScript.h"
@@ -22,6 +23,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The schema script is compiled into the library; a static library needs its
 // resources registered by hand.
@@ -69,6 +75,30 @@ QString WithDetail(const QString& key, const QString& detail)
 {
     const QString text = LangText(key);
     return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+}
+
+// An error of the server that means the connection itself is gone: no SQLSTATE (the
+// client library's own errors: "server closed the connection unexpectedly", "no
+// connection to the server"), class 08 (connection exception) or 57P0x (the server
+// shut down or terminated the session).
+bool MayBeLostConnection(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"));
+}
+
+// Why an existing database file cannot be used without reading it as SQLite: not a
+// regular file, empty (a truncated or emptied file is damaged, never a new database),
+// or unreadable. Empty when it can be opened.
+QString DamagedFileReason(const QString& path)
+{
+    QString reason;
+    qint64 size = 0;
+    const int fd = OpenRegularFile(path, O_RDONLY, &reason, &size);
+    if (fd < 0)
+        return reason;
+    ::close(fd);
+    return size == 0 ? path + QStringLiteral(": empty file (0 bytes)") : QString();
 }
 
 // "host" or "host:port" of DataBase.SQLServer.
@@ -122,6 +152,13 @@ QSqlRecord CachedRecord(const QSqlQuery& q)
     return c.record;
 }
 
+bool ChangesSchema(const QString& sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
 bool IsHexKey(const QString& key)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{12}$"));
@@ -160,13 +197,22 @@ bool TdmMain::Create()
     ClearMessageTable();
     LanguageIndex() = 0;
 
+    // Only the very first start (no settings file yet) makes a new database unasked,
+    // and only during this start-up.
+    m_firstStart = !QFileInfo::exists(HomePath(QStringLiteral("Setup.ini")));
+    struct TFirstStartEnds {
+        bool& flag;
+        ~TFirstStartEnds() { flag = false; }
+    } firstStartEnds{m_firstStart};
+    m_newDatabase.clear();
     LoadSettings();
     // The settings in memory are complete either way; a file that cannot be
     // completed (a read-only program folder) is reported and start-up goes on.
-    if (!SaveSettings())
-        ShowError(SettingsWriteErrorText());
+    const bool saved = SaveSettings();
     LoadLanguageList();
     LoadMessageTable();
+    // Reported once the language is loaded, so every box has its title.
+    ReportSettingsProblems(saved);
 
     if (Settings().LoginPrompt && LoginDialogHook && !LoginDialogHook())
         return false;
@@ -175,7 +221,7 @@ bool TdmMain::Create()
     if (kind == 1 && !CreateSqlDatabase())
         return false;
     if (!ConnectDatabase(kind)) {
-        ShowError(LangText(QStringLiteral("SYS_MSG_0013")));
+        ShowError(WithDetail(QStringLiteral("SYS_MSG_0013"), m_lastConnectError));
         return false;
     }
     LoadSystemData();
@@ -183,6 +229,28 @@ bool TdmMain::Create()
     EnsureDefaultRows();
     m_ready = true;
     return true;
+}
+
+void TdmMain::ReportSettingsProblems(bool saved)
+{
+    const TSettingsProblems& problems = SettingsProblems();
+    if (!problems.ReadError.isEmpty())
+        ShowError(SettingsWriteErrorText() + QLatin1Char('\n') + problems.ReadError);
+    else if (!saved)
+        ShowError(SettingsWriteErrorText());
+    if (!problems.OutOfRange.isEmpty())
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0051")) + QLatin1Char('\n') + problems.OutOfRange.join(QLatin1Char('\n')));
+    if (!LanguageFileProblems().isEmpty())
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0052")) + QLatin1Char('\n') + LanguageFileProblems().join(QLatin1Char('\n')));
+}
+
+void TdmMain::AllowNewDatabase(const QString& name) { m_newDatabase = name; }
+
+bool TdmMain::MayCreate(const QString& name)
+{
+    if (m_firstStart || m_createUnasked || (!m_newDatabase.isEmpty() && m_newDatabase == name))
+        return true;
+    return AskYesNo(LangText(QStringLiteral("DB_MSG_0009")) + QLatin1Char('\n') + name);
 }
 
 // ---------------------------------------------------------------- connection
@@ -203,12 +271,15 @@ bool TdmMain::ConnectServerMaintenance()
 
 void TdmMain::CloseDatabase()
 {
+    m_statements.Clear();
+    OptimizeLocalFile();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
     m_server = false;
+    m_transactions = 0;
 }
 
 bool TdmMain::Connected() const { return m_db.isValid() && m_db.isOpen(); }
@@ -220,35 +291,53 @@ bool TdmMain::OpenLocalFile(const QString& path)
     m_lastConnectError.clear();
     if (path.trimmed().isEmpty())
         return false;
-    const bool created = !QFileInfo::exists(path);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const bool created = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     if (created) {
+        if (!MayCreate(absolute)) {
+            m_lastConnectError = absolute + QStringLiteral(": no such file");
+            return false;
+        }
         // Made before SQLite opens it, so the file is never readable by others.
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            m_lastConnectError = f.errorString();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_lastConnectError = path + QStringLiteral(": ") + f.errorString();
             return false;
         }
         f.close();
         f.setPermissions(PrivateFilePermissions(path));
+    } else if (const QString damaged = DamagedFileReason(path); !damaged.isEmpty()) {
+        // Never made into a new database: the data may still be recovered from it.
+        m_lastConnectError = LangText(QStringLiteral("DB_MSG_0010")) + QLatin1Char('\n') + damaged;
+        return false;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     bool ok = m_db.open();
     if (ok) {
+        // BEGIN IMMEDIATE takes the write lock: a file that is read-only or locked by
+        // another program fails here, with SQLite's reason, rather than at the first save.
         QSqlQuery q(m_db);
         // Another desk's write lock is waited for a while (a card write holds it for
         // the time the card takes) instead of failing at once.
-        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-             && q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kLocalBusyTimeoutMs));
+        ok = q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+             q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kLocalBusyTimeoutMs)) &&
+             q.exec(QStringLiteral("BEGIN IMMEDIATE")) && q.exec(QStringLiteral("ROLLBACK"));
         if (!ok)
             m_lastConnectError = ErrorDetail(q.lastError());
     } else {
         m_lastConnectError = ErrorDetail(m_db.lastError());
     }
-    // A new (or empty) file gets the whole schema.
-    if (ok && m_db.tables().isEmpty())
-        ok = CreateSqliteSchema();
+    // A new file gets the whole schema; an existing database without a single table
+    // only when the user agrees.
+    if (ok && m_db.tables().isEmpty()) {
+        ok = created || MayCreate(absolute);
+        if (ok)
+            ok = CreateSqliteSchema();
+        else
+            m_lastConnectError = absolute + QStringLiteral(": no tables");
+    }
     if (!ok) {
         CloseDatabase();
         if (created)
@@ -342,11 +431,16 @@ bool TdmMain::CreateSqlDatabase()
             detail = ErrorDetail(q.lastError());
         } else if (!q.next()) {
             q.finish();
-            // CREATE DATABASE takes no bound values: the name goes in as a quoted identifier.
-            ok = q.exec(QStringLiteral("create database ") + QuotedIdentifier(name));
-            if (!ok)
-                detail = ErrorDetail(q.lastError());
-            created = ok;
+            // A mistyped name must not make an empty hotel: unless this is the first
+            // start, the user is asked first. Without a yes the connection that
+            // follows reports the missing database.
+            if (MayCreate(name)) {
+                // CREATE DATABASE takes no bound values: the name goes in as a quoted identifier.
+                ok = q.exec(QStringLiteral("create database ") + QuotedIdentifier(name));
+                if (!ok)
+                    detail = ErrorDetail(q.lastError());
+                created = ok;
+            }
         }
     }
     CloseDatabase();
@@ -390,18 +484,113 @@ bool TdmMain::Execute(QSqlQuery& query, const QString& sql, const QVariantList& 
         return false;
     }
     m_statementError.clear();
-    // Without values the text runs as it stands: the server cannot prepare DDL.
+    if (RunOnce(query, sql, params))
+        return true;
+    if (!ConnectionLost(query.lastError()))
+        return false;
+    const QString detail = ErrorDetail(query.lastError());
+    if (m_transactions > 0) {
+        // The server has rolled the transaction back with the connection: repeating
+        // this one statement on a new connection would save half an operation.
+        m_statementError = LangText(QStringLiteral("DB_MSG_0011")) + QLatin1Char('\n') + detail;
+        return false;
+    }
+    if (!Reconnect()) {
+        m_statementError = detail + QLatin1Char('\n') + m_lastConnectError;
+        return false;
+    }
+    query.finish();
+    return RunOnce(query, sql, params);
+}
+
+bool TdmMain::RunOnce(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    // Without values the text runs as it stands: the server cannot prepare DDL. A
+    // change of the schema lets go of the kept statements, whose plans it may break.
     bool ok;
     if (params.isEmpty()) {
+        if (ChangesSchema(sql))
+            m_statements.Clear();
         ok = query.exec(sql);
     } else {
-        ok = query.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i)
-            query.addBindValue(params.at(i));
-        ok = ok && query.exec();
+        ok = m_statements.Exec(m_db, query, sql, params);
     }
     NoteExecuted(query);
     return ok;
+}
+
+bool TdmMain::ConnectionLost(const QSqlError& error)
+{
+    // Only the server connection can be lost (and made again); the local file cannot.
+    if (!m_server || !m_db.isValid() || !MayBeLostConnection(error))
+        return false;
+    if (!m_db.isOpen())
+        return true;
+    // A client-side error without SQLSTATE may have another cause: ask the server.
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("select 1")))
+        return false;
+    // 25P02: the connection answers, only the transaction is aborted.
+    return MayBeLostConnection(probe.lastError());
+}
+
+bool TdmMain::Reconnect()
+{
+    // One attempt per statement, with the wait cursor: the server may take a moment
+    // to answer after its restart (connect_timeout bounds the wait).
+    TBusyCursor cursor(true);
+    m_lastConnectError.clear();
+    m_statements.Clear();  // prepared on the connection that is gone
+    m_db.close();
+    if (m_db.open())
+        return true;
+    m_lastConnectError = ErrorDetail(m_db.lastError());
+    return false;
+}
+
+bool TdmMain::BeginTransaction(TTransactionLock lock)
+{
+    m_beginError.clear();
+    if (lock == TTransactionLock::Write && !m_server) {
+        // The write lock from the start, so two desks numbering cards never both read
+        // the same highest number; Qt's commit and rollback end it as well.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_beginError = ErrorDetail(q.lastError());
+            return false;
+        }
+        ++m_transactions;
+        return true;
+    }
+    if (!m_db.transaction()) {
+        // Nothing runs yet, so a lost connection is made again before the first statement.
+        if (!ConnectionLost(m_db.lastError()) || !Reconnect() || !m_db.transaction())
+            return false;
+    }
+    ++m_transactions;
+    return true;
+}
+
+bool TdmMain::CommitTransaction()
+{
+    const bool ok = m_db.commit();
+    if (ok)
+        m_transactions = std::max(0, m_transactions - 1);
+    return ok;
+}
+
+void TdmMain::RollbackTransaction()
+{
+    if (m_db.isValid() && m_db.isOpen())
+        m_db.rollback();
+    m_transactions = std::max(0, m_transactions - 1);
+}
+
+QString TdmMain::TransactionError() const
+{
+    if (!m_beginError.isEmpty())
+        return m_beginError;
+    return ErrorDetail(m_db.lastError());
 }
 
 QString TdmMain::StatementError(const QSqlQuery& query) const
@@ -512,14 +701,14 @@ void TdmMain::LoadSystemData()
 
 void TdmMain::UpgradeSchema()
 {
-    // The indexes that card numbering and the card look-ups read through, on
-    // databases made before they were part of the table scripts.
-    for (const char* index : {"ix_zqCard_card on zqCard (card_type, card_no, subcard_no)",
-                              "ix_zqCard_floor on zqCard (card_type, floor_no, card_no, subcard_no)"})
-        RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)));
+    if (Settings().DatabaseType == 1 && m_server)
+        UpgradeServerTables();
+    UpgradeIndexes();
     UpgradeRecordSaveIndexes();
-    if (Settings().DatabaseType != 1 || !m_server)
-        return;
+}
+
+void TdmMain::UpgradeServerTables()
+{
     if (!TableExists(QStringLiteral("zqBlackList")))
         RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)"));
     struct TAdded {
@@ -541,10 +730,68 @@ void TdmMain::UpgradeSchema()
     }
 }
 
+// The indexes of the desk's look-ups that databases made by older versions lack,
+// each created once (with the wait cursor: on years of records it takes a while).
+void TdmMain::UpgradeIndexes()
+{
+    struct TIndex {
+        const char* name;
+        const char* table;
+        const char* columns;
+    };
+    static const TIndex indexes[] = {
+        {"ix_zqOpenRecord_room_time", "zqOpenRecord", "room_code, open_time, card_type, card_no, subcard_no"},
+        {"ix_zqOpenRecord_card", "zqOpenRecord", "card_type, card_no, subcard_no"},
+        {"ix_zqCard_card", "zqCard", "card_type, card_no, subcard_no"},
+        {"ix_zqCard_floor", "zqCard", "card_type, floor_no, card_no, subcard_no"},
+        {"ix_zqCard_oper_time", "zqCard", "oper_time"},
+        {"ix_zqCard_guest_passport", "zqCard", "guest_passport"},
+        {"ix_zqOccgroup_chi_flag", "zqOccgroup", "chi_flag"},
+        {"ix_zqLog_log_time", "zqLog", "log_time"},
+    };
+    bool created = false;
+    for (const TIndex& index : indexes) {
+        bool exists = false;
+        if (!TableExists(QLatin1String(index.table)) || !IndexExists(QLatin1String(index.name), &exists) || exists)
+            continue;
+        created = RunSQL(QStringLiteral("create index if not exists %1 on %2 (%3)")
+                             .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns)),
+                         {}, true) || created;
+    }
+    // The room-and-time index above replaces the one that led with the time.
+    bool replaced = false;
+    if (IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced) && replaced)
+        RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record"));
+    if (created)
+        OptimizeLocalFile();
+}
+
+bool TdmMain::IndexExists(const QString& name, bool* exists)
+{
+    QSqlQuery q(m_db);
+    const QString sql = m_server ? QStringLiteral("select indexname from pg_indexes where indexname = ?")
+                                 : QStringLiteral("select name from sqlite_master where type = 'index' and lower(name) = ?");
+    if (!OpenSQL(q, sql, {name.toLower()}))
+        return false;
+    *exists = q.next();
+    return true;
+}
+
+void TdmMain::OptimizeLocalFile()
+{
+    // SQLite gathers the planner's statistics only when asked; "optimize" analyses
+    // the tables whose queries would gain from it and is cheap otherwise.
+    if (!Connected() || m_server)
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("PRAGMA optimize"));
+}
+
 // ---- the indexes of the lock and patrol record saves ----
 // Saving the records of a query or security card looks each record up among all kept
-// ones; without these indexes each look-up reads the whole table. The room-and-time
-// index of the opening records replaces the time-led one of earlier versions.
+// ones; without these indexes each look-up reads the whole table. (The opening
+// records' index is also among the desk's indexes above, which retire the time-led
+// one of earlier versions.)
 void TdmMain::UpgradeRecordSaveIndexes()
 {
     static const char* const indexes[] = {
@@ -553,7 +800,6 @@ void TdmMain::UpgradeRecordSaveIndexes()
     };
     for (const char* index : indexes)
         RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)), {}, true);
-    RunSQL(QStringLiteral("drop index if exists ix_zqOpenRecord_record"));
 }
 
 void TdmMain::EnsureDefaultRows()
@@ -597,18 +843,10 @@ TTransaction::TTransaction(TTransactionLock lock)
     TdmMain* dm = dmMain();
     if (!dm || !dm->Connected())
         return;  // the statements that follow report the missing connection
-    m_db = dm->Connection();
-    if (lock == TTransactionLock::Write && !dm->IsServer()) {
-        // Qt's commit and rollback end a transaction begun by hand as well.
-        QSqlQuery q(m_db);
-        m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!m_active)
-            ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(q.lastError())));
-        return;
-    }
-    m_active = m_db.transaction();
+    m_dm = dm;
+    m_active = dm->BeginTransaction(lock);
     if (!m_active)
-        ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), ErrorDetail(m_db.lastError())));
+        ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), dm->TransactionError()));
 }
 
 TTransaction::~TTransaction() { Rollback(); }
@@ -617,11 +855,11 @@ bool TTransaction::Commit()
 {
     if (!m_active)
         return false;
-    if (m_db.commit()) {
+    if (m_dm->CommitTransaction()) {
         m_active = false;
         return true;
     }
-    const QString detail = ErrorDetail(m_db.lastError());
+    const QString detail = m_dm->TransactionError();
     Rollback();
     ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), detail));
     return false;
@@ -629,8 +867,8 @@ bool TTransaction::Commit()
 
 void TTransaction::Rollback()
 {
-    if (m_active && m_db.isValid() && m_db.isOpen())
-        m_db.rollback();
+    if (m_active && dmMain() == m_dm)
+        m_dm->RollbackTransaction();
     m_active = false;
 }
 

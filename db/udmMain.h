@@ -3,11 +3,17 @@
 // statements run (RunSQL, OpenSQL, values always bound), and the start-up sequence
 // that reads the settings, loads the language, connects, creates or upgrades the
 // database and inserts the default rows.
+#include "db/uStatementCache.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+
+// Whether a transaction takes the write lock at once (SQLite BEGIN IMMEDIATE).
+enum class TTransactionLock { None, Write };
 
 class TdmMain {
 public:
@@ -25,12 +31,23 @@ public:
     bool Create();
     bool Ready() const { return m_ready; }
 
+    // A database that may be created without asking: the file (absolute path) or the
+    // server database the user has just chosen as a new one in the database dialog.
+    // Otherwise a missing database is only created unasked on the first start (no
+    // Setup.ini before); any other time the user is asked ("DB_MSG_0009", No by default).
+    void AllowNewDatabase(const QString& name);
+    // Every missing database is made without asking (the installation's --create-only).
+    void CreateMissingUnasked() { m_createUnasked = true; }
+
     // Shown by Create when Startup.LoginPrompt is on; returns true when it ended with OK.
     // Without a hook the dialog step is skipped.
     std::function<bool()> LoginDialogHook;
 
     // 0 and 2 (and any kind but 1): the local SQLite file (DataBase.MsAccess), created
-    // readable by its owner only and with the whole schema when missing or empty.
+    // readable by its owner only and with the whole schema when missing (see
+    // AllowNewDatabase). An empty (0 bytes) or unreadable file, or anything but a regular
+    // file, is reported as damaged ("DB_MSG_0010") and left as it is; a file that is
+    // read-only, locked by another program or no database fails with SQLite's reason.
     // 1: the PostgreSQL database DataBase.MsSQL on DataBase.SQLServer ("host" or
     // "host:port") with DataBase.LoginUID / LoginPWD; an unreachable server fails
     // within a few seconds. Returns true when the connection opened; shows nothing.
@@ -42,7 +59,8 @@ public:
     bool Connected() const;
     // True when the open connection speaks the server (PostgreSQL) dialect.
     bool IsServer() const { return m_server; }
-    // The driver's text of the last failed connection attempt (for the database dialog).
+    // The driver's or the file system's reason of the last failed connection attempt
+    // (shown under "SYS_MSG_0013" at start-up, and by the database dialog).
     QString LastConnectError() const { return m_lastConnectError; }
 
     // PostgreSQL: when the server answers, create DataBase.MsSQL if it is missing and
@@ -57,9 +75,10 @@ public:
     // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
     // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
-    // Databases of older versions: the card numbering indexes of zqCard (both kinds);
-    // on the server also zqBlackList and three columns of zqEntry and zqOpenRecord.
-    // Each is added only when missing.
+    // Server databases of older versions: zqBlackList and three columns of zqEntry
+    // and zqOpenRecord, each added only when missing. Both kinds: the indexes of the
+    // desk's look-ups that older versions lack (and then, on the local file, fresh
+    // planner statistics).
     void UpgradeSchema();
     // The indexes that saving lock and patrol records looks records up by (part of
     // UpgradeSchema).
@@ -69,6 +88,9 @@ public:
     void EnsureDefaultRows();
 
     QSqlDatabase& Connection() { return m_db; }
+    // The prepared statements kept for statements with values; whatever closes or
+    // replaces the connection clears it first (CloseDatabase does).
+    TStatementCache& Statements() { return m_statements; }
     // A query on the one connection.
     QSqlQuery NewQuery() const;
 
@@ -81,6 +103,12 @@ public:
     bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {},
                  bool busy = false);
     // The same for statements that return no rows; its error box is "DB_MSG_0001".
+    //
+    // A lost server connection (the server restarted, the network failed) is made
+    // again once per statement, with the wait cursor, and the statement is run once
+    // more; when that fails the error box shows why. Inside a transaction the statement
+    // is never repeated: the server has rolled the transaction back, so the statement
+    // fails with "DB_MSG_0011" and the operation is abandoned.
     bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = false);
     // RunSQL that also returns the number of rows the statement touched (-1 on failure).
     int RunSQLCount(const QString& sql, const QVariantList& params = {});
@@ -94,6 +122,12 @@ public:
     // The running instance (nullptr before construction and after destruction).
     static TdmMain* Instance();
 
+    // The transaction of TTransaction (a lost connection is made again before it begins).
+    bool BeginTransaction(TTransactionLock lock);
+    bool CommitTransaction();
+    void RollbackTransaction();
+    QString TransactionError() const;
+
 private:
     bool OpenLocalFile(const QString& path);
     bool OpenServer(const QString& database);
@@ -101,14 +135,30 @@ private:
     // Runs every statement of a table script in one transaction on the open connection.
     bool RunTableScript(const QString& script, QString* error);
     bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool RunOnce(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool ConnectionLost(const QSqlError& error);
+    bool Reconnect();
+    bool MayCreate(const QString& name);
+    void ReportSettingsProblems(bool saved);
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
+    void UpgradeServerTables();
+    void UpgradeIndexes();
+    bool IndexExists(const QString& name, bool* exists);
+    // PRAGMA optimize on the local file (at close and after an upgrade).
+    void OptimizeLocalFile();
     QString m_connectionName;
     QSqlDatabase m_db;
+    TStatementCache m_statements;
     QString m_lastConnectError;
     QString m_statementError;
+    QString m_newDatabase;
+    int m_transactions = 0;
+    bool m_firstStart = false;
+    bool m_createUnasked = false;
     bool m_ready = false;
     bool m_server = false;
+    QString m_beginError;  // why the last BEGIN IMMEDIATE failed
 };
 
 TdmMain* dmMain();
@@ -125,7 +175,6 @@ bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = fal
 // at once (BEGIN IMMEDIATE, waiting up to the busy timeout for another desk), so
 // what it reads cannot change before it commits; on the server the transaction is
 // the same and the caller takes the locks it needs (LockCardNumbering).
-enum class TTransactionLock { None, Write };
 class TTransaction {
 public:
     explicit TTransaction(TTransactionLock lock = TTransactionLock::None);
@@ -137,7 +186,7 @@ public:
     void Rollback();
 
 private:
-    QSqlDatabase m_db;
+    TdmMain* m_dm = nullptr;
     bool m_active = false;
 };
 

@@ -5,10 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
   nettle-dev libsodium-dev libnfc-dev
   libgtest-dev libbenchmark-dev
-  postgresql postgresql-client
+  postgresql postgresql-client poppler-utils
+  clang libclang-rt-dev
   xvfb xauth fonts-noto-cjk fonts-dejavu-core
   desktop-file-utils appstream file
 )

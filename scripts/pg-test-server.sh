@@ -10,6 +10,9 @@
 #        ZV_PG_PASSWORD and ZV_PG_DIR.
 # stop:  stops the server of ZV_PG_DIR (or of the folder given as second argument)
 #        and removes the folder.
+# halt, resume, restart [dir]: stops the server and keeps its folder, starts it again
+#        on the same port, or both (for tests of a server that goes away under a
+#        running program).
 # A watchdog stops the server by itself when the shell that started it has gone
 # (a caller that forgets to stop it), at the latest after ZV_PG_MAX_SECONDS (4 hours).
 set -euo pipefail
@@ -33,10 +36,17 @@ as_owner() {
     fi
 }
 
+# A port nothing listens on, below the kernel's range of ephemeral ports: a port in
+# that range may be the local end of some client's connection, and the server then
+# cannot bind it although nothing listens there.
 free_port() {
-    local p
+    local p low=20000 high=60000 ephemeral
+    ephemeral=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true)
+    if [[ "$ephemeral" =~ ^[0-9]+$ ]] && [ "$ephemeral" -gt $(( low + 1000 )) ]; then
+        high=$(( ephemeral - 1 ))
+    fi
     for _ in $(seq 1 200); do
-        p=$(( 20000 + RANDOM % 40000 ))
+        p=$(( low + RANDOM % (high - low) ))
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
             echo "$p"
             return
@@ -63,12 +73,22 @@ start() {
         || { cat "$dir/initdb.log" >&2; rm -rf "$dir"; die "initdb failed"; }
     rm -f "$pwfile"
 
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=40 -c fsync=off" start >/dev/null \
-        || { cat "$dir/server.log" >&2; rm -rf "$dir"; die "the server did not start"; }
+    # Another server or test may take the chosen port first: then try another one.
+    local attempt started=0
+    for attempt in 1 2 3 4 5; do
+        if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=40 -c fsync=off" start >/dev/null; then
+            started=1
+            break
+        fi
+        grep -q "Address already in use" "$dir/server.log" 2>/dev/null || break
+        port=$(free_port)
+    done
+    [ "$started" = 1 ] || { cat "$dir/server.log" >&2; rm -rf "$dir"; die "the server did not start"; }
 
     # The postmaster's pid, so that stop works without pg_ctl's own files as well.
     head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
+    echo "$port" > "$dir/port"
 
     local i
     for i in $(seq 1 50); do
@@ -121,8 +141,32 @@ stop_dir() {
     rm -rf "$dir"
 }
 
+test_dir() {
+    local dir=$1
+    [ -n "$dir" ] && [ -d "$dir/data" ] || die "no test server folder: $dir"
+    case "$(basename "$dir")" in zv-pg.*) ;; *) die "not a test server folder: $dir" ;; esac
+}
+
+halt_dir() {
+    local dir=$1
+    test_dir "$dir"
+    as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
+}
+
+resume_dir() {
+    local dir=$1 port
+    test_dir "$dir"
+    port=$(cat "$dir/port")
+    as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=40 -c fsync=off" start >/dev/null
+    head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
+}
+
 case "${1:-}" in
     start) start ;;
     stop) stop_dir "${2:-${ZV_PG_DIR:-}}" ;;
-    *) echo "usage: $0 start|stop [dir]" >&2; exit 2 ;;
+    halt) halt_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    resume) resume_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    restart) halt_dir "${2:-${ZV_PG_DIR:-}}"; resume_dir "${2:-${ZV_PG_DIR:-}}" ;;
+    *) echo "usage: $0 start|stop|halt|resume|restart [dir]" >&2; exit 2 ;;
 esac

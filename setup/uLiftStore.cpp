@@ -75,6 +75,8 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
     *no = LowestFreeLiftNumber(used, maxLift);
     if (*no > maxLift)
         return TSetupEdit::Full;
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     if (const TSetupEdit free = CheckNameFree(name); free != TSetupEdit::Ok)
         return free;
     // A new lift serves every floor of building 0 with time section 0 until its
@@ -89,6 +91,8 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
 
 TSetupEdit RenameLift(int no, const QString& name)
 {
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     if (const TSetupEdit stored = CheckLiftStored(no); stored != TSetupEdit::Ok)
         return stored;
     if (const TSetupEdit free = CheckNameFree(name); free != TSetupEdit::Ok)

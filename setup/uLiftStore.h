@@ -22,7 +22,8 @@ bool ReadLifts(QList<TLiftRow>* lifts);
 bool FindLift(int no, TLiftRow* lift, bool* found);
 
 // Adds a lift under the lowest free number from 1 to maxLift (put into *no, which is
-// maxLift + 1 and gives Full when every number is taken), serving every floor.
+// maxLift + 1 and gives Full when every number is taken), serving every floor. A
+// blank name gives NoName, here and in RenameLift.
 TSetupEdit AddLift(const QString& name, int maxLift, int* no);
 // Renames lift no; a name that any lift has (this one too) gives NameInUse.
 TSetupEdit RenameLift(int no, const QString& name);

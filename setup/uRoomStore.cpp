@@ -105,6 +105,9 @@ bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries)
 
 TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no)
 {
+    *no = -1;
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     const TNumberedColumns c = ColumnsOf(table);
     switch (LowestFreeRowNumber(c.Table, c.No, limit, no)) {
     case TFreeNumber::Free: break;
@@ -120,6 +123,8 @@ TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, 
 
 TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
 {
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     const TNumberedColumns c = ColumnsOf(table);
     QSet<int> stored;
     if (!ReadNumbers(QStringLiteral("select %1 from %2 where %1 = ?").arg(c.No, c.Table), &stored, {no}))
@@ -133,14 +138,37 @@ TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
                : TSetupEdit::Failed;
 }
 
-TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name)
+namespace {
+// The rooms and lifts that still name the building, or the rooms of the room type.
+bool CountUsers(TNumberedTable table, int no, TRowsInUse* inUse)
+{
+    *inUse = TRowsInUse();
+    if (table == TNumberedTable::RoomType)
+        return CountRows(QStringLiteral("select count(*) from zqRoom where roomtype_no = ?"), {no}, &inUse->Rooms);
+    return CountRows(QStringLiteral("select count(*) from zqRoom where block_no = ?"), {no}, &inUse->Rooms) &&
+           CountRows(QStringLiteral("select count(*) from zqLift where block_no = ?"), {no}, &inUse->Lifts);
+}
+}  // namespace
+
+TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name, TRowsInUse* inUse)
 {
     const TNumberedColumns c = ColumnsOf(table);
+    TRowsInUse users;
+    // The check and the delete see the same rows.
+    TTransaction tx;
+    if (!tx.Active() || !CountUsers(table, no, &users))
+        return TSetupEdit::Failed;
+    if (inUse)
+        *inUse = users;
+    if (users.Rooms > 0 || users.Lifts > 0)
+        return TSetupEdit::InUse;
     const int deleted =
         RunSQLCount(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(c.Table, c.No, c.Name), {no, SqlText(name)});
     if (deleted < 0)
         return TSetupEdit::Failed;
-    return deleted == 0 ? TSetupEdit::Missing : TSetupEdit::Ok;
+    if (deleted == 0)
+        return TSetupEdit::Missing;
+    return tx.Commit() ? TSetupEdit::Ok : TSetupEdit::Failed;
 }
 
 // ---------------------------------------------------------------- rooms
@@ -217,6 +245,8 @@ bool WriteLiftMasks(int lockNo, const QStringList& masks)
 
 TRoomEdit AddRoomRow(const TNewRoom& room)
 {
+    if (BlankName(room.RoomName))
+        return TRoomEdit::NoName;
     QVariantMap existing;
     bool found = false;
     if (!FindRoomByCode(room.RoomCode, &existing, &found))
@@ -247,6 +277,8 @@ TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passag
 {
     if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
         return stored;
+    if (BlankName(name))
+        return TRoomEdit::NoName;
     switch (CheckName(kRoomTable, kRoomName, name, QStringLiteral("room_code"), roomCode)) {
     case TNameCheck::Free: break;
     case TNameCheck::Taken: return TRoomEdit::NameInUse;
@@ -258,12 +290,37 @@ TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passag
                : TRoomEdit::Failed;
 }
 
-TRoomEdit DeleteRoomRow(const QString& roomCode)
+TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms)
 {
-    if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
-        return stored;
-    return RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}) ? TRoomEdit::Ok
-                                                                                              : TRoomEdit::Failed;
+    if (innerRooms)
+        *innerRooms = 0;
+    TTransaction tx;
+    if (!tx.Active())
+        return TRoomEdit::Failed;
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(roomCode, &room, &found))
+        return TRoomEdit::Failed;
+    if (!found)
+        return TRoomEdit::Missing;
+    const int lockNo = IntField(room, "lock_no");
+    int sameLock = 0;
+    if (!CountRows(QStringLiteral("select count(*) from zqRoom where lock_no = ? and room_code <> ?"),
+                   {lockNo, SqlText(roomCode)}, &sameLock))
+        return TRoomEdit::Failed;
+    // An outer door goes only after its inner rooms, as on the apartment page.
+    if (sameLock > 0 && IntField(room, "lock_type") == 1 && ApartmentNumberPart(roomCode) == QLatin1String("000")) {
+        if (innerRooms)
+            *innerRooms = sameLock;
+        return TRoomEdit::HasInnerRooms;
+    }
+    if (!RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}))
+        return TRoomEdit::Failed;
+    // The default lifts belong to the lock: they go with its last room, or they would
+    // attach themselves to the next room given that lock number.
+    if (sameLock == 0 && !RunSQL(QStringLiteral("delete from zqLift_ctrldoors where lock_no = ?"), {lockNo}))
+        return TRoomEdit::Failed;
+    return tx.Commit() ? TRoomEdit::Ok : TRoomEdit::Failed;
 }
 
 // ---------------------------------------------------------------- common doors
@@ -332,6 +389,8 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
         return TRoomEdit::Failed;
 
     *roomCode = InnerRoomCode(code, apartNo);
+    if (BlankName(name))
+        return TRoomEdit::NoName;
     QVariantMap existing;
     bool codeTaken = false;
     if (!FindRoomByCode(*roomCode, &existing, &codeTaken))
@@ -359,8 +418,10 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
     return TRoomEdit::Ok;
 }
 
-TRoomEdit DeleteApartmentRoom(const QString& roomCode)
+TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms)
 {
+    if (innerRooms)
+        *innerRooms = 0;
     QList<QVariantMap> rows;
     if (!ReadRows(QStringLiteral("select * from zqRoom where lock_type = 1 and room_code = ?"), {SqlText(roomCode)},
                   &rows))
@@ -380,5 +441,7 @@ TRoomEdit DeleteApartmentRoom(const QString& roomCode)
     if (ApartmentNumberPart(roomCode) != QLatin1String("000"))
         return RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}) ? TRoomEdit::Ok
                                                                                                   : TRoomEdit::Failed;
-    return TRoomEdit::Ok;
+    if (innerRooms)
+        *innerRooms = int(sameLock.size()) - 1;
+    return TRoomEdit::HasInnerRooms;
 }

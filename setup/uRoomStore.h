@@ -36,13 +36,15 @@ struct TNumberedEntry {
 // The same rows as number and name.
 bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries);
 // Adds a row under the lowest free number from 0 to limit - 1 (put into *no; -1 when
-// Full). A name that any row has gives NameInUse.
+// Full). A name that any row has gives NameInUse, a blank one NoName.
 TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no);
 // Renames row no: Missing when it is gone, NameInUse when any row (this one too) has
 // the name.
 TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name);
-// Deletes the row with this number and name; Missing when there is none.
-TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name);
+// Deletes the row with this number and name; Missing when there is none. A building
+// that rooms or lifts still name, or a room type that rooms still have, is not
+// deleted: InUse, with their numbers in *inUse.
+TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name, TRowsInUse* inUse = nullptr);
 
 // The room with this code or lock number (the first by room code); found is false
 // when there is none.
@@ -81,6 +83,8 @@ enum class TRoomEdit {
     NameInUse,      // another room has the name (without regard to case)
     ApartmentDoor,  // the door is an apartment's (lock type 1)
     CommonDoor,     // the room is a common door (lock type 2 and above)
+    NoName,         // the name is empty or blank
+    HasInnerRooms,  // an apartment's outer door that still has inner rooms
     Failed,         // a statement failed; the data module has shown its box
 };
 
@@ -88,7 +92,10 @@ enum class TRoomEdit {
 TRoomEdit AddRoomRow(const TNewRoom& room);
 // New name, passage and room type of the room with this code; the name may be its own.
 TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo);
-TRoomEdit DeleteRoomRow(const QString& roomCode);
+// Deletes the room and, once no other room has its lock, the lock's default lifts,
+// together. An outer door with inner rooms left is not deleted: HasInnerRooms, their
+// number in *innerRooms.
+TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms = nullptr);
 
 // Makes the room with lock doorLock the common door of locks firstLock to lastLock.
 // Its range text names the stored rooms of both locks, or the given names where a
@@ -107,5 +114,6 @@ TRoomEdit ClearCommonDoor(int doorLock);
 TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString* roomCode);
 // Deletes the apartment room with this code: an inner room goes; the last room of an
 // apartment, its outer door, becomes a general room again; an outer door with inner
-// rooms left stays as it is. Missing when no apartment room has the code.
-TRoomEdit DeleteApartmentRoom(const QString& roomCode);
+// rooms left stays as it is (HasInnerRooms, their number in *innerRooms). Missing
+// when no apartment room has the code.
+TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms = nullptr);

@@ -41,6 +41,9 @@ bool ReadDepartmentRows(TRowSet* rows) { return rows->Read(kDepartmentSQL); }
 
 TSetupEdit AddDepartment(const QString& name, int limit, int* no)
 {
+    *no = -1;
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     switch (LowestFreeRowNumber(QStringLiteral("zqBase"), QStringLiteral("base_no"), limit, no)) {
     case TFreeNumber::Free: break;
     case TFreeNumber::Full: return TSetupEdit::Full;
@@ -57,6 +60,8 @@ TSetupEdit AddDepartment(const QString& name, int limit, int* no)
 
 TSetupEdit RenameDepartment(int no, const QString& name)
 {
+    if (BlankName(name))
+        return TSetupEdit::NoName;
     bool found = false;
     if (!Exists(QStringLiteral("select base_no from zqBase where base_no = ?"), {no}, &found))
         return TSetupEdit::Failed;
@@ -67,13 +72,26 @@ TSetupEdit RenameDepartment(int no, const QString& name)
                : TSetupEdit::Failed;
 }
 
-TSetupEdit DeleteDepartment(int no, const QString& name)
+TSetupEdit DeleteDepartment(int no, const QString& name, TRowsInUse* inUse)
 {
+    // The count and the delete see the same rows.
+    TTransaction tx;
+    TRowsInUse users;
+    if (!tx.Active() ||
+        !CountRows(QStringLiteral("select count(*) from zqEmployee where dept_no = ?"), {no}, &users.Employees))
+        return TSetupEdit::Failed;
+    if (inUse)
+        *inUse = users;
+    // Its employees would vanish from every list and still hold their names.
+    if (users.Employees > 0)
+        return TSetupEdit::InUse;
     const int count =
         RunSQLCount(QStringLiteral("delete from zqBase where base_no = ? and base_name = ?"), {no, SqlText(name)});
     if (count < 0)
         return TSetupEdit::Failed;
-    return count == 0 ? TSetupEdit::Missing : TSetupEdit::Ok;
+    if (count == 0)
+        return TSetupEdit::Missing;
+    return tx.Commit() ? TSetupEdit::Ok : TSetupEdit::Failed;
 }
 
 TStaffSQL EmployeeListSQL()
@@ -96,6 +114,22 @@ bool ReadEmployeeList(TRowSet* rows)
     return rows->Read(sql.Text, sql.Params);
 }
 
+bool FindEmployee(int no, TEmployee* e, bool* found)
+{
+    *found = false;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no, emp_phone,"
+                                   " emp_address from zqEmployee where emp_no = ?"),
+                 {no}))
+        return false;
+    if (!q.next())
+        return true;
+    *e = {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+          q.value(4).toString(), q.value(5).toInt(), q.value(6).toString(), q.value(7).toString()};
+    *found = true;
+    return true;
+}
+
 bool NextEmployeeNumber(int limit, int* no)
 {
     return LowestFreeRowNumber(QStringLiteral("zqEmployee"), QStringLiteral("emp_no"), limit, no) !=
@@ -104,6 +138,9 @@ bool NextEmployeeNumber(int limit, int* no)
 
 TSetupEdit AddEmployee(TEmployee* e, int limit)
 {
+    e->No = -1;
+    if (BlankName(e->Name))
+        return TSetupEdit::NoName;
     if (!NextEmployeeNumber(limit, &e->No))
         return TSetupEdit::Failed;
     if (e->No < 0)
@@ -121,11 +158,13 @@ TSetupEdit AddEmployee(TEmployee* e, int limit)
 
 TSetupEdit ModifyEmployee(const TEmployee& e)
 {
-    bool found = false;
-    if (!Exists(QStringLiteral("select emp_no from zqEmployee where emp_no = ?"), {e.No}, &found))
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select emp_name from zqEmployee where emp_no = ?"), {e.No}))
         return TSetupEdit::Failed;
-    if (!found)
+    if (!q.next())
         return TSetupEdit::Missing;
+    if (q.value(0).toString() != e.Name)
+        return TSetupEdit::NameFixed;
     return RunSQL(QStringLiteral("update zqEmployee set emp_code = ?, emp_sex = ?, emp_cardno = ?, dept_no = ?,"
                                  " emp_phone = ?, emp_address = ? where emp_no = ?"),
                   {SqlText(e.Code), e.Sex, SqlText(e.CardNo), e.DeptNo, SqlText(e.Phone), SqlText(e.Address), e.No})

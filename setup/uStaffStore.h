@@ -21,10 +21,12 @@ bool ReadDepartments(QList<TDepartment>* departments);
 bool ReadDepartmentRows(TRowSet* rows);
 // Adds a department with the lowest free number below the limit; *no is that number.
 TSetupEdit AddDepartment(const QString& name, int limit, int* no);
-// Renames department no (no check for a duplicate name).
+// Renames department no (no check for a duplicate name). A blank name gives NoName
+// in both.
 TSetupEdit RenameDepartment(int no, const QString& name);
-// Deletes the department with this number and name; its employees stay.
-TSetupEdit DeleteDepartment(int no, const QString& name);
+// Deletes the department with this number and name. One that still has employees is
+// not deleted: InUse, their number in inUse->Employees.
+TSetupEdit DeleteDepartment(int no, const QString& name, TRowsInUse* inUse = nullptr);
 
 struct TEmployee {
     int No = -1;
@@ -46,11 +48,14 @@ struct TStaffSQL {
 TStaffSQL EmployeeListSQL();
 bool ReadEmployeeList(TRowSet* rows);
 
+// The employee with this number; found is false when there is none.
+bool FindEmployee(int no, TEmployee* employee, bool* found);
 // The lowest employee number from 0 below the limit that is free; -1 when none is.
 bool NextEmployeeNumber(int limit, int* no);
 // Adds the employee under the lowest free number (put into employee.No; -1 when
-// every number is taken).
+// every number is taken). A blank name gives NoName.
 TSetupEdit AddEmployee(TEmployee* employee, int limit);
-// Changes every column of the employee but the name.
+// Changes every column of the employee but the name, which stays as it was added: a
+// name other than the stored one changes nothing and gives NameFixed.
 TSetupEdit ModifyEmployee(const TEmployee& employee);
 TSetupEdit DeleteEmployee(int no);

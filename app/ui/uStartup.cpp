@@ -9,13 +9,17 @@
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/ui/ufrmGeneral.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
 #include "db/udmMain.h"
+#include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
 #include "issuing/ui/ufrmPatrol.h"
+#include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
 #include "setup/ui/ufmSection.h"
@@ -44,10 +48,22 @@ void RegisterHostFrames()
 int CreateOnly()
 {
     TdmMain dm;
+    dm.CreateMissingUnasked();  // making the database is what was asked for
     if (!dm.Create())
         return 1;
     std::printf("%s\n", qPrintable(ProgramHome()));
     return 0;
+}
+
+// Data Query, and the backup (also offered on exit) and restore of the database.
+void RegisterDataActions(TfrmMain& main)
+{
+    main.SetActionHandler(TActionTag::DataQuery, [&main] {
+        TfrmData dlg(&main);
+        dlg.exec();
+    });
+    main.BackupDatabase = [&main] { BackupDatabase(&main); };
+    main.SetActionHandler(TActionTag::DataRestore, [&main] { RestoreDatabase(&main); });
 }
 
 void RegisterShellActions(TfrmMain& main)
@@ -61,12 +77,15 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
-    auto general = [&main] {
+    main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
         TfrmGeneral dlg(&main);
         dlg.exec();
-    };
-    main.SetActionHandler(TActionTag::GeneralSetting, general);
-    main.SetActionHandler(TActionTag::Connection, general);
+    });
+    main.SetActionHandler(TActionTag::Connection, [&main] {
+        TfrmGeneral dlg(&main);
+        dlg.ShowCommunicationPage();
+        dlg.exec();
+    });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();
@@ -81,6 +100,7 @@ void RegisterShellActions(TfrmMain& main)
     });
     RegisterHostFrames();
     RegisterFrameHostActions(main);
+    RegisterDataActions(main);
 }
 }  // namespace
 
@@ -105,6 +125,8 @@ int RunApplication(QApplication& app)
     parser.addOption(createOption);
     parser.process(app);
     ResolveProgramHome(parser.value(homeOption));
+    // A program folder without Language/ still gets captions and messages.
+    AllowBuiltInLanguages(true);
     if (parser.isSet(createOption))
         return CreateOnly();
 
@@ -112,6 +134,10 @@ int RunApplication(QApplication& app)
     SetPrompter(&prompter);
     TfrmInfo::Install();
 
+    // The splash speaks the language of the last run (the data module loads it again).
+    LoadSettings();
+    LoadLanguageList();
+    LoadMessageTable();
     auto flash = std::make_unique<TfrmFlash>();
     flash->show();
     app.processEvents();
@@ -125,6 +151,8 @@ int RunApplication(QApplication& app)
         SetPrompter(nullptr);
         return 1;
     }
+    if (UsingBuiltInLanguages())
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0077")));
 
     int loginResult = QDialog::Rejected;
     {

@@ -9,6 +9,7 @@
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uControls.h"
 #include "config/ui/uGridStripes.h"
 #include "db/ui/uImageList.h"
@@ -278,8 +279,13 @@ void TfmOperator::ItemToggled(QTreeWidgetItem* item, int column)
 
 void TfmOperator::Add()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     const QString code = edtOperCode->text();
     switch (TOperatorAdmin::Add(code, edtOperName->text(), PopedomOfTree())) {
+    case TOperatorEdit::NoCodeOrName:
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0075")));
+        (code.trimmed().isEmpty() ? edtOperCode : edtOperName)->setFocus();
+        return;
     case TOperatorEdit::DuplicateCode:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0031")));
         edtOperCode->setFocus();
@@ -290,6 +296,8 @@ void TfmOperator::Add()
         return;
     case TOperatorEdit::Ok:
         RefreshGrid(code);
+        // Nobody else tells the new operator how to log in the first time.
+        ShowInfo(LangFormat(LangText(QStringLiteral("SYS_MSG_0074")), {code}));
         return;
     default:
         return;
@@ -298,6 +306,7 @@ void TfmOperator::Add()
 
 void TfmOperator::Modify()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     if (m_model->rowCount() == 0)
         return;
     const QString code = edtOperCode->text();
@@ -318,12 +327,36 @@ void TfmOperator::Modify()
 
 void TfmOperator::Delete()
 {
-    switch (TOperatorAdmin::Delete(edtOperCode->text())) {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
+    const QString code = edtOperCode->text();
+    TOperatorRow row;
+    switch (TOperatorStore::Find(code, &row)) {
+    case TOperatorFind::Found: break;
+    case TOperatorFind::Missing: ShowInfo(LangText(QStringLiteral("SYS_MSG_0033"))); return;
+    case TOperatorFind::Failed: return;  // the data module has shown why
+    }
+    const QString loggedIn = Globals().CurrentOperatorCode;
+    if (SameName(row.code, loggedIn)) {
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0073")));
+        return;
+    }
+    if (!ConfirmDelete(QStringLiteral("SYS_MSG_0072"), row.code + QStringLiteral(" | ") + row.name))
+        return;
+    switch (TOperatorAdmin::Delete(code, loggedIn)) {
     case TOperatorEdit::UnknownCode:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0033")));
         return;
+    case TOperatorEdit::LoggedIn:
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0073")));
+        return;
     case TOperatorEdit::Ok:
         RefreshGrid();
+        // No row stays current, so a second Delete cannot take another operator.
+        dbgOperator->selectionModel()->clear();
+        dbgOperator->setCurrentIndex(QModelIndex());
+        edtOperCode->clear();
+        edtOperName->clear();
+        ShowPopedom(QString());
         return;
     default:
         return;

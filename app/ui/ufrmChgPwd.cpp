@@ -76,6 +76,12 @@ void TfrmChgPwd::Ok()
         edtCurrentPass->setFocus();
         return;
     }
+    // An empty password would let anyone log in with the operator's code alone.
+    if (edtNewPass->text().isEmpty()) {
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0071")));
+        edtNewPass->setFocus();
+        return;
+    }
     if (edtNewPass->text() != edtConfirmPass->text()) {
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0023")));
         edtNewPass->setFocus();

@@ -6,7 +6,9 @@
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufmOperator.h"
 #include "card/ui/ufmSystemID.h"
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
+#include "config/uProgramFolder.h"
 #include "config/ui/uControls.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,8 +37,27 @@ std::map<THostFrame, THostFrameFactory>& Factories()
 }
 
 
+// The design sizes; a window opens at least this big, bigger when its frame needs
+// more, and as big as it was left the last time (Setup.ini [FrameHost]).
 const QSize kSettingSize(490, 465);
 const QSize kCardSize(490, 500);
+// Big enough for the widest lists of the setting frames whole.
+const QSize kSettingOpenSize(900, 560);
+const QSize kCardOpenSize(760, 600);
+
+QString SizeKey(const QSize& design)
+{
+    return design == kCardSize ? QStringLiteral("CardSize") : QStringLiteral("SettingSize");
+}
+
+QSize ReadRememberedSize(const QSize& design)
+{
+    const QStringList wh =
+        TIniFile(HomePath(QStringLiteral("Setup.ini"))).ReadString("FrameHost", SizeKey(design), QString()).split('x');
+    bool okW = false, okH = false;
+    const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(&okW), wh[1].toInt(&okH)) : QSize();
+    return okW && okH && size.width() > 0 && size.height() > 0 ? size : QSize();
+}
 
 // The single pages: the action's Tag, the window size, and the frame page.
 struct TSinglePage {
@@ -153,6 +175,7 @@ TfrmDebug::TfrmDebug(const THostContext& context, QWidget* parent) : TfrmBase(pa
     connect(cbDebug, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmDebug::ChooseStep);
     connect(Timer1, &QTimer::timeout, this, &TfrmDebug::TimerTick);
     resize(kSettingSize);
+    setSizeGripEnabled(true);
     InitForm();
 }
 
@@ -191,20 +214,22 @@ void TfrmDebug::Prepare()
     m_stepFormat = LangText(QStringLiteral("SYS_MSG_0005")).trimmed();
     Timer1->start();
 
+    const TSinglePage* single = SinglePage(ActionTag());
+    m_designSize = IsWizard() ? (ActionTag() == TActionTag::BaseSetting ? kSettingSize : kCardSize)
+                              : (single ? single->size : kSettingSize);
+    OpenAtSize();
     if (!m_stepFormat.contains(QLatin1String("%d"))) {
-        // The language cannot number the steps: the window stays empty.
+        // The language cannot number the steps: the window shows no page, and says why.
         HideStepControls();
+        ShowReason(LangText(QStringLiteral("SYS_MSG_0078")));
         return;
     }
-    if (ActionTag() == TActionTag::BaseSetting || ActionTag() == TActionTag::DebugLock) {
-        resize(ActionTag() == TActionTag::BaseSetting ? kSettingSize : kCardSize);
+    if (IsWizard()) {
         StartWizard();
         return;
     }
-    const TSinglePage* single = SinglePage(ActionTag());
     if (!single)
         return;
-    resize(single->size);
     HideStepControls();
     if (ActionTag() == TActionTag::GuestCard)
         ShowGuestCard();
@@ -225,8 +250,10 @@ void TfrmDebug::HideStepControls()
 void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
 {
     const auto it = Factories().find(frame);
-    if (it == Factories().end())
-        return;  // not built into this program: the client panel stays empty
+    if (it == Factories().end()) {
+        ShowReason(LangText(QStringLiteral("SYS_MSG_0079")));
+        return;
+    }
     m_frame = ShowFrame(pnlClient, page, data, [this, &it](QWidget* host) {
         TfmBase* created = it->second(host, m_context);
         // The frame asks from inside its own handler; the timer closes the window
@@ -252,7 +279,44 @@ void TfrmDebug::ShowGuestCard()
             w->setEnabled(false);
 }
 
-void TfrmDebug::FreeFrames() { FreeFrame(m_frame); }
+void TfrmDebug::FreeFrames()
+{
+    FreeFrame(m_frame);
+    delete m_reason;
+}
+
+void TfrmDebug::ShowReason(const QString& text)
+{
+    delete m_reason;
+    m_reason = new QLabel(text, pnlClient);
+    m_reason->setObjectName(QStringLiteral("lblNoPage"));
+    m_reason->setWordWrap(true);
+    m_reason->setAlignment(Qt::AlignCenter);
+    m_reason->setMargin(24);
+    pnlClient->layout()->addWidget(m_reason);
+    m_reason->show();
+}
+
+void TfrmDebug::OpenAtSize()
+{
+    QSize size = (m_designSize == kCardSize ? kCardOpenSize : kSettingOpenSize).expandedTo(m_designSize);
+    const QSize remembered = ReadRememberedSize(m_designSize);
+    if (remembered.isValid())
+        size = remembered;
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
+}
+
+void TfrmDebug::RememberSize() const
+{
+    if (!m_designSize.isValid())
+        return;
+    TIniFile ini(HomePath(QStringLiteral("Setup.ini")));
+    ini.WriteString("FrameHost", SizeKey(m_designSize),
+                    QStringLiteral("%1x%2").arg(width()).arg(height()));
+    ini.UpdateFile();
+}
 
 // ---------------------------------------------------------------- wizards
 
@@ -280,8 +344,9 @@ void TfrmDebug::StartWizard()
         const QSignalBlocker block(cbDebug);
         cbDebug->clear();
         for (int i = 0; i <= LastStep(); ++i)
-            cbDebug->addItem(QString::number(i + 1) + (i <= 8 ? QStringLiteral(" | ") : QStringLiteral("| "))
-                             + LangText(prefix + QString::number(i) + QLatin1Char(']')));
+            // Numbers padded with figure spaces (as wide as a digit): the names line up.
+            cbDebug->addItem(QString::number(i + 1).rightJustified(2, QChar(0x2007)) + QStringLiteral(" | ") +
+                             LangText(prefix + QString::number(i) + QLatin1Char(']')));
     }
     lblQuickSelect->show();
     cbDebug->show();
@@ -345,6 +410,8 @@ void TfrmDebug::Cancel() { done(1); }
 void TfrmDebug::done(int result)
 {
     Timer1->stop();
+    if (m_prepared)
+        RememberSize();
     if (m_closingOnRequest && m_frame) {
         // The request's tick may run inside the frame's own handler (a box it showed
         // was accepted and the host's timer fired in the same round of events): the

@@ -89,9 +89,16 @@ private:
     void HideStepControls();
     void FreeFrames();
     void TimerTick();
+    // In place of a page that cannot be shown: the reason, in the client panel.
+    void ShowReason(const QString& text);
+    // Opens at the size it was left at, else big enough for its frame whole.
+    void OpenAtSize();
+    void RememberSize() const;
 
     THostContext m_context;
     QPointer<TfmBase> m_frame;
+    QPointer<QLabel> m_reason;
+    QSize m_designSize;
     QString m_titleBase;
     QString m_stepFormat;
     int m_step = 0;

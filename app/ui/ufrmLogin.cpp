@@ -1,6 +1,8 @@
 #include "app/ui/ufrmLogin.h"
 
+#include "app/uLoginThrottle.h"
 #include "app/uOperatorStore.h"
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uMakeControls.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
@@ -23,7 +25,7 @@ QLineEdit* MakeEdit(const char* name, QWidget* parent)
 
 }  // namespace
 
-TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBase(parent)
+TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBase(parent), m_throttle(&LoginThrottle())
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Operator Login"));
@@ -77,9 +79,21 @@ void TfrmLogin::Login()
 {
     const QString code = edtOperCode->text();
     const QString password = edtOperPwd->text();
+    {
+        // Guessing costs time once it fails again and again; nothing can be pressed
+        // meanwhile.
+        const TBusyButtons busy{bbtnLogin, bbtnExit};
+        m_throttle->WaitForTurn();
+    }
     TOperatorRow row;
     QString popedom;
-    switch (TOperatorStore::CheckLogin(code, password, &row, &popedom)) {
+    const TLoginCheck check = TOperatorStore::CheckLogin(code, password, &row, &popedom);
+    // A query that failed is no guess: it does not count.
+    if (check == TLoginCheck::Ok)
+        m_throttle->Succeeded();
+    else if (check != TLoginCheck::Failed)
+        m_throttle->Failed();
+    switch (check) {
     case TLoginCheck::Failed:
         return;  // the data module has shown why
     case TLoginCheck::UnknownCode:

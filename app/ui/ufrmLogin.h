@@ -3,6 +3,7 @@
 #include "config/ui/ufrmBase.h"
 
 class QLabel;
+class TLoginThrottle;
 class QLineEdit;
 class QPushButton;
 
@@ -12,6 +13,8 @@ public:
     explicit TfrmLogin(QWidget* parent = nullptr);
     // True when the dialog was left with Exit: the application is to end.
     bool ExitPressed() const { return m_exitPressed; }
+    // The count of failed attempts the dialog waits by (the process's one by default).
+    void SetThrottle(TLoginThrottle* throttle) { m_throttle = throttle; }
 
 private:
     void CodeChanged(const QString& code);
@@ -24,4 +27,5 @@ private:
     QPushButton* bbtnLogin;
     QPushButton* bbtnExit;
     bool m_exitPressed = false;
+    TLoginThrottle* m_throttle;
 };

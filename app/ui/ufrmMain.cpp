@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +124,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("zuVuri"));
     QuitApplication = [] { QCoreApplication::exit(0); };
+    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     CreateActions();
     CreateMenus();
     CreateToolBars();
@@ -449,7 +451,12 @@ void TfrmMain::DisplayWindow()
 
 void TfrmMain::ShowOperator()
 {
-    QGuiApplication::setApplicationDisplayName(windowTitle());
+    const QString title = windowTitle();
+    QGuiApplication::setApplicationDisplayName(title);
+    // The desktop's title was made with the display name of the language before (Qt
+    // appends it to every title): set it again so that it is made with this one.
+    setWindowTitle(QString());
+    setWindowTitle(title);
     const TGlobals& g = Globals();
     stbMain->SetPanelText(1, g.CurrentOperatorCode + QStringLiteral(" | ") + g.CurrentOperatorName);
 }
@@ -570,7 +577,8 @@ void TfrmMain::RefreshRoomList()
     }
     QVector<TRoomRow> rows;
     if (!ReadRoomList(SelectedLocation(), filter, &rows)) {
-        SetRoomCount(0);
+        // Never "0 room(s)": an empty list after a failed read is not an empty hotel.
+        stbMain->SetPanelText(3, LangText(QStringLiteral("DB_MSG_0012")));
         return;
     }
     SetRoomCount(rows.size());
@@ -780,8 +788,10 @@ void TfrmMain::ShowHelp()
 {
     const QString path = ShippedPath(LanguageIndex() == 0 ? QStringLiteral("help/zuVuri.html")
                                                           : QStringLiteral("help/zuVuri_en.html"));
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A help key that does nothing looks like a broken program: say which file could
+    // not be shown.
+    if (!QFileInfo(path).isFile() || !OpenUrl || !OpenUrl(QUrl::fromLocalFile(path)))
+        ShowError(LangFormat(LangText(QStringLiteral("SYS_MSG_0076")), {QDir::toNativeSeparators(path)}));
 }
 
 void TfrmMain::SetRoomStatus(int status)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QUrl;
 class QActionGroup;
 class QComboBox;
 class QMenu;
@@ -57,6 +58,8 @@ public:
     std::function<void()> BackupDatabase;
     // Ends the program; the default leaves the message loop.
     std::function<void()> QuitApplication;
+    // Opens a file or link in the desktop's program for it; false when none started.
+    std::function<bool(const QUrl& url)> OpenUrl;
 
     int FilterMode() const { return m_filterMode; }
     const std::vector<TRoomData>& Rooms() const { return m_rooms; }

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     LoadSettings();  // the defaults of an empty Setup.ini (device key and all)
     Settings().MsAccess = home.filePath("bench.db");
     TdmMain dm;
+    dm.AllowNewDatabase(Settings().MsAccess);
     if (!dm.ConnectDatabase(0)) {
         std::fprintf(stderr, "the benchmark database cannot be created\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "card/device/uCardDump.h"
 
 #include "card/device/uCardGeometry.h"
+#include "config/uRegularFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,12 +10,13 @@
 
 bool TCardDump::Load(const QString& path, QByteArray& image, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    // A FIFO or a device in the card's place must not hold up the reader.
+    QByteArray data;
+    QString reason;
+    if (ReadRegularFile(path, kCard4KBytes, &data, &reason) != TFileRead::Read) {
+        if (error) *error = reason;
         return false;
     }
-    QByteArray data = file.read(kCard4KBytes + 1);
     if (BlockCountOfSize(int(data.size())) == 0) {
         if (error)
             *error = QStringLiteral("%1: not a card dump (%2 bytes; a 1K card has 1024, a 4K card 4096)")

@@ -2,6 +2,7 @@
 
 #include "card/device/uCardGeometry.h"
 #include "card/device/uVirtualReader.h"
+#include "config/uRegularFile.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -34,7 +35,7 @@ void TVirtualCardDevice::CloseReader()
 {
     // Written blocks are in the file at once; they are made durable once per operation.
     if (m_unsynced && !m_cardPath.isEmpty()) {
-        const int fd = open(m_cardPath.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
+        const int fd = OpenRegularFile(m_cardPath, O_WRONLY, nullptr);
         if (fd >= 0) {
             fdatasync(fd);
             close(fd);
@@ -49,9 +50,9 @@ int TVirtualCardDevice::OpenCard(bool forWriting) const
 {
     if (m_cardPath.isEmpty() || TVirtualReader::CardOnReader() != m_cardPath)
         return -1;
-    const int fd = open(m_cardPath.toLocal8Bit().constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_size != m_cardSize)) {
+    qint64 size = 0;
+    const int fd = OpenRegularFile(m_cardPath, forWriting ? O_RDWR : O_RDONLY, nullptr, &size);
+    if (fd >= 0 && size != m_cardSize) {
         close(fd);
         return -1;
     }
@@ -63,20 +64,22 @@ int32_t TVirtualCardDevice::SelectCard(const uint8_t* serialOrNull, TSelectedCar
     const QString path = TVirtualReader::CardOnReader();
     if (path.isEmpty())
         return csNoCard;
-    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is a card: a FIFO or a device on the reader is no card, and
+    // it is opened without blocking so that it cannot hold the desk up.
+    qint64 size = 0;
+    const int fd = OpenRegularFile(path, O_RDONLY, nullptr, &size);
     if (fd < 0)
         return csNoCard;
-    struct stat st {};
     uint8_t block0[kBlockSize];
-    const bool ok = fstat(fd, &st) == 0 && ReadAt(fd, 0, block0);
+    const bool ok = ReadAt(fd, 0, block0);
     close(fd);
     if (!ok)
         return csNoCard;
     if (serialOrNull && memcmp(serialOrNull, block0, 4) != 0)
         return csNoCard;
     m_cardPath = path;
-    m_cardSize = st.st_size;
-    card.kind = KindOfSize(st.st_size);
+    m_cardSize = size;
+    card.kind = KindOfSize(size);
     memcpy(card.serial, block0, 4);
     return csOK;
 }

@@ -1,6 +1,7 @@
 #include "card/device/uVirtualReader.h"
 
 #include "card/device/uCardDump.h"
+#include "config/uRegularFile.h"
 #include "config/uSettings.h"
 
 #include <QFile>
@@ -12,20 +13,33 @@ QString TVirtualReader::LockPath() { return HomePath(QStringLiteral("VirtualRead
 
 QString TVirtualReader::CardOnReader()
 {
-    QFile file(StatePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray state;
+    if (ReadRegularFile(StatePath(), 4096, &state, nullptr) != TFileRead::Read)
         return QString();
-    return QString::fromUtf8(file.readLine(4096)).trimmed();
+    // One path on one line: anything after it means the file was not written by PutCard.
+    const QString text = QString::fromUtf8(state);
+    const QString path = text.trimmed();
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+        return QString();
+    return path;
 }
 
 bool TVirtualReader::PutCard(const QString& dumpFile, QString* error)
 {
+    const QString path = QFileInfo(dumpFile).absoluteFilePath();
+    // The reader file holds one path per line: a path with a line break in it would
+    // name another card.
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control) {
+            if (error) *error = QStringLiteral("%1: a card path must not hold line breaks or control characters").arg(dumpFile);
+            return false;
+        }
+    }
     QByteArray image;
     if (!TCardDump::Load(dumpFile, image, error))
         return false;
     QSaveFile state(StatePath());
-    if (!state.open(QIODevice::WriteOnly) ||
-        state.write(QFileInfo(dumpFile).absoluteFilePath().toUtf8() + '\n') < 0 || !state.commit()) {
+    if (!state.open(QIODevice::WriteOnly) || state.write(path.toUtf8() + '\n') < 0 || !state.commit()) {
         if (error) *error = QStringLiteral("%1: %2").arg(StatePath(), state.errorString());
         return false;
     }

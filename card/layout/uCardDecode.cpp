@@ -188,7 +188,9 @@ int CardBlockOfLogical(int logical)
 
 bool ReadImageOfDump(const QByteArray& dump, int lockSector, int liftSector, uint8_t* readImage, int kind)
 {
-    if ((dump.size() != 1024 && dump.size() != 4096) || !ValidHeaderSector(lockSector) || !ValidLiftSector(liftSector))
+    // Every area read must lie on this card: a 1K dump has no blocks beyond 63.
+    const int size = int(dump.size());
+    if (BlockCountOfSize(size) == 0 || !IsDataRun(lockSector - 1, size) || !IsDataRun(liftSector, size))
         return false;
     const auto* card = reinterpret_cast<const uint8_t*>(dump.constData());
     const int blocks = dump.size() / kBlockSize;

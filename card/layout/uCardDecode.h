@@ -120,5 +120,6 @@ int CardBlockOfLogical(int logical);
 // L, L+1, L-1 unscrambled with the serial, lift area Lf..Lf+2 (block Lf unscrambled),
 // and every other data block of the dump at its own number, or for kind 66/67 (query
 // card part B/C) blocks 64.. at their logical numbers. Returns false (image untouched)
-// when the dump has another size or the sectors are not valid.
+// when the dump has another size or the header or lift area is not three data blocks
+// of one sector of this card (a 1K dump with the sectors of a 4K card).
 bool ReadImageOfDump(const QByteArray& dump, int lockSector, int liftSector, uint8_t* readImage, int kind = 22);

@@ -184,10 +184,10 @@ void EncodeSettingRecords(const TCardInfo& info)
     }
 }
 
-void EncodeBlacklist(const TBlacklist& blacklist)
+void EncodeBlacklist(const TBlacklist& blacklist, int rows)
 {
-    const int rows = static_cast<int>(blacklist.size());
-    for (int i = 0; i < std::min(rows, kMaxBlacklistEntries); ++i) {
+    const int carried = std::min(static_cast<int>(blacklist.size()), kMaxBlacklistEntries);
+    for (int i = 0; i < carried; ++i) {
         uint8_t* e = WriteImage() + BlacklistOffset(i);
         e[0] = static_cast<uint8_t>(blacklist[i].CardType);
         PutBE16(e + 1, blacklist[i].CardNo);
@@ -236,7 +236,9 @@ bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const T
     FinishFixedBlocks(info.DrinkCount);
     EncodeLiftArea(info, choices, rows);
     if (info.CardType == 21) EncodeSettingRecords(info);
-    if (info.CardType == 35) EncodeBlacklist(rows.Blacklist);
+    if (info.CardType == 35)
+        EncodeBlacklist(rows.Blacklist,
+                        rows.BlacklistRows >= 0 ? rows.BlacklistRows : static_cast<int>(rows.Blacklist.size()));
     return ok;
 }
 

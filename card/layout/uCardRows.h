@@ -43,9 +43,12 @@ using TSectionRows = QList<TSectionRow>;
 
 // What EncodeCard takes besides the record and the frame's choices; each type reads
 // only its own part: GuestLifts (27, unless the operator chose the floors),
-// SettingLift (21), Blacklist (35).
+// SettingLift (21), Blacklist and BlacklistRows (35).
 struct TCardRows {
     TLiftMasks GuestLifts;
     TSettingCardLift SettingLift;
+    // The first rows of the blacklist (the card carries at most 76) and the number of
+    // rows in all; -1 when Blacklist holds every row.
     TBlacklist Blacklist;
+    int BlacklistRows = -1;
 };

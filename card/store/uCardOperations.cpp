@@ -1,5 +1,6 @@
 #include "card/store/uCardOperations.h"
 
+#include "card/layout/uCardDecode.h"
 #include "card/layout/uCardEncoder.h"
 #include "card/store/uCardStore.h"
 
@@ -15,7 +16,9 @@ bool ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCard
         ok = store.ReadLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts) == TCardStoreRead::Read && ok;
     if (needed.SettingLift)
         ok = store.ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift) == TCardStoreRead::Read && ok;
-    if (needed.Blacklist) ok = store.ReadBlacklist(rows.Blacklist) == TCardStoreRead::Read && ok;
+    if (needed.Blacklist)
+        ok = store.ReadCardBlacklist(kMaxBlacklistEntries, rows.Blacklist, rows.BlacklistRows) == TCardStoreRead::Read &&
+             ok;
     return ok;
 }
 }  // namespace

@@ -76,6 +76,22 @@ TCardStoreRead TCardStore::ReadBlacklist(TBlacklist& rows) const
     return TCardStoreRead::Read;
 }
 
+TCardStoreRead TCardStore::ReadCardBlacklist(int entries, TBlacklist& rows, int& total) const
+{
+    rows.clear();
+    total = 0;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select count(*) from zqBlackList")) || !q.next())
+        return TCardStoreRead::Failed;
+    total = q.value(0).toInt();
+    if (!OpenSQL(q, QStringLiteral("select card_type, card_no, subcard_no from zqBlackList"
+                                   " order by card_type, card_no, subcard_no limit ?"),
+                 {entries}))
+        return TCardStoreRead::Failed;
+    while (q.next()) rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    return TCardStoreRead::Read;
+}
+
 TCardStoreRead TCardStore::ReadTimeSections(TSectionRows& rows) const
 {
     return ReadSections(QStringLiteral("select section_no, section_code from zqTimeSection order by section_no"), rows);

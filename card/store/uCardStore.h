@@ -18,6 +18,9 @@ public:
     TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift) const;
     // Every zqBlackList row in card type, card number, sub-number order.
     TCardStoreRead ReadBlacklist(TBlacklist& rows) const;
+    // What a terminating card carries: the first entries rows in that order, and
+    // the number of rows in all.
+    TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total) const;
     // The rows of zqTimeSection / zqRoomSection in section number order (rows whose
     // section_no does not read as a number are left out).
     TCardStoreRead ReadTimeSections(TSectionRows& rows) const;

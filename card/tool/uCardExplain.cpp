@@ -21,6 +21,26 @@ private:
     QStringList m_lines;
 };
 
+// %1..%9 of text replaced by the arguments in one pass: a value (a translated text, a
+// card field) that itself holds "%1" is inserted as it stands and never read as a
+// placeholder. A placeholder without its argument stays.
+QString Substituted(const QString& text, const QStringList& args)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (c == QLatin1Char('%') && n >= 1 && n <= args.size()) {
+            out += args.at(n - 1);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The tool's own texts, from the [zuvuriCard] section of the active language file; the
 // English text stands when the file has none. Arguments fill %1, %2, ...
 QString ToolText(const char* key, const char* english, const QStringList& args = {})
@@ -29,9 +49,7 @@ QString ToolText(const char* key, const char* english, const QStringList& args =
     const QString file = ActiveLanguageFile();
     if (!file.isEmpty())
         text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
-    for (const QString& a : args)
-        text = text.arg(a);
-    return text;
+    return Substituted(text, args);
 }
 
 QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
@@ -105,10 +123,9 @@ void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
         break;
     case 32:
         out.Add("CARD_MSG_1060", SecurityOptionsText(x[0]));
-        out.Add("CARD_MSG_1073", QStringLiteral("%1 = %2 %3 = %4 %5 = %6")
-                                     .arg(LangText("CARD_MSG_1070")).arg(x[1])
-                                     .arg(LangText("CARD_MSG_1071")).arg(x[2])
-                                     .arg(LangText("CARD_MSG_1072")).arg(x[3]));
+        out.Add("CARD_MSG_1073", Substituted(QStringLiteral("%1 = %2 %3 = %4 %5 = %6"),
+                                             {LangText("CARD_MSG_1070"), Number(x[1]), LangText("CARD_MSG_1071"),
+                                              Number(x[2]), LangText("CARD_MSG_1072"), Number(x[3])}));
         break;
     case 50:
         out.Add("CARD_MSG_2010", LangText(x[1] & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + ' ' +
@@ -137,8 +154,8 @@ void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines&
     const QStringList masks = LiftMasksOf(image, liftSector, 8);
     for (int i = 0; i < masks.size(); ++i)
         if (masks.at(i).contains('1'))
-            out.AddText(QStringLiteral("%1 %2 %3: %4")
-                            .arg(LangText("CARD_MSG_2006")).arg(i + 1).arg(LangText("CARD_MSG_0018"), masks.at(i)));
+            out.AddText(Substituted(QStringLiteral("%1 %2 %3: %4"),
+                                    {LangText("CARD_MSG_2006"), Number(i + 1), LangText("CARD_MSG_0018"), masks.at(i)}));
 }
 
 void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
@@ -150,7 +167,7 @@ void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
                 if (r.First || r.Last)
                     ranges << QStringLiteral("%1-%2").arg(r.First).arg(r.Last);
             if (!ranges.isEmpty())
-                out.Add("CARD_MSG_0016", QStringLiteral("%1: %2").arg(s.Section).arg(ranges.join(QStringLiteral(", "))));
+                out.Add("CARD_MSG_0016", Number(s.Section) + QStringLiteral(": ") + ranges.join(QStringLiteral(", ")));
         }
         for (const TTimeSectionBlock& s : DecodeTimeSections(image)) {
             QStringList periods;
@@ -158,13 +175,14 @@ void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
                 if (p.StartHour || p.StartMinute || p.EndHour || p.EndMinute)
                     periods << p.Text();
             if (!periods.isEmpty())
-                out.Add("CARD_MSG_0017", QStringLiteral("%1: %2").arg(s.Section).arg(periods.join(QStringLiteral(", "))));
+                out.Add("CARD_MSG_0017", Number(s.Section) + QStringLiteral(": ") + periods.join(QStringLiteral(", ")));
         }
     }
     if (cardType == 35) {
         for (const TBlacklistEntry& e : DecodeBlacklist(image))
             if (e.CardType || e.CardNo || e.SubNo)
-                out.AddText(QStringLiteral("  %1 %2-%3").arg(LangText(CardTypeKey(e.CardType))).arg(e.CardNo).arg(e.SubNo));
+                out.AddText(Substituted(QStringLiteral("  %1 %2-%3"),
+                                        {LangText(CardTypeKey(e.CardType)), Number(e.CardNo), Number(e.SubNo)}));
     }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "config/ui/uApplyLanguage.h"
 
+#include "config/ui/uMakeControls.h"
+
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
@@ -218,4 +220,6 @@ void ApplyLanguage(QWidget* control)
     for (QObject* child : control->children())
         if (!child->inherits("TfmBase"))
             t.Visit(child);
+    // The translated captions may be longer than the columns were made for.
+    FitColumnsToCaptions(control);
 }

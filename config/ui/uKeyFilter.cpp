@@ -1,6 +1,7 @@
 #include "config/ui/uKeyFilter.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -28,6 +29,23 @@ protected:
 TKeyFilter::TKeyFilter(const QString& allowed, bool upperCase, QObject* parent)
     : QValidator(parent), m_allowed(allowed), m_upper(upperCase)
 {
+    if (auto* edit = qobject_cast<QLineEdit*>(parent))
+        edit->installEventFilter(this);
+}
+
+bool TKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that is not accepted is dropped before the edit sees it: typed over a
+    // selection it would otherwise remove the selected text.
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            const QChar c = m_upper ? text.at(0).toUpper() : text.at(0);
+            if (!m_allowed.contains(c))
+                return true;
+        }
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 QValidator::State TKeyFilter::validate(QString& input, int& pos) const

@@ -12,6 +12,9 @@ public:
     TKeyFilter(const QString& allowed, bool upperCase, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString m_allowed;
     bool m_upper;

@@ -68,3 +68,20 @@ void HideAllPages(QTabWidget* pages)
     for (int i = 0; i < pages->count(); ++i)
         pages->setTabVisible(i, false);
 }
+
+void FitColumnsToCaptions(QWidget* root)
+{
+    if (!root)
+        return;
+    for (QHeaderView* header : root->findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionResizeMode(i) != QHeaderView::Interactive)
+                continue;
+            const int needed = header->sectionSizeHint(i);
+            if (header->sectionSize(i) < needed)
+                header->resizeSection(i, needed);
+        }
+    }
+}

@@ -32,5 +32,9 @@ void SetColumnTitles(QAbstractItemModel* model, const QStringList& fields, const
 // filling the rest of the width.
 void SetUpRowGrid(QTableView* view);
 
+// Widens every shown column of the lists and grids under root whose caption would
+// be clipped, so that each caption is read whole; wider columns stay as they are.
+void FitColumnsToCaptions(QWidget* root);
+
 // A frame shows only the page it was opened for; InitFrame makes that one visible.
 void HideAllPages(QTabWidget* pages);

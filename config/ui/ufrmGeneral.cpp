@@ -21,7 +21,8 @@ namespace {
 
 const char* const kTimeFormat = "HH:mm:ss";
 
-// The reader models by Reader.Type; these are fixed texts of the dialog.
+// The reader models by Reader.Type, named by "READER_MODEL_" + the index in the
+// language; these texts stand when it has none.
 const char* const kReaderModels[] = {"Virtual encoder (card files)", "NFC encoder (libnfc)"};
 
 // A guest time as Setup.ini holds it: "HH:MM:SS"; a single-digit hour and a time
@@ -214,9 +215,15 @@ void TfrmGeneral::showEvent(QShowEvent* event)
 
 void TfrmGeneral::FormShow()
 {
+    for (int i = 0; i < cbReaderModel->count(); ++i) {
+        const QString key = QStringLiteral("READER_MODEL_%1").arg(i);
+        cbReaderModel->setItemText(i, LangTextDefined(key) ? LangText(key) : QString::fromLatin1(kReaderModels[i]));
+    }
     LoadSettings();
     FillControls(Settings());
 }
+
+void TfrmGeneral::ShowCommunicationPage() { pcCOM->setCurrentWidget(tsComm); }
 
 void TfrmGeneral::FillControls(const TSettings& s)
 {

@@ -21,6 +21,9 @@ public:
 
     // Reloads Setup.ini and sets every control from it (run each time the dialog shows).
     void FormShow();
+    // Opens on the Communication page (the tool bar's Connection button) instead of
+    // the General page.
+    void ShowCommunicationPage();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,11 +21,27 @@ constexpr int kDepartmentImage = 29, kStaffImage = 30;
 constexpr int kSectionImage = 31, kPeriodImage = 32;
 constexpr int kHotelImage = 36, kHotelSelected = 38;
 
+// Up to this many rooms a picker is built at once; above it each floor's rooms are
+// made when the floor is opened or searched.
+constexpr int kRoomsBuiltAtOnce = 2000;
+
+int RoomCount(const TFillFloors& floors)
+{
+    int n = 0;
+    for (const QVector<TFillFloor>& list : floors)
+        for (const TFillFloor& f : list)
+            n += f.Rooms.size();
+    return n;
+}
+
+QString RoomCaption(const TFillRoom& r) { return r.Name + QStringLiteral(" | ") + r.LockNo; }
+
 // Buildings and their floors under the given parent (null: at the top of the tree).
 // The nodes are built apart from the tree and added at once: a tree that is told
-// of every node on its own is slow at ten thousand rooms.
+// of every node on its own is slow at ten thousand rooms. With lazy, the rooms are
+// left to be made by the picker.
 void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TFillBlock>& blocks,
-                  const TFillFloors& floors, bool selectedImages)
+                  const TFillFloors& floors, bool selectedImages, TTreeCombo* lazy = nullptr)
 {
     QList<QTreeWidgetItem*> built;
     for (const TFillBlock& b : blocks) {
@@ -35,8 +51,16 @@ void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TFil
         for (const TFillFloor& f : floors.value(b.No)) {
             QTreeWidgetItem* floor = AddTreeNode(tree, block, FloorCaption(f.No.toInt()), b.No, f.No, kFloorImage,
                                                  selectedImages ? kFloorSelected : -1);
+            if (lazy) {
+                QVector<TTreeCombo::TLazyNode> rooms;
+                rooms.reserve(f.Rooms.size());
+                for (const TFillRoom& r : f.Rooms)
+                    rooms.append({RoomCaption(r), b.No, r.Code, kRoomImage});
+                lazy->SetLazyChildren(floor, rooms);
+                continue;
+            }
             for (const TFillRoom& r : f.Rooms)
-                AddTreeNode(tree, floor, r.Name + QStringLiteral(" | ") + r.LockNo, b.No, r.Code, kRoomImage);
+                AddTreeNode(tree, floor, RoomCaption(r), b.No, r.Code, kRoomImage);
         }
     }
     if (parent)
@@ -97,6 +121,9 @@ bool FillRoomTree(QTreeWidget* tree)
     TFillFloors floors;
     const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(false, &floors);
     AddBuildings(tree, root, blocks, floors, true);
+    // Every node is one line of the same font and image size; without this the opened
+    // tree measures each of its thousands of lines on its own.
+    tree->setUniformRowHeights(true);
     tree->expandAll();
     return ok;
 }
@@ -109,7 +136,7 @@ bool FillRoomCombo(TTreeCombo* combo)
     QVector<TFillBlock> blocks;
     TFillFloors floors;
     const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(true, &floors);
-    AddBuildings(combo->Tree(), nullptr, blocks, floors, false);
+    AddBuildings(combo->Tree(), nullptr, blocks, floors, false, RoomCount(floors) > kRoomsBuiltAtOnce ? combo : nullptr);
     return ok;
 }
 

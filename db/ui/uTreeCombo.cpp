@@ -36,6 +36,7 @@ TTreeCombo::TTreeCombo(const QString& objectName, QWidget* parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { PickFromPopup(item); });
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { PickFromPopup(item); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { MakeChildren(item); });
     QAbstractItemModel* model = m_tree->model();
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TTreeCombo::DropRemovedSelection);
     connect(model, &QAbstractItemModel::modelReset, this, &TTreeCombo::DropRemovedSelection);
@@ -90,12 +91,59 @@ void TTreeCombo::SetText(const QString& text)
     Show(text.isEmpty() ? nullptr : FindCaption(text), text);
 }
 
+namespace {
+// The children still to be made, kept on their parent (they go when it goes).
+constexpr int kLazyChildrenRole = Qt::UserRole + 20;
+using TLazyNodes = QVector<TTreeCombo::TLazyNode>;
+
+const TLazyNodes* LazyChildren(const QTreeWidgetItem* item, QVariant* holder)
+{
+    *holder = item->data(0, kLazyChildrenRole);
+    return holder->canConvert<TLazyNodes>() ? static_cast<const TLazyNodes*>(holder->constData()) : nullptr;
+}
+}  // namespace
+
 QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
 {
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->text(0) == caption)
             return *it;
+        QVariant holder;
+        const TLazyNodes* lazy = LazyChildren(*it, &holder);
+        if (!lazy)
+            continue;
+        for (int i = 0; i < lazy->size(); ++i)
+            if (lazy->at(i).Caption == caption) {
+                QTreeWidgetItem* parent = *it;
+                const int before = parent->childCount();
+                MakeChildren(parent);
+                return parent->child(before + i);
+            }
+    }
     return nullptr;
+}
+
+void TTreeCombo::SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children)
+{
+    if (!parent || children.isEmpty())
+        return;
+    parent->setData(0, kLazyChildrenRole, QVariant::fromValue(children));
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+void TTreeCombo::MakeChildren(QTreeWidgetItem* parent) const
+{
+    QVariant holder;
+    const TLazyNodes* lazy = parent ? LazyChildren(parent, &holder) : nullptr;
+    if (!lazy)
+        return;
+    QList<QTreeWidgetItem*> made;
+    made.reserve(lazy->size());
+    for (const TLazyNode& n : *lazy)
+        made << AddTreeNode(nullptr, nullptr, n.Caption, n.First, n.Second, n.Image);
+    parent->setData(0, kLazyChildrenRole, QVariant());
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    parent->addChildren(made);
 }
 
 void TTreeCombo::Show(QTreeWidgetItem* item, const QString& text)

@@ -4,6 +4,7 @@
 // shown, with no node picked.
 #include <QComboBox>
 #include <QPersistentModelIndex>
+#include <QVector>
 
 class QFrame;
 class QTreeWidget;
@@ -34,8 +35,22 @@ public:
     // Picks the first node (in tree order) with this caption; when there is none the
     // text is shown with no node picked.
     void SetText(const QString& text);
-    // The first node in tree order with this caption, or null.
+    // The first node in tree order with this caption, or null (children not yet made
+    // are searched as well, and the found one's are made).
     QTreeWidgetItem* FindCaption(const QString& caption) const;
+
+    // Children made only when their parent is first opened or searched, so that a
+    // tree of tens of thousands of nodes is not built up front. The parent shows
+    // that it can be opened.
+    struct TLazyNode {
+        QString Caption;
+        QString First;
+        QString Second;
+        int Image = -1;
+    };
+    void SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children);
+    // Makes the children of parent that are still to be made.
+    void MakeChildren(QTreeWidgetItem* parent) const;
 
     void showPopup() override;
     void hidePopup() override;

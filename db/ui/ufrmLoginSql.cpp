@@ -125,10 +125,11 @@ QWidget* TfrmLoginSql::BuildServerPage()
     cbSQLServer->setEditable(true);
     cbSQLServer->setInsertPolicy(QComboBox::NoInsert);
     cbSQLServer->lineEdit()->setMaxLength(kServerLength);
-    // Kept and stored in DataBase.SQLServerType; the PostgreSQL connection does not use it.
+    // Kept and stored in DataBase.SQLServerType, but not shown: a PostgreSQL server has
+    // no such versions to choose from.
     cbSqlServerType = new QComboBox(tbsSQLServer);
     cbSqlServerType->setObjectName(QStringLiteral("cbSqlServerType"));
-    cbSqlServerType->addItems({QStringLiteral("SQL SERVER 2000"), QStringLiteral("SQL SERVER 2005")});
+    cbSqlServerType->addItems({QStringLiteral("0"), QStringLiteral("1")});
     edtLoginName = NewEdit(QStringLiteral("edtLoginName"), kEditLength, tbsSQLServer);
     edtPassword = NewEdit(QStringLiteral("edtPassword"), kEditLength, tbsSQLServer);
     edtPassword->setEchoMode(QLineEdit::Password);
@@ -151,6 +152,8 @@ QWidget* TfrmLoginSql::BuildServerPage()
     }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
+    lblSqlServerType->hide();
+    cbSqlServerType->hide();
     return tbsSQLServer;
 }
 
@@ -198,7 +201,8 @@ void TfrmLoginSql::FormShow()
     lblConnect->setVisible(false);
     SetLimitedText(cbSQLServer->lineEdit(), s.SQLServer, kServerLength);
     SetLimitedText(edtLoginName, s.LoginUID, kEditLength);
-    SetLimitedText(edtPassword, s.LoginPWD, kEditLength);
+    // The built-in default password is no one's own: the edit starts empty then.
+    SetLimitedText(edtPassword, s.LoginPWD == TSettings().LoginPWD ? QString() : s.LoginPWD, kEditLength);
     SetLimitedText(edtAccessFile, s.MsAccess, kPathLength);
     // A ticked box means: do not show this dialog at the next start.
     cbLoginPrompt->setChecked(!s.LoginPrompt);
@@ -241,8 +245,12 @@ void TfrmLoginSql::OpenClick()
     const QFileInfo current(edtAccessFile->text());
     request.directory = edtAccessFile->text().isEmpty() ? ProgramHome() : current.absolutePath();
     const QString path = Prompter().FileName(request);
-    if (!path.isEmpty())
-        SetLimitedText(edtAccessFile, path, kPathLength);
+    if (path.isEmpty())
+        return;
+    SetLimitedText(edtAccessFile, path, kPathLength);
+    // A new file chosen here is the user's wish for a new database: made without asking.
+    if (TdmMain* dm = dmMain(); dm && !QFileInfo::exists(path))
+        dm->AllowNewDatabase(QFileInfo(edtAccessFile->text().trimmed()).absoluteFilePath());
 }
 
 void TfrmLoginSql::LoginClick()

@@ -5,7 +5,7 @@
 #include "card/store/uRecordOperations.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
-#include "issuing/ui/uListPrinting.h"
+#include "reports/ui/uListReport.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -80,7 +80,7 @@ void TQueryCardPage::Save()
 void TQueryCardPage::Print()
 {
     if (!m_pages->currentWidget() || m_pages->currentWidget()->objectName() != QLatin1String("tsEntry")) return;
-    PrintList(*m_entries, m_pages->tabText(m_pages->currentIndex()), m_pages->window());
+    PrintListView(m_entries, m_pages->tabText(m_pages->currentIndex()), QStringLiteral("frOpenRecord"), 1, 1);
 }
 
 void TQueryCardPage::FillInfo(const TInfoLines& lines) { FillInfoList(m_info, lines); }

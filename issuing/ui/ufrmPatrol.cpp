@@ -5,7 +5,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/ui/uMakeControls.h"
-#include "issuing/ui/uListPrinting.h"
+#include "reports/ui/uListReport.h"
 #include "issuing/ui/uQueryCardPage.h"
 
 #include <QHeaderView>
@@ -71,7 +71,7 @@ void TfrmPatrol::SaveRecords()
     ShowInfo(LangText(QStringLiteral("DB_MSG_1021")));
 }
 
-void TfrmPatrol::PrintRecords() { PrintList(*lvPatrol, windowTitle(), this); }
+void TfrmPatrol::PrintRecords() { PrintListView(lvPatrol, windowTitle(), QStringLiteral("frtempPatrol"), 1, 1); }
 
 void TfrmPatrol::FillPatrolList()
 {

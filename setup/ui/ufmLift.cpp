@@ -3,6 +3,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeChecks.h"
@@ -273,11 +274,16 @@ void TfmLift::BuildFloorTree(int blockNo)
 
 void TfmLift::AddLift()
 {
+    const TBusyButtons busy{bbtnAddLift, bbtnModifyLift, bbtnDeleteLift};
     int no = -1;
     const TSetupEdit result = ::AddLift(edtLiftName->text(), Settings().MAX_LIFT, &no);
     if (result != TSetupEdit::Failed && no > 0)
         ShowNumber(no);
     switch (result) {
+    case TSetupEdit::NoName:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_3020")));
+        edtLiftName->setFocus();
+        return;
     case TSetupEdit::NameInUse:
         ShowInfo(LangText(QStringLiteral("DB_MSG_2000")));
         edtLiftName->setFocus();
@@ -293,10 +299,15 @@ void TfmLift::AddLift()
 
 void TfmLift::ModifyLift()
 {
+    const TBusyButtons busy{bbtnAddLift, bbtnModifyLift, bbtnDeleteLift};
     bool ok = false;
     const int no = edtLiftNo->text().trimmed().toInt(&ok);
     const TSetupEdit result = ok ? RenameLift(no, edtLiftName->text()) : TSetupEdit::Missing;
     switch (result) {
+    case TSetupEdit::NoName:
+        ShowInfo(LangText(QStringLiteral("DB_MSG_3020")));
+        edtLiftName->setFocus();
+        return;
     case TSetupEdit::Missing:
         ShowInfo(LangText(QStringLiteral("DB_MSG_2001")));
         return;
@@ -322,13 +333,35 @@ void TfmLift::ModifyLift()
 
 void TfmLift::DeleteLift()
 {
+    const TBusyButtons busy{bbtnAddLift, bbtnModifyLift, bbtnDeleteLift};
     bool ok = false;
     const int no = edtLiftNo->text().trimmed().toInt(&ok);
-    const TSetupEdit result = ok ? ::DeleteLift(no) : TSetupEdit::Missing;
-    if (result == TSetupEdit::Missing)
+    TLiftRow lift;
+    bool found = false;
+    if (ok && !FindLift(no, &lift, &found))
+        return;
+    if (!found) {
         ShowInfo(LangText(QStringLiteral("DB_MSG_2001")));
-    else if (result == TSetupEdit::Ok)
-        RefreshLifts();
+        return;
+    }
+    if (!ConfirmDelete(QStringLiteral("DB_MSG_3018"), lift.Name))
+        return;
+    const TSetupEdit result = ::DeleteLift(no);
+    if (result == TSetupEdit::Missing) {
+        ShowInfo(LangText(QStringLiteral("DB_MSG_2001")));
+        return;
+    }
+    if (result != TSetupEdit::Ok)
+        return;
+    m_liftNo = 0;
+    RefreshLifts();
+    // No row stays current, so a second Delete cannot take another lift.
+    for (QTableView* grid : {dbgLift, dbgLiftControl}) {
+        grid->selectionModel()->clear();
+        grid->setCurrentIndex(QModelIndex());
+    }
+    for (QLineEdit* e : {edtLiftNo, edtLiftName, edtBeginAddr, edtEndAddr})
+        e->clear();
 }
 
 // ---------------------------------------------------------------- lift control page

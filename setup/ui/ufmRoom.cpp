@@ -1,5 +1,6 @@
 #include "setup/ui/ufmRoom.h"
 
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uKeyFilter.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
@@ -29,6 +30,17 @@ namespace {
 const int kNameLength = 20;
 
 void Info(const char* key) { ShowInfo(LangText(QLatin1String(key))); }
+
+// A message whose placeholders the numbers fill in order.
+void InfoWithCounts(const char* key, std::initializer_list<int> counts)
+{
+    QStringList args;
+    for (int n : counts)
+        args << QString::number(n);
+    ShowInfo(LangFormat(LangText(QLatin1String(key)), args));
+}
+
+bool Confirm(const char* key, const QString& what) { return ConfirmDelete(QLatin1String(key), what); }
 
 // A message with one integer argument when the language file has the key.
 void InfoWithLimit(const char* key, int limit)
@@ -257,6 +269,9 @@ void TfmRoom::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField
 {
     grid.Rows = rows;
     grid.Model->SetRows(rows);
+    // Columns as wide as their caption and the rows in view need, so that the list
+    // shows as many of them whole as the window has room for.
+    grid.View->resizeColumnsToContents();
     int current = rows.IsEmpty() ? -1 : 0;
     // Stay on the row last worked on when it is still listed.
     if (!keyField.isEmpty() && key.isValid()) {
@@ -478,10 +493,9 @@ bool TfmRoom::eventFilter(QObject* watched, QEvent* event)
 
 void TfmRoom::FloorChanged()
 {
-    if (edtFloor->text().isEmpty()) {
-        QSignalBlocker block(edtFloor);
-        edtFloor->setText(QStringLiteral("0"));
-    }
+    // An emptied editor is being typed into: it is filled in when left.
+    if (edtFloor->text().isEmpty())
+        return;
     const int span = FloorSpanNow();
     if (!FloorInRange(edtFloor->text().toInt(), span)) {
         InfoWithLimit("DB_MSG_0026", span - 1);
@@ -491,10 +505,8 @@ void TfmRoom::FloorChanged()
 
 void TfmRoom::CodeChanged()
 {
-    if (edtCode->text().isEmpty()) {
-        QSignalBlocker block(edtCode);
-        edtCode->setText(QStringLiteral("0"));
-    }
+    if (edtCode->text().isEmpty())
+        return;
     if (!RoomNumberInRange(edtCode->text().toInt())) {
         InfoWithLimit("DB_MSG_0027", kMaxRoomNumber);
         edtCode->selectAll();
@@ -548,6 +560,7 @@ int TfmRoom::ChosenRoomType() const
 
 void TfmRoom::Add()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     switch (Page()) {
     case pgBlock:
         AddNumbered(TNumberedTable::Block, Settings().MAX_BLOCK, edtBlockName, "DB_MSG_0021", "DB_MSG_0020");
@@ -571,6 +584,7 @@ void TfmRoom::Add()
 
 void TfmRoom::Modify()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     switch (Page()) {
     case pgBlock:
         ModifyNumbered(m_block, TNumberedTable::Block, edtBlockName, "DB_MSG_0022", "DB_MSG_0020");
@@ -588,6 +602,7 @@ void TfmRoom::Modify()
 
 void TfmRoom::Delete()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     switch (Page()) {
     case pgBlock:
         DeleteNumbered(m_block, TNumberedTable::Block, "DB_MSG_0022");
@@ -613,6 +628,9 @@ void TfmRoom::AddNumbered(TNumberedTable table, int limit, QLineEdit* edit, cons
 {
     int number = -1;
     switch (AddNumberedRow(table, edit->text(), limit, &number)) {
+    case TSetupEdit::NoName:
+        Info("DB_MSG_3020");
+        break;
     case TSetupEdit::Full:
         Info(fullKey);
         return;
@@ -636,6 +654,10 @@ void TfmRoom::ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit*
         return;
     const int number = row->value(NumberColumn(table)).toInt();
     switch (RenameNumberedRow(table, number, edit->text())) {
+    case TSetupEdit::NoName:
+        Info("DB_MSG_3020");
+        edit->setFocus();
+        return;
     case TSetupEdit::Missing:
         Info(missingKey);
         return;
@@ -650,21 +672,42 @@ void TfmRoom::ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit*
     }
 }
 
-void TfmRoom::DeleteNumbered(const TGrid& grid, TNumberedTable table, const char* missingKey)
+void TfmRoom::DeleteNumbered(TGrid& grid, TNumberedTable table, const char* missingKey)
 {
     const auto row = CurrentRow(grid);
     if (!row) {
         Info(missingKey);
         return;
     }
-    const TSetupEdit deleted =
-        DeleteNumberedRow(table, row->value(NumberColumn(table)).toInt(), row->value(NameColumn(table)).toString());
-    if (deleted == TSetupEdit::Failed)
+    const QString name = row->value(NameColumn(table)).toString();
+    if (!Confirm(table == TNumberedTable::Block ? "DB_MSG_3010" : "DB_MSG_3011", name))
         return;
-    if (deleted == TSetupEdit::Missing)
+    TRowsInUse inUse;
+    const TSetupEdit deleted = DeleteNumberedRow(table, row->value(NumberColumn(table)).toInt(), name, &inUse);
+    switch (deleted) {
+    case TSetupEdit::InUse:
+        if (table == TNumberedTable::Block)
+            InfoWithCounts("DB_MSG_3001", {inUse.Rooms, inUse.Lifts});
+        else
+            InfoWithCounts("DB_MSG_3002", {inUse.Rooms});
+        return;
+    case TSetupEdit::Missing:
         Info(missingKey);
+        break;
+    case TSetupEdit::Ok:
+        break;
+    default:
+        return;
+    }
     RefreshNumbered(table);
-    ShowCurrentRow();
+    StandOnNoRow(grid);
+    (table == TNumberedTable::Block ? edtBlockName : edtRoomType)->clear();
+}
+
+void TfmRoom::StandOnNoRow(TGrid& grid)
+{
+    grid.View->selectionModel()->clear();
+    grid.View->setCurrentIndex(QModelIndex());
 }
 
 void TfmRoom::AddRoom()
@@ -707,6 +750,9 @@ void TfmRoom::AddRoom()
     r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
     r.RoomTypeNo = ChosenRoomType();
     switch (AddRoomRow(r)) {
+    case TRoomEdit::NoName:
+        Info("DB_MSG_0029");
+        break;
     case TRoomEdit::CodeInUse:
         Info("DB_MSG_0024");
         break;
@@ -730,6 +776,10 @@ void TfmRoom::ModifyRoom()
 {
     const QString code = lbledtRoomCode->Text();
     switch (ModifyRoomRow(code, edtRoom->text(), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType())) {
+    case TRoomEdit::NoName:
+        Info("DB_MSG_3020");
+        edtRoom->setFocus();
+        return;
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -747,17 +797,42 @@ void TfmRoom::ModifyRoom()
 
 void TfmRoom::DeleteRoom()
 {
-    switch (DeleteRoomRow(lbledtRoomCode->Text())) {
+    const QString code = lbledtRoomCode->Text();
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(code, &room, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (!Confirm("DB_MSG_3012", Field(room, "room_name")))
+        return;
+    int innerRooms = 0;
+    switch (DeleteRoomRow(code, &innerRooms)) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
+    case TRoomEdit::HasInnerRooms:
+        InfoWithCounts("DB_MSG_3004", {innerRooms});
+        return;
     case TRoomEdit::Ok:
+        m_roomCode.clear();
         RefreshRoomList();
-        ShowCurrentRow();
+        StandOnNoRow(m_room);
+        ClearRoomEditors();
         return;
     default:
         return;
     }
+}
+
+void TfmRoom::ClearRoomEditors()
+{
+    lbledtRoomCode->SetText(QString());
+    lbledtLockno->SetText(QString());
+    edtRoom->clear();
+    cbPassage->setChecked(false);
 }
 
 void TfmRoom::AddCommonDoor()
@@ -798,13 +873,18 @@ void TfmRoom::DeleteCommonDoor()
         return;
     }
     const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
+    if (!Confirm("DB_MSG_3013", door.Name))
+        return;
     switch (ClearCommonDoor(doorLock)) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
     case TRoomEdit::Ok:
-        m_doorLock = doorLock;
+        m_doorLock = -1;
         RefreshCommonDoors();
+        StandOnNoRow(m_commonDoor);
+        for (TTreeCombo* tree : {cbCommonDoor, cbStartRoom, cbEndRoom})
+            tree->SetSelectedItem(nullptr);
         return;
     default:
         return;  // an apartment's door stays as it is
@@ -822,6 +902,10 @@ void TfmRoom::AddApartment()
     const int lock = chosen.LockNo.isEmpty() ? 0 : chosen.LockNo.toInt();
     QString code;
     switch (AddApartmentRoom(lock, cbApartNo->currentText().toInt(), edtApartName->text(), &code)) {
+    case TRoomEdit::NoName:
+        Info("DB_MSG_3020");
+        edtApartName->setFocus();
+        return;
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -846,19 +930,34 @@ void TfmRoom::AddApartment()
 
 void TfmRoom::DeleteApartment()
 {
-    switch (DeleteApartmentRoom(edtRoomCode4->text())) {
+    const QString code = edtRoomCode4->text();
+    QVariantMap room;
+    bool found = false;
+    if (!FindRoomByCode(code, &room, &found))
+        return;
+    if (!found || IntField(room, "lock_type") != 1) {
+        Info("DB_MSG_0025");
+        return;
+    }
+    if (!Confirm("DB_MSG_3014", Field(room, "room_name")))
+        return;
+    int innerRooms = 0;
+    switch (DeleteApartmentRoom(code, &innerRooms)) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
+        return;
+    case TRoomEdit::HasInnerRooms:
+        InfoWithCounts("DB_MSG_3004", {innerRooms});
         return;
     case TRoomEdit::Ok:
         break;
     default:
         return;
     }
+    m_apartCode.clear();
     RefreshApartments();
-    const auto current = CurrentRow(m_apartment);
-    edtRoomCode4->setText(current ? Field(*current, "room_code") : QString());
-    m_apartCode = edtRoomCode4->text();
+    StandOnNoRow(m_apartment);
+    edtRoomCode4->clear();
     FillRoomCombo(cbApart);
     cbApart->SetSelectedItem(nullptr);
     edtApartName->clear();

@@ -91,7 +91,10 @@ private:
     void AddNumbered(TNumberedTable table, int limit, QLineEdit* edit, const char* fullKey, const char* nameKey);
     void ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit* edit, const char* missingKey,
                         const char* nameKey);
-    void DeleteNumbered(const TGrid& grid, TNumberedTable table, const char* missingKey);
+    void DeleteNumbered(TGrid& grid, TNumberedTable table, const char* missingKey);
+    // After a delete no row is current, so a second Delete cannot take another row.
+    void StandOnNoRow(TGrid& grid);
+    void ClearRoomEditors();
     void AddRoom();
     void ModifyRoom();
     void DeleteRoom();

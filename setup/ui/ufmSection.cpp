@@ -3,6 +3,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
@@ -203,6 +204,7 @@ void TfmSection::SectionChanged()
 
 void TfmSection::Add()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnDelete};
     // With a limit of 0 there is no section to add to.
     if (SectionList()->currentIndex() < 0)
         return;
@@ -248,13 +250,21 @@ void TfmSection::AddRange()
 
 void TfmSection::Delete()
 {
+    const TBusyButtons busy{bbtnAdd, bbtnDelete};
     QMap<int, TSectionRow> stored;
     if (!ReadSections(Kind(), &stored) || stored.isEmpty())
         return;
     QListWidget* lines = LineList();
-    if (lines->count() == 0)
+    const QList<QListWidgetItem*> selected = lines->selectedItems();
+    if (lines->count() == 0 || selected.isEmpty())
         return;
-    for (QListWidgetItem* item : lines->selectedItems())
+    QStringList texts;
+    for (const QListWidgetItem* item : selected)
+        texts << item->text();
+    if (!AskYesNo(LangFormat(LangText(QStringLiteral("DB_MSG_3015")),
+                             {texts.join(QStringLiteral(", ")), SectionList()->currentText()})))
+        return;
+    for (QListWidgetItem* item : selected)
         delete item;
     SaveSection();
 }

@@ -3,6 +3,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
+#include "config/ui/uBusyButtons.h"
 #include "config/ui/uControls.h"
 #include "setup/uRoomRules.h"
 #include "setup/uRowSetModel.h"
@@ -24,6 +25,8 @@
 #include <iterator>
 
 namespace {
+void Info(const char* key) { ShowInfo(LangText(QLatin1String(key))); }
+
 int NumberOf(const QVariant& v, bool* ok)
 {
     *ok = v.isValid() && !v.isNull();
@@ -179,6 +182,8 @@ void TfmStaff::ShowPage()
 void TfmStaff::FillGrid(TGrid& grid, const TRowSet& rows, const QString& keyField, const QVariant& key)
 {
     grid.Model->SetRows(rows);
+    // As wide as the captions and the rows in view need.
+    grid.View->resizeColumnsToContents();
     int current = rows.IsEmpty() ? -1 : 0;
     if (key.isValid()) {
         const int found = rows.FindText(keyField, key.toString());
@@ -201,11 +206,10 @@ QVariant TfmStaff::CurrentValue(const TGrid& grid, const char* field) const
     return row < 0 ? QVariant() : grid.Model->Rows().Value(row, QLatin1String(field));
 }
 
-void TfmStaff::StandNear(TGrid& grid, int row)
+void TfmStaff::StandOnNoRow(TGrid& grid)
 {
-    const int count = grid.Model->Rows().Count();
-    if (count > 0)
-        grid.View->setCurrentIndex(grid.Model->index(qBound(0, row, count - 1), 0));
+    grid.View->selectionModel()->clear();
+    grid.View->setCurrentIndex(QModelIndex());
 }
 
 void TfmStaff::RefreshDepartments(const QVariant& selectNo)
@@ -289,13 +293,18 @@ bool TfmStaff::ReadEmployeeEditors(TEmployee* e)
 
 void TfmStaff::AddDepartment()
 {
+    const TBusyButtons busy{bbtnAddBase, bbtnModifyBase, bbtnDeleteBase};
     int no = -1;
     switch (::AddDepartment(edtDeptName->text(), Settings().MAX_DEPARTMENT, &no)) {
+    case TSetupEdit::NoName:
+        Info("DB_MSG_3020");
+        edtDeptName->setFocus();
+        return;
     case TSetupEdit::Full:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0073")));
+        Info("DB_MSG_0073");
         return;
     case TSetupEdit::NameInUse:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0074")));
+        Info("DB_MSG_0074");
         edtDeptName->setFocus();
         return;
     case TSetupEdit::Ok:
@@ -309,13 +318,18 @@ void TfmStaff::AddDepartment()
 
 void TfmStaff::ModifyDepartment()
 {
+    const TBusyButtons busy{bbtnAddBase, bbtnModifyBase, bbtnDeleteBase};
     if (CurrentRow(m_base) < 0)
         return;
     const int no = CurrentValue(m_base, "base_no").toInt();
     switch (RenameDepartment(no, edtDeptName->text())) {
+    case TSetupEdit::NoName:
+        Info("DB_MSG_3020");
+        edtDeptName->setFocus();
+        return;
     case TSetupEdit::Missing:
         // Reported as gone, not as a name in use: the department itself is missing.
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        Info("DB_MSG_0075");
         RefreshDepartments();
         return;
     case TSetupEdit::Ok:
@@ -328,21 +342,26 @@ void TfmStaff::ModifyDepartment()
 
 void TfmStaff::DeleteDepartment()
 {
-    const int at = CurrentRow(m_base);
-    if (at < 0)
+    const TBusyButtons busy{bbtnAddBase, bbtnModifyBase, bbtnDeleteBase};
+    if (CurrentRow(m_base) < 0)
         return;
-    switch (::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), CurrentValue(m_base, "base_name").toString())) {
+    const QString name = CurrentValue(m_base, "base_name").toString();
+    if (!ConfirmDelete(QStringLiteral("DB_MSG_3016"), name))
+        return;
+    TRowsInUse inUse;
+    switch (::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), name, &inUse)) {
+    case TSetupEdit::InUse:
+        ShowInfo(LangFormat(LangText(QStringLiteral("DB_MSG_3003")), {QString::number(inUse.Employees)}));
+        return;
     case TSetupEdit::Missing:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0075")));
+        Info("DB_MSG_0075");
         RefreshDepartments();
         return;
-    case TSetupEdit::Ok: {
-        // Stand on the row that took the deleted one's place.
+    case TSetupEdit::Ok:
         RefreshDepartments();
-        StandNear(m_base, at);
-        ShowCurrentRow();
+        StandOnNoRow(m_base);
+        edtDeptName->clear();
         return;
-    }
     default:
         return;
     }
@@ -352,8 +371,14 @@ void TfmStaff::DeleteDepartment()
 
 void TfmStaff::AddEmployee()
 {
+    const TBusyButtons busy{bbtnAddEmployee, bbtnModifyEmployee, bbtnDeleteEmployee};
     TEmployee e;
     e.Name = edtEmpName->text();
+    if (BlankName(e.Name)) {
+        Info("DB_MSG_3020");
+        edtEmpName->setFocus();
+        return;
+    }
     if (!ReadEmployeeEditors(&e))
         return;
     const TSetupEdit result = ::AddEmployee(&e, Settings().MAX_STAFF);
@@ -361,7 +386,7 @@ void TfmStaff::AddEmployee()
         edtEmpNo->setText(QString::number(e.No));
     switch (result) {
     case TSetupEdit::NameInUse:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0078")));
+        Info("DB_MSG_0078");
         edtEmpName->setFocus();
         return;
     case TSetupEdit::Ok:
@@ -375,18 +400,26 @@ void TfmStaff::AddEmployee()
 
 void TfmStaff::ModifyEmployee()
 {
+    const TBusyButtons busy{bbtnAddEmployee, bbtnModifyEmployee, bbtnDeleteEmployee};
     TEmployee e;
     bool ok = false;
     e.No = edtEmpNo->text().trimmed().toInt(&ok);
     if (!ok) {
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        Info("DB_MSG_0079");
         return;
     }
+    e.Name = edtEmpName->text();
     if (!ReadEmployeeEditors(&e))
         return;
     switch (::ModifyEmployee(e)) {
     case TSetupEdit::Missing:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        Info("DB_MSG_0079");
+        return;
+    case TSetupEdit::NameFixed:
+        // The name stays as added: saying nothing would leave the new name on screen
+        // as if it had been stored.
+        Info("DB_MSG_3021");
+        edtEmpName->setFocus();
         return;
     case TSetupEdit::Ok:
         RefreshEmployees(e.No);
@@ -398,22 +431,39 @@ void TfmStaff::ModifyEmployee()
 
 void TfmStaff::DeleteEmployee()
 {
+    const TBusyButtons busy{bbtnAddEmployee, bbtnModifyEmployee, bbtnDeleteEmployee};
     bool ok = false;
     const int no = edtEmpNo->text().trimmed().toInt(&ok);
     if (!ok) {
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        Info("DB_MSG_0079");
         return;
     }
-    const int at = m_employee.View->currentIndex().row();
+    TEmployee stored;
+    bool found = false;
+    if (!FindEmployee(no, &stored, &found))
+        return;
+    if (!found) {
+        Info("DB_MSG_0079");
+        return;
+    }
+    if (!ConfirmDelete(QStringLiteral("DB_MSG_3017"), stored.Name))
+        return;
     switch (::DeleteEmployee(no)) {
     case TSetupEdit::Missing:
-        ShowInfo(LangText(QStringLiteral("DB_MSG_0079")));
+        Info("DB_MSG_0079");
         return;
     case TSetupEdit::Ok:
         RefreshEmployees();
-        StandNear(m_employee, at);
+        StandOnNoRow(m_employee);
+        ClearEmployeeEditors();
         return;
     default:
         return;
     }
+}
+
+void TfmStaff::ClearEmployeeEditors()
+{
+    for (QLineEdit* e : {edtEmpNo, edtEmpCode, edtEmpName, edtEmpCardNo, edtPhone, edtAddress})
+        e->clear();
 }

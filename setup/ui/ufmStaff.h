@@ -49,8 +49,9 @@ private:
     int CurrentRow(const TGrid& grid) const;
     // A field of the current row; invalid when no row is current.
     QVariant CurrentValue(const TGrid& grid, const char* field) const;
-    // Stands on the row at this position, or the last one when fewer are left.
-    void StandNear(TGrid& grid, int row);
+    // After a delete no row is current, so a second Delete cannot take another row.
+    void StandOnNoRow(TGrid& grid);
+    void ClearEmployeeEditors();
 
     void ShowPage();
     void RefreshDepartments(const QVariant& selectNo = QVariant());

@@ -6,6 +6,7 @@
 #include "tests/common/uTestHome.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -74,6 +75,7 @@ bool TBackendDatabase::Open(TdmMain& dm, const QString& sqliteFile)
     if (!Server()) {
         s.DatabaseType = 0;
         s.MsAccess = sqliteFile;
+        dm.AllowNewDatabase(QFileInfo(sqliteFile).absoluteFilePath());
         return dm.ConnectDatabase(0);
     }
     s.DatabaseType = 1;
@@ -82,6 +84,7 @@ bool TBackendDatabase::Open(TdmMain& dm, const QString& sqliteFile)
     s.LoginPWD = PgPassword();
     s.MsSQL = ServerName();
     s.TableSQL = SourcePath(QStringLiteral("db/schema/diZora56.dat"));
+    dm.AllowNewDatabase(ServerName());
     return dm.CreateSqlDatabase() && dm.ConnectDatabase(1);
 }
 

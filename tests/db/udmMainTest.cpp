@@ -21,7 +21,10 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Every table and its columns in the order rows are appended or inserted.
@@ -102,15 +105,26 @@ protected:
         }
         ini.UpdateFile();
         dm = std::make_unique<TdmMain>();
+        // The settings file is there, so this is no first start: the missing database
+        // is made only after the question, answered Yes here.
+        prompter->Answer(mbYes);
     }
     void TearDown() override { dm.reset(); }
-    // Creates the data module as start-up does and expects it to come up without a box.
+    // Creates the data module as start-up does and expects it to come up without a box
+    // but the creation question (counted in questions).
     void StartUp()
     {
         ASSERT_TRUE(dm->Create()) << prompter->Texts().join(" | ").toStdString();
-        ASSERT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+        for (const TMessageRequest& box : prompter->boxes) {
+            ASSERT_EQ(box.kind, TMsgKind::Question) << box.text.toStdString();
+            ASSERT_TRUE(box.text.startsWith(LangText("DB_MSG_0009"))) << box.text.toStdString();
+            EXPECT_EQ(box.defaultButton, mbNo);
+            ++questions;
+        }
+        prompter->Clear();
         ASSERT_EQ(dm->IsServer(), Server());
     }
+    int questions = 0;
 
     std::unique_ptr<TTestHome> home;
     std::unique_ptr<TScriptedPrompter> prompter;
@@ -120,6 +134,7 @@ protected:
 TEST_P(DataModuleTest, FirstStartCreatesEveryTableAndTheDefaultRows)
 {
     StartUp();
+    EXPECT_EQ(questions, 1);
     for (const auto& table : ExpectedSchema()) {
         EXPECT_TRUE(dm->TableExists(table.first.toUpper())) << table.first.toStdString();
         EXPECT_EQ(dm->TableFields(table.first), table.second) << table.first.toStdString();
@@ -332,6 +347,7 @@ TEST_P(DataModuleTest, LaterStartsKeepTheDataAndRestoreMissingDefaults)
 
     dm = std::make_unique<TdmMain>();
     StartUp();
+    EXPECT_EQ(questions, 1);  // only the first start asked
     EXPECT_EQ(RowCount(*dm, "zqBlock"), 1);
     EXPECT_EQ(RowCount(*dm, "zqSysdata"), 1);
     EXPECT_EQ(RowCount(*dm, "zqTimeSection"), 1);
@@ -397,6 +413,146 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
     }
 }
 
+// The names of the database's indexes, lower-cased.
+QStringList IndexNames(TdmMain& dm)
+{
+    QSqlQuery q = dm.NewQuery();
+    const QString sql = dm.IsServer() ? "select indexname from pg_indexes where schemaname = 'public'"
+                                      : "select name from sqlite_master where type = 'index'";
+    QStringList names;
+    if (dm.OpenSQL(q, sql))
+        while (q.next())
+            names << q.value(0).toString().toLower();
+    return names;
+}
+
+TEST_P(DataModuleTest, UpgradeGivesOlderDatabasesTheLookUpIndexesOnce)
+{
+    StartUp();
+    const QStringList added = {"ix_zqopenrecord_room_time", "ix_zqopenrecord_card", "ix_zqcard_oper_time",
+                               "ix_zqcard_guest_passport", "ix_zqoccgroup_chi_flag", "ix_zqlog_log_time"};
+    for (const QString& index : added)
+        EXPECT_TRUE(IndexNames(*dm).contains(index)) << index.toStdString();
+    // A database of an older version: the record index led with the time, the others were missing.
+    for (const QString& index : added)
+        ASSERT_TRUE(dm->RunSQL("drop index " + index));
+    ASSERT_TRUE(dm->RunSQL("create index ix_zqOpenRecord_record on zqOpenRecord"
+                           " (open_time, room_code, card_type, card_no, subcard_no)"));
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    const QStringList after = IndexNames(*dm);
+    for (const QString& index : added)
+        EXPECT_TRUE(after.contains(index)) << index.toStdString();
+    EXPECT_FALSE(after.contains("ix_zqopenrecord_record"));
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(IndexNames(*dm).size(), after.size());
+}
+
+TEST_P(DataModuleTest, LocalFileGathersPlannerStatisticsWhenItCloses)
+{
+    if (Server()) {
+        GTEST_SKIP() << "the server keeps its own statistics";
+    }
+    StartUp();
+    for (int lock = 0; lock < 50; ++lock)
+        ASSERT_TRUE(dm->RunSQL("insert into zqRoom(block_no, floor_no, room_code, room_name, lock_no) values(1, 1, ?, ?, ?)",
+                               {QString("0010010%1000").arg(lock, 2, 10, QChar('0')), QString("R%1").arg(lock), lock}));
+    EXPECT_EQ(Scalar(*dm, "select room_name from zqRoom where lock_no = ?", {7}).toString(), "R7");
+    dm->CloseDatabase();
+    ASSERT_TRUE(dm->ConnectDatabase(Settings().DatabaseType));
+    EXPECT_TRUE(dm->TableExists("sqlite_stat1"));
+    EXPECT_GT(Scalar(*dm, "select count(*) from sqlite_stat1 where tbl = 'zqRoom'").toInt(), 0);
+}
+
+TEST_P(DataModuleTest, KeptStatementsRunAgainWithNewValues)
+{
+    StartUp();
+    for (int b = 1; b <= 3; ++b)
+        ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {b, QString("B%1").arg(b)}));
+    const QString byNo = "select block_name from zqBlock where block_no = ?";
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, byNo, {1}));
+    const int kept = dm->Statements().Size();
+    // The same query object, the same text, new values: one kept statement serves.
+    for (int b : {2, 3, 1, 9}) {
+        ASSERT_TRUE(dm->OpenSQL(q, byNo, {b}));
+        EXPECT_EQ(q.next() ? q.value(0).toString() : QString("none"), b == 9 ? "none" : QString("B%1").arg(b));
+        EXPECT_EQ(dm->Statements().Size(), kept);
+    }
+    if (Server()) {
+        EXPECT_EQ(Scalar(*dm, "select count(*) from pg_prepared_statements").toInt(), dm->Statements().Size());
+    }
+
+    // The same text while it is still being read runs on its own.
+    const QString from = "select block_no from zqBlock where block_no >= ? order by block_no";
+    QSqlQuery outer = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(outer, from, {1}));
+    QStringList seen;
+    while (outer.next()) {
+        QSqlQuery inner = dm->NewQuery();
+        ASSERT_TRUE(dm->OpenSQL(inner, from, {outer.value(0).toInt()}));
+        int rows = 0;
+        while (inner.next())
+            ++rows;
+        seen << QString("%1:%2").arg(outer.value(0).toInt()).arg(rows);
+    }
+    EXPECT_EQ(seen, QStringList({"1:3", "2:2", "3:1"}));
+
+    // A scrollable query moves both ways over a kept statement.
+    ASSERT_TRUE(dm->OpenSQL(q, from, {2}));
+    ASSERT_TRUE(q.last());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(FieldValue(q, "BLOCK_NO").toInt(), 2);
+    EXPECT_EQ(dm->RunSQLCount("update zqBlock set block_name = ? where block_no >= ?", {"X", 2}), 2);
+
+    // A query holding a kept statement can still run a text of its own.
+    ASSERT_TRUE(q.exec("select count(*) from zqBlock"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+}
+
+TEST_P(DataModuleTest, KeptStatementsGoWithTheConnectionAndTheSchema)
+{
+    StartUp();
+    ASSERT_TRUE(dm->RunSQL("insert into zqBlock(block_no, block_name) values(?, ?)", {1, "North"}));
+    const QString all = "select * from zqBlock where block_no = ?";
+    QSqlQuery q = dm->NewQuery();
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_EQ(q.record().count(), 2);
+
+    // A changed table: the statement is prepared again and sees the new column.
+    ASSERT_TRUE(dm->RunSQL("alter table zqBlock add column block_memo integer"));
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1})) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(q.record().count(), 3);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(FieldValue(q, "block_name").toString(), "North");
+
+    // Letting go while a query still reads: it sees no more rows.
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    dm->Statements().Clear();
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(dm->Statements().Size(), 0);
+
+    // A new connection starts without kept statements and prepares them anew.
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_GT(dm->Statements().Size(), 0);
+    ASSERT_TRUE(dm->ConnectDatabase(Settings().DatabaseType));
+    EXPECT_EQ(dm->Statements().Size(), 0);
+    EXPECT_FALSE(q.next());
+    ASSERT_TRUE(dm->OpenSQL(q, all, {1}));
+    EXPECT_TRUE(q.next());
+
+    // A statement that cannot be prepared is reported and not kept.
+    const int kept = dm->Statements().Size();
+    EXPECT_FALSE(dm->OpenSQL(q, "select no_such_column from zqBlock where block_no = ?", {1}));
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_TRUE(prompter->boxes[0].text.startsWith("DB_MSG_0002")) << prompter->boxes[0].text.toStdString();
+    EXPECT_EQ(dm->Statements().Size(), kept);
+}
+
 ZV_BOTH_BACKENDS(DataModuleTest);
 
 // ---------------------------------------------------------------- start-up failures
@@ -420,30 +576,157 @@ protected:
     std::unique_ptr<TScriptedPrompter> prompter;
 };
 
-TEST_F(StartUpFailureTest, UnreachableServerEndsWithTheConnectionError)
+// Every way start-up can fail to connect ends with "SYS_MSG_0013" and, under it, the
+// driver's or the file system's reason; a file that is there is never replaced.
+TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
 {
-    // Nothing listens on port 1: the connection is refused at once.
-    WriteSetup({{"type", "1"}, {"SQLServer", "127.0.0.1:1"}, {"LoginUID", "nobody"}, {"LoginPWD", "x"}});
-    TdmMain dm;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(dm.Create());
-    std::printf("unreachable server answered after %lld ms\n", static_cast<long long>(timer.elapsed()));
-    EXPECT_FALSE(dm.Ready());
-    EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
+    struct TCase {
+        const char* name;
+        std::function<QString()> arrange;  // the database file (empty for the server cases)
+        const char* reason;                // part of the box's text
+        bool server = false;
+        bool skipAsRoot = false;
+    };
+    const QByteArray notSqlite = "Standard Jet DB, not SQLite";
+    std::unique_ptr<QSqlDatabase> locker;
+    const QList<TCase> cases{
+        {"server down", [&] {
+             // Nothing listens on port 1: the connection is refused at once.
+             WriteSetup({{"type", "1"}, {"SQLServer", "127.0.0.1:1"}, {"LoginUID", "nobody"}, {"LoginPWD", "x"}});
+             return QString();
+         }, "Connection refused", true},
+        {"wrong password", [&] {
+             WriteSetup({{"type", "1"}, {"SQLServer", PgServer()}, {"LoginUID", PgUser()}, {"LoginPWD", "wrong"},
+                         {"MsSQL", "postgres"}});
+             return QString();
+         }, "password authentication failed", true},
+        {"malformed", [&] { home->WriteFile("old.mdb", notSqlite); return home->File("old.mdb"); },
+         "file is not a database"},
+        {"zero-length file", [&] { home->WriteFile("empty.db", ""); return home->File("empty.db"); },
+         "empty file (0 bytes)"},
+        {"a folder", [&] { QDir().mkpath(home->File("folder.db")); return home->File("folder.db"); },
+         "not a regular file"},
+        {"a FIFO", [&] { mkfifo(qPrintable(home->File("fifo.db")), 0600); return home->File("fifo.db"); },
+         "not a regular file"},
+        {"locked by another program", [&] {
+             {
+                 TdmMain maker;
+                 maker.AllowNewDatabase(home->File("locked.db"));
+                 Settings().MsAccess = home->File("locked.db");
+                 EXPECT_TRUE(maker.ConnectDatabase(0));
+             }
+             locker = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE", "zvLocker"));
+             locker->setDatabaseName(home->File("locked.db"));
+             locker->setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+             EXPECT_TRUE(locker->open());
+             EXPECT_TRUE(QSqlQuery(*locker).exec("BEGIN EXCLUSIVE"));
+             return home->File("locked.db");
+         }, "database is locked"},
+        {"read-only file", [&] {
+             {
+                 TdmMain maker;
+                 maker.AllowNewDatabase(home->File("readonly.db"));
+                 Settings().MsAccess = home->File("readonly.db");
+                 EXPECT_TRUE(maker.ConnectDatabase(0));
+             }
+             QFile::setPermissions(home->File("readonly.db"), QFile::ReadOwner);
+             return home->File("readonly.db");
+         }, "readonly", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.server && QString(c.name) != "server down" && !PgAvailable()) || (c.skipAsRoot && geteuid() == 0))
+            continue;  // no test server, or root writes any file
+        prompter->Clear();
+        const QString file = c.arrange();
+        if (!file.isEmpty())
+            WriteSetup({{"type", "0"}, {"MsAccess", file}});
+        QByteArray before;
+        if (QFileInfo(file).isFile()) {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            before = f.readAll();
+        }
+        {
+            TdmMain dm;
+            EXPECT_FALSE(dm.Create());
+            EXPECT_FALSE(dm.Ready());
+        }
+        ASSERT_EQ(prompter->boxes.size(), 1) << prompter->Texts().join(" | ").toStdString();
+        EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
+        EXPECT_EQ(prompter->boxes[0].caption, LangText("MSG_ERROR"));
+        EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText("SYS_MSG_0013") + "\n")) << prompter->boxes[0].text.toStdString();
+        EXPECT_TRUE(prompter->boxes[0].text.contains(c.reason)) << prompter->boxes[0].text.toStdString();
+        if (QFileInfo(file).isFile()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+        if (locker) {
+            locker->close();
+            locker.reset();
+            QSqlDatabase::removeDatabase("zvLocker");
+        }
+    }
 }
 
-TEST_F(StartUpFailureTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
+// A missing database is made unasked only on the first start (no Setup.ini yet) or for
+// a new file chosen in the database dialog; otherwise the user is asked, No by default.
+TEST_F(StartUpFailureTest, AMissingDatabaseIsOnlyMadeAfterAskingOnLaterStarts)
 {
-    const QByteArray content = "Standard Jet DB, not SQLite";
-    home->WriteFile("old.mdb", content);
-    WriteSetup({{"type", "0"}, {"MsAccess", home->File("old.mdb")}});
+    WriteSetup({{"type", "0"}, {"MsAccess", home->File("typo.db")}});
+    {
+        TdmMain dm;
+        EXPECT_FALSE(dm.Create());  // the default answer: No
+    }
+    ASSERT_EQ(prompter->boxes.size(), 2) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Question);
+    EXPECT_EQ(prompter->boxes[0].defaultButton, mbNo);
+    EXPECT_EQ(prompter->boxes[0].text, LangText("DB_MSG_0009") + "\n" + home->File("typo.db"));
+    EXPECT_TRUE(prompter->boxes[1].text.startsWith(LangText("SYS_MSG_0013")));
+    EXPECT_FALSE(QFileInfo::exists(home->File("typo.db")));
+
+    // Chosen in the dialog as a new file: no question.
+    prompter->Clear();
     TdmMain dm;
-    EXPECT_FALSE(dm.Create());
-    EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
-    QFile f(home->File("old.mdb"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), content);
+    dm.LoginDialogHook = [&] {
+        dm.AllowNewDatabase(home->File("chosen.db"));
+        Settings().MsAccess = home->File("chosen.db");
+        Settings().LoginPrompt = true;
+        return true;
+    };
+    TIniFile ini(home->File("Setup.ini"));
+    ini.WriteBool("Startup", "LoginPrompt", true);
+    ini.UpdateFile();
+    EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(dm.TableExists("zqRoom"));
+}
+
+// A SQLite database without a single table is not silently made a new hotel either.
+TEST_F(StartUpFailureTest, ADatabaseWithoutTablesIsOnlyFilledAfterAsking)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "zvEmptied");
+        db.setDatabaseName(home->File("emptied.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("create table x(a int)");
+        QSqlQuery(db).exec("drop table x");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("zvEmptied");
+    WriteSetup({{"type", "0"}, {"MsAccess", home->File("emptied.db")}});
+    {
+        TdmMain dm;
+        EXPECT_FALSE(dm.Create());
+    }
+    ASSERT_FALSE(prompter->boxes.isEmpty());
+    EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Question);
+    prompter->Clear();
+    prompter->Answer(mbYes);
+    TdmMain dm;
+    EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(dm.TableExists("zqOperator"));
 }
 
 TEST_F(StartUpFailureTest, ABrokenLocalScriptLeavesNoHalfCreatedFile)
@@ -453,12 +736,16 @@ TEST_F(StartUpFailureTest, ABrokenLocalScriptLeavesNoHalfCreatedFile)
     WriteSetup({{"type", "2"}});
     {
         TdmMain dm;
+        prompter->Answer(mbYes);
         EXPECT_FALSE(dm.Create());
-        EXPECT_EQ(prompter->Texts(), QStringList{LangText("SYS_MSG_0013")});
+        ASSERT_EQ(prompter->boxes.size(), 2);
+        EXPECT_TRUE(prompter->boxes[1].text.startsWith(LangText("SYS_MSG_0013") + "\ncreate tabel oops"))
+            << prompter->boxes[1].text.toStdString();
         EXPECT_FALSE(QFileInfo::exists(home->File("diZora56.db")));
     }
     QFile::remove(home->File("diZora56_sqlite.dat"));
     prompter->Clear();
+    prompter->Answer(mbYes);
     TdmMain dm;
     EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(dm.TableExists("zqLog"));
@@ -469,10 +756,14 @@ TEST_F(StartUpFailureTest, ASettingsFileThatCannotBeWrittenIsReportedAndStartUpG
     // A folder in the file's place: the defaults cannot be written back.
     QDir().mkpath(home->File("Setup.ini"));
     TdmMain dm;
+    prompter->Answer(mbYes);  // a settings file is there: the database is made after asking
     EXPECT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
-    ASSERT_EQ(prompter->boxes.size(), 1);
+    ASSERT_EQ(prompter->boxes.size(), 2);
     EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
-    EXPECT_TRUE(prompter->boxes[0].text.contains(home->File("Setup.ini")));
+    EXPECT_EQ(prompter->boxes[0].caption, LangText("MSG_ERROR"));
+    EXPECT_TRUE(prompter->boxes[0].text.contains(home->File("Setup.ini") + ": not a regular file"));
+    EXPECT_EQ(prompter->boxes[1].kind, TMsgKind::Question);
+    EXPECT_TRUE(QFileInfo(home->File("Setup.ini")).isDir());
     EXPECT_TRUE(dm.TableExists("zqRoom"));
 }
 
@@ -511,9 +802,11 @@ TEST_F(ServerCreationTest, MissingScriptIsReportedAndStartUpGoesOn)
     const QString script = home->File("missing.dat");
     WriteServerSetup(script);
     TdmMain dm;
+    prompter->Answer(mbYes);  // the creation question of a later start
     dm.Create();
-    ASSERT_FALSE(prompter->boxes.isEmpty());
-    EXPECT_EQ(prompter->boxes[0].text, script + "\r\n" + LangText("SYS_MSG_0011"));
+    ASSERT_GE(prompter->boxes.size(), 2);
+    EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Question);
+    EXPECT_EQ(prompter->boxes[1].text, script + "\r\n" + LangText("SYS_MSG_0011"));
     EXPECT_TRUE(dm.Connected());
     EXPECT_TRUE(ServerDatabaseExists(database.ServerName()));
 }
@@ -523,9 +816,10 @@ TEST_F(ServerCreationTest, FailingScriptIsReportedAndLeavesNoHalfDatabase)
     home->WriteFile("broken.dat", "create table zqBlock(block_no integer);\ncreate tabel oops(x int);\n");
     WriteServerSetup(home->File("broken.dat"));
     TdmMain dm;
+    prompter->Answer(mbYes);
     EXPECT_FALSE(dm.Create());
-    ASSERT_EQ(prompter->boxes.size(), 1);
-    EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText("SYS_MSG_0012")));
+    ASSERT_EQ(prompter->boxes.size(), 2);
+    EXPECT_TRUE(prompter->boxes[1].text.startsWith(LangText("SYS_MSG_0012")));
     EXPECT_FALSE(ServerDatabaseExists(database.ServerName()));
 }
 
@@ -537,13 +831,29 @@ TEST_F(ServerCreationTest, ExistingDatabaseIsNeverCreatedAgain)
     WriteServerSetup(home->File("diZora56.dat"));
     {
         TdmMain dm;
+        prompter->Answer(mbYes);
         ASSERT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
         ASSERT_TRUE(dm.RunSQL("drop table zqLog"));
     }
+    prompter->Clear();
     TdmMain dm;
     ASSERT_TRUE(dm.Create()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(prompter->boxes.isEmpty());
     EXPECT_FALSE(dm.TableExists("zqLog"));
     EXPECT_TRUE(ServerDatabaseExists(database.ServerName()));
+}
+// A mistyped database name is not created: the user is asked, and No (the default)
+// ends start-up with the server's own reason.
+TEST_F(ServerCreationTest, AMistypedNameIsNotCreated)
+{
+    QFile::copy(SourcePath("db/schema/diZora56.dat"), home->File("diZora56.dat"));
+    WriteServerSetup(home->File("diZora56.dat"));
+    TdmMain dm;
+    EXPECT_FALSE(dm.Create());
+    ASSERT_EQ(prompter->boxes.size(), 2) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(prompter->boxes[0].text, LangText("DB_MSG_0009") + "\n" + database.ServerName());
+    EXPECT_TRUE(prompter->boxes[1].text.startsWith(LangText("SYS_MSG_0013") + "\n"));
+    EXPECT_TRUE(prompter->boxes[1].text.contains("does not exist")) << prompter->boxes[1].text.toStdString();
+    EXPECT_FALSE(ServerDatabaseExists(database.ServerName()));
 }
 }  // namespace

@@ -9,17 +9,17 @@
 #include "card/records/uInfoLinesFile.h"
 #include "card/store/uRecordStore.h"
 #include "issuing/uCardIssue.h"
-#include "issuing/ui/uListPrinting.h"
+#include "reports/ui/ufrmPrintForm.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmPatrol.h"
 #include "tests/issuing/uIssuingFixture.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QPrinter>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <functional>
@@ -63,10 +63,18 @@ protected:
         InsertCard(27, 5, 0, "000001002000", "Guest Five", "1234", "2024-04-30 12:00:00");
         InsertCard(34, 7, 0, "", "Staff Seven", "0007", "2024-01-01 08:00:00");
     }
-    void TearDown() override
+    // The pages of the report preview that `print` opens (closed again at once).
+    int PreviewPagesOf(const std::function<void()>& print)
     {
-        SetListPrintHook(nullptr);
-        IssuingTest::TearDown();
+        int pages = -1;
+        QTimer::singleShot(0, [&pages] {
+            auto* form = qobject_cast<TfrmPrintForm*>(QApplication::activeModalWidget());
+            if (!form) return;
+            pages = form->PageCount();
+            form->reject();
+        });
+        print();
+        return pages;
     }
 
     void InsertCard(int type, int no, int sub, const QString& room, const QString& holder, const QString& oper,
@@ -224,22 +232,8 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
     bbtnSave->click();
     EXPECT_EQ(KeptOpenings(), 336) << "the second save adds nothing";
 
-    // Printed under the sub-page's caption.
-    QString title;
-    int printedRows = 0;
-    SetListPrintHook([&](const QTreeWidget& list, const QString& caption) {
-        title = caption;
-        printedRows = list.topLevelItemCount();
-        QTemporaryDir dir;
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("records.pdf"));
-        EXPECT_GE(PrintListRows(list, caption, printer), 2);
-        EXPECT_GT(QFile(dir.filePath("records.pdf")).size(), 1000);
-    });
-    bbtnPrint->click();
-    EXPECT_EQ(title, pgcEntry->tabText(pgcEntry->currentIndex()));
-    EXPECT_EQ(printedRows, 437);
+    // Printed through the report preview of the lists.
+    EXPECT_GE(PreviewPagesOf([&] { bbtnPrint->click(); }), 2);
 
     // Another part A card at lock 258 after five more openings: only those are new;
     // the skipped parts keep what the last read left.
@@ -303,6 +297,7 @@ TEST_P(RecordsTest, SecurityCardAtFivePatrolPointsReadInThePatrolDialogAndSavedT
     EXPECT_EQ(InfoValue(vleCardInfo, "CARD_MSG_1073"), "CARD_MSG_1070 = 21 CARD_MSG_1071 = 21 CARD_MSG_1072 = 62");
     EXPECT_TRUE(QFile::exists(SecurityCardInfoFile()));
 
+    EXPECT_GE(PreviewPagesOf([&] { dialog.findChild<QPushButton*>("bbtnPrint")->click(); }), 1);
     db.prompter->Answer(mbYes);
     dialog.SaveRecords();
     EXPECT_TRUE(db.prompter->Shown("DB_MSG_1021"));

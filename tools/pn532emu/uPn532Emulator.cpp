@@ -338,8 +338,8 @@ std::vector<uint8_t> TPn532Emulator::Exchange(const uint8_t* data, size_t count)
         if (m_authKeyA && !KeyAWrite(SectorTrailer(block), block, data + 2, bytes))
             return {Halt()};
         memcpy(m_card.data() + block * kBlockSize, bytes, kBlockSize);
-        SaveBlock(block);
-        return {stOK};
+        // A card file that cannot take the block fails the write, as a damaged card would.
+        return {SaveBlock(block) ? stOK : Halt()};
     }
     default:
         return {Halt()};
@@ -351,16 +351,20 @@ const uint8_t* TPn532Emulator::SectorTrailer(int block) const
     return m_card.data() + TrailerOfSector(SectorOfBlock(block)) * kBlockSize;
 }
 
-void TPn532Emulator::SaveBlock(int block)
+bool TPn532Emulator::SaveBlock(int block)
 {
     if (m_dumpFile.empty())
-        return;
+        return true;
     const int fd = open(m_dumpFile.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    if (pwrite(fd, m_card.data() + block * kBlockSize, kBlockSize, off_t(block) * kBlockSize) == kBlockSize)
-        fdatasync(fd);
+        return false;
+    // No fdatasync: the page cache shows the block to every reader of the file at once,
+    // and a sync in the answer path can stall for longer than the host waits for the
+    // reply under disk load (libnfc gives a command 350 ms). The host then gives up,
+    // and the late reply is read in place of the next command's ACK.
+    const bool saved = pwrite(fd, m_card.data() + block * kBlockSize, kBlockSize, off_t(block) * kBlockSize) == kBlockSize;
     close(fd);
+    return saved;
 }
 
 void TPn532Emulator::SendFrame(const std::vector<uint8_t>& payload)

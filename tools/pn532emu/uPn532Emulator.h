@@ -54,7 +54,7 @@ private:
     std::vector<uint8_t> Exchange(const uint8_t* data, size_t count);
     void SendFrame(const std::vector<uint8_t>& payload);
     void SendRaw(const uint8_t* bytes, size_t count);
-    void SaveBlock(int block);
+    bool SaveBlock(int block);
     const uint8_t* SectorTrailer(int block) const;
     uint8_t Halt();
 

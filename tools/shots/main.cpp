@@ -21,6 +21,7 @@
 #include "tools/shots/uShotHotel.h"
 #include "tools/shots/uShotList.h"
 #include "tools/shots/uShotPrompter.h"
+#include "tools/shots/uShotRecords.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -120,6 +121,8 @@ int Run(const QString& outDir, const QString& homeDir)
         main.QuitApplication = [] {};
         BuildShotHotel(driver, main);
     }
+    if (!InsertShotRecords())
+        return Fail(QStringLiteral("the cards and records could not be stored"));
     if (FailEach(driver.Failures()) != 0 || prompter.Problems() > 0)
         return Fail(QStringLiteral("the hotel could not be set up"));
 

@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 
 namespace {
-// The client panel of the frame host at its setting size, less the step buttons.
-const QSize kHostPanelSize(490, 420);
+// The client panel of the frame host as it opens for the setting frames.
+const QSize kHostPanelSize(900, 500);
 }  // namespace
 
 TFrameDriver::TFrameDriver() : m_host(std::make_unique<QWidget>()) { m_host->resize(kHostPanelSize); }

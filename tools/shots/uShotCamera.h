@@ -15,6 +15,8 @@ public:
     void SetLanguage(const QString& language) { m_language = language; }
     void Take(QWidget& window, const QString& name);
 
+    const QString& OutDir() const { return m_outDir; }
+    const QString& Language() const { return m_language; }
     int Written() const { return m_written; }
     const QStringList& Failures() const { return m_failures; }
 

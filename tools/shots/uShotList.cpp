@@ -22,9 +22,17 @@
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
 #include "tools/shots/uShotIssuing.h"
-#include "tools/shots/uShotRecords.h"
+#include "tools/shots/uShotRecordCards.h"
+#include "reports/uReportRender.h"
+#include "reports/ui/uListReport.h"
+#include "reports/ui/ufrmData.h"
+#include "reports/ui/ufrmFilter.h"
+#include "reports/ui/ufrmPrintForm.h"
 
+#include <QDateTime>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -125,8 +133,51 @@ void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
     camera.Take(host, "frmDebug_BaseSetting_1");
     host.NextStep();
     camera.Take(host, "frmDebug_BaseSetting_2");
+    // The rooms and the common doors, the widest pages, as the host opens them.
+    host.ChooseStep(3);
+    camera.Take(host, "frmDebug_BaseSetting_4");
+    host.ChooseStep(4);
+    camera.Take(host, "frmDebug_BaseSetting_5");
     host.ChooseStep(11);
     camera.Take(host, "frmDebug_BaseSetting_12");
+
+    // Debug Lock shows the card frame, or says why it cannot.
+    TfrmDebug debug(THostContext{main.mmMain, main.alMain});
+    debug.SetTag(TagNumber(TActionTag::DebugLock));
+    camera.Take(debug, "frmDebug_DebugLock_1");
+}
+
+// The data query's pages, the filter with two conditions, the print preview, and
+// the card list printed to PDF with its first page as PNG (when pdftoppm is there).
+void TakeReports(TShotCamera& camera)
+{
+    TfrmData data;
+    QStringList pages;
+    for (const TDataPageInfo& info : DataPages())
+        pages << info.pageName;
+    TakePages(camera, data, "pgcData", pages, "frmData");
+    const TDataPageInfo& cards = DataPageInfo(TDataPage::Card);
+    {
+        const TFilterConditions conditions{{3, TFilterOp::Like, QStringLiteral("Wang")},
+                                           {4, TFilterOp::GreaterEqual, QStringLiteral("2024-03-01")}};
+        TfrmFilter filter(cards, DataColumnCaptions(TDataPage::Card), conditions);
+        camera.Take(filter, "frmFilter");
+    }
+    data.ShowPage(TDataPage::Card);
+    const TReportData report = ReportDataOfList(data.List(TDataPage::Card), DataPageTitle(TDataPage::Card));
+    const TReportLayout layout =
+        GenerateLayout(report, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    {
+        TfrmPrintForm preview(report, layout, cards.landscape);
+        camera.Take(preview, "frmPrintForm");
+    }
+    const QString pdf = camera.OutDir() + QStringLiteral("/report_frCard_") + camera.Language() + QStringLiteral(".pdf");
+    QString error;
+    if (WriteReportPdf(pdf, layout, report, cards.landscape, &error))
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                           pdf, pdf.chopped(4)});
 }
 
 }  // namespace
@@ -134,6 +185,7 @@ void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
 void TakeEveryShot(TShotCamera& camera, TFrameDriver& driver)
 {
     TakeDialogs(camera);
+    TakeReports(camera);
     TfrmMain main;
     main.QuitApplication = [] {};
     camera.Take(main, "frmMain");

@@ -1,82 +1,68 @@
 #include "tools/shots/uShotRecords.h"
 
-#include "card/layout/uCardFields.h"
-#include "card/layout/uCardImage.h"
-#include "card/layout/uLockRecords.h"
-#include "card/store/uRecordOperations.h"
-#include "card/uCipher.h"
+#include "db/uStoreQueries.h"
 #include "config/uSettings.h"
-#include "issuing/ui/ufmCard.h"
-#include "issuing/ui/ufrmPatrol.h"
-#include "tools/shots/uFrameDriver.h"
-#include "tools/shots/uShotCamera.h"
+#include "db/udmMain.h"
 
-#include <QDateTime>
-#include <QTabWidget>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace {
-const QDateTime kClock(QDate(2024, 5, 2), QTime(9, 30, 0));
-
-// A query card's three parts as the lock of room 101 (lock 257) fills them, with
-// openings of guests, staff and unknown cards at rooms 101 and 201.
-void ReadBackQueryCard()
+bool Card(int type, int no, int sub, const QString& name, const QString& room, const QString& expire,
+          const QString& issued, int sex, const QString& passport, const QString& nation)
 {
-    ClearReadImage();
-    TLockInfoBlock info;
-    info.SysCode = CurrentSystemCode();
-    info.Count27 = 12;
-    info.Count34 = 3;
-    info.ClockCentury = 0x20;
-    PutCardTime(info.Clock, kClock, 6);
-    info.LockNo = 257;
-    info.FloorNo = 1;
-    info.LockSector = Settings().LockSector;
-    PutLockInfo(ReadImage(), info);
-    const int kinds[][4] = {{27, 1, 0, 170}, {27, 1, 1, 170}, {34, 1, 0, 170}, {27, 2, 0, 0}, {0, 0, 0, 0}, {25, 1, 0, 170}};
-    const QList<int> blocks = OpeningRecordBlocks();
-    for (int i = 0; i < 24; ++i) {
-        const int* k = kinds[i % 6];
-        TOpeningRecord r{k[0], k[1], k[2], k[3], i < 16 ? 257 : 513};
-        PutCardTime(r.Time, kClock.addSecs(-3600 * 24 + 900 * i), 6);
-        PutOpeningRecord(ReadBlock(blocks[i]), r);
-    }
-    DecodeQueryCardRecords();
+    return RunSQL(QStringLiteral("insert into zqCard(card_type,card_no,subcard_no,emp_name,room_code,expire_time,"
+                                 "oper_code,oper_time,guest_checkintime,guest_sex,guest_passport,guest_nationality,"
+                                 "guest_city,guest_address,guest_memo) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  {type, no, sub, name, room, expire, Settings().DefaultOperator, issued, issued, sex, passport, nation,
+                   QStringLiteral("Auckland"), QStringLiteral("12 Queen St"), QStringLiteral("")});
 }
 
-// A security card that three patrol points have written.
-void ReadBackSecurityCard()
+bool Record(const QString& room, int type, int no, int sub, const QString& holder, int flag, const QString& time)
 {
-    ClearReadImage();
-    uint8_t* h = ReadBlock(0);
-    PutBE16(h, CurrentSystemCode());
-    h[2] = 32;
-    PutBE16(h + 3, 1);
-    PutCardTime(h + 6, kClock.addDays(365), 5);
-    h[11] = 4;
-    h[12] = h[13] = uint8_t(Settings().StartSector);
-    h[14] = uint8_t(Settings().EndSector);
-    h[15] = CardChecksum(h, 15);
-    const QList<int> blocks = PatrolRecordBlocks(Settings().StartSector, Settings().EndSector);
-    const int locks[] = {257, 513, 516};
-    for (int i = 0; i < 3; ++i) {
-        TPatrolRecord r{locks[i]};
-        PutCardTime(r.Time, kClock.addSecs(600 * i), 6);
-        PutPatrolRecord(ReadBlock(blocks[i]), r);
-    }
-    DecodeSecurityCardRecords();
+    return RunSQL(QStringLiteral("insert into zqOpenRecord(room_code,card_type,card_no,subcard_no,card_holder,"
+                                 "open_flag,open_time,oper_name,oper_time) values(?,?,?,?,?,?,?,?,?)"),
+                  {room, type, no, sub, holder, flag, time, QStringLiteral("admin"), NowText()});
 }
 }  // namespace
 
-void TakeRecordPages(TShotCamera& camera, TFrameDriver& driver)
+bool InsertShotRecords()
 {
-    ReadBackQueryCard();
-    const char* names[] = {"fmCard_8_query", "fmCard_8_lockinfo", "fmCard_8_entry"};
-    for (int sub = 0; sub < 3; ++sub) {
-        if (auto* card = driver.Open<TfmCard>(TfmCard::pgQuery))
-            card->findChild<QTabWidget*>(QStringLiteral("pgcEntry"))->setCurrentIndex(sub);
-        camera.Take(driver.Host(), QString::fromLatin1(names[sub]));
-    }
-    ReadBackSecurityCard();
-    TfrmPatrol patrol;
-    camera.Take(patrol, QStringLiteral("frmPatrol"));
+    QStringList rooms;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select room_code from zqRoom where lock_type = 0 order by room_code")))
+        return false;
+    while (q.next() && rooms.size() < 3)
+        rooms << q.value(0).toString();
+    q.finish();
+    if (rooms.size() < 3)
+        return false;
+    TTransaction t;
+    bool ok = Card(27, 1, 0, QStringLiteral("Mere Tane"), rooms[0], QStringLiteral("2024-03-04 12:00:00"),
+                   QStringLiteral("2024-03-01 14:05:00"), 1, QStringLiteral("LA123456"), QStringLiteral("NZ"))
+              && Card(27, 1, 0, QStringLiteral("Wang Fang"), rooms[1], QStringLiteral("2024-03-03 12:00:00"),
+                      QStringLiteral("2024-03-01 15:20:00"), 1, QStringLiteral("E98765432"), QStringLiteral("CN"))
+              && Card(14, 1, 1, QStringLiteral("Wang Fang"), rooms[1], QStringLiteral("2024-03-06 12:00:00"),
+                      QStringLiteral("2024-03-03 09:10:00"), 1, QStringLiteral("E98765432"), QStringLiteral("CN"))
+              && Card(27, 1, 0, QStringLiteral("John Smith"), rooms[2], QStringLiteral("2024-03-05 12:00:00"),
+                      QStringLiteral("2024-03-02 18:45:00"), 0, QStringLiteral("533380006"), QStringLiteral("GB"))
+              && Card(28, 1, 0, QStringLiteral("Hemi Walker"), QString(), QStringLiteral("2025-03-01 00:00:00"),
+                      QStringLiteral("2024-02-20 08:00:00"), 0, QString(), QString())
+              && Card(32, 1, 0, QStringLiteral("Night Guard"), QString(), QStringLiteral("2025-03-01 00:00:00"),
+                      QStringLiteral("2024-02-20 08:30:00"), 0, QString(), QString());
+    ok = ok && Record(rooms[0], 27, 1, 0, QStringLiteral("Mere Tane"), 170, QStringLiteral("24-03-01 14:30:12"))
+         && Record(rooms[1], 27, 1, 0, QStringLiteral("Wang Fang"), 170, QStringLiteral("24-03-01 15:41:03"))
+         && Record(rooms[0], 28, 1, 0, QStringLiteral("Hemi Walker"), 170, QStringLiteral("24-03-02 10:02:44"))
+         && Record(rooms[2], 27, 9, 0, QString(), 0, QStringLiteral("24-03-02 23:15:09"));
+    for (int i = 0; ok && i < 3; ++i)
+        ok = RunSQL(QStringLiteral("insert into zqpatrolrecords(card_type,card_no,subcard_no,card_holder,room_code,"
+                                   "patrol_flag,patrol_time) values(?,?,?,?,?,?,?)"),
+                    {32, 1, 0, QStringLiteral("Night Guard"), rooms[i], 1,
+                     QStringLiteral("24-03-02 0%1:00:00").arg(i + 1)});
+    const char* const logs[] = {"Operator admin logged in", "Guest card issued for a room", "Database backed up"};
+    for (int i = 0; ok && i < 3; ++i)
+        ok = RunSQL(QStringLiteral("insert into zqLog(log_time,log_description,log_operator,log_computer) values(?,?,?,?)"),
+                    {QStringLiteral("2024-03-02 0%1:30:00").arg(i + 7), QString::fromLatin1(logs[i]),
+                     QStringLiteral("admin"), QStringLiteral("frontdesk")});
+    return ok && t.Commit();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The lock and patrol records: the query card page's three sub-pages and the patrol
-// dialog, each after a card read back from the locks of the pictures' hotel.
-class TFrameDriver;
-class TShotCamera;
-
-void TakeRecordPages(TShotCamera& camera, TFrameDriver& driver);
+// What the data query of the pictures lists beyond the hotel's rooms: issued cards
+// (guests, a relet, staff and security cards), lock opening records, patrol records
+// and log lines, as the desk would have stored them.
+// Returns false when a statement failed (its box is with the prompter).
+bool InsertShotRecords();

@@ -8,6 +8,7 @@
 #include "app/ui/ufrmMain.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uGlobals.h"
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +102,11 @@ protected:
     static QPushButton* Prior(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnPrior"); }
     static QPushButton* Next(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnNext"); }
     static QComboBox* Steps(const TfrmDebug& h) { return Child<QComboBox>(h, "cbDebug"); }
+    // The size a host opens at the first time: big enough for its frame, within the screen.
+    static QSize OpenSize(const TfrmDebug& h, const QSize& wanted)
+    {
+        return wanted.boundedTo(h.screen()->availableGeometry().size()).expandedTo(h.minimumSizeHint());
+    }
 
     TTestHome home{true};
     TScriptedPrompter prompter;
@@ -114,24 +121,33 @@ ZV_BOTH_BACKENDS(FrameHostTest);
 TEST_P(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
 {
     auto host = Open(11);
-    EXPECT_EQ(host->size(), QSize(490, 465));
+    EXPECT_EQ(host->size(), OpenSize(*host, {900, 560}));
     EXPECT_EQ(host->windowTitle(), "Base Setting: Step 1");
     QComboBox* steps = Steps(*host);
     EXPECT_TRUE(steps->isVisible());
     EXPECT_TRUE(Child<QLabel>(*host, "lblQuickSelect")->isVisible());
     ASSERT_EQ(steps->count(), 12);
-    EXPECT_EQ(steps->itemText(0), "1 | System ID");
-    EXPECT_EQ(steps->itemText(8), "9 | Departments");
-    EXPECT_EQ(steps->itemText(9), "10| Employees");
+    // The numbers are padded with figure spaces, as wide as a digit: the names line up.
+    const QString figure(QChar(0x2007));
+    EXPECT_EQ(steps->itemText(0), figure + "1 | System ID");
+    EXPECT_EQ(steps->itemText(8), figure + "9 | Departments");
+    EXPECT_EQ(steps->itemText(9), "10 | Employees");
+    const QFontMetrics metrics(steps->font());
+    const auto numberWidth = [&](int i) { return metrics.horizontalAdvance(steps->itemText(i).section('|', 0, 0)); };
+    EXPECT_EQ(numberWidth(0), numberWidth(11));
     EXPECT_EQ(steps->currentIndex(), 0);
     EXPECT_FALSE(Prior(*host)->isEnabled());
     QPointer<TfmBase> first = host->Frame();
     ASSERT_TRUE(qobject_cast<TfmSystemID*>(first));
 
-    // Rooms have no frame in this program yet: the step shows an empty panel.
+    // Rooms have no frame in this test program: the step says so.
     Next(*host)->click();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(host->Frame(), nullptr);
+    QLabel* reason = Child<QLabel>(*host, "lblNoPage");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), LangText("SYS_MSG_0079"));
     EXPECT_EQ(host->Step(), 1);
     EXPECT_EQ(steps->currentIndex(), 1);
     EXPECT_EQ(host->windowTitle(), "Base Setting: Step 2");
@@ -140,6 +156,7 @@ TEST_P(FrameHostTest, BaseSettingWizardWalksItsTwelveStepsAndFinishesWithNext)
 
     Prior(*host)->click();
     EXPECT_EQ(host->Step(), 0);
+    EXPECT_EQ(host->findChild<QLabel*>("lblNoPage"), nullptr);  // the frame is back
     EXPECT_FALSE(Prior(*host)->isEnabled());
     EXPECT_EQ(Prior(*host)->text(), LangText("BEGIN_STEP"));
     EXPECT_TRUE(qobject_cast<TfmSystemID*>(host->Frame()));
@@ -158,9 +175,9 @@ TEST_P(FrameHostTest, DebugLockWizardShowsTheCardPagesInItsOrder)
 {
     TProbeCardFrame card;
     auto host = Open(15);
-    EXPECT_EQ(host->size(), QSize(490, 500));
+    EXPECT_EQ(host->size(), OpenSize(*host, {760, 600}));
     ASSERT_EQ(Steps(*host)->count(), 8);
-    EXPECT_EQ(Steps(*host)->itemText(3), "4 | Lock No. Card");
+    EXPECT_EQ(Steps(*host)->itemText(3), QChar(0x2007) + QString("4 | Lock No. Card"));
     EXPECT_EQ(TProbeFrame::page, 0);
 
     const int pages[] = {0, 1, 3, 2, 4, 5, 10, 9};
@@ -203,16 +220,16 @@ TEST_P(FrameHostTest, SinglePagesByTag)
         const char* title;
         int cardPage;  // -1: not the card frame
     } cases[] = {
-        {13, {490, 465}, "Operator", -1},
-        {27, {490, 500}, "Time Card", 3},
-        {31, {490, 500}, "Terminating Card", 12},
-        {36, {490, 500}, "Multi-function Card", 4},
-        {41, {490, 500}, "Access Record", 8},
+        {13, {900, 560}, "Operator", -1},
+        {27, {760, 600}, "Time Card", 3},
+        {31, {760, 600}, "Terminating Card", 12},
+        {36, {760, 600}, "Multi-function Card", 4},
+        {41, {760, 600}, "Access Record", 8},
     };
     for (const auto& c : cases) {
         TProbeFrame::page = -1;
         auto host = Open(c.tag);
-        EXPECT_EQ(host->size(), c.size) << c.tag;
+        EXPECT_EQ(host->size(), OpenSize(*host, c.size)) << c.tag;
         EXPECT_EQ(host->windowTitle(), c.title) << c.tag;
         EXPECT_FALSE(Prior(*host)->isVisible()) << c.tag;
         EXPECT_FALSE(Next(*host)->isVisible()) << c.tag;
@@ -241,6 +258,10 @@ TEST_P(FrameHostTest, LanguageWithoutStepNumberShowsNoFrame)
         auto host = Open(tag);
         EXPECT_EQ(host->Frame(), nullptr) << tag;
         EXPECT_FALSE(Next(*host)->isVisible()) << tag;
+        // ... and says why, instead of an empty window with Cancel alone.
+        QLabel* reason = host->findChild<QLabel*>("lblNoPage");
+        ASSERT_NE(reason, nullptr) << tag;
+        EXPECT_EQ(reason->text(), LangText("SYS_MSG_0078")) << tag;
     }
     auto host = Open(11);
     EXPECT_EQ(host->windowTitle(), "Base Setting");
@@ -337,3 +358,19 @@ TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
 }
 
 #include "tFrameHost.moc"
+
+TEST_P(FrameHostTest, OpensAsLeftLastTimeAndCanBeResized)
+{
+    {
+        auto host = Open(13);
+        EXPECT_TRUE(host->isSizeGripEnabled());
+        EXPECT_LT(host->minimumWidth(), 490);  // nothing holds it at one size
+        host->resize(640, 480);
+        host->Cancel();
+    }
+    EXPECT_EQ(TIniFile(home.File("Setup.ini")).ReadString("FrameHost", "SettingSize", ""), "640x480");
+    EXPECT_EQ(Open(13)->size(), QSize(640, 480));
+    EXPECT_EQ(Open(11)->size(), QSize(640, 480));  // the same kind of frames
+    TProbeCardFrame card;
+    EXPECT_EQ(Open(27)->size(), OpenSize(*Open(27), {760, 600}));  // the card pages keep their own
+}

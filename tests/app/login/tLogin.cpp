@@ -1,4 +1,5 @@
 // Login and password change against a real database.
+#include "app/uLoginThrottle.h"
 #include "app/uOperatorStore.h"
 #include "app/ui/ufrmChgPwd.h"
 #include "app/ui/ufrmLogin.h"
@@ -49,6 +50,7 @@ protected:
     {
         TfrmLogin local;
         TfrmLogin& d = dlg ? *dlg : local;
+        d.SetThrottle(&throttle);
         d.findChild<QLineEdit*>("edtOperCode")->setText(code);
         d.findChild<QLineEdit*>("edtOperPwd")->setText(password);
         d.findChild<QPushButton*>("bbtnLogin")->click();
@@ -58,6 +60,18 @@ protected:
     TTestHome home{true};
     TScriptedPrompter prompter;
     TdmMain dm;
+    // A clock that stands still and a wait that only counts: the attempts' waits are
+    // recorded, never waited out.
+    qint64 now = 0;
+    QList<qint64> waits;
+    QPushButton* watched = nullptr;  // whose state each wait records
+    QList<bool> enabledWhileWaiting;
+    TLoginThrottle throttle{[this] { return now; }, [this](qint64 ms) {
+                                waits << ms;
+                                if (watched)
+                                    enabledWhileWaiting << watched->isEnabled();
+                                now += ms;
+                            }};
 };
 ZV_BOTH_BACKENDS(LoginTest);
 }  // namespace
@@ -190,9 +204,14 @@ TEST_P(ChangePasswordTest, RulesAndMessages)
     prompter.Answer(mbYes);
     Change("old", "x", "x");
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
+    // An empty new password would let the code alone log in: refused.
+    prompter.Clear();
     prompter.Answer(mbYes);
-    Change("new", "", "");  // an empty password is accepted
-    EXPECT_EQ(TryLogin("C1", ""), QDialog::Accepted);
+    Change("new", "", "");
+    EXPECT_EQ(prompter.Texts(), QStringList({LangText("SYS_MSG_0021"), LangText("SYS_MSG_0071")}));
+    EXPECT_EQ(prompter.boxes.last().kind, TMsgKind::Warning);
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "new"));
+    EXPECT_EQ(TryLogin("C1", ""), QDialog::Rejected);
 }
 
 TEST_P(ChangePasswordTest, FailedUpdateShowsNoSuccess)
@@ -210,4 +229,42 @@ TEST_P(ChangePasswordTest, FailedUpdateShowsNoSuccess)
     Change("old", "new", "new");
     EXPECT_TRUE(prompter.Shown(LangText("DB_MSG_0001")) || prompter.Texts().join('|').contains(LangText("DB_MSG_0001")));
     EXPECT_FALSE(prompter.Shown(LangText("SYS_MSG_0024")));
+}
+
+// ---------------------------------------------------------------- wrong passwords cost time
+
+TEST(LoginThrottle, WaitsDoubleAfterThreeFailuresInARowUpToThirtySeconds)
+{
+    const qint64 expected[] = {0, 0, 0, 1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000};
+    for (int failures = 0; failures < int(std::size(expected)); ++failures)
+        EXPECT_EQ(TLoginThrottle::WaitAfter(failures), expected[failures]) << failures;
+
+    qint64 now = 0;
+    TLoginThrottle t([&now] { return now; }, [](qint64) {});
+    for (int i = 0; i < 4; ++i)
+        t.Failed();
+    EXPECT_EQ(t.PendingWait(), 2000);
+    now += 1500;  // time spent typing counts towards the wait
+    EXPECT_EQ(t.PendingWait(), 500);
+    now += 600;
+    EXPECT_EQ(t.PendingWait(), 0);
+    t.Succeeded();
+    t.Failed();
+    EXPECT_EQ(t.PendingWait(), 0);  // a success starts the count again
+}
+
+TEST_P(LoginTest, RepeatedWrongPasswordsMakeEachFurtherAttemptWaitLonger)
+{
+    const QString code = Settings().DefaultOperator;
+    TfrmLogin dlg;
+    watched = dlg.findChild<QPushButton*>("bbtnLogin");
+    for (int attempt = 1; attempt <= 6; ++attempt)
+        EXPECT_NE(TryLogin(code, "guess", &dlg), QDialog::Accepted) << attempt;
+    EXPECT_EQ(waits, (QList<qint64>{1000, 2000, 4000}));
+    // The right password waits its turn as well, then logs in and clears the count.
+    EXPECT_EQ(TryLogin(code, code, &dlg), QDialog::Accepted);
+    EXPECT_EQ(waits.last(), 8000);
+    EXPECT_EQ(throttle.FailuresInARow(), 0);
+    // Login could not be pressed again while an attempt waited.
+    EXPECT_EQ(enabledWhileWaiting, QList<bool>(4, false));
 }

@@ -1,6 +1,7 @@
 // The About box and the splash window.
 #include "app/ui/ufrmAbout.h"
 #include "app/ui/ufrmFlash.h"
+#include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "tests/app/main/tMainFixture.h"
 
@@ -76,6 +77,19 @@ TEST(Splash, LoadsTheConfiguredPictureOrKeepsTheBuiltInOne)
         ASSERT_FALSE(shown.isNull()) << c.flash.toStdString();
         EXPECT_EQ(shown.toImage().pixelColor(10, 10) == QColor(Qt::red), c.custom) << c.flash.toStdString();
         EXPECT_EQ(flash.imgFlash->geometry(), flash.rect());
+    }
+}
+
+TEST(Splash, SpeaksTheActiveLanguageOnly)
+{
+    TTestHome home(true);
+    for (const char* file : {"Chinese.ini", "English.ini"}) {
+        home.UseLanguage(file);
+        TfrmFlash flash;
+        flash.show();
+        EXPECT_EQ(flash.lblSubtitle->text(), LangText("SYS_MSG_0080")) << file;
+        EXPECT_EQ(flash.lblStarting->text(), LangText("SYS_MSG_0081")) << file;
+        EXPECT_TRUE(flash.lblSubtitle->isVisible()) << file;
     }
 }
 }  // namespace

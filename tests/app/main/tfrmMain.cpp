@@ -213,6 +213,9 @@ TEST_P(HotelTest, AFailedQueryShowsTheErrorAndLeavesTheListEmpty)
     ASSERT_EQ(prompter->boxes.size(), 1);
     EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
     EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText("DB_MSG_0002")));
+    // An empty list after a failed read is not an empty hotel.
+    EXPECT_EQ(Panel(3), LangText("DB_MSG_0012"));
+    EXPECT_FALSE(Panel(3).contains("0 room(s)"));
 }
 
 // Floor captions when "DB_MSG_0034" is not a usable text.

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -392,7 +394,12 @@ TEST_P(MainActionsTest, HelpOpensTheFileOfTheLanguageWhenItExists)
     Show();
     TUrlCatcher catcher({"file"});
     Action("actHelp")->trigger();
-    EXPECT_TRUE(catcher.urls.isEmpty());  // no help files yet
+    EXPECT_TRUE(catcher.urls.isEmpty());  // no help files yet: said, not silent
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_EQ(prompter->boxes.first().kind, TMsgKind::Error);
+    EXPECT_TRUE(prompter->boxes.first().text.contains(home->File("help/zuVuri_en.html")))
+        << prompter->boxes.first().text.toStdString();
+    prompter->Clear();
     home->WriteFile("help/zuVuri.html", "<html></html>");
     home->WriteFile("help/zuVuri_en.html", "<html></html>");
     Action("actHelp")->trigger();
@@ -401,5 +408,55 @@ TEST_P(MainActionsTest, HelpOpensTheFileOfTheLanguageWhenItExists)
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0].toLocalFile(), home->File("help/zuVuri_en.html"));
     EXPECT_EQ(catcher.urls[1].toLocalFile(), home->File("help/zuVuri.html"));
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join('|').toStdString();
+
+    // No browser could be started: the error names the file.
+    main->OpenUrl = [](const QUrl&) { return false; };
+    Action("actHelp")->trigger();
+    EXPECT_EQ(prompter->Texts(), QStringList{LangFormat(LangText("SYS_MSG_0076"), {home->File("help/zuVuri.html")})});
+}
+
+// Records the application's display name at each change of the window's title: Qt
+// adds that name to the title the desktop shows, as it stands at the change.
+class TTitleWatch : public QObject {
+public:
+    explicit TTitleWatch(QWidget* w) : m_w(w) { w->installEventFilter(this); }
+    QStringList seen;  // "title | display name"
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_w && e->type() == QEvent::WindowTitleChange)
+            seen << m_w->windowTitle() + " | " + QGuiApplication::applicationDisplayName();
+        return false;
+    }
+
+private:
+    QWidget* m_w;
+};
+
+TEST_P(MainActionsTest, TheTitleAfterALanguageSwitchIsInThatLanguageAlone)
+{
+    TfrmMain& w = Show();
+    TTitleWatch watch(&w);
+    w.mmiLanguage->findChild<QAction*>("miLanguage0")->trigger();
+    const QString chinese = w.windowTitle();
+    ASSERT_FALSE(watch.seen.isEmpty());
+    EXPECT_EQ(watch.seen.last(), chinese + " | " + chinese);
+    watch.seen.clear();
+    w.mmiLanguage->findChild<QAction*>("miLanguage1")->trigger();
+    ASSERT_FALSE(watch.seen.isEmpty());
+    EXPECT_EQ(watch.seen.last(), w.windowTitle() + " | " + w.windowTitle());
+}
+
+TEST_P(MainActionsTest, ListColumnsAreWideEnoughForTheirCaptionsInEitherLanguage)
+{
+    TfrmMain& w = Show();
+    for (const char* language : {"miLanguage0", "miLanguage1"}) {
+        w.mmiLanguage->findChild<QAction*>(language)->trigger();
+        const QHeaderView* header = w.lvMain->ReportView()->header();
+        for (int i = 0; i < header->count(); ++i)
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << language << " " << i;
+    }
 }
 }  // namespace

@@ -83,7 +83,7 @@ TEST_P(OperatorAdminTest, AnUnreadableOperatorTableIsAFailureNotAnUnknownCode)
     TOperatorRow row;
     EXPECT_EQ(TOperatorStore::Find(code, &row), TOperatorFind::Failed);
     EXPECT_EQ(TOperatorAdmin::Modify(code, "Night desk", QString(60, '1')), TOperatorEdit::Failed);
-    EXPECT_EQ(TOperatorAdmin::Delete(code), TOperatorEdit::Failed);
+    EXPECT_EQ(TOperatorAdmin::Delete(code, QString()), TOperatorEdit::Failed);
     QString popedom;
     EXPECT_EQ(TOperatorStore::CheckLogin(code, code, &row, &popedom), TLoginCheck::Failed);
     EXPECT_EQ(StoredNames(), QStringList(code));

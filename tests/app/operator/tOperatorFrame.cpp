@@ -1,6 +1,7 @@
 // The operator frame against a real database and the main window's real menu and
 // action list: adding, changing and removing operators, the permission tree, and
 // what an added operator may do after logging in.
+#include "app/uLoginThrottle.h"
 #include "app/uOperatorAdmin.h"
 #include "app/uOperatorStore.h"
 #include "app/uPopedomTree.h"
@@ -85,10 +86,13 @@ protected:
     }
 
     void Press(const char* button) { Child<QPushButton>(button)->click(); }
+    // The logins of a test never wait for earlier failures.
+    TLoginThrottle throttle{[] { return qint64(0); }, [](qint64) {}};
 
     bool Login(const QString& code, const QString& password)
     {
         TfrmLogin dlg;
+        dlg.SetThrottle(&throttle);
         dlg.findChild<QLineEdit*>("edtOperCode")->setText(code);
         dlg.findChild<QLineEdit*>("edtOperPwd")->setText(password);
         dlg.findChild<QPushButton*>("bbtnLogin")->click();
@@ -243,7 +247,9 @@ TEST_P(OperatorFrameTest, AddedOperatorLogsInWithHisCodeAndRunsOnlyWhatWasTicked
     Tick("actGuestCard");
     Type("Op7", "Night Desk");
     Press("bbtnAdd");
-    ASSERT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
+    // The frame tells how the new operator logs in the first time.
+    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0074"), {"Op7"})});
+    prompter.Clear();
     EXPECT_TRUE(IsPasswordHash(Row("Op7").password));
     EXPECT_EQ(Child<QTableView>("dbgOperator")->currentIndex().data().toString(), "Op7");
 
@@ -306,6 +312,8 @@ TEST_P(OperatorFrameTest, RefusalsAndModify)
         {"Op8", "NIGHT DESK", "bbtnAdd", "SYS_MSG_0032"},  // name taken, other letter case
         {"Nobody", "x", "bbtnModify", "SYS_MSG_0033"},
         {"Nobody", "x", "bbtnDelete", "SYS_MSG_0033"},
+        {"", "Blank Code", "bbtnAdd", "SYS_MSG_0075"},
+        {"Op9", "   ", "bbtnAdd", "SYS_MSG_0075"},
     };
     for (const auto& r : refusals) {
         prompter.Clear();
@@ -353,7 +361,7 @@ TEST_P(OperatorFrameTest, QuotesAndNonAsciiAreStoredAndFoundExactly)
     const QString name = QString::fromUtf8("D'Arcy \"Zi\" 王五; --");
     Type("Ok7", name);
     Press("bbtnAdd");
-    ASSERT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
+    ASSERT_EQ(prompter.Texts(), QStringList{LangFormat(LangText("SYS_MSG_0074"), {"Ok7"})});
     EXPECT_EQ(Row("Ok7").name, name);
     const QString odd = QString::fromUtf8("O'x\u00e9");
     ASSERT_EQ(TOperatorAdmin::Add(odd, QString::fromUtf8("Émile 'E'"), kAllGranted), TOperatorEdit::Ok);
@@ -388,14 +396,20 @@ TEST_P(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStar
 {
     Type("Op7", "Night Desk");
     Press("bbtnAdd");
+    prompter.Clear();
+    const int operators = OperatorCount();
     QTableView* grid = Child<QTableView>("dbgOperator");
     while (grid->model()->rowCount() > 0) {
         grid->setCurrentIndex(grid->model()->index(0, 0));
         frame->ShowCurrentRow();
+        prompter.Answer(mbYes);
         Press("bbtnDelete");
     }
     EXPECT_EQ(OperatorCount(), 0);
-    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
+    // Only the questions of the deletes (nobody is logged in here).
+    EXPECT_EQ(prompter.boxes.size(), operators) << prompter.Texts().join('|').toStdString();
+    for (const TMessageRequest& box : prompter.boxes)
+        EXPECT_EQ(box.kind, TMsgKind::Question);
 
     // The next start: a new connection to the same database, then the default rows.
     frame.reset();
@@ -404,4 +418,36 @@ TEST_P(OperatorFrameTest, DeletingEveryOperatorBringsTheDefaultBackAtTheNextStar
     const QString code = Settings().DefaultOperator;
     EXPECT_TRUE(Login(code, code));
     EXPECT_EQ(Globals().CurrentPopedom, kAllGranted);
+}
+
+TEST_P(OperatorFrameTest, TheLoggedInOperatorCannotDeleteItselfAndEveryDeleteAsks)
+{
+    Type("Op7", "Night Desk");
+    Press("bbtnAdd");
+    Globals().CurrentOperatorCode = "op7";  // logged in, typed in other letter case
+    prompter.Clear();
+    Type("Op7", "Night Desk");
+    Press("bbtnDelete");
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0073")});  // refused before any question
+    EXPECT_EQ(TOperatorAdmin::Delete("OP7", "op7"), TOperatorEdit::LoggedIn);
+    EXPECT_EQ(OperatorCount(), 2);
+
+    Globals().CurrentOperatorCode = Settings().DefaultOperator;
+    prompter.Clear();
+    Press("bbtnDelete");  // No, the default answer
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes.first().kind, TMsgKind::Question);
+    EXPECT_EQ(prompter.boxes.first().defaultButton, mbNo);
+    EXPECT_EQ(prompter.boxes.first().text, LangFormat(LangText("SYS_MSG_0072"), {"Op7 | Night Desk"}));
+    EXPECT_EQ(OperatorCount(), 2);
+    prompter.Answer(mbYes);
+    Press("bbtnDelete");
+    EXPECT_EQ(OperatorCount(), 1);
+    // No operator is left chosen: a second click deletes nobody.
+    EXPECT_EQ(Child<QLineEdit>("edtOperCode")->text(), "");
+    EXPECT_EQ(Child<QTableView>("dbgOperator")->currentIndex().row(), -1);
+    prompter.Clear();
+    Press("bbtnDelete");
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0033")});
+    EXPECT_EQ(OperatorCount(), 1);
 }

@@ -73,12 +73,19 @@ TEST_P(FirstStartTest, EmptyFolderToMainWindow)
         ini.WriteString("DataBase", "MsSQL", database.ServerName());
         ASSERT_TRUE(ini.UpdateFile());
         QFile::copy(BuildHomePath("diZora56.dat"), home.File("diZora56.dat"));
+        // With a settings file there already, the named database is made after asking.
+        prompter.Answer(mbYes);
     }
 
     TdmMain dm;
     dm.LoginDialogHook = [this] { return AnswerDatabaseDialog(); };
     ASSERT_TRUE(dm.Create()) << prompter.Texts().join(" | ").toStdString();
     EXPECT_TRUE(dialogShown);
+    if (Server()) {
+        ASSERT_EQ(prompter.boxes.size(), 1) << prompter.Texts().join(" | ").toStdString();
+        EXPECT_EQ(prompter.boxes[0].text, LangText("DB_MSG_0009") + "\n" + database.ServerName());
+        prompter.Clear();
+    }
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join(" | ").toStdString();
 
     // Setup.ini holds the saved keys only (plus the administrator's database name).

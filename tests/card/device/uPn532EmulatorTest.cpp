@@ -65,7 +65,10 @@ TEST_F(Pn532Emulator, SelectsTheCardWithItsUidAndSakAndHaltsItAfterAFailedAuthen
 {
     ASSERT_EQ(Select(), 1);
     EXPECT_EQ(m_target.nti.nai.btSak, 0x08);
-    ASSERT_EQ(m_target.nti.nai.szUidLen, 4u);
+    // libnfc packs its target structure: the length is read by value, never bound to a
+    // reference (it is not aligned).
+    const size_t uidLength = m_target.nti.nai.szUidLen;
+    ASSERT_EQ(uidLength, 4u);
     EXPECT_EQ(memcmp(m_target.nti.nai.abtUid, m_uid, 4), 0);
 
     EXPECT_EQ(Auth(4, 0xFF), 0);

@@ -103,3 +103,20 @@ TEST(CardDecode, DumpOfOtherSizeIsRefused)
     EXPECT_FALSE(ReadImageOfDump(QByteArray(1024, '\0'), 3, 12, image.data()));
     EXPECT_EQ(image[0], 0x5A);
 }
+
+// Sectors of a 4K card are valid settings, but a 1K dump has no blocks beyond 63: the
+// header (L-1..L+1) and the lift area (Lf..Lf+2) must lie on the dump itself.
+TEST(CardDecode, AreasBeyondTheDumpAreRefused)
+{
+    std::vector<uint8_t> image(kReadImageSize, 0x5A);
+    struct TCase { int size, lock, lift; bool fits; };
+    const TCase cases[] = {
+        {1024, 161, 12, false}, {4096, 161, 12, true},  // the header in sector 40 of a 4K card
+        {1024, 9, 128, false},  {4096, 9, 128, true},   // the lift area in a large sector
+        {1024, 62, 12, false},  {1024, 61, 12, true},   // the last data blocks of a 1K card
+        {1024, 9, 60, true},    {1024, 9, 61, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReadImageOfDump(QByteArray(c.size, '\0'), c.lock, c.lift, image.data()), c.fits)
+            << c.size << " " << c.lock << " " << c.lift;
+}

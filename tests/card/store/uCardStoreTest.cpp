@@ -78,9 +78,21 @@ TEST_P(CardStore, BlacklistInCardOrder)
     QStringList order;
     for (const TBlacklistRow& r : rows) order << QString("%1/%2/%3").arg(r.CardType).arg(r.CardNo).arg(r.SubNo);
     EXPECT_EQ(order, QStringList({"25/7/0", "25/7/2", "25/300/1", "28/1/0", "34/5/0", "34/5/1"}));
+
+    // A terminating card reads only the entries it carries, and the count of all.
+    int total = -1;
+    ASSERT_EQ(store.ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
+    EXPECT_EQ(total, 6);
+    order.clear();
+    for (const TBlacklistRow& r : rows) order << QString("%1/%2/%3").arg(r.CardType).arg(r.CardNo).arg(r.SubNo);
+    EXPECT_EQ(order, QStringList({"25/7/0", "25/7/2", "25/300/1", "28/1/0"}));
+
     db.Run("delete from zqBlackList");
     ASSERT_EQ(store.ReadBlacklist(rows), TCardStoreRead::Read);
     EXPECT_TRUE(rows.isEmpty());
+    ASSERT_EQ(store.ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(total, 0);
 }
 
 // Both section tables in number order, the codes as stored (the encoder trims them).
@@ -147,7 +159,12 @@ TEST_P(CardStore, FailedReadIsAFailure)
     const Row rows[] = {
         {"zqLift_ctrldoors", [&](const TCardStore& s) { masks.Masks[0] = "1"; return s.ReadLiftMasks(257, 8, masks); }},
         {"zqLift", [&](const TCardStore& s) { lift.Found = true; return s.ReadSettingCardLift(1, lift); }},
-        {"zqBlackList", [&](const TCardStore& s) { return s.ReadBlacklist(blacklist); }},
+        {"zqBlackList",
+         [&](const TCardStore& s) {
+             int total = 0;
+             const TCardStoreRead carried = s.ReadCardBlacklist(76, blacklist, total);
+             return carried == TCardStoreRead::Read ? s.ReadBlacklist(blacklist) : carried;
+         }},
         {"zqTimeSection", [&](const TCardStore& s) { sections = {{1, "x"}}; return s.ReadTimeSections(sections); }},
         {"zqRoomSection", [&](const TCardStore& s) { sections = {{1, "x"}}; return s.ReadRoomSections(sections); }},
         {"zqSysdata", [&](const TCardStore& s) { return s.ReadSystemKeys(keys); }},

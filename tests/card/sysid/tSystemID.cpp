@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         Settings().MsAccess = home.File("hotel.db");
+        dm.AllowNewDatabase(home.File("hotel.db"));
         ASSERT_TRUE(dm.ConnectDatabase(0));
         Globals().CurrentOperatorCode = "Op7";
         dm.LoadSystemData();

@@ -1,7 +1,9 @@
 #include "config/uLanguage.h"
+#include "config/uQtTranslations.h"
 #include "config/uSettings.h"
 #include "tests/common/uTestHome.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,39 @@ TEST(LanguageList, NoFolderMeansBareKeys)
     EXPECT_TRUE(LanguageList().isEmpty());
     LoadMessageTable();
     EXPECT_EQ(LangText("SYS_MSG_0025"), "SYS_MSG_0025");
+}
+
+TEST(LanguageList, AFolderWithoutLanguageFilesUsesTheBuiltInOnesWhenAllowed)
+{
+    TTestHome home;
+    AllowBuiltInLanguages(true);
+    LoadLanguageList();
+    EXPECT_EQ(LanguageList(), QStringList({":/lang/Chinese.ini", ":/lang/English.ini"}));
+    EXPECT_TRUE(UsingBuiltInLanguages());
+    LanguageIndex() = 1;
+    LoadMessageTable();
+    EXPECT_EQ(LangText("DB_MSG_0038"), "%d room(s)");
+    // A folder's own file always wins over the built-in ones.
+    home.WriteFile("Language/Deutsch.ini", "[Info]\nLanguage=Deutsch\n");
+    LoadLanguageList();
+    EXPECT_EQ(ListedNames(), QStringList{"Deutsch.ini"});
+    EXPECT_FALSE(UsingBuiltInLanguages());
+    AllowBuiltInLanguages(false);
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowTheActiveLanguage)
+{
+    TTestHome home(true);
+    const QString yes = QStringLiteral("&Yes");
+    home.UseLanguage("Chinese.ini");
+    EXPECT_EQ(LoadedQtLocale(), "zh_CN");
+    const QString chinese = QCoreApplication::translate("QPlatformTheme", "&Yes");
+    EXPECT_NE(chinese, yes) << "qtbase_zh_CN.qm (Debian qt6-translations-l10n) is missing";
+    home.UseLanguage("English.ini");
+    EXPECT_EQ(LoadedQtLocale(), "");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+    EXPECT_EQ(QtLocaleOf(home.File("Language/English.ini")), "en");
+    EXPECT_EQ(QtLocaleOf("/nowhere/Chinese.ini"), "zh_CN");
 }
 
 TEST(LangText, LookUpRules)

@@ -59,6 +59,20 @@ TEST(GeneralDialog, BuildsItsPagesAndControls)
     EXPECT_EQ(port->itemText(0), "COM1 (/dev/ttyUSB0)");
 }
 
+TEST(GeneralDialog, ConnectionOpensTheCommunicationPageInTheActiveLanguage)
+{
+    TTestHome home(true);
+    home.UseLanguage("Chinese.ini");
+    TfrmGeneral form;
+    form.ShowCommunicationPage();
+    form.show();
+    EXPECT_EQ(Child<QTabWidget>(form, "pcCOM")->currentWidget()->objectName(), "tsComm");
+    auto* models = Child<QComboBox>(form, "cbReaderModel");
+    EXPECT_EQ(models->itemText(0), LangText("READER_MODEL_0"));
+    EXPECT_EQ(models->itemText(1), LangText("READER_MODEL_1"));
+    EXPECT_NE(models->itemText(0), "Virtual encoder (card files)");
+}
+
 TEST(GeneralDialog, ShowStartsFromTheFileNotFromMemory)
 {
     TTestHome home;
@@ -184,20 +198,21 @@ TEST(GeneralDialog, TimeTextsFromTheFile)
     }
 }
 
-// A reader model or port the lists do not hold (written by hand, or by a newer
-// version) is kept as it is rather than saved as -1.
-TEST(GeneralDialog, UnknownReaderValuesAreKept)
+// A reader model or port outside the lists (written by hand) is pulled into them as
+// the settings load, so the dialog shows and saves a model and a port that exist.
+TEST(GeneralDialog, OutOfRangeReaderValuesArePulledIntoTheLists)
 {
     TTestHome home;
-    home.WriteFile("Setup.ini", "[Reader]\nType=5\nPort=9\n");
+    home.WriteFile("Setup.ini", "[Reader]\nType=5\nPort=-1\n");
     TScriptedPrompter prompter;
     TfrmGeneral form;
     form.show();
-    EXPECT_EQ(Child<QComboBox>(form, "cbReaderModel")->currentIndex(), -1);
+    EXPECT_EQ(Child<QComboBox>(form, "cbReaderModel")->currentIndex(), 1);
+    EXPECT_EQ(Child<QComboBox>(form, "cbPort")->currentIndex(), 0);
     Child<QPushButton>(form, "bbtnOK")->click();
     const TIniFile ini(home.File("Setup.ini"));
-    EXPECT_EQ(ini.ReadString("Reader", "Type", "?"), "5");
-    EXPECT_EQ(ini.ReadString("Reader", "Port", "?"), "9");
+    EXPECT_EQ(ini.ReadString("Reader", "Type", "?"), "1");
+    EXPECT_EQ(ini.ReadString("Reader", "Port", "?"), "0");
 }
 
 TEST(GeneralDialog, AFileThatCannotBeWrittenIsReportedNotConfirmed)

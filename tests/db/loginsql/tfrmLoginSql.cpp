@@ -215,11 +215,28 @@ TEST(LoginSqlDialog, ExitSavesNothing)
 {
     TTestHome home;
     TdmMain dm;
+    const QString before = Settings().LoginUID;
     TfrmLoginSql form;
     form.show();
     Child<QLineEdit>(form, "edtLoginName")->setText("someone");
     Child<QPushButton>(form, "bbtnExit")->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(QFileInfo::exists(home.File("Setup.ini")));
-    EXPECT_EQ(Settings().LoginUID, "sa");
+    EXPECT_EQ(Settings().LoginUID, before);
+}
+
+TEST(LoginSqlDialog, ServerPageOffersALocalPostgreSqlServerAndNoBuiltInPassword)
+{
+    TTestHome home;
+    TfrmLoginSql form;
+    form.show();
+    // Nothing of another server product: no choice of its versions.
+    EXPECT_FALSE(Child<QComboBox>(form, "cbSqlServerType")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(form, "lblSqlServerType")->isVisible());
+    EXPECT_EQ(Child<QComboBox>(form, "cbSQLServer")->currentText(), "localhost");
+    const QString user = qEnvironmentVariable("USER").trimmed();
+    EXPECT_EQ(Child<QLineEdit>(form, "edtLoginName")->text(), user.isEmpty() ? QString("postgres") : user);
+    // The built-in default password stays in the settings, never in the edit.
+    ASSERT_FALSE(Settings().LoginPWD.isEmpty());
+    EXPECT_EQ(Child<QLineEdit>(form, "edtPassword")->text(), "");
 }

@@ -196,6 +196,57 @@ TEST_P(FillTest, RoomComboHasBuildingsFloorsAndRoomsInCodeOrder)
     EXPECT_EQ(combo.Text().section('|', 1).trimmed(), "770");
 }
 
+// A hotel of more rooms than a picker builds at once: floors come up without their
+// rooms, which are made (the same nodes) when the floor opens or a room is searched.
+TEST_P(FillTest, LargeHotelPickerMakesEachFloorsRoomsWhenNeeded)
+{
+    Run("insert into zqBlock(block_no, block_name) values(?, ?)", {1, "North"});
+    {
+        TTransaction t;
+        // Inserted from the top floor down: the picker still lists floors and rooms in order.
+        for (int floor = 3; floor >= 1; --floor)
+            for (int room = 700; room >= 1; --room)
+                AddRoom(1, floor, QString("001%1%2%3").arg(floor, 3, 10, QChar('0')).arg(room, 3, 10, QChar('0')).arg("000"),
+                        QString("%1-%2").arg(floor).arg(room, 3, 10, QChar('0')), floor * 1000 + room);
+        ASSERT_TRUE(t.Commit());
+    }
+    TTreeCombo combo;
+    ASSERT_TRUE(FillRoomCombo(&combo));
+    QTreeWidget* tree = combo.Tree();
+    QTreeWidgetItem* north = tree->topLevelItem(0);
+    ASSERT_EQ(Children(north), std::vector<TNode>({{"1", "1", "1", 25, 25}, {"2", "1", "2", 25, 25}, {"3", "1", "3", 25, 25}}));
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(north->child(f)->childCount(), 0);
+        EXPECT_EQ(north->child(f)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    }
+
+    // Searching a room makes its floor's rooms and picks it.
+    combo.SetText("2-350 | 2350");
+    ASSERT_NE(combo.SelectedItem(), nullptr);
+    EXPECT_EQ(NodeOf(combo.SelectedItem()), (TNode{"2-350 | 2350", "1", "001002350000", 26, 26}));
+    QTreeWidgetItem* second = north->child(1);
+    ASSERT_EQ(second->childCount(), 700);
+    EXPECT_EQ(NodeOf(second->child(0)), (TNode{"2-001 | 2001", "1", "001002001000", 26, 26}));
+    EXPECT_EQ(second->child(349), combo.SelectedItem());
+    EXPECT_EQ(second->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(north->child(0)->childCount(), 0);
+
+    // Opening a floor in the drop-down makes its rooms once.
+    tree->expandItem(north->child(2));
+    ASSERT_EQ(north->child(2)->childCount(), 700);
+    EXPECT_EQ(north->child(2)->child(699)->text(0), "3-700 | 3700");
+    tree->collapseItem(north->child(2));
+    tree->expandItem(north->child(2));
+    EXPECT_EQ(north->child(2)->childCount(), 700);
+
+    // Rooms of a removed floor are no longer found; no text names no node.
+    delete north->child(0);
+    EXPECT_EQ(combo.FindCaption("1-005 | 1005"), nullptr);
+    EXPECT_EQ(combo.FindCaption("nothing"), nullptr);
+    EXPECT_EQ(combo.SecondString(), "001002350000");
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+}
+
 TEST_P(FillTest, StaffComboGroupsStaffUnderTheirDepartments)
 {
     InsertHotel();

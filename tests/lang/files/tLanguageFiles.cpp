@@ -48,6 +48,7 @@ QStringList MessageKeys()
          << Numbered(c, 1000, 1008) << Numbered(c, 1010, 1016) << Listed(c, {1018}) << Numbered(c, 1020, 1027)
          << Listed(c, {1050, 1060, 1062, 1065, 1069, 1070, 1071, 1072, 1073, 1080, 1081, 1082})
          << Listed(c, {2000, 2001, 2002, 2003, 2006, 2007, 2010, 2011, 2012, 2013, 2014});
+    keys << Numbered("RPT_MSG_", 1, 7);
     for (int t = 21; t <= 36; ++t)
         keys << QStringLiteral("CARD_TYPE_%1").arg(t);
     for (int t : {40, 41, 42, 43, 50})
@@ -56,6 +57,9 @@ QStringList MessageKeys()
                           "GENERAL", "APARTMENT"})
         keys << QStringLiteral("ROOM_") + w;
     keys << "BEGIN_STEP" << "PRIOR_STEP" << "NEXT_SETP" << "END_STEP";
+    // The program's own: delete questions, refusals, the shell's notes, reader models.
+    keys << Numbered("SYS_MSG_", 51, 52) << Numbered("SYS_MSG_", 71, 81) << Numbered("DB_MSG_", 3001, 3004) << Numbered("DB_MSG_", 3010, 3018)
+         << Listed("DB_MSG_", {3020, 3021}) << "READER_MODEL_0" << "READER_MODEL_1";
     for (int i = 0; i <= 11; ++i)
         keys << QStringLiteral("Base.Items[%1]").arg(i);
     for (int i = 0; i <= 7; ++i)
@@ -84,6 +88,22 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_1018", "%d"},     // lock number
         {"CARD_MSG_1027", "%s"},     // room name
         {"CARD_MSG_1050", "%s"},     // query card part letter
+        {"SYS_MSG_0072", "%s"},      // operator to delete
+        {"SYS_MSG_0074", "%s"},      // operator code added
+        {"SYS_MSG_0076", "%s"},      // help file
+        {"DB_MSG_3001", "%d%d"},     // rooms and lifts of a building
+        {"DB_MSG_3002", "%d"},       // rooms of a room type
+        {"DB_MSG_3003", "%d"},       // employees of a department
+        {"DB_MSG_3004", "%d"},       // inner rooms of an apartment
+        {"DB_MSG_3010", "%s"},       // building to delete
+        {"DB_MSG_3011", "%s"},       // room type to delete
+        {"DB_MSG_3012", "%s"},       // room to delete
+        {"DB_MSG_3013", "%s"},       // common door to clear
+        {"DB_MSG_3014", "%s"},       // apartment room to delete
+        {"DB_MSG_3015", "%s%s"},     // section lines, section
+        {"DB_MSG_3016", "%s"},       // department to delete
+        {"DB_MSG_3017", "%s"},       // employee to delete
+        {"DB_MSG_3018", "%s"},       // lift to delete
     };
     return table;
 }

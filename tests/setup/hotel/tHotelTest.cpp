@@ -93,7 +93,9 @@ protected:
         QTableView* types = Get<QTableView>("dbgRoomType");
         types->setCurrentIndex(types->model()->index(1, 0));
         emit types->clicked(types->currentIndex());
+        db.prompter->Answer(mbYes);
         Press("bbtnDelete");
+        db.prompter->Clear();  // the question of the delete
 
         Open<TfmRoom>(TfmRoom::pgRoom);
         for (int block = 0; block < 2; ++block) {

@@ -97,8 +97,14 @@ TEST_P(LiftFrameTest, LiftsTakeTheLowestFreeNumberAndItsAddresses)
     for (const char* name : {"Lift B", "Lift C", "Lift D", "Lift E"})
         AddLift(name);
     Find<QLineEdit>("edtLiftNo")->setText("3");
+    Click("bbtnDeleteLift");  // No, the default answer
+    EXPECT_EQ(Column("dbgLift", 0), QStringList({"1", "2", "3", "4", "5"}));
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteLift");
     EXPECT_EQ(Column("dbgLift", 0), QStringList({"1", "2", "4", "5"}));
+    EXPECT_EQ(db.Boxes(), QStringList(2, LangFormat(db.Msg("DB_MSG_3018"), {"Lift C"})));
+    EXPECT_EQ(Edit("edtLiftNo"), "");  // no lift is left chosen
+    db.prompter->Clear();
     AddLift("lift a");  // the name of lift 1 in other letter case
     EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_2000")}));
     AddLift(QString::fromUtf8("Ä'; --"));
@@ -135,12 +141,14 @@ TEST_P(LiftFrameTest, LiftsAreRenamedAndDeletedByNumber)
     EXPECT_EQ(Lift(2).value("lift_name").toString(), QString::fromUtf8("北 'W'"));
     EXPECT_EQ(Column("dbgLift", 1), QStringList({"East", QString::fromUtf8("北 'W'")}));
 
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteLift");
     EXPECT_TRUE(Lift(2).isEmpty());
     EXPECT_EQ(db.Rows("select * from zqLift_ctrldoors").size(), 1);  // the room's masks stay
-    Click("bbtnDeleteLift");  // lift 2 is gone
+    Click("bbtnDeleteLift");  // no lift is chosen any more
     Click("bbtnModifyLift");
-    EXPECT_EQ(db.Boxes().mid(2), QStringList({db.Msg("DB_MSG_2001"), db.Msg("DB_MSG_2001")}));
+    EXPECT_EQ(db.Boxes().mid(2), QStringList({LangFormat(db.Msg("DB_MSG_3018"), {QString::fromUtf8("北 'W'")}),
+                                              db.Msg("DB_MSG_2001"), db.Msg("DB_MSG_2001")}));
 }
 
 TEST_P(LiftFrameTest, ControlPageShowsAndSavesTheFloorsOfEachLift)

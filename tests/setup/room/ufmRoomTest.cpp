@@ -13,10 +13,13 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +43,12 @@ protected:
     QLineEdit* Edit(const char* name) { return Get<QLineEdit>(name); }
     QString Shown(const char* name) { return Get<TLabeledEdit>(name)->Text(); }
     void Press(const char* name) { Get<QPushButton>(name)->click(); }
+    // Delete, with Yes to its question.
+    void DeleteConfirmed()
+    {
+        db.prompter->Answer(mbYes);
+        Press("bbtnDelete");
+    }
     void Leave(QLineEdit* edit)
     {
         QFocusEvent out(QEvent::FocusOut);
@@ -130,7 +139,8 @@ TEST_P(RoomFrameTest, BuildingsTakeTheLowestFreeNumberAndUniqueNames)
     db.prompter->Clear();
     ClickRow("dbgBlock", 2);
     EXPECT_EQ(Edit("edtBlockName")->text(), names[2]);
-    Press("bbtnDelete");
+    DeleteConfirmed();
+    db.prompter->Clear();
     Edit("edtBlockName")->setText(QString::fromUtf8("北楼 süd"));  // the deleted name, other case
     Press("bbtnAdd");
     EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
@@ -164,7 +174,8 @@ TEST_P(RoomFrameTest, RoomTypesAndTheirRefusals)
 
     db.prompter->Clear();
     ClickRow("dbgRoomType", 0);
-    Press("bbtnDelete");  // Single
+    DeleteConfirmed();  // Single
+    db.prompter->Clear();
     Edit("edtRoomType")->setText("DOUBLE");
     Press("bbtnAdd");
     EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_0017")});
@@ -175,8 +186,9 @@ TEST_P(RoomFrameTest, RoomTypesAndTheirRefusals)
     db.Run("delete from zqRoomType");
     Edit("edtRoomType")->setText("Suite");
     Press("bbtnModify");
-    Press("bbtnDelete");
-    EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_0019"), db.Msg("DB_MSG_0019")}));
+    DeleteConfirmed();
+    EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_0019"), LangFormat(db.Msg("DB_MSG_3011"), {"Double"}),
+                                       db.Msg("DB_MSG_0019")}));
 }
 
 // ---------------------------------------------------------------- rooms
@@ -285,7 +297,7 @@ TEST_P(RoomFrameTest, RoomNumberLimitAndDuplicateRefusals)
     };
     const Case refusals[] = {
         {"1", "7", "TOP", "DB_MSG_0023"},  // names are unique without regard to case
-        {"", "7", "Seven", "DB_MSG_0026"},  // an emptied floor editor reads 0
+        {"", "7", "Seven", "DB_MSG_0029"},  // an emptied floor editor stays empty
         {"1", "7", "   ", "DB_MSG_0029"},
         {"0", "7", "Seven", "DB_MSG_0026"},  // floor 0 would not be a floor
     };
@@ -339,10 +351,12 @@ TEST_P(RoomFrameTest, ModifyKeepsTheKeyAndDeleteRemovesTheRow)
     EXPECT_TRUE(Room("000002009000").isEmpty());
 
     ClickRow("dbgRoom", 1);
-    Press("bbtnDelete");
+    DeleteConfirmed();
     EXPECT_TRUE(Room("000002002000").isEmpty());
     EXPECT_EQ(Column("dbgRoom", 2), QStringList{QString::fromUtf8("Ünter 'See'; --")});
-    EXPECT_EQ(Edit("edtRoom")->text(), QString::fromUtf8("Ünter 'See'; --"));  // refilled from the list
+    // No row is left current, so a second Delete has nothing to take.
+    EXPECT_EQ(Get<QTableView>("dbgRoom")->currentIndex().row(), -1);
+    EXPECT_EQ(Edit("edtRoom")->text(), "");
 
     db.Run("delete from zqRoom");
     db.prompter->Clear();
@@ -435,7 +449,11 @@ TEST_P(RoomFrameTest, CommonDoorStoresTheLockRangeOfItsRooms)
     }
 
     Pick("cbCommonDoor", "Lobby | 513");
-    Press("bbtnDelete");
+    db.prompter->Clear();
+    Press("bbtnDelete");  // No, the default answer: the door stays
+    EXPECT_EQ(db.Boxes(), QStringList{LangFormat(db.Msg("DB_MSG_3013"), {"Lobby"})});
+    EXPECT_EQ(Room("000002001000").value("lock_type").toInt(), 2);
+    DeleteConfirmed();
     door = Room("000002001000");
     EXPECT_EQ(door.value("lock_type").toInt(), 0);
     EXPECT_EQ(door.value("lock_range").toString(), "");
@@ -488,30 +506,144 @@ TEST_P(RoomFrameTest, ApartmentInnerRoomsShareTheOuterLock)
     Press("bbtnAdd");
     EXPECT_EQ(db.Rows("select * from zqRoom where lock_no = 517").size(), 3);
 
-    // The outer door with inner rooms stays; the inner rooms go; then the outer door
-    // becomes a general room again and stays in the hotel.
+    // The outer door with inner rooms stays, and says why; the inner rooms go; then
+    // the outer door becomes a general room again and stays in the hotel.
     db.prompter->Clear();
     ClickRow("dbgApartmentDoor", 0);
     EXPECT_EQ(Edit("edtRoomCode4")->text(), "000002005000");
-    Press("bbtnDelete");
+    DeleteConfirmed();
     EXPECT_EQ(db.Rows("select * from zqRoom where lock_no = 517").size(), 3);
+    EXPECT_EQ(db.Boxes(), QStringList({LangFormat(db.Msg("DB_MSG_3014"), {"205"}), db.Msg("DB_MSG_3004", 2)}));
     for (int i = 0; i < 2; ++i) {
         ClickRow("dbgApartmentDoor", 1);
         EXPECT_NE(Edit("edtRoomCode4")->text(), "000002005000");
-        Press("bbtnDelete");
+        DeleteConfirmed();
     }
     EXPECT_EQ(Column("dbgApartmentDoor", 0), QStringList{"205"});
     EXPECT_EQ(Get<TTreeCombo>("cbApart")->Text(), "");
     ClickRow("dbgApartmentDoor", 0);
-    Press("bbtnDelete");
+    db.prompter->Clear();
+    DeleteConfirmed();
     const auto left = db.Rows("select * from zqRoom where lock_no = 517");
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().value("lock_type").toInt(), 0);
     EXPECT_TRUE(Column("dbgApartmentDoor", 0).isEmpty());
-    EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+    EXPECT_EQ(db.Boxes(), QStringList{LangFormat(db.Msg("DB_MSG_3014"), {"205"})});
+    db.prompter->Clear();
 
     Press("bbtnDelete");  // nothing chosen any more
     EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_0025")});
+}
+
+// ---------------------------------------------------------------- deletes, double clicks, typing
+
+TEST_P(RoomFrameTest, DeletingABuildingWithRoomsAsksThenRefusesNamingWhatIsLeft)
+{
+    AddBlocks(2);
+    InsertRoom(1, 1, 1, "101");
+    InsertRoom(1, 1, 2, "102");
+    Open(TfmRoom::pgBlock);
+    ClickRow("dbgBlock", 1);
+    Press("bbtnDelete");  // No, the default answer
+    ASSERT_EQ(db.prompter->boxes.size(), 1);
+    const TMessageRequest& question = db.prompter->boxes.first();
+    EXPECT_EQ(question.kind, TMsgKind::Question);
+    EXPECT_EQ(question.buttons, mbYes | mbNo);
+    EXPECT_EQ(question.defaultButton, mbNo);
+    EXPECT_EQ(question.text, LangFormat(db.Msg("DB_MSG_3010"), {"B1"}));
+    db.prompter->Clear();
+    DeleteConfirmed();
+    EXPECT_EQ(db.Boxes(), QStringList({LangFormat(db.Msg("DB_MSG_3010"), {"B1"}),
+                                       LangFormat(db.Msg("DB_MSG_3001"), {"2", "0"})}));
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList({"B0", "B1"}));
+
+    // An empty building goes, and leaves no row chosen for a second click.
+    ClickRow("dbgBlock", 0);
+    DeleteConfirmed();
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+    EXPECT_EQ(Get<QTableView>("dbgBlock")->currentIndex().row(), -1);
+    db.prompter->Clear();
+    DeleteConfirmed();
+    EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_0022")});
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+
+    // A building needs a name.
+    db.prompter->Clear();
+    Edit("edtBlockName")->setText("  ");
+    Press("bbtnAdd");
+    EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_3020")});
+    EXPECT_EQ(Column("dbgBlock", 1), QStringList{"B1"});
+}
+
+// Runs a step whenever a box is shown: what the operator does while it is open.
+class TActingPrompter : public TPrompter {
+public:
+    std::function<void()> During;
+    int Message(const TMessageRequest& r) override
+    {
+        texts << r.text;
+        if (During)
+            During();
+        return r.defaultButton;
+    }
+    QString FileName(const TFileRequest&) override { return QString(); }
+    QStringList texts;
+};
+
+TEST_P(RoomFrameTest, ClicksWhileAnOperationRunsAreDropped)
+{
+    AddBlocks(1);
+    Open(TfmRoom::pgRoom);
+    AddRoom("1", "1", "101");
+    QPushButton* add = Get<QPushButton>("bbtnAdd");
+    TActingPrompter acting;
+    SetPrompter(&acting);
+    bool enabledDuringBox = true;
+    acting.During = [&] {
+        enabledDuringBox = add->isEnabled() || Get<QPushButton>("bbtnDelete")->isEnabled();
+        add->click();  // pressed again while the box is up
+        // A click that is still queued when the box goes.
+        const QPoint centre = add->rect().center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(add, new QMouseEvent(t, centre, add->mapToGlobal(centre), Qt::LeftButton,
+                                                             t == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                           : Qt::NoButton,
+                                                             Qt::NoModifier));
+    };
+    Edit("edtFloor")->setText("1");
+    Edit("edtCode")->setText("1");
+    Edit("edtRoom")->setText("Other");
+    Press("bbtnAdd");  // room 1 of floor 1 exists: a box
+    acting.During = nullptr;
+    QCoreApplication::processEvents();
+    SetPrompter(db.prompter.get());
+    EXPECT_FALSE(enabledDuringBox);
+    EXPECT_EQ(acting.texts, QStringList{db.Msg("DB_MSG_0024")});  // the operation ran once
+    EXPECT_EQ(db.Rows("select * from zqRoom").size(), 1);
+    EXPECT_TRUE(add->isEnabled());
+}
+
+TEST_P(RoomFrameTest, AnEmptiedNumberEditorStaysEmptyUntilLeft)
+{
+    AddBlocks(1);
+    Open(TfmRoom::pgRoom);
+    for (const char* name : {"edtFloor", "edtCode"}) {
+        QLineEdit* e = Edit(name);
+        e->setFocus();
+        e->setText("12");
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_A);  // not a digit: dropped, the selection stays
+        EXPECT_EQ(e->text(), "12") << name;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_EQ(e->text(), "") << name;
+        QTest::keyClicks(e, "7");
+        EXPECT_EQ(e->text(), "7") << name;
+        e->clear();
+    }
+    EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+    Leave(Edit("edtCode"));
+    EXPECT_EQ(Edit("edtCode")->text(), "1");  // filled in once left
 }
 
 // ---------------------------------------------------------------- robustness

@@ -110,14 +110,24 @@ TEST_P(SectionFrameTest, PeriodsAreAddedInOrderAndDeletedBySelection)
     QListWidget* lines = Find<QListWidget>("lbTimeSection");
     lines->item(0)->setSelected(true);
     lines->item(2)->setSelected(true);
+    db.prompter->Clear();
+    Click("bbtnDelete");  // No, the default answer: nothing goes
+    EXPECT_EQ(StoredCode("zqTimeSection", 2).toString(), "235024000800120009001000");
+    ASSERT_EQ(db.Boxes().size(), 1);
+    EXPECT_EQ(db.Boxes().first(),
+              LangFormat(db.Msg("DB_MSG_3015"), {"23:50--24:00, 09:00--10:00", list->currentText()}));
+    db.prompter->Answer(mbYes);
     Click("bbtnDelete");
     EXPECT_EQ(StoredCode("zqTimeSection", 2).toString(), "08001200");
 
     lines->item(0)->setSelected(true);
+    db.prompter->Answer(mbYes);
     Click("bbtnDelete");
     EXPECT_FALSE(StoredCode("zqTimeSection", 2).isValid());
     EXPECT_EQ(list->itemText(2), db.Msg("DB_MSG_0051") + "2");
-    EXPECT_EQ(db.Boxes().size(), 1);
+    EXPECT_EQ(db.Boxes().size(), 3);
+    Click("bbtnDelete");  // no line chosen: no question, nothing happens
+    EXPECT_EQ(db.Boxes().size(), 3);
 }
 
 TEST_P(SectionFrameTest, RoomRangesNeedTwoRoomsInOrder)

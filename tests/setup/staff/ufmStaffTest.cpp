@@ -57,11 +57,12 @@ TEST_P(StaffFrameTest, DepartmentsTakeTheLowestFreeNumberAndUniqueNames)
     // Deleting number 1 frees it for the next department.
     ClickRow("dbgBase", 1);
     EXPECT_EQ(Edit("edtDeptName"), QString::fromUtf8("Ärzte"));
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteBase");
     AddDepartment("Spa");
     EXPECT_EQ(Cell("dbgBase", 1, "1"), "Spa");
     EXPECT_EQ(db.Rows("select * from zqBase where base_type = 0").size(), 3);
-    EXPECT_EQ(db.Boxes().size(), 2);
+    EXPECT_EQ(db.Boxes().mid(2), QStringList{LangFormat(db.Msg("DB_MSG_3016"), {QString::fromUtf8("Ärzte")})});
 }
 
 TEST_P(StaffFrameTest, DepartmentsAreRenamedAndDeletedByTheCurrentRow)
@@ -85,18 +86,20 @@ TEST_P(StaffFrameTest, DepartmentsAreRenamedAndDeletedByTheCurrentRow)
     EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_0075")}));
     ClickRow("dbgBase", 0);
     db.Run("update zqBase set base_name = 'Lobby' where base_no = 0");
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteBase");
     EXPECT_EQ(db.Boxes().last(), db.Msg("DB_MSG_0075"));
     EXPECT_EQ(db.Rows("select * from zqBase where base_no = 0").size(), 1);
 
-    // Deleting a department keeps its employees.
+    // A department without employees goes; then no row is left to take.
     ClickRow("dbgBase", 0);
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteBase");
     EXPECT_TRUE(db.Rows("select * from zqBase where base_type = 0").isEmpty());
-    EXPECT_EQ(Employee(0).size(), 1);
+    EXPECT_EQ(Employee(0).size(), 1);  // of the department deleted behind the frame's back
     Click("bbtnDeleteBase");  // nothing left: nothing happens
     Click("bbtnModifyBase");
-    EXPECT_EQ(db.Boxes().size(), 2);
+    EXPECT_EQ(db.Boxes().size(), 4);
 }
 
 TEST_P(StaffFrameTest, EmployeesTakeTheLowestFreeNumber)
@@ -108,7 +111,10 @@ TEST_P(StaffFrameTest, EmployeesTakeTheLowestFreeNumber)
         AddEmployee(QString("Staff %1").arg(i));
     EXPECT_EQ(Edit("edtEmpNo"), "9");
     Type("edtEmpNo", "3");
+    db.prompter->Answer(mbYes);
     Click("bbtnDeleteEmployee");
+    EXPECT_EQ(db.Boxes(), QStringList{LangFormat(db.Msg("DB_MSG_3017"), {"Staff 3"})});
+    db.prompter->Clear();
     AddEmployee("New");
     EXPECT_EQ(Edit("edtEmpNo"), "3");
     EXPECT_EQ(Employee(3).value(0).value("emp_name").toString(), "New");
@@ -156,11 +162,17 @@ TEST_P(StaffFrameTest, EmployeesKeepTheirDepartmentByNumber)
     EXPECT_EQ(Cell("dbgEmployee", 3, "0"), db.Msg("DB_MSG_0072"));  // emp_sex1
     EXPECT_EQ(Cell("dbgEmployee", 5, "0"), "Bar | Lounge");         // base_name
 
-    // Modify stores the chosen department's number and never the name.
+    // Modify stores the chosen department's number; it keeps the name, and refuses a
+    // changed one instead of dropping it unsaid.
     dept->setCurrentIndex(2);
     sex->setCurrentIndex(0);
     Type("edtEmpName", "Renamed");
     Type("edtPhone", "");
+    Click("bbtnModifyEmployee");
+    EXPECT_EQ(db.Boxes(), QStringList{db.Msg("DB_MSG_3021")});
+    EXPECT_EQ(Employee(0).value(0).value("dept_no").toInt(), 5);  // nothing changed
+    db.prompter->Clear();
+    Type("edtEmpName", name);
     Click("bbtnModifyEmployee");
     row = Employee(0).value(0);
     EXPECT_EQ(row.value("dept_no").toInt(), 7);

@@ -1,0 +1,197 @@
+// The data query, reports and backup on the ten-year database (bench/tenyears: the
+// largest hotel with 3.6 million cards, 10 million opening records, 1 million patrol
+// records and 1 million log rows). Prints, for each page of the data query, the time
+// until its first 1000 rows are shown in the dialog and the time of the bare query
+// read to the end; a 10,000-row report written as PDF; a backup against the bare
+// VACUUM INTO / pg_dump -Fc.
+//
+//   bench_reports [--tenth] [--dir=FOLDER] [--no-server]
+//
+// The databases are the ones bench_tenyears --make makes (in <build>/bench/tenyears,
+// never in the source tree or in ctest); a missing one is made first.
+#include "bench/tenyears/uTenYears.h"
+#include "config/uLanguage.h"
+#include "config/uSettings.h"
+#include "db/uBackup.h"
+#include "db/udmMain.h"
+#include "reports/uDataQuery.h"
+#include "reports/uReportRender.h"
+#include "reports/ui/ufrmData.h"
+#include "tests/common/uBackend.h"
+#include "tests/common/uTestHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+double Ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+double Median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+double BareQuery(TDataPage page)
+{
+    TSqlPart sql;
+    BuildDataPageSQL(page, {}, &sql);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = dmMain()->NewQuery();
+    q.setForwardOnly(true);
+    if (!dmMain()->OpenSQL(q, sql.sql, sql.params))
+        return -1;
+    const int fields = q.record().count();
+    while (q.next())
+        for (int i = 0; i < fields; ++i)
+            q.value(i).toString();
+    return Ms(t);
+}
+
+void MeasurePages(const char* kind)
+{
+    TfrmData dlg;
+    dlg.show();
+    for (const TDataPageInfo& info : DataPages()) {
+        QVector<double> shown, bare;
+        for (int i = 0; i < 3; ++i) {
+            bare << BareQuery(info.page);
+            QElapsedTimer t;
+            t.start();
+            dlg.ShowPage(info.page);
+            QApplication::processEvents();
+            shown << Ms(t);
+        }
+        std::printf("%-10s %-9s rows %5d  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
+                    qPrintable(info.commandName), dlg.List(info.page)->topLevelItemCount(), Median(shown), Median(bare),
+                    Median(shown) / qMax(0.001, Median(bare)));
+        std::fflush(stdout);
+    }
+}
+
+void MeasureReport(const char* kind, const QString& dir)
+{
+    TSqlPart sql;
+    BuildDataPageSQL(TDataPage::Entry, {}, &sql);
+    sql.sql.replace(QStringLiteral("limit 1000"), QStringLiteral("limit 10000"));
+    QSqlQuery q = dmMain()->NewQuery();
+    q.setForwardOnly(true);
+    dmMain()->OpenSQL(q, sql.sql, sql.params);
+    TReportData data;
+    data.title = DataPageTitle(TDataPage::Entry);
+    const QStringList captions = DataColumnCaptions(TDataPage::Entry);
+    for (int i = 0; i < captions.size(); ++i)
+        data.columns << TReportColumn{captions.at(i), DataPageInfo(TDataPage::Entry).columns.at(i).width, Qt::AlignLeft};
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < captions.size(); ++i)
+            row << q.value(i).toString();
+        data.rows << row;
+    }
+    QElapsedTimer t;
+    t.start();
+    const TReportLayout layout = GenerateLayout(data, QStringLiteral("2024-01-01 00:00"));
+    QString error;
+    const bool ok = WriteReportPdf(dir + "/report.pdf", layout, data, true, &error);
+    std::printf("%-10s report of %d rows to PDF: %.0f ms (%s, %lld bytes)\n", kind, int(data.rows.size()), Ms(t),
+                ok ? "written" : qPrintable(error), QFileInfo(dir + "/report.pdf").size());
+}
+
+void MeasureBackup(const char* kind, bool server, const QString& dir)
+{
+    QElapsedTimer t;
+    t.start();
+    double bare = -1;
+    if (server) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", Settings().LoginPWD);
+        p.setProcessEnvironment(env);
+        const QStringList hostPort = Settings().SQLServer.split(':');
+        p.start("pg_dump", {"-Fc", "-h", hostPort.value(0), "-p", hostPort.value(1), "-U", Settings().LoginUID, "-f",
+                            dir + "/bare.dump", Settings().MsSQL});
+        p.waitForFinished(-1);
+        bare = p.exitCode() == 0 ? Ms(t) : -1;
+    } else {
+        QFile::remove(dir + "/bare.db");
+        QSqlQuery q = dmMain()->NewQuery();
+        q.prepare("vacuum into ?");
+        q.addBindValue(dir + "/bare.db");
+        bare = q.exec() ? Ms(t) : -1;
+    }
+    t.restart();
+    QString error;
+    const bool ok = BackupDatabaseTo(dir + "/backup." + BackupExtension(server), &error);
+    const double backup = Ms(t);
+    std::printf("%-10s backup %.0f ms (%s), bare %s %.0f ms, ratio %.2f, %lld bytes\n", kind, backup,
+                ok ? "checked" : qPrintable(error), server ? "pg_dump -Fc" : "VACUUM INTO", bare, backup / bare,
+                QFileInfo(dir + "/backup." + BackupExtension(server)).size());
+    std::fflush(stdout);
+}
+
+void RunOn(const char* kind, bool server, const QString& dir)
+{
+    MeasurePages(kind);
+    MeasureReport(kind, dir);
+    MeasureBackup(kind, server, dir);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    TTenYearsSize size;
+    if (args.contains("--tenth"))
+        size.Scale = 0.1;
+    QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/tenyears");
+    for (const QString& a : args)
+        if (a.startsWith("--dir="))
+            folder = a.mid(6);
+    const QString scripts = QStringLiteral(ZV_SOURCE_DIR "/db/schema");
+
+    TTestHome home(true);
+    home.UseLanguage(QStringLiteral("English.ini"));
+    QTemporaryDir out(folder + QStringLiteral("/reports-XXXXXX"));
+    {
+        const QString file = TenYearsSqliteFile(size, folder);
+        QDir().mkpath(folder);
+        if (!QFileInfo::exists(file) && !MakeTenYearsSqlite(size, file, scripts))
+            return 1;
+        TdmMain dm;
+        Settings().DatabaseType = 0;
+        Settings().MsAccess = file;
+        if (!dm.ConnectDatabase(0))
+            return 1;
+        RunOn("SQLite", false, out.path());
+    }
+    if (!args.contains("--no-server") && PgAvailable()) {
+        const QString name = TenYearsServerDatabase(size);
+        TdmMain dm;
+        TSettings& s = Settings();
+        s.DatabaseType = 1;
+        s.SQLServer = PgServer();
+        s.LoginUID = PgUser();
+        s.LoginPWD = PgPassword();
+        s.MsSQL = name;
+        if (!dm.ConnectDatabase(1) || !dm.TableExists(QStringLiteral("zqCard"))) {
+            dm.CloseDatabase();
+            if (!MakeTenYearsServer(size, name, scripts) || !dm.ConnectDatabase(1))
+                return 1;
+        }
+        RunOn("PostgreSQL", true, out.path());
+    }
+    return 0;
+}

@@ -1,0 +1,379 @@
+// The desk's work on ten years of history of the largest hotel, on the local file and
+// (when ZV_PG_HOST names a server) on PostgreSQL: each piece of work once as the
+// program does it ("program") and once as the bare statement through the database's
+// own C library ("bare"), in the same run.
+//
+//   bench_tenyears --make [--tenth] [--seed=N] [--dir=FOLDER]   builds the databases
+//   bench_tenyears --index-sizes [--tenth] [--dir=FOLDER]       prints the index sizes
+//   bench_tenyears [--tenth] [--dir=FOLDER] [benchmark options] runs the benchmarks
+#include "app/uRoomList.h"
+#include "app/ui/uListView.h"
+#include "app/ui/ufrmMain.h"
+#include "bench/tenyears/uBareSql.h"
+#include "bench/tenyears/uTenYears.h"
+#include "card/layout/uCardImage.h"
+#include "card/store/uCardOperations.h"
+#include "config/uProgramFolder.h"
+#include "config/uSettings.h"
+#include "db/uFillStore.h"
+#include "db/uStoreQueries.h"
+#include "db/udmMain.h"
+#include "db/ui/uFillRoutines.h"
+#include "db/ui/uTreeCombo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TOptions {
+    bool Make = false;
+    bool IndexSizes = false;
+    TTenYearsSize Size;
+    QString Folder;
+};
+
+// Takes this program's own options out of argv; the rest is for the benchmark library.
+TOptions ReadOptions(int& argc, char** argv)
+{
+    TOptions o;
+    o.Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/tenyears");
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == "--make")
+            o.Make = true;
+        else if (a == "--index-sizes")
+            o.IndexSizes = true;
+        else if (a == "--tenth")
+            o.Size.Scale = 0.1;
+        else if (a.startsWith("--seed="))
+            o.Size.Seed = a.mid(7).toULongLong();
+        else if (a.startsWith("--dir="))
+            o.Folder = a.mid(6);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return o;
+}
+
+bool ServerAvailable() { return !qEnvironmentVariableIsEmpty("ZV_PG_HOST"); }
+
+int Make(const TOptions& o)
+{
+    QDir().mkpath(o.Folder);
+    const QString scripts = QStringLiteral(ZV_SOURCE_DIR "/db/schema");
+    QElapsedTimer t;
+    t.start();
+    const QString file = TenYearsSqliteFile(o.Size, o.Folder);
+    std::fprintf(stderr, "SQLite %s\n", qPrintable(file));
+    if (!MakeTenYearsSqlite(o.Size, file, scripts))
+        return 1;
+    std::fprintf(stderr, "SQLite done in %.0f s\n", t.elapsed() / 1000.0);
+    if (!ServerAvailable()) {
+        std::fprintf(stderr, "no PostgreSQL server (ZV_PG_HOST): only the local file was made\n");
+        return 0;
+    }
+    t.restart();
+    const QString database = TenYearsServerDatabase(o.Size);
+    std::fprintf(stderr, "PostgreSQL %s\n", qPrintable(database));
+    if (!MakeTenYearsServer(o.Size, database, scripts))
+        return 1;
+    std::fprintf(stderr, "PostgreSQL done in %.0f s\n", t.elapsed() / 1000.0);
+    return 0;
+}
+
+// ---------------------------------------------------------------- connections
+
+// One data module for both kinds, connected to the kind a benchmark asks for.
+struct TDatabases {
+    TOptions Options;
+    std::unique_ptr<TdmMain> Dm;
+    std::map<bool, std::unique_ptr<TBareSql>> Bare;
+    int Current = -1;
+
+    void Use(bool server)
+    {
+        TSettings& s = Settings();
+        s.DatabaseType = server ? 1 : 0;
+        if (Current == int(server))
+            return;
+        s.MsAccess = TenYearsSqliteFile(Options.Size, Options.Folder);
+        s.SQLServer = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
+        s.LoginUID = qEnvironmentVariable("ZV_PG_USER", "postgres");
+        s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
+        s.MsSQL = TenYearsServerDatabase(Options.Size);
+        if (Dm->ConnectDatabase(s.DatabaseType))
+            Current = int(server);
+        else
+            std::fprintf(stderr, "cannot connect: %s\n", qPrintable(Dm->LastConnectError()));
+    }
+};
+TDatabases* g_db = nullptr;
+
+// Reads every field of every row through the data module, as the stores do.
+int ProgramRead(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, params))
+        return -1;
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- the work
+
+struct TStatement {
+    QString Sql;
+    QVariantList Params;
+};
+
+// The statements of each look-up, the same text on both kinds.
+const std::vector<std::pair<std::string, std::vector<TStatement>>>& Lookups()
+{
+    static const std::vector<std::pair<std::string, std::vector<TStatement>>> lookups = {
+        {"NextCardNumber", {{"select max(card_no) from zqCard where card_type = ?", {34}}}},
+        {"NextStayNumber",
+         {{"select max(card_no) from zqCard where (card_type = 27 or card_type = 14) and room_code = ?",
+           {QStringLiteral("003017120000")}}}},
+        {"BlacklistCheck",
+         {{"select card_type from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?", {34, 1234, 0}}}},
+        {"DuplicateRecordCheck",
+         {{"select open_index from zqOpenRecord where room_code = ? and open_time = ? and card_type = ?"
+           " and card_no = ? and subcard_no = ?",
+           {QStringLiteral("003017120000"), QStringLiteral("24-06-15 10:11:12"), 27, 9, 0}}}},
+        {"RecordsOfACard",
+         {{"select * from zqOpenRecord where card_type = ? and card_no = ? and subcard_no = ? order by open_index",
+           {34, 1234, 0}}}},
+        {"CardsIssuedOnADay",
+         {{"select * from zqCard where oper_time >= ? and oper_time < ? order by card_index",
+           {QStringLiteral("2024-06-15"), QStringLiteral("2024-06-16")}}}},
+        {"GuestByPassport", {{"select * from zqCard where guest_passport = ?", {QStringLiteral("G00012345")}}}},
+        {"LogOfADay",
+         {{"select log_time, log_description, log_operator, log_computer from zqLog"
+           " where log_time >= ? and log_time < ? order by log_index desc",
+           {QStringLiteral("2024-06-15"), QStringLiteral("2024-06-16")}}}},
+        {"CurrentStays",
+         {{"SELECT chi_no, group_name, group_contact, group_tel, begin_time, end_time, cer_sort, cer_no"
+           " FROM zqOccgroup WHERE chi_flag = 0",
+           {}}}},
+        {"LockRecordsOfAMonth/room",
+         {{"select * from zqOpenRecord where room_code = ? and open_time >= ? and open_time < ? order by open_time",
+           {QStringLiteral("003017120000"), QStringLiteral("24-06-01"), QStringLiteral("24-07-01")}}}},
+        {"LockRecordsOfAMonth/lock",
+         {{"select a.* from zqOpenRecord a inner join zqRoom b on a.room_code = b.room_code"
+           " where b.lock_no = ? and a.open_time >= ? and a.open_time < ? order by a.open_time",
+           {TenYearsLockNo(3, 17, 120), QStringLiteral("24-06-01"), QStringLiteral("24-07-01")}}}},
+        {"TerminatingCardRows",
+         {{"select card_type, card_no, subcard_no from zqBlackList order by card_type, card_no, subcard_no limit 76", {}},
+          {"select count(*) from zqBlackList", {}}}},
+    };
+    return lookups;
+}
+
+const std::vector<TStatement> kRoomComboSql = {
+    {" select * from zqBlock order by block_no", {}},
+    {"select block_no, floor_no, room_code, room_name, lock_no from zqRoom order by room_code", {}}};
+const std::vector<TStatement> kRoomTreeSql = {
+    {" select * from zqBlock order by block_no", {}},
+    {"select distinct block_no, floor_no from zqRoom order by block_no, floor_no", {}}};
+
+void Bare(benchmark::State& state, bool server, std::vector<TStatement> statements)
+{
+    TBareSql* bare = g_db->Bare[server].get();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const TStatement& s : statements)
+            rows += bare->Read(s.Sql, s.Params);
+    }
+    state.counters["rows"] = rows;
+}
+
+void Program(benchmark::State& state, bool server, std::vector<TStatement> statements)
+{
+    g_db->Use(server);
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const TStatement& s : statements)
+            rows += ProgramRead(s.Sql, s.Params);
+    }
+    state.counters["rows"] = rows;
+}
+
+int CountNodes(QTreeWidget* tree)
+{
+    int n = 0;
+    for (QTreeWidgetItem* item : tree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive))
+        n += item != nullptr;
+    return n;
+}
+
+void RoomCombo(benchmark::State& state, bool server)
+{
+    g_db->Use(server);
+    TTreeCombo combo;
+    for (auto _ : state)
+        FillRoomCombo(&combo);
+    state.counters["nodes"] = CountNodes(combo.Tree());
+}
+
+void RoomTree(benchmark::State& state, bool server)
+{
+    g_db->Use(server);
+    QTreeWidget tree;
+    for (auto _ : state)
+        FillRoomTree(&tree);
+    state.counters["nodes"] = CountNodes(&tree);
+}
+
+// The main window's list with the whole hotel (the root) or the first floor selected.
+void MainList(benchmark::State& state, bool server, bool firstFloor)
+{
+    g_db->Use(server);
+    TfrmMain w;
+    w.show();
+    QApplication::processEvents();
+    w.tvRoom->clearSelection();
+    QTreeWidgetItem* root = w.tvRoom->topLevelItem(0);
+    QTreeWidgetItem* node = firstFloor && root->childCount() && root->child(0)->childCount() ? root->child(0)->child(0) : root;
+    node->setSelected(true);
+    for (auto _ : state)
+        w.RefreshRoomList();
+    state.counters["rows"] = w.lvMain->Count();
+}
+
+void TerminatingCard(benchmark::State& state, bool server)
+{
+    g_db->Use(server);
+    TCardInfo info;
+    info.SysCode = 0x0102;
+    info.CardType = 35;
+    info.CardNo = 1;
+    info.CardTime = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    bool ok = true;
+    for (auto _ : state)
+        ok = EncodeCardFromStore(info) && ok;
+    state.counters["entries"] = WriteBlock(0)[11];
+    if (!ok)
+        state.SkipWithError("the terminating card was not encoded");
+}
+
+void RegisterKind(const std::string& kind, bool server)
+{
+    const auto add = [](const std::string& name, auto fn, auto... args) {
+        benchmark::RegisterBenchmark(name.c_str(), fn, args...)->Unit(benchmark::kMillisecond);
+    };
+    add("RoomCombo/program/" + kind, RoomCombo, server);
+    add("RoomCombo/bare/" + kind, Bare, server, kRoomComboSql);
+    add("RoomTree/program/" + kind, RoomTree, server);
+    add("RoomTree/bare/" + kind, Bare, server, kRoomTreeSql);
+    add("MainList/hotel/program/" + kind, MainList, server, false);
+    add("MainList/hotel/bare/" + kind, Bare, server,
+        std::vector<TStatement>{{RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text, {}}});
+    // The list's query as first written, with every column of the three tables.
+    QString allColumns = RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text;
+    allColumns.replace(QRegularExpression("^ SELECT .* FROM"), " SELECT a.*, b.* , c.* FROM");
+    add("MainList/hotel/bare_all_columns/" + kind, Bare, server, std::vector<TStatement>{{allColumns, {}}});
+    TRoomLocation floor;
+    floor.Level = 2;
+    floor.BlockNo = 0;
+    floor.FloorNo = 1;
+    const TBoundSQL floorSql = RoomListSQL(server, floor, TRoomFilter());
+    add("MainList/first_floor/program/" + kind, MainList, server, true);
+    add("MainList/first_floor/bare/" + kind, Bare, server, std::vector<TStatement>{{floorSql.Text, floorSql.Params}});
+    add("TerminatingCard/program/" + kind, TerminatingCard, server);
+    for (const auto& [name, statements] : Lookups()) {
+        if (name == "TerminatingCardRows") {
+            add("TerminatingCard/bare/" + kind, Bare, server, statements);
+            continue;
+        }
+        add(name + "/program/" + kind, Program, server, statements);
+        add(name + "/bare/" + kind, Bare, server, statements);
+    }
+}
+
+// Each index of the database with its size, from the database's own statistics.
+void PrintIndexSizes(TDatabases& db, bool server)
+{
+    db.Use(server);
+    QSqlQuery q = ForwardQuery();
+    const QString sql = server
+        ? QStringLiteral("select indexrelname, pg_relation_size(indexrelid) from pg_stat_user_indexes order by 1")
+        : QStringLiteral("select name, sum(pgsize) from dbstat where name in"
+                         " (select name from sqlite_master where type = 'index') group by name order by 1");
+    if (!OpenSQL(q, sql))
+        return;
+    std::printf("%s\n", server ? "PostgreSQL" : "SQLite");
+    while (q.next())
+        std::printf("  %-34s %8.1f MB\n", qPrintable(q.value(0).toString()), q.value(1).toDouble() / 1048576.0);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TOptions options = ReadOptions(argc, argv);
+    if (options.Make)
+        return Make(options);
+
+    const QString file = TenYearsSqliteFile(options.Size, options.Folder);
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "%s is missing: make it first with --make%s\n", qPrintable(file),
+                     options.Size.Scale < 1.0 ? " --tenth" : "");
+        return 1;
+    }
+    // A program folder of its own: the data module reads and writes its settings there.
+    QTemporaryDir home;
+    SetProgramHome(home.path());
+    TDatabases db;
+    db.Options = options;
+    db.Dm = std::make_unique<TdmMain>();
+    g_db = &db;
+    db.Bare[false] = TBareSql::Sqlite(file);
+    if (ServerAvailable())
+        db.Bare[true] = TBareSql::Server(TenYearsServerDatabase(options.Size));
+
+    if (options.IndexSizes) {
+        PrintIndexSizes(db, false);
+        if (db.Bare[true])
+            PrintIndexSizes(db, true);
+        db.Dm->CloseDatabase();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    RegisterKind("SQLite", false);
+    if (db.Bare[true])
+        RegisterKind("PostgreSQL", true);
+    else
+        std::fprintf(stderr, "no PostgreSQL ten-year database: the server cases are left out\n");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    db.Dm->CloseDatabase();
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "reports/uDataQuery.h"
+
+#include "config/uLanguage.h"
+#include "db/uFillStore.h"
+#include "db/uStoreQueries.h"
+#include "db/udmMain.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// One column of a page's select list: its expression (with '?' for language texts)
+// and the texts bound there.
+struct TColumnSql {
+    QString expr;
+    QVariantList params;
+};
+
+struct TPageSql {
+    QVector<TColumnSql> columns;  // in the page's column order
+    QString from;                 // from and joins
+    QString where;                // the page's own condition (no values), may be empty
+    QString orderBy;
+};
+
+TColumnSql Plain(const char* expr) { return {QString::fromLatin1(expr), {}}; }
+
+QString T(const char* key) { return SqlText(LangText(QString::fromLatin1(key))); }
+
+// CASE subject WHEN n THEN text ... [ELSE text] END.
+TColumnSql CaseOf(const QString& subject, const QVector<QPair<int, QString>>& whens, const QString* otherwise)
+{
+    TColumnSql c;
+    c.expr = QStringLiteral("case ") + subject;
+    for (const auto& w : whens) {
+        c.expr += QStringLiteral(" when %1 then ?").arg(w.first);
+        c.params << w.second;
+    }
+    if (otherwise) {
+        c.expr += QStringLiteral(" else ?");
+        c.params << *otherwise;
+    }
+    c.expr += QStringLiteral(" end");
+    return c;
+}
+
+// Card types 21..36 and 50 by their texts, 14 (relet) as a guest card, any other
+// type as "CARD_TYPE_43".
+TColumnSql CardType(const char* subject, bool reletAsGuest)
+{
+    QVector<QPair<int, QString>> whens;
+    for (int n = 21; n <= 36; ++n)
+        whens.append({n, SqlText(LangText(QStringLiteral("CARD_TYPE_%1").arg(n)))});
+    whens.append({50, T("CARD_TYPE_50")});
+    if (reletAsGuest)
+        whens.append({14, T("CARD_TYPE_27")});
+    const QString other = T("CARD_TYPE_43");
+    return CaseOf(QString::fromLatin1(subject), whens, &other);
+}
+
+TColumnSql GuestSex() { return CaseOf(QStringLiteral("a.guest_sex"), {{0, T("DB_MSG_0071")}, {1, T("DB_MSG_0072")}}, nullptr); }
+
+TPageSql RoomSql()
+{
+    const QString general = T("ROOM_GENERAL");
+    const QString no = T("DB_MSG_0042");
+    const QString empty = QStringLiteral("");
+    TColumnSql apartment{QStringLiteral("case a.lock_type when 1 then substr(a.room_code,10,3) else '' end"), {}};
+    return {{Plain("b.block_name"), Plain("a.floor_no"), Plain("a.room_code"), Plain("a.room_name"),
+             Plain("a.lock_no"),
+             CaseOf(QStringLiteral("a.lock_type"),
+                    {{0, general}, {1, T("ROOM_APARTMENT")}, {2, T("ROOM_COMMON")}}, &general),
+             Plain("a.lock_range"), apartment,
+             CaseOf(QStringLiteral("a.passage"), {{170, T("DB_MSG_0041")}}, &no)},
+            QStringLiteral("zqRoom a left join zqBlock b on a.block_no = b.block_no"),
+            QStringLiteral("a.room_code <> ''"), QStringLiteral("a.room_code desc")};
+}
+
+TPageSql CardSql()
+{
+    return {{CardType("a.card_type", true), Plain("a.card_no"), Plain("a.subcard_no"), Plain("a.emp_name"),
+             Plain("a.expire_time"), Plain("b.oper_name"), Plain("a.oper_time")},
+            QStringLiteral("zqCard a left join zqOperator b on a.oper_code = b.oper_code"),
+            QString(), QStringLiteral("a.card_index desc")};
+}
+
+QVector<TColumnSql> GuestColumns()
+{
+    return {Plain("a.emp_name"), Plain("a.card_no"), Plain("a.subcard_no"), Plain("b.room_name"),
+            Plain("a.guest_checkintime"), Plain("a.expire_time"), GuestSex(), Plain("a.guest_passport"),
+            Plain("a.guest_nationality"), Plain("a.guest_city"), Plain("a.guest_address"), Plain("a.guest_memo")};
+}
+
+TPageSql GuestSql()
+{
+    QVector<TColumnSql> columns = GuestColumns();
+    columns << Plain("c.oper_name") << Plain("a.oper_time");
+    return {columns,
+            QStringLiteral("zqCard a left join zqRoom b on a.room_code = b.room_code"
+                           " left join zqOperator c on a.oper_code = c.oper_code"),
+            QStringLiteral("(a.card_type = 27 or a.card_type = 14)"), QStringLiteral("a.card_index desc")};
+}
+
+TPageSql EntrySql()
+{
+    const QString notOpened = T("CARD_MSG_0036");
+    return {{Plain("a.open_index"), Plain("d.room_name"), Plain("d.lock_no"), Plain("a.open_time"),
+             CardType("a.card_type", false), Plain("a.card_no"), Plain("a.subcard_no"), Plain("a.card_holder"),
+             CaseOf(QStringLiteral("a.open_flag"), {{170, T("CARD_MSG_0035")}}, &notOpened), Plain("c.oper_name"),
+             Plain("coalesce(b.oper_time, e.oper_time)")},
+            // A record belongs to the issued card of its numbers and type; guest,
+            // relet and floor cards (b) also by their room, the others (e) not. Two
+            // joins, so that each is one look-up in ix_zqCard_card_room.
+            QStringLiteral("zqOpenRecord a"
+                           " left join zqCard b on a.card_type in (27, 14, 29) and b.card_type = a.card_type"
+                           " and b.card_no = a.card_no and b.subcard_no = a.subcard_no and b.room_code = a.room_code"
+                           " left join zqCard e on e.card_type = case when a.card_type in (27, 14, 29) then -1"
+                           " else a.card_type end"
+                           " and e.card_no = a.card_no and e.subcard_no = a.subcard_no"
+                           " left join zqOperator c on c.oper_code = coalesce(b.oper_code, e.oper_code)"
+                           " left join zqRoom d on a.room_code = d.room_code"),
+            QString(), QStringLiteral("a.open_index desc")};
+}
+
+TPageSql ReletSql()
+{
+    return {GuestColumns(), QStringLiteral("zqCard a left join zqRoom b on a.room_code = b.room_code"),
+            QStringLiteral("a.card_type = 14"), QStringLiteral("a.card_index desc")};
+}
+
+TPageSql LogSql()
+{
+    return {{Plain("log_time"), Plain("log_description"), Plain("log_operator"), Plain("log_computer")},
+            QStringLiteral("zqLog"), QString(), QStringLiteral("log_index desc")};
+}
+
+TPageSql PatrolSql()
+{
+    return {{Plain("a.patrol_index"), Plain("a.card_holder"), Plain("a.room_code"), Plain("a.patrol_time"),
+             Plain("a.card_no"), Plain("a.subcard_no"), Plain("b.oper_code"), Plain("b.oper_time")},
+            QStringLiteral("zqpatrolrecords a left join zqCard b on a.card_type = b.card_type"
+                           " and a.card_no = b.card_no and a.subcard_no = b.subcard_no"),
+            QStringLiteral("a.card_type = 32"), QStringLiteral("a.patrol_index desc")};
+}
+
+TPageSql PageSql(TDataPage page)
+{
+    switch (page) {
+    case TDataPage::Room: return RoomSql();
+    case TDataPage::Card: return CardSql();
+    case TDataPage::Guest: return GuestSql();
+    case TDataPage::Entry: return EntrySql();
+    case TDataPage::Relet: return ReletSql();
+    case TDataPage::Log: return LogSql();
+    case TDataPage::Patrol: return PatrolSql();
+    }
+    return {};
+}
+
+// column op ?, with the value bound as the column's kind wants it.
+TSqlPart ConditionSql(const TColumnSql& column, TColumnKind kind, const TFilterCondition& c)
+{
+    TSqlPart part;
+    part.params = column.params;
+    if (c.op == TFilterOp::Like) {
+        // A prefix match without regard to case, the same on both kinds.
+        part.sql = QStringLiteral("lower(%1) like ? escape '\\'").arg(column.expr);
+        part.params << LikePattern(c.value.toLower());
+    } else {
+        part.sql = QStringLiteral("%1 %2 ?").arg(column.expr, OperatorText(c.op));
+        if (kind == TColumnKind::Number)
+            part.params << c.value.toLongLong();
+        else
+            part.params << SqlText(c.value);
+    }
+    return part;
+}
+}  // namespace
+
+bool BuildDataPageSQL(TDataPage page, const TFilterConditions& conditions, TSqlPart* statement)
+{
+    const TDataPageInfo& info = DataPageInfo(page);
+    for (const TFilterCondition& c : conditions)
+        if (CheckCondition(info, c) != TConditionCheck::Ok)
+            return false;
+    const TPageSql sql = PageSql(page);
+    TSqlPart out;
+    QStringList select;
+    for (int i = 0; i < sql.columns.size(); ++i) {
+        select << sql.columns.at(i).expr + QStringLiteral(" as ") + info.columns.at(i).field;
+        out.params << sql.columns.at(i).params;
+    }
+    QStringList where;
+    if (!sql.where.isEmpty())
+        where << sql.where;
+    for (const TFilterCondition& c : conditions) {
+        const TSqlPart part = ConditionSql(sql.columns.at(c.column), info.columns.at(c.column).kind, c);
+        where << QLatin1Char('(') + part.sql + QLatin1Char(')');
+        out.params << part.params;
+    }
+    out.sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ") + sql.from;
+    if (!where.isEmpty())
+        out.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    out.sql += QStringLiteral(" order by ") + sql.orderBy;
+    if (info.capped)
+        out.sql += QStringLiteral(" limit %1").arg(kDataPageRowCap);
+    *statement = out;
+    return true;
+}
+
+TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows)
+{
+    rows->clear();
+    TSqlPart statement;
+    if (!BuildDataPageSQL(page, conditions, &statement))
+        return TDataRead::BadCondition;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, statement.sql, statement.params, true))
+        return TDataRead::Failed;
+    *rows = ReadListRows(q);
+    return TDataRead::Ok;
+}

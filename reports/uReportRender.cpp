@@ -1,0 +1,230 @@
+#include "reports/uReportRender.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTime>
+
+namespace {
+constexpr double kUnitsPerInch = 96.0;
+double MmToUnits(double mm) { return mm * kUnitsPerInch / 25.4; }
+}  // namespace
+
+TReportPages::TReportPages(const TReportLayout& layout, const TReportData& data, const QSizeF& paper)
+    : m_layout(layout), m_data(data), m_paper(paper)
+{
+    m_left = MmToUnits(layout.marginLeft);
+    m_top = MmToUnits(layout.marginTop);
+    m_width = qMax(1.0, paper.width() - m_left - MmToUnits(layout.marginRight));
+    m_bottom = paper.height() - MmToUnits(layout.marginBottom);
+    Paginate();
+}
+
+double TReportPages::BandHeight(TBandKind kind) const
+{
+    const TReportBand* b = m_layout.Band(kind);
+    return b ? b->height : 0;
+}
+
+void TReportPages::Paginate()
+{
+    const double header = BandHeight(TBandKind::PageHeader);
+    const double footer = BandHeight(TBandKind::PageFooter);
+    const double detail = qMax(1.0, BandHeight(TBandKind::Detail));
+    const double title = BandHeight(TBandKind::ReportTitle);
+    const double summary = BandHeight(TBandKind::ReportSummary);
+    const int total = m_data.rows.size();
+    int row = 0;
+    bool summaryDone = summary <= 0;
+    do {
+        TPage page;
+        page.firstRow = row;
+        page.title = m_pages.isEmpty() && title > 0;
+        double y = m_top + (page.title ? title : 0) + header;
+        const double end = m_bottom - footer;
+        // At least one row on every page, so a band taller than the page cannot stall.
+        while (row < total && (y + detail <= end || page.rows == 0)) {
+            y += detail;
+            ++row;
+            ++page.rows;
+        }
+        if (row == total && !summaryDone && (y + summary <= end || (page.rows == 0 && !page.title))) {
+            page.summary = true;
+            summaryDone = true;
+        }
+        m_pages.append(page);
+    } while (row < total || !summaryDone);
+}
+
+QString TReportPages::Expand(const QString& text, int page, int row) const
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(QLatin1Char('['), i);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open);
+        if (close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, open - i);
+        const QString name = text.mid(open + 1, close - open - 1);
+        QString value;
+        bool known = true;
+        if (name == QLatin1String("Page#"))
+            value = QString::number(page + 1);
+        else if (name == QLatin1String("TotalPages#"))
+            value = QString::number(m_pages.size());
+        else if (name == QLatin1String("Title"))
+            value = m_data.title;
+        else if (name == QLatin1String("Date"))
+            value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (name == QLatin1String("Time"))
+            value = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        else {
+            known = false;
+            if (row >= 0 && name.startsWith(QLatin1String("Row1")))
+                for (int c = 0; c < m_data.columns.size(); ++c)
+                    if (name.mid(4) == m_data.columns.at(c).caption) {
+                        value = m_data.rows.at(row).value(c);
+                        known = true;
+                        break;
+                    }
+        }
+        out += known ? value : text.mid(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
+}
+
+void TReportPages::PaintBand(QPainter& painter, TBandKind kind, double y, int page, int row) const
+{
+    const TReportBand* band = m_layout.Band(kind);
+    if (!band)
+        return;
+    for (const TReportMemo& m : m_layout.memos) {
+        if (m.band != band->name)
+            continue;
+        double x = m_left + m.left;
+        if (m.place & Qt::AlignHCenter)
+            x = m_left + (m_width - m.width) / 2;
+        else if (m.place & Qt::AlignRight)
+            x = m_left + m_width - m.width;
+        const QRectF rect(x, y + (m.top - band->top), m.width, m.height);
+        if (m.fill.isValid())
+            painter.fillRect(rect, m.fill);
+        if (m.frame) {
+            painter.setPen(QPen(Qt::black, 0.75));
+            painter.drawRect(rect);
+        }
+        QFont font = painter.font();
+        font.setPixelSize(qMax(1, qRound(m.fontSize * kUnitsPerInch / 72.0)));
+        font.setBold(m.bold);
+        painter.setFont(font);
+        painter.setPen(m.color);
+        const QRectF inner = rect.adjusted(2, 0, -2, 0);
+        const QString text = Expand(m.text, page, row);
+        // A text a little too wide for its column is set smaller rather than cut.
+        const double wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > inner.width() && inner.width() > 0) {
+            font.setPixelSize(qMax(1, int(font.pixelSize() * qMax(0.7, inner.width() / wide))));
+            painter.setFont(font);
+        }
+        painter.drawText(inner, static_cast<int>(m.alignment) | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width()));
+    }
+}
+
+void TReportPages::Paint(QPainter& painter, int page) const
+{
+    const TPage& p = m_pages.at(page);
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), m_paper));
+    double y = m_top;
+    if (p.title) {
+        PaintBand(painter, TBandKind::ReportTitle, y, page, -1);
+        y += BandHeight(TBandKind::ReportTitle);
+    }
+    PaintBand(painter, TBandKind::PageHeader, y, page, -1);
+    y += BandHeight(TBandKind::PageHeader);
+    const double detail = qMax(1.0, BandHeight(TBandKind::Detail));
+    for (int r = p.firstRow; r < p.firstRow + p.rows; ++r, y += detail)
+        PaintBand(painter, TBandKind::Detail, y, page, r);
+    if (p.summary)
+        PaintBand(painter, TBandKind::ReportSummary, y, page, -1);
+    PaintBand(painter, TBandKind::PageFooter, m_bottom - BandHeight(TBandKind::PageFooter), page, -1);
+    painter.restore();
+}
+
+QPageLayout ReportPageLayout(const TReportLayout& layout, bool landscape)
+{
+    // The margins are the layout's own (applied by TReportPages), not the device's.
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QSizeF PaperInLayoutUnits(const QPageLayout& page)
+{
+    const QSizeF inches = page.fullRect(QPageLayout::Inch).size();
+    return inches * kUnitsPerInch;
+}
+
+bool PaintReport(QPagedPaintDevice& device, const TReportLayout& layout, const TReportData& data,
+                 const TReportProgress& progress)
+{
+    const QPageLayout page = device.pageLayout();
+    const TReportPages pages(layout, data, PaperInLayoutUnits(page));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // Device coordinates start at the paintable area; layout units start at the paper.
+    const double scale = device.logicalDpiX() / kUnitsPerInch;
+    const QRectF paint = page.paintRect(QPageLayout::Inch);
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.resetTransform();
+        painter.scale(scale, device.logicalDpiY() / kUnitsPerInch);
+        painter.translate(-paint.left() * kUnitsPerInch, -paint.top() * kUnitsPerInch);
+        pages.Paint(painter, i);
+        if (progress && !progress(i + 1, pages.PageCount())) {
+            painter.end();
+            return false;
+        }
+    }
+    return painter.end();
+}
+
+bool WriteReportPdf(const QString& path, const TReportLayout& layout, const TReportData& data, bool landscape,
+                    QString* error, const TReportProgress& progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    bool ok;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(data.title);
+        pdf.setCreator(QStringLiteral("zuVuri"));
+        pdf.setPageLayout(ReportPageLayout(layout, landscape));
+        ok = PaintReport(pdf, layout, data, progress);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        *error = QStringLiteral("the report was not written");
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,227 @@
+// Backup and restore on both kinds: rows changed after a backup are back after the
+// restore, damaged and foreign backups are refused with the database unchanged, a
+// failed backup leaves no file under its name, and a restore killed halfway leaves
+// the database before usable.
+#include "config/uSettings.h"
+#include "db/uBackup.h"
+#include "db/udmMain.h"
+#include "tests/common/uBackend.h"
+#include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+
+namespace {
+
+class BackupTest : public TBackendTest {
+protected:
+    void SetUp() override
+    {
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        home.UseLanguage(QStringLiteral("English.ini"));
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
+        ASSERT_TRUE(AddLogs(QStringLiteral("kept"), 3));
+    }
+    bool AddLogs(const QString& text, int count)
+    {
+        TTransaction t;
+        for (int i = 0; i < count; ++i)
+            if (!RunSQL("insert into zqLog(log_time,log_description,log_operator,log_computer) values(?,?,?,?)",
+                        {NowText(), text, QStringLiteral("op"), QStringLiteral("desk")}))
+                return false;
+        return t.Commit();
+    }
+    // "text:count" of every log text, in text order; "failed" when the query failed.
+    QString Logs()
+    {
+        QSqlQuery q = dm.NewQuery();
+        if (!dm.OpenSQL(q, "select log_description, count(*) from zqLog group by log_description order by 1"))
+            return QStringLiteral("failed");
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        return out.join(QLatin1Char(' '));
+    }
+    QString BackupFile(const char* name) const
+    {
+        return home.File(QString::fromLatin1(name) + QLatin1Char('.') + BackupExtension(Server()));
+    }
+    QString Backup(const char* name)
+    {
+        const QString path = BackupFile(name);
+        QString error;
+        EXPECT_TRUE(BackupDatabaseTo(path, &error)) << error.toStdString();
+        return path;
+    }
+    QStringList Leftovers() const
+    {
+        return QDir(home.Path()).entryList({QStringLiteral("*partial*"), QStringLiteral("*restore-*")}, QDir::Files);
+    }
+
+    TTestHome home{true};
+    TScriptedPrompter prompter;
+    TdmMain dm;
+};
+
+TEST_P(BackupTest, RowsChangedAfterABackupAreBackAfterTheRestore)
+{
+    const QString file = Backup("first");
+    QString error;
+    EXPECT_TRUE(CheckBackupFile(file, Server(), &error)) << error.toStdString();
+    ASSERT_TRUE(AddLogs(QStringLiteral("later"), 2));
+    ASSERT_TRUE(RunSQL("delete from zqLog where log_index = 1"));
+    EXPECT_EQ(Logs(), QStringLiteral("kept:2 later:2"));
+
+    ASSERT_TRUE(RestoreDatabaseFrom(file, &error)) << error.toStdString();
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_EQ(Logs(), QStringLiteral("kept:3"));
+    // New rows are numbered after the restored ones.
+    ASSERT_TRUE(AddLogs(QStringLiteral("after"), 1));
+    QSqlQuery q = dm.NewQuery();
+    ASSERT_TRUE(dm.OpenSQL(q, "select max(log_index) from zqLog") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    if (!Server()) {
+        EXPECT_TRUE(QFileInfo(Settings().MsAccess + ".before-restore").isFile());
+    }
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+TEST_P(BackupTest, ABackupToTheSameFileKeepsOnlyTheLatest)
+{
+    const QString file = Backup("same");
+    ASSERT_TRUE(AddLogs(QStringLiteral("second"), 1));
+    Backup("same");
+    ASSERT_TRUE(AddLogs(QStringLiteral("third"), 1));
+    QString error;
+    ASSERT_TRUE(RestoreDatabaseFrom(file, &error)) << error.toStdString();
+    EXPECT_EQ(Logs(), QStringLiteral("kept:3 second:1"));
+}
+
+TEST_P(BackupTest, AFailedBackupLeavesNoFileUnderItsName)
+{
+    QString error;
+    EXPECT_FALSE(BackupDatabaseTo(home.File("missing/folder/b.bak"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.File("missing/folder/b.bak")));
+    // A backup that the tool cannot make keeps an older file of that name as it was.
+    const QString file = Backup("older");
+    const qint64 size = QFileInfo(file).size();
+    if (Server())
+        Settings().LoginPWD = QStringLiteral("not the password");
+    else
+        Settings().MsAccess = home.File("gone.db");
+    EXPECT_FALSE(BackupDatabaseTo(file, &error));
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
+TEST_P(BackupTest, DamagedAndForeignBackupsAreRefusedAndTheDatabaseIsUnchanged)
+{
+    const QString good = Backup("good");
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    // A database file of another program (no zuVuri tables).
+    const QString foreignDb = home.File("foreign.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        other.setDatabaseName(foreignDb);
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec("create table notes(x text)");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    QFile foreign(foreignDb);
+    ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
+    const QByteArray damaged[] = {bytes.left(bytes.size() / 2), bytes.left(100), QByteArray("not a backup at all\n"),
+                                  QByteArray(), foreign.readAll()};
+    ASSERT_TRUE(AddLogs(QStringLiteral("current"), 1));
+    const QString before = Logs();
+    int i = 0;
+    for (const QByteArray& content : damaged) {
+        SCOPED_TRACE(i);
+        const QString path = home.File(QStringLiteral("damaged%1.bak").arg(++i));
+        home.WriteFile(QFileInfo(path).fileName(), content);
+        QString error;
+        EXPECT_FALSE(RestoreDatabaseFrom(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(dm.Connected());
+        EXPECT_EQ(Logs(), before);
+    }
+    QString error;
+    EXPECT_FALSE(RestoreDatabaseFrom(home.File("no such file"), &error));
+    EXPECT_EQ(Logs(), before);
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+}
+
+TEST_P(BackupTest, ARestoreKilledHalfwayLeavesTheDatabaseBeforeUsable)
+{
+    // Enough rows that the restore takes a while and the file copy reports several times.
+    ASSERT_TRUE(AddLogs(QStringLiteral("bulk %1").arg(QString(200, QLatin1Char('x'))), 40000));
+    const QString file = Backup("big");
+    ASSERT_TRUE(RunSQL("delete from zqLog"));
+    ASSERT_TRUE(AddLogs(QStringLiteral("before"), 1));
+    const QString before = QStringLiteral("before:1");
+    dm.CloseDatabase();
+
+    struct TKill {
+        int at;
+        const char* mark;
+    };
+    // SQLite: at the check, during the copy, just before the new file takes the place.
+    // PostgreSQL: while pg_restore loads the rows of the log.
+    const QVector<TKill> kills = Server() ? QVector<TKill>{{1, "processing data for table \"public.zqlog\""}}
+                                          : QVector<TKill>{{1, ""}, {3, ""}, {6, ""}, {1, "hotel.db"}};
+    for (const TKill& k : kills) {
+        SCOPED_TRACE(k.at);
+        QStringList args{QString::number(k.at), QString::fromUtf8(k.mark), file};
+        if (Server())
+            args << "pg" << Settings().MsSQL << PgServer() << PgUser();
+        else
+            args << "sqlite" << Settings().MsAccess;
+        QProcess victim;
+        victim.start(QCoreApplication::applicationDirPath() + "/db_restore_victim", args);
+        ASSERT_TRUE(victim.waitForFinished(120000));
+        EXPECT_EQ(victim.exitStatus(), QProcess::CrashExit) << victim.readAllStandardError().toStdString();
+        ASSERT_TRUE(dm.ConnectDatabase(Settings().DatabaseType));
+        const QString now = Logs();
+        // Killed before the new database took the place of the old one: the old one
+        // is there, whole; a server restore that had committed is whole too.
+        if (Server())
+            EXPECT_TRUE(now == before || now.startsWith("bulk")) << now.toStdString();
+        else
+            EXPECT_EQ(now, before);
+        QSqlQuery q = dm.NewQuery();
+        if (!Server()) {
+            ASSERT_TRUE(dm.OpenSQL(q, "PRAGMA integrity_check") && q.next());
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        }
+        q = QSqlQuery();
+        dm.CloseDatabase();
+    }
+    // Left alone, the same restore completes.
+    ASSERT_TRUE(dm.ConnectDatabase(Settings().DatabaseType));
+    QString error;
+    ASSERT_TRUE(RestoreDatabaseFrom(file, &error)) << error.toStdString();
+    EXPECT_TRUE(Logs().startsWith("bulk"));
+}
+
+TEST(BackupNames, ProposedNameAndFilters)
+{
+    EXPECT_EQ(ProposedBackupName(QDate(2009, 3, 15)), QStringLiteral("zuVuri_20090315"));
+    EXPECT_EQ(BackupExtension(true), QStringLiteral("Sdbk"));
+    EXPECT_EQ(BackupExtension(false), QStringLiteral("Adbk"));
+    EXPECT_EQ(BackupFileFilter(true), QStringLiteral("*.Sdbk|*.sdbk"));
+    EXPECT_EQ(BackupFileFilter(false), QStringLiteral("*.Adbk|*.adbk"));
+}
+
+ZV_BOTH_BACKENDS(BackupTest);
+}  // namespace

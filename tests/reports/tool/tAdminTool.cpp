@@ -1,0 +1,180 @@
+// zuvuri-admin run as cron runs it, on both kinds of database: exports of the data
+// query's pages with filters, backup and restore, the operator's login and
+// permission, and the exit codes.
+#include "app/uOperatorStore.h"
+#include "card/uCipher.h"
+#include "config/uActionTag.h"
+#include "config/uIniFile.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "tests/common/uBackend.h"
+#include "tests/common/uTestHome.h"
+#include "tests/reports/uPdfText.h"
+#include "tests/reports/uReportRows.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+
+namespace {
+
+struct TRun {
+    int code = -1;
+    QString out, err;
+};
+
+class AdminToolTest : public TBackendTest {
+protected:
+    void SetUp() override
+    {
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
+        dm.EnsureDefaultRows();  // the default operator, password = code, every permission
+        ASSERT_TRUE(InsertEveryKindOfRow());
+        TIniFile ini(home.File("Setup.ini"));
+        ini.WriteBool("Startup", "LoginPrompt", false);
+        if (Server()) {
+            database.WriteServerKeys(ini);
+        } else {
+            ini.WriteInteger("DataBase", "type", 0);
+            ini.WriteString("DataBase", "MsAccess", home.File("hotel.db"));
+        }
+        ASSERT_TRUE(ini.UpdateFile());
+        oper = Settings().DefaultOperator;
+    }
+    TRun Admin(const QStringList& args, const QString& password, const QByteArray& input = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZUVURI_PASSWORD");
+        if (!password.isNull())
+            env.insert("ZUVURI_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZV_ADMIN_TOOL), QStringList{"--home", home.Path(), "--operator", oper} + args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int Cards()
+    {
+        QSqlQuery q = dm.NewQuery();
+        return dm.OpenSQL(q, "select count(*) from zqCard") && q.next() ? q.value(0).toInt() : -1;
+    }
+
+    TTestHome home{true};
+    TdmMain dm;
+    QString oper;
+};
+
+TEST_P(AdminToolTest, ExportsEveryPageWithTheDialogsRowsAndTexts)
+{
+    struct TCase {
+        const char* page;
+        int rows;
+        const char* heading;  // the start of the CSV heading line
+    };
+    const TCase cases[] = {{"rooms", 3, "Building;Floor;Room Code"},  {"cards", 6, "Card Type;Card No.;Sub No.;Holder"},
+                           {"guests", 3, "Guest;Card No."},          {"openings", 3, "Record No.;Room;Lock No."},
+                           {"relets", 1, "Guest;Card No."},          {"log", 2, "Time;Description"},
+                           {"patrols", 1, "Record No.;Holder"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString csv = home.File(QStringLiteral("%1.csv").arg(QLatin1String(c.page)));
+        const TRun run = Admin({"export", c.page, "--csv", csv}, oper);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QStringList lines = Read(csv).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.rows + 1);
+        EXPECT_TRUE(lines.first().startsWith(QLatin1String(c.heading))) << lines.first().toStdString();
+    }
+    // The hostile holder is quoted for its ";", and found by a filter.
+    const QString csv = home.File("hostile.csv");
+    TRun run = Admin({"export", "cards", "--csv", csv, "--where", "emp_name", "=", kHostileGuest, "--where", "card_no",
+                      "<=", "1"},
+                     oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(Read(csv).split("\r\n").value(1),
+              QStringLiteral("Guest Card;1;0;\"O'Brien; DROP TABLE zqCard --\";2024-03-02 12:00:00;Mia;2024-03-01 14:00:00"));
+    EXPECT_EQ(Cards(), 6);
+
+    const QString pdf = home.File("openings.pdf");
+    run = Admin({"export", "openings", "--pdf", pdf, "--where", "card_holder", "like", "gaffer"}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("Access Record"));
+    EXPECT_TRUE(text.contains("Gaffer Tom") || text.contains(QStringLiteral("Ga\uFB00er Tom")));
+    EXPECT_FALSE(text.contains("Nobody"));
+    const QString txt = home.File("log.txt");
+    ASSERT_EQ(Admin({"export", "log", "--text", txt}, oper).code, 0);
+    EXPECT_TRUE(Read(txt).startsWith("Operate Log\n\nTime"));
+}
+
+TEST_P(AdminToolTest, WrongCommandLinesAndLoginsAreRefused)
+{
+    struct TCase {
+        QStringList args;
+        int code;
+        const char* says;
+    };
+    const TCase cases[] = {
+        {{"export", "cards"}, 2, "one of --csv"},
+        {{"export", "tables", "--csv", "x"}, 2, "unknown page"},
+        {{"export", "cards", "--csv", "x", "--where", "card_no", "like", "1"}, 2, "does not take"},
+        {{"export", "cards", "--csv", "x", "--where", "card_no", "=", "1;drop"}, 2, "is not a value"},
+        {{"export", "cards", "--csv", "x", "--where", "secret", "=", "1"}, 2, "no column"},
+        {{"vacuum"}, 2, "unknown command"},
+        {{"backup"}, 2, "usage"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Admin(c.args, oper);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
+    }
+    TRun run = Admin({"export", "cards", "--csv", home.File("x.csv")}, "wrong");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("The password is wrong.")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.File("x.csv")));
+    // Without ZUVURI_PASSWORD and a terminal, one line of standard input.
+    EXPECT_EQ(Admin({"export", "cards", "--csv", home.File("x.csv")}, QString(), oper.toUtf8() + "\n").code, 0);
+    // An operator without the permission of Data Backup.
+    QString perms(60, QLatin1Char('1'));
+    perms[TagNumber(TActionTag::DataBackup)] = QLatin1Char('0');
+    ASSERT_TRUE(RunSQL("update zqOperator set oper_popedom = ? where oper_code = ?",
+                       {EncodeOperatorText(perms, oper), oper}));
+    run = Admin({"backup", home.File("b.bak")}, oper);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("You have no permission for this function.")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.File("b.bak")));
+}
+
+TEST_P(AdminToolTest, BackupAndRestore)
+{
+    const QString file = home.File("nightly.bak");
+    TRun run = Admin({"backup", file}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(RunSQL("delete from zqCard where card_type = 27"));
+    ASSERT_EQ(Cards(), 4);
+    // Not confirmed without a terminal and without --yes.
+    run = Admin({"restore", file}, oper);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("--yes")) << run.err.toStdString();
+    home.WriteFile("damaged.bak", "garbage");
+    EXPECT_EQ(Admin({"restore", "--yes", home.File("damaged.bak")}, oper).code, 1);
+    EXPECT_EQ(Cards(), 4);
+    dm.CloseDatabase();
+    run = Admin({"restore", "--yes", file}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(dm.ConnectDatabase(Settings().DatabaseType));
+    EXPECT_EQ(Cards(), 6);
+}
+
+ZV_BOTH_BACKENDS(AdminToolTest);
+}  // namespace

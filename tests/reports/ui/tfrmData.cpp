@@ -1,0 +1,251 @@
+// The data query, filter and print preview dialogs on both kinds of database: every
+// page in both languages, sorting by a heading, the filter driven as a user drives
+// it (and kept while the dialog is open), printing to the preview and to PDF.
+#include "config/uLanguage.h"
+#include "db/udmMain.h"
+#include "reports/ui/ufrmData.h"
+#include "reports/ui/ufrmFilter.h"
+#include "reports/ui/ufrmPrintForm.h"
+#include "tests/common/uBackend.h"
+#include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uTestHome.h"
+#include "tests/reports/uPdfText.h"
+#include "tests/reports/uReportRows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+namespace {
+
+class DataDialogTest : public TBackendTest {
+protected:
+    void SetUp() override
+    {
+        TBackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        home.UseLanguage(QStringLiteral("English.ini"));
+        ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
+        ASSERT_TRUE(InsertEveryKindOfRow());
+    }
+    static QStringList Column(QTreeWidget* list, int column)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    // Runs what the next modal dialog of type T should do while it is open.
+    template <class T>
+    static void WhenOpen(std::function<void(T&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            T* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            act(*dlg);
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+    }
+    static void ChooseField(TfrmFilter& f, int row, int field)
+    {
+        f.cbSelect[row]->setChecked(true);
+        f.cbCond[row]->setCurrentIndex(field);
+        emit f.cbCond[row]->activated(field);
+    }
+
+    TTestHome home{true};
+    TScriptedPrompter prompter;
+    TdmMain dm;
+};
+
+TEST_P(DataDialogTest, EveryPageShowsItsRowsInBothLanguages)
+{
+    struct TPage {
+        TDataPage page;
+        int rows;
+        int column;
+        const char* first;
+    };
+    const TPage pages[] = {{TDataPage::Room, 3, 3, "Lobby"},       {TDataPage::Card, 6, 3, "Odd 100%_x"},
+                           {TDataPage::Guest, 3, 0, "Ana Relet"},   {TDataPage::Entry, 3, 7, "Nobody"},
+                           {TDataPage::Relet, 1, 0, "Ana Relet"},   {TDataPage::Log, 2, 1, "Guest card issued"},
+                           {TDataPage::Patrol, 1, 1, "Guard Lee"}};
+    for (const char* language : {"English.ini", "Chinese.ini"}) {
+        SCOPED_TRACE(language);
+        home.UseLanguage(QString::fromLatin1(language));
+        TfrmData dlg;
+        dlg.show();
+        // The card page is read as the dialog opens.
+        EXPECT_EQ(dlg.CurrentPage(), TDataPage::Card);
+        EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 6);
+        for (const TPage& p : pages) {
+            const int index = static_cast<int>(p.page);
+            EXPECT_TRUE(dlg.pgcData->isTabVisible(index));
+            dlg.pgcData->setCurrentIndex(index);
+            QTreeWidget* list = dlg.List(p.page);
+            ASSERT_EQ(list->topLevelItemCount(), p.rows);
+            EXPECT_EQ(list->topLevelItem(0)->text(p.column), QString::fromUtf8(p.first));
+            EXPECT_EQ(dlg.pgcData->tabText(index), DataPageTitle(p.page));
+            EXPECT_EQ(list->headerItem()->text(1), DataColumnCaptions(p.page).at(1));
+        }
+        EXPECT_EQ(dlg.List(TDataPage::Entry)->topLevelItem(0)->text(8), LangText("CARD_MSG_0036"));
+        // The guest page hides its city and memo columns.
+        EXPECT_TRUE(dlg.List(TDataPage::Guest)->isColumnHidden(9));
+        EXPECT_FALSE(dlg.List(TDataPage::Guest)->isColumnHidden(8));
+    }
+    EXPECT_EQ(TfrmData().pgcData->tabText(3), QStringLiteral("开门记录"));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+TEST_P(DataDialogTest, AClickOnAHeadingSortsNumbersByValue)
+{
+    TfrmData dlg;
+    dlg.show();
+    QTreeWidget* list = dlg.List(TDataPage::Card);
+    emit list->header()->sectionClicked(1);
+    EXPECT_EQ(Column(list, 1), (QStringList{"1", "1", "2", "3", "5", "9"}));
+    emit list->header()->sectionClicked(1);
+    EXPECT_EQ(Column(list, 1), (QStringList{"9", "5", "3", "2", "1", "1"}));
+    emit list->header()->sectionClicked(3);
+    EXPECT_EQ(Column(list, 3).first(), QStringLiteral("Ana"));
+}
+
+TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
+{
+    TfrmData dlg;
+    dlg.show();
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        EXPECT_FALSE(f.cbCond[0]->isEnabled());
+        EXPECT_EQ(f.cbCond[0]->count(), 7);
+        ChooseField(f, 0, 3);  // the holder: text
+        EXPECT_TRUE(f.cbCompare[0]->isEnabled());
+        EXPECT_EQ(f.cbCompare[0]->count(), 2);
+        f.cbCompare[0]->setCurrentIndex(1);  // like
+        f.edtCond[0]->setText(QStringLiteral("ana"));
+        ChooseField(f, 1, 1);  // the card number: digits only
+        EXPECT_EQ(f.cbCompare[1]->count(), 5);
+        QTest::keyClicks(f.edtCond[1], QStringLiteral("1x;2"));
+        EXPECT_EQ(f.edtCond[1]->text(), QStringLiteral("12"));
+        f.edtCond[1]->clear();
+        QTest::keyClicks(f.edtCond[1], QStringLiteral("1"));
+        f.cbCompare[1]->setCurrentIndex(f.cbCompare[1]->findText(QStringLiteral(">=")));
+        ChooseField(f, 2, 4);  // a ticked row without value is left out
+        EXPECT_EQ(f.cbCompare[2]->count(), 4);
+        f.bbtnOK->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(Column(dlg.List(TDataPage::Card), 3), (QStringList{"Ana Relet", "Ana"}));
+    ASSERT_EQ(dlg.Conditions(TDataPage::Card).size(), 2);
+
+    // The page read again keeps the filter; the filter shows its conditions again,
+    // and Cancel leaves the page as it is.
+    dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Room));
+    dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Card));
+    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 2);
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        EXPECT_TRUE(f.cbSelect[0]->isChecked());
+        EXPECT_EQ(f.cbCond[0]->currentIndex(), 3);
+        EXPECT_EQ(f.cbCompare[0]->currentText(), QStringLiteral("like"));
+        EXPECT_EQ(f.edtCond[0]->text(), QStringLiteral("ana"));
+        EXPECT_EQ(f.cbCompare[1]->currentText(), QStringLiteral(">="));
+        f.cbSelect[0]->setChecked(false);
+        f.bbtnCancel->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg.Conditions(TDataPage::Card).size(), 2);
+
+    // A hostile value is found exactly; OK without a complete condition shows all rows.
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        f.cbSelect[1]->setChecked(false);
+        f.cbCompare[0]->setCurrentIndex(0);
+        f.edtCond[0]->setText(QStringLiteral("O'Brien;"));
+        f.bbtnOK->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(Column(dlg.List(TDataPage::Card), 3), QStringList{});
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        f.cbCompare[0]->setCurrentIndex(1);
+        f.bbtnOK->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(Column(dlg.List(TDataPage::Card), 3), QStringList{QString::fromUtf8(kHostileGuest)});
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        f.cbCompare[0]->setCurrentIndex(0);
+        f.edtCond[0]->setText(QString::fromUtf8(kHostileGuest));
+        f.bbtnOK->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(Column(dlg.List(TDataPage::Card), 3), QStringList{QString::fromUtf8(kHostileGuest)});
+    WhenOpen<TfrmFilter>([](TfrmFilter& f) {
+        f.cbSelect[0]->setChecked(false);
+        f.bbtnOK->click();
+    });
+    dlg.bbtnQuery->click();
+    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 6);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+TEST_P(DataDialogTest, AFailingPageShowsItsBoxAndKeepsTheList)
+{
+    TfrmData dlg;
+    dlg.show();
+    dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Log));
+    ASSERT_EQ(dlg.List(TDataPage::Log)->topLevelItemCount(), 2);
+    ASSERT_TRUE(RunSQL("drop table zqLog"));
+    EXPECT_FALSE(dlg.RefreshPage());
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.boxes.first().text.startsWith(LangText("DB_MSG_0002")));
+    EXPECT_EQ(dlg.List(TDataPage::Log)->topLevelItemCount(), 2);
+}
+
+TEST_P(DataDialogTest, PrintShowsThePreviewAndSavesThePdf)
+{
+    TfrmData dlg;
+    dlg.show();
+    const QString pdf = home.File("cards.pdf");
+    prompter.AnswerFile(pdf);
+    prompter.AnswerFile(home.File("cards.csv"));
+    WhenOpen<TfrmPrintForm>([](TfrmPrintForm& form) {
+        EXPECT_EQ(form.PageCount(), 1);
+        EXPECT_EQ(form.lblPages->text(), QStringLiteral("Pages: 1"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Preview"));
+        EXPECT_TRUE(form.SavePdf());
+        EXPECT_TRUE(form.ExportCsv());
+        form.btnExit->click();
+    });
+    dlg.bbtnPrint->click();
+    const QString text = PdfText(pdf);
+    for (const char* s : {"Card Info", "Card Type", "Holder", "Guard Lee", "Odd 100%_x", "2025-01-01 00:00:00", "Page 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(s))) << s << text.toStdString();
+    EXPECT_TRUE(QFileInfo(home.File("cards.csv")).size() > 0);
+    // The card list prints in portrait, the room list in landscape.
+    EXPECT_EQ(prompter.fileDialogs.size(), 2);
+    bool landscape = true;
+    WhenOpen<TfrmPrintForm>([&landscape](TfrmPrintForm& form) {
+        landscape = form.pvReport->orientation() == QPageLayout::Landscape;
+    });
+    dlg.bbtnPrint->click();
+    EXPECT_FALSE(landscape);
+    dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Room));
+    WhenOpen<TfrmPrintForm>([&landscape](TfrmPrintForm& form) {
+        landscape = form.pvReport->orientation() == QPageLayout::Landscape;
+    });
+    dlg.bbtnPrint->click();
+    EXPECT_TRUE(landscape);
+}
+
+ZV_BOTH_BACKENDS(DataDialogTest);
+}  // namespace
