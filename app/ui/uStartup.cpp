@@ -17,8 +17,10 @@
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
 #include "issuing/ui/ufmCard.h"
+#include "issuing/ui/ufrmChkCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
 #include "issuing/ui/ufrmPatrol.h"
+#include "issuing/ui/ufrmGuestCard.h"
 #include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"
@@ -96,6 +98,19 @@ void RegisterShellActions(TfrmMain& main)
     });
     main.SetActionHandler(TActionTag::ReadCardPatrol, [&main] {
         TfrmPatrol dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::GuestCheckin, [&main] {
+        TfrmGuestCard dlg(&main);
+        dlg.RoomsChanged = [&main] { main.RefreshRoomList(); };
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::CheckCard, [&main] {
+        TfrmChkCard dlg(&main);
+        dlg.ShowGuestPage = [&main, &dlg](int mode) {
+            TfrmDebug::ShowGuestPage(mode, THostContext{main.mmMain, main.alMain}, &dlg);
+        };
+        dlg.RoomsChanged = [&main] { main.RefreshRoomList(); };
         dlg.exec();
     });
     RegisterHostFrames();

@@ -17,6 +17,8 @@
 #include "issuing/uCardKinds.h"
 #include "issuing/uIssuedCardList.h"
 #include "issuing/uIssuingLookups.h"
+#include "app/uRoomData.h"
+#include "issuing/ui/uGuestCardPage.h"
 #include "issuing/ui/ufrmSelectCard.h"
 #include "setup/uRoomRules.h"
 #include "setup/uRowSetModel.h"
@@ -128,6 +130,7 @@ TfmCard::TfmCard(QWidget* host) : TfmBase(host)
     auto* buttons = ButtonRow({bbtnRead, bbtnSave, bbtnPrint, bbtnIssue});
     buttons->setContentsMargins(0, 0, 0, 0);
     pnlButton->setLayout(buttons);
+    m_guest->AttachButtons(buttons, bbtnIssue);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(pgcCard, 1);
@@ -421,11 +424,8 @@ QWidget* TfmCard::BuildFloorTab()
 
 QWidget* TfmCard::BuildGuestTab()
 {
-    // The issued guest cards; the guest card's own inputs belong to the guest desk.
     QWidget* page = NewPage("tsGuestCard", "Guest Card");
-    AddGrid(7, "dbgGuestCard", {"card_no", "subcard_no", "room_code", "expire_time", "oper_code", "oper_time"},
-            {"Card No.", "Sub No.", "Room Code", "Check-out", "Operator", "Oper Time"}, page);
-    (new QVBoxLayout(page))->addWidget(m_grid[7].view);
+    m_guest = new TGuestCardPage(page, [this] { emit CloseHostRequested(); });
     return page;
 }
 
@@ -558,6 +558,7 @@ void TfmCard::InitFrame(int mode, int data)
     ShowTab();
     for (QString& mask : m_liftMasks) mask.clear();
     m_liftConfirmed = false;
+    if (page == pgGuest) m_guest->Enter(data && CurrentRoom().Present ? &CurrentRoom().Room : nullptr);
     ListCards();
 }
 
@@ -578,8 +579,8 @@ void TfmCard::ShowTab()
     bbtnRead->hide();
     bbtnSave->hide();
     bbtnPrint->hide();
-    bbtnIssue->setVisible(Page() != pgGuest);
     const int page = Page();
+    m_guest->SetShown(page == pgGuest);
     switch (page) {
     case 0: LoadSettingTab(); break;
     case 1: {
@@ -794,6 +795,10 @@ TCardRequest TfmCard::Request() const
 
 void TfmCard::Issue()
 {
+    if (Page() == pgGuest) {
+        m_guest->Issue();
+        return;
+    }
     bbtnIssue->setEnabled(false);
     const TCardRequest request = Request();
     m_lastResult = IssueCard(request, m_info);

@@ -27,6 +27,7 @@ class TQueryCardPage;
 class TRadioGroup;
 class TRowSetModel;
 class TTreeCombo;
+class TGuestCardPage;
 
 class TfmCard : public TfmBase {
     Q_OBJECT
@@ -103,6 +104,7 @@ private:
     TRequestField m_lastFocus = TRequestField::None;
     THolderTab m_holder[kPages];
     TGrid m_grid[kPages];
+    TGuestCardPage* m_guest = nullptr;
 
 public:
     QTabWidget* pgcCard;
@@ -169,6 +171,8 @@ public:
     TRadioGroup* rgLiftType;
     QCheckBox* cbLiftControlFlag;
 
+    // The guest tab (page 7).
+    TGuestCardPage* GuestPage() const { return m_guest; }
     // The holder inputs of a holder tab (pages 4..6, 8..13), for tests.
     TTreeCombo* Holder(int page) const { return m_holder[page].holder; }
     QDateEdit* ExpireDate(int page) const { return m_holder[page].date; }

@@ -21,6 +21,7 @@
 #include "setup/ui/ufrmSelectFloors.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
+#include "tools/shots/uShotGuest.h"
 #include "tools/shots/uShotIssuing.h"
 #include "tools/shots/uShotRecordCards.h"
 #include "reports/uReportRender.h"
@@ -121,6 +122,7 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
     camera.Take(driver.Host(), "fmLift_1");
 
     TakeCardFrame(camera, driver);
+    TakeGuestShots(camera, driver);
     TakeRecordPages(camera, driver);
     driver.Close();
 }

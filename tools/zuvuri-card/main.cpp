@@ -1,10 +1,12 @@
 // zuvuri-card: blank cards, the virtual reader, dumps and explanations of cards
-// (TCardTool), and issuing, disabling and the blacklist (TIssuingTool).
+// (TCardTool), issuing, disabling and the blacklist (TIssuingTool), and guest stays
+// and the card check (TGuestTool).
 #include "card/tool/uCardTool.h"
 #include "command_doc/zuvuri-card.h"
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
+#include "issuing/tool/uGuestTool.h"
 #include "issuing/tool/uIssuingTool.h"
 #include "issuing/tool/uRecordsCommand.h"
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (TIssuingTool::Runs(command))
         return TIssuingTool(out, err, synopsis).Run(command, args);
+    if (TGuestTool::Runs(command))
+        return TGuestTool(out, err, synopsis).Run(command, args);
     if (TRecordsCommand::Runs(command)) return TRecordsCommand(out, err).Run(args);
     return cardTool.Run(command, args);
 }

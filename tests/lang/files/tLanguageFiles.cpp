@@ -178,7 +178,7 @@ bool KeyFitsCaptionScheme(const QString& key)
         QRegularExpression(QStringLiteral("^pnl\\w+\\.Caption$")),
         QRegularExpression(QStringLiteral("^(pgc|pc)\\w+\\.(ts|tbs|tsh)\\w+$")),
         QRegularExpression(QStringLiteral("^dbg\\w+\\.\\w+$")),
-        QRegularExpression(QStringLiteral("^(lbl|bbtn|btn|sbtn|cb|ckb|gb)\\w+$")),
+        QRegularExpression(QStringLiteral("^(lbl|lab|bbtn|btn|sbtn|cb|ckb|gb)\\w+$")),
     };
     for (const QRegularExpression& re : shapes)
         if (re.match(key).hasMatch())

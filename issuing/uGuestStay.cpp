@@ -1,0 +1,456 @@
+#include "issuing/uGuestStay.h"
+
+#include "card/layout/uCardEncoder.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardImage.h"
+#include "card/store/uCardOperations.h"
+#include "card/uCardDevice.h"
+#include "card/uCipher.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "issuing/uCardKinds.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+constexpr int kGuestNumberFloor = 40000;  // the guest tab's stays start above it
+constexpr int kMaxSubNo = 255;            // one byte on the card
+constexpr int kWritePauseMs = 100;
+constexpr uint8_t kCheckedOutFill = 13;
+const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+bool Warn(const char* key)
+{
+    ShowWarning(LangText(QLatin1String(key)));
+    return false;
+}
+
+bool Inform(const char* key)
+{
+    ShowInfo(LangText(QLatin1String(key)));
+    return false;
+}
+
+QString GuestMessage(const char* key) { return CardMessage(QLatin1String(key), kGuestCardType); }
+
+TGuestIssueResult Result(TIssueOutcome outcome, const TGuestCardRequest* request = nullptr)
+{
+    TGuestIssueResult r;
+    r.Outcome = outcome;
+    if (request) r.Kind = request->Kind;
+    return r;
+}
+
+// The guest tab's checks of the room before a card (Issue steps 1 to 4). The
+// apartment and common door warnings and the booked room's information may both
+// appear, as the tab always asks for the booking too.
+bool GuestTabAccepts(const TStayRoom& room, bool groupMode, const TStayDates& dates)
+{
+    bool refused = false;
+    if (room.InnerApartmentRoom()) refused = !Warn("CARD_MSG_0049");
+    else if (room.LockType == 2) refused = !Warn("CARD_MSG_0050");
+    if (!groupMode && room.Status == rsBooked) refused = !Inform("CARD_MSG_1022");
+    if (refused) return false;
+    if (room.Status >= rsReserve) return Warn("CARD_MSG_0051");
+    if (!dates.EndsAfterCheckIn()) return Warn("CARD_MSG_0076");
+    return true;
+}
+
+// The quick dialog's checks (IssueOneGuestCard steps 1 to 4), each ending the card.
+bool QuickDialogAccepts(const TStayRoom& room)
+{
+    if (room.LockType == 2) return Warn("CARD_MSG_0050");
+    if (room.Status >= rsReserve) return Warn("CARD_MSG_0051");
+    if (room.Status == rsBooked) return Warn("CARD_MSG_1000");
+    if (room.InnerApartmentRoom()) return Warn("CARD_MSG_0049");
+    return true;
+}
+
+// Why the room's update refused the card: its status as it is now.
+void ExplainRoomRefusal(const TStayRoom& before, TStayRules rules)
+{
+    TStayRoom now;
+    const TLookup found = ReadStayRoomByCode(before.RoomCode, &now);
+    if (found == TLookup::Failed) return;
+    if (found == TLookup::Missing) {
+        Inform("DB_MSG_0080");
+        return;
+    }
+    if (now.Status == rsBooked) {
+        if (rules == TStayRules::GuestTab) Inform("CARD_MSG_1022");
+        else Warn("CARD_MSG_1000");
+        return;
+    }
+    Warn("CARD_MSG_0051");
+}
+
+enum class TRoomRead { Found, Refused, Failed };
+
+// The room of the request, with the rules' checks.
+TRoomRead RoomOfRequest(const TGuestCardRequest& request, TStayRoom* room)
+{
+    if (request.Rules == TStayRules::GuestTab) {
+        if (!request.RoomPicked || request.RoomCode.trimmed().isEmpty()) return Inform("CARD_MSG_0055"), TRoomRead::Refused;
+        const TLookup found = ReadStayRoomByCode(request.RoomCode.trimmed(), room);
+        if (found == TLookup::Failed) return TRoomRead::Failed;
+        if (found == TLookup::Missing) return Inform("CARD_MSG_0055"), TRoomRead::Refused;
+        return GuestTabAccepts(*room, request.GroupMode, request.Dates) ? TRoomRead::Found : TRoomRead::Refused;
+    }
+    const TLookup found = ReadStayRoomByName(request.RoomName, room);
+    if (found == TLookup::Failed) return TRoomRead::Failed;
+    if (found == TLookup::Found && !QuickDialogAccepts(*room)) return TRoomRead::Refused;
+    if (!request.Dates.EndsAfterCheckIn()) return Warn("CARD_MSG_0076"), TRoomRead::Refused;
+    if (found == TLookup::Missing) return Inform("DB_MSG_0080"), TRoomRead::Refused;
+    return TRoomRead::Found;
+}
+
+TCardInfo GuestCardInfoOf(const TGuestCardRequest& request, const TStayRoom& room, const TCardNumbers& numbers)
+{
+    TCardInfo info;
+    info.SysCode = CurrentSystemCode();
+    info.CardType = kGuestCardType;
+    info.CardNo = numbers.CardNo;
+    info.SubNo = numbers.SubNo;
+    info.CardTime = request.Dates.CheckOut();
+    info.RoomCode = room.RoomCode;
+    info.LockNo = room.LockNo;
+    if (room.LockType == 1 && request.ApartmentsChosen) {
+        info.ApartFirst = request.ApartFirst;
+        info.ApartLast = request.ApartLast;
+    }
+    info.DrinkCount = request.Rules == TStayRules::GuestTab ? request.DrinkCount : 3;
+    return info;
+}
+
+bool EncodeGuest(const TGuestCardRequest& request, const TCardInfo& info)
+{
+    TCardFrameChoices choices = request.Choices;
+    choices.CheckInTime = request.Dates.CheckIn;
+    if (request.Rules == TStayRules::GuestTab) return EncodeCardFromStore(info, choices);
+    return EncodeGuestCardFromStore(info, choices);
+}
+
+TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
+{
+    const bool tab = request.Rules == TStayRules::GuestTab;
+    const TGuestDetails& g = request.Guest;
+    TGuestRow row;
+    row.CardType = kGuestCardType;
+    row.CardNo = info.CardNo;
+    row.SubNo = info.SubNo;
+    row.RoomCode = info.RoomCode;
+    row.EmpName = tab ? g.Name : QStringLiteral("  ");
+    row.ApartmentStart = QString::number(info.ApartFirst);
+    row.ApartmentEnd = QString::number(info.ApartLast);
+    row.ExpireTime = info.CardTime.toString(kTimeText);
+    row.OperCode = tab ? Globals().CurrentOperatorCode : QString();
+    row.OperTime = NowText();
+    row.Consumption = g.Consumption;
+    row.CheckInTime = tab ? request.Dates.CheckIn.toString(kTimeText) : NowText();
+    row.Days = request.Dates.Days;
+    row.Sex = g.Sex;
+    row.Age = g.Age;
+    row.Passport = g.Passport;
+    row.Nationality = g.Nationality;
+    row.City = g.City;
+    row.Address = g.Address;
+    row.Memo = g.Memo;
+    return row;
+}
+
+// A card written whose row could not be kept must not open anything.
+void ClearUnrecordedCard()
+{
+    EncodeClearedCard(0xFF);
+    const bool cleared = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
+    ShowError(GuestMessage(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"));
+}
+
+void PauseBeforeWrite()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
+}
+
+// The guest state of the room as it is read now (under the numbering lock, as it
+// stands for good): another desk may have checked a guest in or out since the card
+// was prepared. Numbers the card and checks the stay limit.
+// decideKind: the quick dialog's rule, a check-in card when nobody stays, else a
+// roommate card; otherwise *kind stands (and a stale one is refused).
+TIssueOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind,
+                             TGuestCardKind* kind, TCardNumbers* next)
+{
+    TRoomStay stay;
+    if (!ReadRoomStay(room.RoomCode, &stay)) return TIssueOutcome::Failed;
+    if (decideKind) *kind = stay.Active > 0 ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
+    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform("CARD_MSG_3001"), TIssueOutcome::Refused;
+    if (*kind == TGuestCardKind::Roommate && stay.Active == 0) return Inform("CARD_MSG_3002"), TIssueOutcome::Refused;
+    *next = NextGuestCardNumbers(stay, request.Rules, *kind);
+    return GuestCardLimitReached(stay, *next) ? TIssueOutcome::Refused : TIssueOutcome::Issued;
+}
+
+// Under the lock: check the stay again, number, encode, store the row, occupy the
+// room, write the card, commit.
+TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind)
+{
+    TGuestIssueResult result = Result(TIssueOutcome::Failed, &request);
+    result.Kind = kind;
+    result.RoomCode = room.RoomCode;
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return result;
+    TCardNumbers next;
+    result.Outcome = CheckAndNumber(request, room, false, &kind, &next);
+    if (result.Outcome != TIssueOutcome::Issued) return result;
+    result.CardNo = next.CardNo;
+    result.SubNo = next.SubNo;
+    const TCardInfo info = GuestCardInfoOf(request, room, next);
+    if (!EncodeGuest(request, info)) {
+        ShowInfo(GuestMessage("CARD_MSG_0089"));
+        result.Outcome = TIssueOutcome::Refused;
+        return result;
+    }
+    result.Outcome = TIssueOutcome::Failed;
+    if (!InsertGuestRow(GuestRowOf(request, info))) return result;
+    const TStayUpdate occupied = OccupyRoom(room.RoomCode, request.GroupMode);
+    if (occupied != TStayUpdate::Updated) {
+        if (occupied == TStayUpdate::Refused) {
+            transaction.Rollback();
+            ExplainRoomRefusal(room, request.Rules);
+            result.Outcome = TIssueOutcome::Refused;
+        }
+        return result;
+    }
+    if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+        transaction.Rollback();
+        ShowInfo(GuestMessage("CARD_MSG_0047"));
+        result.Outcome = TIssueOutcome::NotWritten;
+        return result;
+    }
+    if (!transaction.Commit()) {
+        ClearUnrecordedCard();
+        result.Outcome = TIssueOutcome::CommitFailed;
+        return result;
+    }
+    result.Outcome = TIssueOutcome::Issued;
+    return result;
+}
+
+bool Confirmed() { return AskQuestion(GuestMessage("CARD_MSG_0043"), mbOK | mbCancel, mbOK) == mbOK; }
+
+// The read image's blocks that a relet writes back: 0, 1, 2 and the lift area.
+QByteArray KeptBlocks()
+{
+    QByteArray blocks(reinterpret_cast<const char*>(ReadBlock(0)), 3 * kBlockSize);
+    const int lift = Settings().LiftSector;
+    if (ValidLiftSector(lift)) blocks += QByteArray(reinterpret_cast<const char*>(ReadBlock(lift)), 3 * kBlockSize);
+    return blocks;
+}
+
+// The write image of a relet: the card's blocks as read, the new end in the header
+// (and in the lift area's copy of it), checksums recomputed.
+void ReletImage(const QByteArray& blocks, const QDateTime& checkOut)
+{
+    ClearWriteImage();
+    std::memcpy(WriteBlock(0), blocks.constData(), 3 * kBlockSize);
+    uint8_t* header = WriteBlock(0);
+    const QByteArray oldHeader = blocks.left(kBlockSize);
+    PutCardTime(header + 6, checkOut, 5);
+    header[15] = CardChecksum(header, 15);
+    const int lift = Settings().LiftSector;
+    if (blocks.size() < 6 * kBlockSize || !ValidLiftSector(lift)) return;
+    std::memcpy(WriteBlock(lift), blocks.constData() + 3 * kBlockSize, 3 * kBlockSize);
+    if (std::memcmp(WriteBlock(lift), oldHeader.constData(), kBlockSize) == 0)
+        std::memcpy(WriteBlock(lift), header, kBlockSize);
+}
+
+TCheckOutResult CheckOutResult(TCheckOutOutcome outcome, int left = 0) { return {outcome, left}; }
+
+int ActiveGuestCount(const QString& roomCode)
+{
+    QList<TGuestRow> rows;
+    return ReadActiveGuests(roomCode, &rows) ? int(rows.size()) : 0;
+}
+}  // namespace
+
+TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind)
+{
+    if (kind == TGuestCardKind::Roommate) return {stay.Max.CardNo, stay.Max.SubNo + 1};
+    const int top = rules == TStayRules::GuestTab && stay.Max.CardNo <= kGuestNumberFloor ? kGuestNumberFloor + 1
+                                                                                        : stay.Max.CardNo;
+    return {top + 1, 0};
+}
+
+TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next)
+{
+    TRoomStay stay;
+    if (!ReadRoomStay(roomCode, &stay)) return TNumberRead::Failed;
+    *next = NextGuestCardNumbers(stay, rules, kind);
+    return TNumberRead::Read;
+}
+
+bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next)
+{
+    const int count = next.CardNo == stay.Max.CardNo ? stay.ActiveAtTop : 0;
+    const int limit = Settings().GuestCard;
+    const bool reached = next.SubNo > kMaxSubNo || (count > 0 && (count >= limit || next.SubNo >= limit));
+    if (reached) ShowInfo(GuestMessage("CARD_MSG_0040"));
+    return reached;
+}
+
+TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
+{
+    TStayRoom room;
+    switch (RoomOfRequest(request, &room)) {
+    case TRoomRead::Failed: return Result(TIssueOutcome::Failed, &request);
+    case TRoomRead::Refused: return Result(TIssueOutcome::Refused, &request);
+    case TRoomRead::Found: break;
+    }
+    // As the rows stand now: a card refused by the stay or its limit is refused before
+    // the operator puts a card on the reader. The quick dialog's kind is decided here
+    // and kept under the lock.
+    TGuestCardKind kind = request.Kind;
+    TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
+    result.RoomCode = room.RoomCode;
+    TCardNumbers next;
+    result.Outcome = CheckAndNumber(request, room, request.Rules == TStayRules::QuickDialog, &kind, &next);
+    result.Kind = kind;
+    if (result.Outcome != TIssueOutcome::Issued) return result;
+    if (!EncodeGuest(request, GuestCardInfoOf(request, room, next))) {
+        ShowInfo(GuestMessage("CARD_MSG_0089"));
+        result.Outcome = TIssueOutcome::Refused;
+        return result;
+    }
+    if (!Confirmed()) {
+        result.Outcome = TIssueOutcome::Cancelled;
+        return result;
+    }
+    result = WriteAndStoreGuestCard(request, room, kind);
+    if (result.Outcome == TIssueOutcome::Issued) ShowInfo(GuestMessage("CARD_MSG_0048"));
+    return result;
+}
+
+TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card)
+{
+    if (AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) != mbOK)
+        return TPresentedCard::Cancelled;
+    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return Warn("CARD_MSG_0070"), TPresentedCard::ReadFailed;
+    const uint8_t* header = ReadBlock(0);
+    // A damaged header is no guest card: a relet must not make it valid again.
+    if (header[2] != kGuestCardType || CardChecksum(header, 15) != header[15])
+        return Warn("CARD_MSG_0084"), TPresentedCard::NotGuestCard;
+    card->CardNo = ReadBE16(header + 3);
+    card->SubNo = header[5];
+    card->LockNo = ReadBE16(header + 11);
+    if (card->LockNo != room.LockNo) return Warn(checkOut ? "CARD_MSG_0077" : "CARD_MSG_0075"), TPresentedCard::OtherRoom;
+    card->Blocks = KeptBlocks();
+    QList<TGuestRow> rows;
+    if (!ReadActiveGuests(room.RoomCode, &rows)) return TPresentedCard::Failed;
+    for (const TGuestRow& row : rows)
+        if (row.CardNo == card->CardNo && row.SubNo == card->SubNo) {
+            card->Row = row;
+            return TPresentedCard::Found;
+        }
+    return Inform("CARD_MSG_3003"), TPresentedCard::NoStay;
+}
+
+TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
+{
+    TGuestIssueResult result;
+    result.CardNo = card.CardNo;
+    result.SubNo = card.SubNo;
+    result.RoomCode = card.Row.RoomCode;
+    result.Kind = TGuestCardKind::Roommate;
+    TStayRoom room;
+    const TLookup found = ReadStayRoomByCode(card.Row.RoomCode, &room);
+    if (found != TLookup::Found) {
+        result.Outcome = found == TLookup::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused;
+        if (found == TLookup::Missing) Inform("CARD_MSG_0055");
+        return result;
+    }
+    if (!GuestTabAccepts(room, groupMode, dates)) return result;
+    if (!Confirmed()) {
+        result.Outcome = TIssueOutcome::Cancelled;
+        return result;
+    }
+    result.Outcome = TIssueOutcome::Failed;
+    {
+        TTransaction transaction(TTransactionLock::Write);
+        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return result;
+        const TStayUpdate saved = SaveRelet(card.Row.CardIndex, dates.Days, dates.CheckOut().toString(kTimeText));
+        if (saved != TStayUpdate::Updated) {
+            if (saved == TStayUpdate::Refused) {
+                Inform("CARD_MSG_3003");
+                result.Outcome = TIssueOutcome::Refused;
+            }
+            return result;
+        }
+        ReletImage(card.Blocks, dates.CheckOut());
+        if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+            transaction.Rollback();
+            ShowInfo(GuestMessage("CARD_MSG_0047"));
+            result.Outcome = TIssueOutcome::NotWritten;
+            return result;
+        }
+        if (!transaction.Commit()) {
+            // The card carries the new end but its row does not: put the old end back.
+            ReletImage(card.Blocks, CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5));
+            const bool restored = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
+            ShowError(GuestMessage(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
+            result.Outcome = TIssueOutcome::CommitFailed;
+            return result;
+        }
+    }
+    ShowInfo(GuestMessage("CARD_MSG_0048"));
+    result.Outcome = TIssueOutcome::Issued;
+    return result;
+}
+
+TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
+{
+    QList<TGuestRow> rows;
+    if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutResult(TCheckOutOutcome::Failed);
+    if (rows.isEmpty()) return CheckOutResult(TCheckOutOutcome::NoGuests);
+    if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0052")))) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
+    const TSettings& s = Settings();
+    TGuestRow current = currentIndex >= 0 && currentIndex < rows.size() ? rows.at(currentIndex) : rows.last();
+    TPresentedGuestCard card;
+    if (s.ClearCard) {
+        const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card);
+        if (presented != TPresentedCard::Found)
+            return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
+                                  int(rows.size()));
+        current = card.Row;
+    }
+    {
+        TTransaction transaction(TTransactionLock::Write);
+        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutResult(TCheckOutOutcome::Failed);
+        if (s.ClearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo))
+            return CheckOutResult(TCheckOutOutcome::Failed);
+        if (s.CheckOutAll) {
+            if (!CheckOutRoomRows(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
+        } else {
+            const TStayUpdate out = CheckOutGuestRow(current.CardIndex);
+            if (out == TStayUpdate::Failed) return CheckOutResult(TCheckOutOutcome::Failed);
+            if (out == TStayUpdate::Refused) {
+                Inform("CARD_MSG_3003");
+                return CheckOutResult(TCheckOutOutcome::NoGuests);
+            }
+        }
+        if (!RecountRoomGuests(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
+        if (s.ClearCard) {
+            PauseBeforeWrite();
+            EncodeClearedCard(kCheckedOutFill);
+            if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+                transaction.Rollback();
+                Inform("CARD_MSG_0054");
+                return CheckOutResult(TCheckOutOutcome::NotCleared, int(rows.size()));
+            }
+        }
+        if (!transaction.Commit()) return CheckOutResult(TCheckOutOutcome::Failed);
+    }
+    return CheckOutResult(TCheckOutOutcome::CheckedOut, ActiveGuestCount(room.RoomCode));
+}

@@ -1,0 +1,132 @@
+#pragma once
+// Guest stays as the guest tab of the card frame, the quick guest card dialog and the
+// command line run them: check-in and roommate cards, the relet of a guest card and
+// the check-out. Every card is issued all or nothing: numbered, its row stored and
+// the room updated inside one transaction under the guest card's numbering lock, and
+// committed only when the card was written, so two desks checking guests into the same
+// room never give out the same card number and sub-number. The room's status and guest
+// count are computed from its active guest cards inside that transaction, and the
+// status check is part of the room's update. Every box goes through the prompter.
+#include "card/layout/uCardInfo.h"
+#include "issuing/uCardIssue.h"
+#include "issuing/uGuestStayStore.h"
+#include "issuing/uStayDates.h"
+
+#include <QByteArray>
+
+// Whose rules a card follows. The guest tab numbers a room's first stay 40002 and
+// refuses a booked room with "CARD_MSG_1022"; the quick dialog numbers it 1, refuses a
+// booked room with "CARD_MSG_1000", records no holder and no operator, and always
+// writes 3 drinks.
+enum class TStayRules { GuestTab, QuickDialog };
+enum class TGuestCardKind { CheckIn, Roommate };
+
+// The guest details of the guest panel.
+struct TGuestDetails {
+    QString Name;
+    int Consumption = 0;
+    int Sex = 0;  // 0 male, 1 female
+    int Age = 0;
+    QString Passport;
+    QString Nationality;
+    QString City;
+    QString Address;
+    QString Memo;
+};
+
+struct TGuestCardRequest {
+    TStayRules Rules = TStayRules::GuestTab;
+    // Guest tab: as the pressed button says. Quick dialog: ignored; the room's guest
+    // state decides (a check-in card when nobody stays, else a roommate card).
+    TGuestCardKind Kind = TGuestCardKind::CheckIn;
+    // Guest tab: a room is picked (the room combo's text holds "|") and its code.
+    bool RoomPicked = true;
+    QString RoomCode;
+    // Quick dialog: the room name typed.
+    QString RoomName;
+    bool GroupMode = false;  // group check-in: a booked room is accepted
+    TStayDates Dates;
+    TGuestDetails Guest;
+    int DrinkCount = 3;
+    // Apartment door (lock type 1): the first and last apartment number the card
+    // opens, when both pickers show a room.
+    bool ApartmentsChosen = false;
+    int ApartFirst = 0;
+    int ApartLast = 0;
+    // The lift floor choice (CheckInTime is taken from Dates).
+    TCardFrameChoices Choices;
+};
+
+struct TGuestIssueResult {
+    TIssueOutcome Outcome = TIssueOutcome::Refused;
+    TGuestCardKind Kind = TGuestCardKind::CheckIn;
+    int CardNo = 0;
+    int SubNo = 0;
+    QString RoomCode;
+};
+
+// Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
+// write and store as described above; "CARD_MSG_0048" when issued.
+TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request);
+
+// The numbers the next card of the room gets as the stored rows stand: a check-in
+// card starts a new stay (the highest number + 1, sub-number 0; the guest tab's first
+// stay of a room 40002, the quick dialog's 1); a roommate card takes the number of
+// the room's current stay and its next sub-number.
+TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next);
+TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind);
+// The stay limit Card.GuestCard: a roommate card is refused ("CARD_MSG_0040") once
+// its stay has that many active cards or its sub-number would reach the limit (a
+// card carries the sub-number in one byte, so never beyond 255). True when refused.
+bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next);
+
+// A guest card read for a relet or a check-out: its active row and the card's
+// blocks as read (header, drinks, check-in block, lift area).
+struct TPresentedGuestCard {
+    TGuestRow Row;
+    int CardNo = 0;
+    int SubNo = 0;
+    int LockNo = 0;
+    QByteArray Blocks;  // read image blocks 0, 1, 2, Lf, Lf+1, Lf+2
+};
+
+enum class TPresentedCard {
+    Found,
+    Cancelled,     // the operator cancelled "CARD_MSG_0042"
+    ReadFailed,    // "CARD_MSG_0070"
+    NotGuestCard,  // "CARD_MSG_0084"
+    OtherRoom,     // "CARD_MSG_0075" (relet) or "CARD_MSG_0077" (check-out)
+    NoStay,        // no active row of the card in the room: "CARD_MSG_3003"
+    Failed,        // a query failed (its box was shown)
+};
+
+// "CARD_MSG_0042", then the card on the reader is read and matched with an active
+// guest card row of the room (by the room of the card's lock, card number and
+// sub-number). `checkOut` selects the other-room message.
+TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card);
+
+// Issue of a relet: the guest tab's checks of the room, then the card as read with
+// the new check-out in its header (and in the lift area's copy of the header),
+// confirmed, written and its row turned to type 14 with the new days and end.
+TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode);
+
+enum class TCheckOutOutcome {
+    NoGuests,      // nobody stays in the room: nothing happens
+    Declined,      // No to "CARD_MSG_0052"
+    CardRefused,   // Gust.ClearCard: the card was not read or does not match (its box was shown)
+    NotCleared,    // Gust.ClearCard: the card could not be cleared ("CARD_MSG_0054")
+    Failed,        // a statement failed (its box was shown); nothing changed
+    CheckedOut,
+};
+
+struct TCheckOutResult {
+    TCheckOutOutcome Outcome = TCheckOutOutcome::NoGuests;
+    int GuestsLeft = 0;  // the room's active guest cards afterwards
+};
+
+// Check-out of the room's guest (the row `currentIndex` among the active guest cards,
+// the last one when it is out of range) or, with Gust.CheckOutAll, of the whole room:
+// "CARD_MSG_0052"; with Gust.ClearCard the guest's card is read, matched and cleared
+// first, and its row marked cleared. The rows and the room are updated in one
+// transaction, committed only when the card was cleared.
+TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex = -1);

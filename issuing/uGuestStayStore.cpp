@@ -1,0 +1,237 @@
+#include "issuing/uGuestStayStore.h"
+
+#include "db/udmMain.h"
+#include "db/uStoreQueries.h"
+
+#include <QSqlQuery>
+
+namespace {
+const char* const kRoomColumns =
+    "select a.room_code, a.room_name, a.block_no, a.floor_no, a.lock_no, a.lock_type, a.room_status,"
+    " a.guest_count, a.lock_range, b.block_name from zqRoom a left join zqBlock b on (a.block_no = b.block_no)";
+
+// The rows of the room's guest cards: both guest types of the room. The unary plus
+// keeps the card type index out, so the room's own index finds its few hundred rows
+// (by the card type, a max() would walk every guest card of the hotel).
+const char* const kGuestRows = "(+card_type = 27 or +card_type = 14) and room_code = ?";
+const char* const kActiveCount =
+    "(select count(*) from zqCard where (+card_type = 27 or +card_type = 14) and guest_checkout = 1 and room_code = ?)";
+
+int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+
+void ReadRoom(const QSqlQuery& q, TStayRoom* room)
+{
+    room->RoomCode = q.value(0).toString();
+    room->RoomName = q.value(1).toString();
+    room->BlockNo = IntOrZero(q.value(2));
+    room->FloorNo = IntOrZero(q.value(3));
+    room->LockNo = IntOrZero(q.value(4));
+    room->LockType = IntOrZero(q.value(5));
+    room->Status = IntOrZero(q.value(6));
+    room->GuestCount = IntOrZero(q.value(7));
+    room->LockRange = q.value(8).toString();
+    room->BlockName = q.value(9).toString();
+}
+
+TLookup ReadRoom(const QString& where, const QVariantList& params, TStayRoom* room)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + where, params)) return TLookup::Failed;
+    if (!q.next()) return TLookup::Missing;
+    ReadRoom(q, room);
+    return TLookup::Found;
+}
+
+const char* const kGuestColumns =
+    "select card_index, card_type, card_no, subcard_no, room_code, emp_name, apartment_start, apartment_end,"
+    " expire_time, card_status, oper_code, oper_time, guest_consumption, guest_checkintime, guest_checkout,"
+    " guest_days, guest_sex, guest_old, guest_passport, guest_nationality, guest_city, guest_address, guest_memo"
+    " from zqCard";
+
+TGuestRow GuestRowOf(const QSqlQuery& q)
+{
+    TGuestRow r;
+    r.CardIndex = q.value(0).toInt();
+    r.CardType = q.value(1).toInt();
+    r.CardNo = IntOrZero(q.value(2));
+    r.SubNo = IntOrZero(q.value(3));
+    r.RoomCode = q.value(4).toString();
+    r.EmpName = q.value(5).toString();
+    r.ApartmentStart = q.value(6).toString();
+    r.ApartmentEnd = q.value(7).toString();
+    r.ExpireTime = q.value(8).toString();
+    r.CardStatus = IntOrZero(q.value(9));
+    r.OperCode = q.value(10).toString();
+    r.OperTime = q.value(11).toString();
+    r.Consumption = IntOrZero(q.value(12));
+    r.CheckInTime = q.value(13).toString();
+    r.CheckedIn = IntOrZero(q.value(14));
+    r.Days = IntOrZero(q.value(15));
+    r.Sex = IntOrZero(q.value(16));
+    r.Age = IntOrZero(q.value(17));
+    r.Passport = q.value(18).toString();
+    r.Nationality = q.value(19).toString();
+    r.City = q.value(20).toString();
+    r.Address = q.value(21).toString();
+    r.Memo = q.value(22).toString();
+    return r;
+}
+
+TStayUpdate UpdateOutcome(int changed)
+{
+    if (changed < 0) return TStayUpdate::Failed;
+    return changed == 0 ? TStayUpdate::Refused : TStayUpdate::Updated;
+}
+}  // namespace
+
+TLookup ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
+{
+    return ReadRoom(QStringLiteral(" where a.room_code = ?"), {SqlText(roomCode)}, room);
+}
+
+TLookup ReadStayRoomByName(const QString& name, TStayRoom* room)
+{
+    const QString wanted = name.trimmed();
+    // The name as typed first (one index seek); only then the names compared without
+    // regard to case, here and not by the database, so both kinds agree.
+    const TLookup exact = ReadRoom(QStringLiteral(" where a.room_name = ? order by a.room_code"), {SqlText(wanted)}, room);
+    if (exact != TLookup::Missing) return exact;
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by a.room_code"))) return TLookup::Failed;
+    while (q.next())
+        if (SameName(q.value(1).toString().trimmed(), wanted)) {
+            ReadRoom(q, room);
+            return TLookup::Found;
+        }
+    return TLookup::Missing;
+}
+
+TLookup ReadStayRoomByLockNo(int lockNo, TStayRoom* room)
+{
+    return ReadRoom(QStringLiteral(" where a.lock_no = ? order by a.room_code"), {lockNo}, room);
+}
+
+bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms)
+{
+    rooms->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" where a.lock_no = ? order by a.room_code"), {lockNo}))
+        return false;
+    while (q.next()) {
+        TStayRoom room;
+        ReadRoom(q, &room);
+        rooms->append(room);
+    }
+    return true;
+}
+
+bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
+{
+    rows->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kGuestColumns) + QStringLiteral(" where ") + QLatin1String(kGuestRows) +
+                        QStringLiteral(" and guest_checkout = 1 order by card_index"),
+                 {SqlText(roomCode)}))
+        return false;
+    while (q.next()) rows->append(GuestRowOf(q));
+    return true;
+}
+
+TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max)
+{
+    *max = TCardNumbers();
+    const QString rows = QLatin1String(kGuestRows);
+    const QString sql = QStringLiteral("select m.top_no, (select max(subcard_no) from zqCard where %1 and card_no = m.top_no)"
+                                       " from (select max(card_no) as top_no from zqCard where %1) m")
+                            .arg(rows);
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, {SqlText(roomCode), SqlText(roomCode)})) return TNumberRead::Failed;
+    if (q.next()) {
+        max->CardNo = IntOrZero(q.value(0));
+        max->SubNo = IntOrZero(q.value(1));
+    }
+    return TNumberRead::Read;
+}
+
+bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
+{
+    *stay = TRoomStay();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select card_no, subcard_no, guest_checkout from zqCard where ") + QLatin1String(kGuestRows),
+                 {SqlText(roomCode)}))
+        return false;
+    QList<std::pair<int, int>> active;  // card number, sub-number
+    while (q.next()) {
+        const int no = IntOrZero(q.value(0));
+        const int sub = IntOrZero(q.value(1));
+        if (no > stay->Max.CardNo) stay->Max = {no, sub};
+        else if (no == stay->Max.CardNo && sub > stay->Max.SubNo) stay->Max.SubNo = sub;
+        if (IntOrZero(q.value(2)) == 1) active.append({no, sub});
+    }
+    stay->Active = int(active.size());
+    for (const auto& card : active)
+        if (card.first == stay->Max.CardNo) ++stay->ActiveAtTop;
+    return true;
+}
+
+bool InsertGuestRow(const TGuestRow& r)
+{
+    return RunSQL(QStringLiteral(
+                      "insert into zqCard(card_type, card_no, subcard_no, emp_no, emp_name, room_code, floor_no,"
+                      " commondoor_start, commondoor_end, apartment_start, apartment_end, time_section, room_section,"
+                      " expire_time, card_status, card_passage, card_temporary, card_clear, oper_code, oper_time,"
+                      " guest_consumption, guest_checkintime, guest_checkout, guest_days, guest_sex, guest_old,"
+                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo)"
+                      " values(?,?,?,0,?,?,0,0,0,?,?,0,0,?,0,0,0,0,?,?,?,?,1,?,?,?,?,?,?,?,?)"),
+                  {r.CardType, r.CardNo, r.SubNo, SqlText(r.EmpName), SqlText(r.RoomCode), SqlText(r.ApartmentStart),
+                   SqlText(r.ApartmentEnd), SqlText(r.ExpireTime), SqlText(r.OperCode), SqlText(r.OperTime),
+                   r.Consumption, SqlText(r.CheckInTime), r.Days, r.Sex, r.Age, SqlText(r.Passport),
+                   SqlText(r.Nationality), SqlText(r.City), SqlText(r.Address), SqlText(r.Memo)});
+}
+
+TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed)
+{
+    const QString allowed = bookedAllowed ? QStringLiteral("(0, 1, 2, 3)") : QStringLiteral("(0, 1, 3)");
+    return UpdateOutcome(RunSQLCount(QStringLiteral("update zqRoom set room_status = 3, guest_count = ") +
+                                         QLatin1String(kActiveCount) +
+                                         QStringLiteral(" where room_code = ? and room_status in ") + allowed,
+                                     {SqlText(roomCode), SqlText(roomCode)}));
+}
+
+bool RecountRoomGuests(const QString& roomCode)
+{
+    const QString count = QLatin1String(kActiveCount);
+    return RunSQL(QStringLiteral("update zqRoom set guest_count = ") + count +
+                      QStringLiteral(", room_status = case when ") + count +
+                      QStringLiteral(" = 0 then 1 else room_status end where room_code = ?"),
+                  {SqlText(roomCode), SqlText(roomCode), SqlText(roomCode)});
+}
+
+TStayUpdate SaveRelet(int cardIndex, int days, const QString& expireTime)
+{
+    return UpdateOutcome(RunSQLCount(QStringLiteral("update zqCard set guest_days = ?, expire_time = ?, card_type = 14"
+                                                    " where (card_type = 27 or card_type = 14) and guest_checkout = 1"
+                                                    " and card_index = ?"),
+                                     {days, SqlText(expireTime), cardIndex}));
+}
+
+bool MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo)
+{
+    return RunSQL(QStringLiteral("update zqCard set card_status = 1 where ") + QLatin1String(kGuestRows) +
+                      QStringLiteral(" and card_no = ? and subcard_no = ?"),
+                  {SqlText(roomCode), cardNo, subNo});
+}
+
+TStayUpdate CheckOutGuestRow(int cardIndex)
+{
+    return UpdateOutcome(RunSQLCount(QStringLiteral("update zqCard set guest_checkout = 0 where card_index = ?"
+                                                    " and guest_checkout = 1 and (card_type = 27 or card_type = 14)"),
+                                     {cardIndex}));
+}
+
+bool CheckOutRoomRows(const QString& roomCode)
+{
+    return RunSQL(QStringLiteral("update zqCard set guest_checkout = 0 where ") + QLatin1String(kGuestRows) +
+                      QStringLiteral(" and guest_checkout = 1"),
+                  {SqlText(roomCode)});
+}

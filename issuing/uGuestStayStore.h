@@ -1,0 +1,106 @@
+#pragma once
+// The rows of guest stays: the room a stay is for (with its status and guest count),
+// the room's active guest cards (card type 27, or 14 after a relet, with
+// guest_checkout 1), the highest stay numbers of a room, the guest card row, and the
+// room and card updates of check-in, relet and check-out. Every value is bound; a
+// failed statement is a failure here (its box has been shown), never "no rows".
+#include "issuing/uCardNumbering.h"
+#include "issuing/uIssuingLookups.h"
+
+#include <QList>
+#include <QString>
+
+constexpr int kGuestCardType = 27;
+constexpr int kReletCardType = 14;
+
+// Room status codes of zqRoom.room_status.
+enum : int { rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5 };
+
+struct TStayRoom {
+    QString RoomCode;
+    QString RoomName;
+    QString BlockName;
+    int BlockNo = 0;
+    int FloorNo = 0;
+    int LockNo = 0;
+    int LockType = 0;  // 0 general room, 1 apartment door, 2 common door
+    int Status = 0;
+    int GuestCount = 0;
+    QString LockRange;
+
+    // Characters 10 to 12 of the room code: the apartment number ("000" for the
+    // apartment's outer door and for rooms that are no apartment).
+    QString ApartmentPart() const { return RoomCode.mid(9, 3); }
+    bool InnerApartmentRoom() const { return LockType == 1 && ApartmentPart() != QLatin1String("000"); }
+};
+
+TLookup ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
+// The first room whose name equals `name` without regard to case.
+TLookup ReadStayRoomByName(const QString& name, TStayRoom* room);
+// The first room (by room code) with this lock number.
+TLookup ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
+// The rooms of an apartment (all rooms with the lock number), by room code.
+bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms);
+
+// One guest card row of zqCard.
+struct TGuestRow {
+    int CardIndex = 0;
+    int CardType = kGuestCardType;
+    int CardNo = 0;
+    int SubNo = 0;
+    QString RoomCode;
+    QString EmpName;
+    QString ApartmentStart = QStringLiteral("0");
+    QString ApartmentEnd = QStringLiteral("0");
+    QString ExpireTime;    // "YYYY-MM-DD HH:MM:SS"
+    int CardStatus = 0;
+    QString OperCode;
+    QString OperTime;
+    int Consumption = 0;
+    QString CheckInTime;   // "YYYY-MM-DD HH:MM:SS"
+    int CheckedIn = 1;     // guest_checkout
+    int Days = 0;
+    int Sex = 0;           // 0 male, 1 female
+    int Age = 0;
+    QString Passport;
+    QString Nationality;
+    QString City;
+    QString Address;
+    QString Memo;
+};
+
+// The room's active guest cards in the order they were issued.
+bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows);
+// The highest card number of the room's guest cards (types 27 and 14) and the highest
+// sub-number under it; 0 and 0 when the room never had one.
+TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max);
+// What numbering a room's next guest card needs, from one pass over its guest cards:
+// the highest number and sub-number (as ReadStayNumbers), the active guest cards, and
+// the active ones under the highest number.
+struct TRoomStay {
+    TCardNumbers Max;
+    int Active = 0;
+    int ActiveAtTop = 0;
+};
+bool ReadRoomStay(const QString& roomCode, TRoomStay* stay);
+
+bool InsertGuestRow(const TGuestRow& row);
+
+enum class TStayUpdate { Updated, Refused, Failed };
+// The room takes a guest: status 3 and the number of its active guest cards, as they
+// are now. The status is checked in the statement: a room that another desk has
+// booked (unless `bookedAllowed`), reserved or disabled meanwhile is Refused.
+TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed);
+// After a check-out: the number of the room's active guest cards, as they are now,
+// and status 1 (dirty) when none is left.
+bool RecountRoomGuests(const QString& roomCode);
+
+// The relet of one active guest card: the new days and end, card type 14. Refused when
+// the card is no longer active (checked out meanwhile).
+TStayUpdate SaveRelet(int cardIndex, int days, const QString& expireTime);
+// The card cleared at check-out: card_status 1 on its rows (types 27 and 14).
+bool MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo);
+// Check-out of one guest card by its row; Refused when it is no longer active.
+TStayUpdate CheckOutGuestRow(int cardIndex);
+// Check-out of every guest card of the room.
+bool CheckOutRoomRows(const QString& roomCode);

@@ -1,0 +1,128 @@
+#pragma once
+// The guest stay tests: the issuing fixture (a fresh database of either kind, a card
+// of either model) with a small hotel: rooms 101 and 102, an apartment (outer door
+// A1 and inner room A1-1 on one lock), a common door, a booked and a disabled room,
+// lift floors for the lock of 101, and the operator 1234.
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardFields.h"
+#include "issuing/uGuestStay.h"
+#include "tests/issuing/uIssuingFixture.h"
+
+#include <QDir>
+
+struct TStayRoomRow {
+    const char* name;
+    const char* code;
+    int lockNo;
+    int lockType;
+    int status;
+};
+
+inline const QList<TStayRoomRow>& StayRooms()
+{
+    static const QList<TStayRoomRow> rooms = {
+        {"101", "001001001000", 257, 0, 0},  {"102", "001001002000", 258, 0, 1},
+        {"A1", "001001003000", 259, 1, 0},   {"A1-1", "001001003001", 259, 1, 0},
+        {"A1-2", "001001003002", 259, 1, 0}, {"Gate", "001001004000", 260, 2, 0},
+        {"103", "001001005000", 261, 0, 2},  {"104", "001001006000", 262, 0, 5},
+    };
+    return rooms;
+}
+
+inline const char* kRoom101 = "001001001000";
+inline const char* kRoom102 = "001001002000";
+inline const char* kApartment = "001001003000";
+inline const char* kLift1Mask = "10100000000000000000000000000001";
+
+class StayTest : public IssuingTest {
+protected:
+    void SetUp() override
+    {
+        IssuingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db.Run("insert into zqBlock(block_no, block_name) values(1, 'Main')");
+        for (const TStayRoomRow& r : StayRooms())
+            db.Run("insert into zqRoom(block_no, floor_no, room_code, room_name, room_status, guest_count, lock_no,"
+                   " lock_type, lock_range, roomtype_no) values(1, 1, ?, ?, ?, 0, ?, ?, '', 0)",
+                   {r.code, r.name, r.status, r.lockNo, r.lockType});
+        db.Run("insert into zqLift_ctrldoors(lift_no, lock_no, ctrl_code) values(1, 257, ?)", {kLift1Mask});
+        db.Run("insert into zqOperator(oper_code, oper_name, oper_pwd, oper_popedom) values('1234', 'Desk One', '', '')");
+        Settings().ClearCard = false;
+        Settings().CheckOutAll = false;
+        Settings().GuestCard = 100;
+        Settings().CheckInTime = "05:00:00";
+        Settings().CheckOutTime = "12:00:00";
+    }
+
+    // A blank card of its own for each guest, put on the reader.
+    QString NewGuestCard(const QString& name)
+    {
+        const QString file = db.home->File(name + ".mfd");
+        QString error;
+        EXPECT_TRUE(TCardDump::Save(file, TCardDump::NewBlank(true), &error)) << qPrintable(error);
+        PutCardFile(file);
+        return file;
+    }
+    void PutCardFile(const QString& file)
+    {
+        cardFile = file;
+        emulator.reset();
+        QString error;
+        if (Model() == 0) {
+            Settings().ReaderType = 0;
+            EXPECT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+        } else {
+            emulator = std::make_unique<TEmulatedReader>(file);
+            EXPECT_TRUE(emulator->Ok()) << qPrintable(emulator->Error());
+        }
+    }
+    // The card on the reader read back (the read image), false when it cannot be read.
+    bool ReadBack()
+    {
+        return ReadCardWithStoredKeys(kReadOrdinary, false) == 0;
+    }
+
+    TGuestCardRequest TabRequest(const QString& roomCode, TGuestCardKind kind, const QDateTime& checkIn, int days = 1)
+    {
+        TGuestCardRequest r;
+        r.Rules = TStayRules::GuestTab;
+        r.Kind = kind;
+        r.RoomCode = roomCode;
+        r.Dates = StayFrom(checkIn, days);
+        r.Guest.Name = "Guest";
+        r.DrinkCount = 5;
+        return r;
+    }
+    TGuestCardRequest QuickRequest(const QString& roomName, const QDateTime& checkIn, int days = 1)
+    {
+        TGuestCardRequest r;
+        r.Rules = TStayRules::QuickDialog;
+        r.RoomName = roomName;
+        r.Dates = StayFrom(checkIn, days);
+        return r;
+    }
+    TStayRoom Room(const QString& code)
+    {
+        TStayRoom room;
+        EXPECT_EQ(ReadStayRoomByCode(code, &room), TLookup::Found);
+        return room;
+    }
+    // "status/count" of a room.
+    QString RoomState(const QString& code)
+    {
+        const TStayRoom room = Room(code);
+        return QString("%1/%2").arg(room.Status).arg(room.GuestCount);
+    }
+    // The room's guest rows as "type/no/sub/checkout/status" in issue order.
+    QStringList GuestRows(const QString& code)
+    {
+        QStringList rows;
+        QSqlQuery q = db.dm->NewQuery();
+        EXPECT_TRUE(db.dm->OpenSQL(q, "select card_type, card_no, subcard_no, guest_checkout, card_status from zqCard"
+                                      " where room_code = ? order by card_index", {code}));
+        while (q.next())
+            rows << QString("%1/%2/%3/%4/%5").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
+                        .arg(q.value(3).toInt()).arg(q.value(4).toInt());
+        return rows;
+    }
+};
