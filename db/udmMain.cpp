@@ -704,7 +704,6 @@ void TdmMain::UpgradeSchema()
     if (Settings().DatabaseType == 1 && m_server)
         UpgradeServerTables();
     UpgradeIndexes();
-    UpgradeRecordSaveIndexes();
 }
 
 void TdmMain::UpgradeServerTables()
@@ -748,6 +747,9 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_guest_passport", "zqCard", "guest_passport"},
         {"ix_zqOccgroup_chi_flag", "zqOccgroup", "chi_flag"},
         {"ix_zqLog_log_time", "zqLog", "log_time"},
+        {"ix_zqCard_card_room", "zqCard", "card_type, card_no, subcard_no, room_code"},
+        {"ix_zqCard_type_index", "zqCard", "card_type, card_index"},
+        {"ix_zqpatrolrecords_record", "zqpatrolrecords", "patrol_time, room_code, card_no, subcard_no"},
     };
     bool created = false;
     for (const TIndex& index : indexes) {
@@ -785,21 +787,6 @@ void TdmMain::OptimizeLocalFile()
         return;
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA optimize"));
-}
-
-// ---- the indexes of the lock and patrol record saves ----
-// Saving the records of a query or security card looks each record up among all kept
-// ones; without these indexes each look-up reads the whole table. (The opening
-// records' index is also among the desk's indexes above, which retire the time-led
-// one of earlier versions.)
-void TdmMain::UpgradeRecordSaveIndexes()
-{
-    static const char* const indexes[] = {
-        "ix_zqOpenRecord_room_time on zqOpenRecord (room_code, open_time, card_type, card_no, subcard_no)",
-        "ix_zqpatrolrecords_record on zqpatrolrecords (patrol_time, room_code, card_no, subcard_no)",
-    };
-    for (const char* index : indexes)
-        RunSQL(QStringLiteral("create index if not exists %1").arg(QLatin1String(index)), {}, true);
 }
 
 void TdmMain::EnsureDefaultRows()

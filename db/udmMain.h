@@ -82,7 +82,6 @@ public:
     void UpgradeSchema();
     // The indexes that saving lock and patrol records looks records up by (part of
     // UpgradeSchema).
-    void UpgradeRecordSaveIndexes();
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();
