@@ -237,6 +237,40 @@ void DecodeAndSaveSecurityCard(benchmark::State& state, bool server)
     state.counters["added"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
 }
 
+// Its two halves: the decoding with the working table, and the save of the 32 new records.
+void DecodeSecurityCard(benchmark::State& state, bool server)
+{
+    UseBenchDatabase(server);
+    TQuietPrompter prompter;
+    SetPrompter(&prompter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SecurityCardImage(++g_round);
+        state.ResumeTiming();
+        if (!DecodeSecurityCardRecords()) state.SkipWithError("the card was not decoded");
+    }
+    SetPrompter(nullptr);
+}
+
+void SaveNewSecurityCard(benchmark::State& state, bool server)
+{
+    UseBenchDatabase(server);
+    TQuietPrompter prompter;
+    SetPrompter(&prompter);
+    int added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SecurityCardImage(++g_round);
+        DecodeSecurityCardRecords();
+        state.ResumeTiming();
+        TRecordSaveCount count;
+        if (!SaveListedPatrolRecords(&count)) state.SkipWithError("the card was not saved");
+        added += count.Added;
+    }
+    SetPrompter(nullptr);
+    state.counters["added"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
+}
+
 void BarePatrolInserts(benchmark::State& state, bool server)
 {
     UseBenchDatabase(server);
@@ -263,6 +297,8 @@ void RegisterAll(const std::string& backend, bool server)
                             std::pair{"DecodeQueryCard/", DecodeQueryCard}, std::pair{"SaveNewQueryCard/", SaveNewQueryCard},
                             std::pair{"SaveKeptQueryCard/", SaveKeptQueryCard}, std::pair{"BareOpenInserts/", BareOpenInserts},
                             std::pair{"DecodeAndSaveSecurityCard/", DecodeAndSaveSecurityCard},
+                            std::pair{"DecodeSecurityCard/", DecodeSecurityCard},
+                            std::pair{"SaveNewSecurityCard/", SaveNewSecurityCard},
                             std::pair{"BarePatrolInserts/", BarePatrolInserts}})
         benchmark::RegisterBenchmark((name + backend).c_str(), fn, server)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }

@@ -3,7 +3,8 @@
 #include "config/uProgramFolder.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cstdio>
 
 namespace {
 constexpr qint64 kMaxInfoFileBytes = 1 << 20;
@@ -21,10 +22,18 @@ bool SaveInfoLines(const QString& path, const TInfoLines& lines)
         value.replace('\n', ' ').replace('\r', ' ');
         text += (line.Key + '=' + value).toUtf8() + '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text);
-    return file.commit();
+    // Written beside and renamed over the old file, so a reader never meets half a file;
+    // not synced to disk: the file is read back only while the card's rows are on screen.
+    const QString next = path + QStringLiteral(".new");
+    QFile file(next);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const bool written = file.write(text) == text.size();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(next);
+        return false;
+    }
+    return true;
 }
 
 bool LoadInfoLines(const QString& path, TInfoLines& lines)
