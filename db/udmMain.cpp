@@ -747,6 +747,9 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_guest_passport", "zqCard", "guest_passport"},
         {"ix_zqOccgroup_chi_flag", "zqOccgroup", "chi_flag"},
         {"ix_zqLog_log_time", "zqLog", "log_time"},
+        {"ix_zqCard_card_room", "zqCard", "card_type, card_no, subcard_no, room_code"},
+        {"ix_zqCard_type_index", "zqCard", "card_type, card_index"},
+        {"ix_zqpatrolrecords_record", "zqpatrolrecords", "patrol_time, room_code, card_no, subcard_no"},
     };
     bool created = false;
     for (const TIndex& index : indexes) {

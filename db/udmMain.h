@@ -80,6 +80,8 @@ public:
     // desk's look-ups that older versions lack (and then, on the local file, fresh
     // planner statistics).
     void UpgradeSchema();
+    // The indexes that saving lock and patrol records looks records up by (part of
+    // UpgradeSchema).
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
     void EnsureDefaultRows();

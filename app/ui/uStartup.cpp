@@ -24,6 +24,7 @@
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmChkCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "issuing/ui/ufrmPatrol.h"
 #include "issuing/ui/ufrmGuestCard.h"
 #include "reports/ui/ufrmData.h"
 #include "setup/ui/ufmLift.h"
@@ -124,6 +125,10 @@ void RegisterShellActions(TfrmMain& main)
     });
     main.SetActionHandler(TActionTag::DisabledCard, [&main] {
         TfrmDisabledCard dlg(&main);
+        dlg.exec();
+    });
+    main.SetActionHandler(TActionTag::ReadCardPatrol, [&main] {
+        TfrmPatrol dlg(&main);
         dlg.exec();
     });
     main.SetActionHandler(TActionTag::GuestCheckin, [&main] {

@@ -32,7 +32,9 @@ void TBenchDatabases::Prepare(const TFill& fill, const TRegister& add)
 
     if (!PgAvailable())
         return;
-    if (m_server.Open(*m_dm, QString()) && fill(*m_dm) && m_dm->RunSQL("analyze"))
+    // Vacuumed as well as analysed: otherwise the server's autovacuum sets the visibility
+    // of millions of fresh rows while the first measurements run.
+    if (m_server.Open(*m_dm, QString()) && fill(*m_dm) && m_dm->RunSQL("vacuum analyze"))
         add("PostgreSQL", true);
     else
         std::fprintf(stderr, "the server database could not be prepared\n");

@@ -3,6 +3,7 @@
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"
 #include "card/tool/uCardExplain.h"
+#include "card/tool/uLockCommand.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -29,6 +30,7 @@ int TCardTool::Run(const QString& command, const QStringList& args)
     if (command == QLatin1String("take")) return Take(args);
     if (command == QLatin1String("dump")) return Dump(args);
     if (command == QLatin1String("explain")) return Explain(args);
+    if (command == QLatin1String("lock")) return TLockCommand(m_out, m_err).Run(args);
     return Usage();
 }
 

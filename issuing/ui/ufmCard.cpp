@@ -1,5 +1,7 @@
 #include "issuing/ui/ufmCard.h"
 
+#include "issuing/ui/uQueryCardPage.h"
+
 #include "card/store/uCardOperations.h"
 #include "card/store/uCardStore.h"
 #include "config/uGlobals.h"
@@ -134,6 +136,7 @@ TfmCard::TfmCard(QWidget* host) : TfmBase(host)
     main->addWidget(pgcCard, 1);
     main->addWidget(pnlButton);
 
+    m_queryPage = new TQueryCardPage(pgcEntry, vleCardInfo, lvEntry, bbtnSave, bbtnPrint, this);
     connect(bbtnIssue, &QPushButton::clicked, this, &TfmCard::Issue);
     connect(bbtnRead, &QPushButton::clicked, this, &TfmCard::ReadQueryCards);
     InitLanguage();
@@ -555,21 +558,6 @@ void TfmCard::InitFrame(int mode, int data)
     ShowTab();
     for (QString& mask : m_liftMasks) mask.clear();
     m_liftConfirmed = false;
-    if (page == pgQuery) {
-        const QString file = HomePath(QStringLiteral("LockInfo.txt"));
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&f);
-            while (!in.atEnd()) {
-                const QString line = in.readLine();
-                if (line.trimmed().isEmpty()) continue;
-                const int row = vleCardInfo->rowCount();
-                vleCardInfo->insertRow(row);
-                vleCardInfo->setItem(row, 0, new QTableWidgetItem(line.section(QLatin1Char('='), 0, 0)));
-                vleCardInfo->setItem(row, 1, new QTableWidgetItem(line.section(QLatin1Char('='), 1)));
-            }
-        }
-    }
     if (page == pgGuest) m_guest->Enter(data && CurrentRoom().Present ? &CurrentRoom().Room : nullptr);
     ListCards();
 }
@@ -622,11 +610,7 @@ void TfmCard::ShowTab()
         break;
     case pgQuery:
         bbtnRead->show();
-        bbtnSave->show();
-        bbtnPrint->show();
-        // Saving and printing the records read belong to the record lists.
-        bbtnSave->setEnabled(false);
-        bbtnPrint->setEnabled(false);
+        m_queryPage->Show();
         FillStaffCombo(m_holder[8].holder);
         break;
     default:
@@ -859,19 +843,5 @@ void TfmCard::OpenBlacklist()
 
 void TfmCard::ReadQueryCards()
 {
-    bool read = false, failed = false;
-    for (const int part : {kQueryPartA, kQueryPartB, kQueryPartC}) {
-        const QString letter = QString(QChar(part));
-        if (AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {letter}),
-                        mbOK | mbCancel, mbOK)
-            != mbOK)
-            continue;
-        if (ReadCardWithStoredKeys(part, true) != 0) {
-            failed = true;
-            break;
-        }
-        read = true;
-    }
-    if (failed) ShowWarning(LangText(QStringLiteral("CARD_MSG_0070")));
-    else if (read) ShowInfo(LangText(QStringLiteral("CARD_MSG_0071")));
+    m_queryPage->Read();
 }

@@ -23,6 +23,7 @@ class QTableView;
 class QTableWidget;
 class QTimeEdit;
 class QTreeWidget;
+class TQueryCardPage;
 class TRadioGroup;
 class TRowSetModel;
 class TTreeCombo;
@@ -159,6 +160,7 @@ public:
     QComboBox* cbQueryCard;
     QTableWidget* vleCardInfo;
     QTreeWidget* lvEntry;
+    TQueryCardPage* m_queryPage = nullptr;  // the query page's behaviour
     // Security card.
     QCheckBox* cbOpen10;
     QCheckBox* cbUnlock10;

@@ -430,7 +430,8 @@ TEST_P(DataModuleTest, UpgradeGivesOlderDatabasesTheLookUpIndexesOnce)
 {
     StartUp();
     const QStringList added = {"ix_zqopenrecord_room_time", "ix_zqopenrecord_card", "ix_zqcard_oper_time",
-                               "ix_zqcard_guest_passport", "ix_zqoccgroup_chi_flag", "ix_zqlog_log_time"};
+                               "ix_zqcard_guest_passport", "ix_zqoccgroup_chi_flag", "ix_zqlog_log_time",
+                               "ix_zqcard_card_room",        "ix_zqcard_type_index",   "ix_zqpatrolrecords_record"};
     for (const QString& index : added)
         EXPECT_TRUE(IndexNames(*dm).contains(index)) << index.toStdString();
     // A database of an older version: the record index led with the time, the others were missing.

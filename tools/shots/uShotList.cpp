@@ -24,6 +24,7 @@
 #include "tools/shots/uShotGroups.h"
 #include "tools/shots/uShotGuest.h"
 #include "tools/shots/uShotIssuing.h"
+#include "tools/shots/uShotRecordCards.h"
 #include "reports/uReportRender.h"
 #include "reports/ui/uListReport.h"
 #include "reports/ui/ufrmData.h"
@@ -123,6 +124,7 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
 
     TakeCardFrame(camera, driver);
     TakeGuestShots(camera, driver);
+    TakeRecordPages(camera, driver);
     driver.Close();
 }
 

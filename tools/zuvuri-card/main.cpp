@@ -8,6 +8,7 @@
 #include "config/uSettings.h"
 #include "issuing/tool/uGuestTool.h"
 #include "issuing/tool/uIssuingTool.h"
+#include "issuing/tool/uRecordsCommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -41,5 +42,6 @@ int main(int argc, char** argv)
         return TIssuingTool(out, err, synopsis).Run(command, args);
     if (TGuestTool::Runs(command))
         return TGuestTool(out, err, synopsis).Run(command, args);
+    if (TRecordsCommand::Runs(command)) return TRecordsCommand(out, err).Run(args);
     return cardTool.Run(command, args);
 }

@@ -1,0 +1,363 @@
+#include "card/lock/uLockSimulator.h"
+
+#include "card/device/uCardGeometry.h"
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardFields.h"
+#include "card/layout/uCardScramble.h"
+#include "card/layout/uLockRecords.h"
+#include "config/uSettings.h"
+
+#include <cstring>
+
+namespace {
+uint8_t* BlockOf(QByteArray& dump, int block) { return reinterpret_cast<uint8_t*>(dump.data()) + block * kBlockSize; }
+
+QString CardName(const uint8_t* h)
+{
+    return QStringLiteral("card type %1 no. %2-%3").arg(h[2]).arg(ReadBE16(h + 3)).arg(h[5]);
+}
+
+void PutClock(uint8_t* time6, const QDateTime& t) { PutCardTime(time6, t, 6); }
+
+// Types whose header bytes 6-10 are an expiry (or check-out) time.
+bool HasExpiry(int type) { return type != 21 && type != 22 && type != 23 && type != 24 && type != 31; }
+
+// The 12 entry bytes of section n of a table kept by the lock, or nullptr.
+const uint8_t* SectionBytes(const QByteArray& table, int n)
+{
+    if (table.size() != 240 || n < 0 || n >= 20) return nullptr;
+    return reinterpret_cast<const uint8_t*>(table.constData()) + 12 * n;
+}
+
+// The 240 bytes of the 20 section blocks of a setting card (bytes 0..11 of each).
+QByteArray SettingCardSections(const QByteArray& dump, int first, int last)
+{
+    QByteArray table;
+    for (int block : DataBlocks(first, last)) table += dump.mid(block * kBlockSize, 12);
+    return table;
+}
+}  // namespace
+
+QString LockOutcomeText(TLockOutcome outcome)
+{
+    switch (outcome) {
+    case TLockOutcome::Opened: return QStringLiteral("opens");
+    case TLockOutcome::Refused: return QStringLiteral("refused");
+    case TLockOutcome::Collected: return QStringLiteral("records written");
+    case TLockOutcome::NotWritten: return QStringLiteral("records not written");
+    }
+    return QString();
+}
+
+int TLockSimulator::LockSector() const { return m_state.LockSector > 0 ? m_state.LockSector : Settings().LockSector; }
+
+void TLockSimulator::AppendOpenings(int count, int cardType, int cardNo, int subNo, int stepMinutes, bool refused)
+{
+    for (int i = 0; i < count; ++i) {
+        m_state.Append(TLockLogEntry{cardType, cardNo, subNo, refused ? kRefusedFlag : kOpenedFlag,
+                                     Clock().addSecs(qint64(i) * stepMinutes * 60)});
+        if (!refused) CountOpening(cardType);
+    }
+}
+
+TLockResult TLockSimulator::Present(QByteArray& dump)
+{
+    const int L = LockSector();
+    if (!IsDataRun(L - 1, int(dump.size()))) {
+        return {TLockOutcome::Refused, {QStringLiteral("refused: the lock sector %1 is not on this card").arg(L)}, false};
+    }
+    uint8_t header[48];
+    std::memcpy(header, BlockOf(dump, L), 16);
+    std::memcpy(header + 16, BlockOf(dump, L + 1), 16);
+    std::memcpy(header + 32, BlockOf(dump, L - 1), 16);
+    ScrambleCardData(header, reinterpret_cast<const uint8_t*>(dump.constData()), 48);
+
+    if (HeaderValidity(header) == THeaderValidity::BadChecksum) {
+        // The lock cannot tell which card it was: logged as card type 0 without a number.
+        const uint8_t unknown[16] = {};
+        Log(unknown, false);
+        return {TLockOutcome::Refused, {QStringLiteral("refused: the header checksum does not match")}, false};
+    }
+    const int type = header[2];
+    if (type == 21) return SetUp(header, dump);
+    const int sysCode = ReadBE16(header);
+    if (!m_state.SystemSet) {
+        m_state.SystemSet = true;
+        m_state.SysCode = sysCode;
+    } else if (sysCode != m_state.SysCode) {
+        Log(header, false);
+        return {TLockOutcome::Refused,
+                {QStringLiteral("refused: system code %1, the lock's is %2").arg(sysCode).arg(m_state.SysCode)}, false};
+    }
+    if (type == 31) return Query(header, dump);
+    if (type == 32) return Patrol(header, dump);
+    return SetUp(header, dump);
+}
+
+// Set-up cards change the lock; the other types go on to the door rules.
+TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
+{
+    const int type = h[2];
+    QString why;
+    if (HasExpiry(type) && Expired(h, &why)) {
+        Log(h, false);
+        return {TLockOutcome::Refused, {QStringLiteral("refused: ") + why}, false};
+    }
+    TLockResult taken{TLockOutcome::Opened, {}, false};
+    switch (type) {
+    case 21:
+        m_state.SystemSet = true;
+        m_state.SysCode = ReadBE16(h);
+        m_state.LockSector = h[11];
+        if (dump.size() == kCard4KBytes) {
+            m_state.RoomSections = SettingCardSections(dump, 64, 89);
+            m_state.TimeSections = SettingCardSections(dump, 92, 117);
+        }
+        taken.Lines << QStringLiteral("set up: system code %1, lock sector %2%3")
+                           .arg(m_state.SysCode).arg(m_state.LockSector)
+                           .arg(dump.size() == kCard4KBytes ? QStringLiteral(", room and time sections") : QString());
+        break;
+    case 22:
+        taken.Lines << QStringLiteral("system password taken");
+        break;
+    case 23:
+        if (ReadBE16(h + 6) != m_state.LockNo) {
+            Log(h, false);
+            return {TLockOutcome::Refused,
+                    {QStringLiteral("refused: the card is for lock %1").arg(ReadBE16(h + 6))}, false};
+        }
+        m_state.ApartNo = h[8];
+        m_state.DoorFirst = ReadBE16(h + 10);
+        m_state.DoorLast = ReadBE16(h + 12);
+        m_state.Passage = h[14] == 1;
+        taken.Lines << QStringLiteral("lock number set: apartment %1, common door range %2-%3, passage %4")
+                           .arg(m_state.ApartNo).arg(m_state.DoorFirst).arg(m_state.DoorLast)
+                           .arg(m_state.Passage ? "yes" : "no");
+        break;
+    case 24: {
+        const QDateTime cardTime = CardTimeOf(h + 6, 5);
+        if (!cardTime.isValid()) {
+            Log(h, false);
+            return {TLockOutcome::Refused, {QStringLiteral("refused: the card time is not a time")}, false};
+        }
+        m_state.ClockOffset = m_at.secsTo(cardTime);
+        taken.Lines << QStringLiteral("clock set to %1").arg(cardTime.toString("yyyy-MM-dd HH:mm"));
+        break;
+    }
+    case 30:
+        m_state.ClearMask = h[11];
+        taken.Lines << QStringLiteral("clear mask %1 taken").arg(h[11]);
+        break;
+    case 35: {
+        const int count = std::min<int>(h[11], kMaxBlacklistEntries);
+        if (count > 0 && dump.size() != kCard4KBytes) {
+            Log(h, false);
+            return {TLockOutcome::Refused, {QStringLiteral("refused: the blacklist does not fit this card")}, false};
+        }
+        m_state.Blacklist.clear();
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(dump.constData()) + BlacklistOffset(i);
+            m_state.Blacklist << TBlacklistEntry{p[0], ReadBE16(p + 1), p[3]};
+        }
+        taken.Lines << QStringLiteral("blacklist of %1 card(s) taken").arg(count);
+        break;
+    }
+    default:
+        return Opening(h);
+    }
+    Log(h, true);
+    return taken;
+}
+
+TLockResult TLockSimulator::Opening(const uint8_t* h)
+{
+    const QStringList refusals = DoorRefusals(h);
+    Log(h, refusals.isEmpty());
+    if (!refusals.isEmpty()) {
+        QStringList lines;
+        for (const QString& r : refusals) lines << QStringLiteral("refused: ") + r;
+        return {TLockOutcome::Refused, lines, false};
+    }
+    if (h[2] == 27) {
+        m_state.CheckInNo = h[32];
+        m_state.CheckInTime = QByteArray(reinterpret_cast<const char*>(h + 33), 6);
+    }
+    return {TLockOutcome::Opened, {QStringLiteral("opens for ") + CardName(h)}, false};
+}
+
+QStringList TLockSimulator::DoorRefusals(const uint8_t* h) const
+{
+    const int type = h[2];
+    const int lockNo = m_state.LockNo;
+    QStringList why;
+    if (!IsKnownCardType(type) || type == 33 || type == 50) {
+        why << QStringLiteral("card type %1 opens no door").arg(type);
+        return why;
+    }
+    QString expired;
+    if (Expired(h, &expired)) why << expired;
+    if (Blacklisted(h)) why << QStringLiteral("%1 is on the lock's blacklist").arg(CardName(h));
+    if (type == 27) {
+        const int cardLock = ReadBE16(h + 11);
+        const bool commonDoor = m_state.DoorFirst || m_state.DoorLast;
+        const bool inRange = commonDoor && cardLock >= m_state.DoorFirst && cardLock <= m_state.DoorLast;
+        if (cardLock != lockNo && !inRange)
+            why << (commonDoor ? QStringLiteral("lock number %1 is not in the common door range %2-%3")
+                                     .arg(cardLock).arg(m_state.DoorFirst).arg(m_state.DoorLast)
+                               : QStringLiteral("the card is for lock %1, this is lock %2").arg(cardLock).arg(lockNo));
+        else if (cardLock == lockNo && m_state.ApartNo && (m_state.ApartNo < h[13] || m_state.ApartNo > h[14]))
+            why << QStringLiteral("apartment %1 is not in the card's apartments %2-%3").arg(m_state.ApartNo).arg(h[13]).arg(h[14]);
+    }
+    if (type == 29 && h[11] != (lockNo >> 8))
+        why << QStringLiteral("the card is for floor %1, this lock is on floor %2").arg(h[11]).arg(lockNo >> 8);
+    if (type == 28) {
+        const uint8_t* rooms = SectionBytes(m_state.RoomSections, h[11]);
+        const uint8_t* times = SectionBytes(m_state.TimeSections, h[12]);
+        if (!rooms || !times) {
+            why << QStringLiteral("the lock has no section tables (no setting card yet)");
+        } else {
+            bool inRoom = false, inTime = false;
+            const int now = Clock().time().hour() * 100 + Clock().time().minute();
+            for (int r = 0; r < 3; ++r) {
+                const int first = ReadBE16(rooms + 4 * r), last = ReadBE16(rooms + 4 * r + 2);
+                inRoom = inRoom || ((first || last) && lockNo >= first && lockNo <= last);
+                const int start = FromBcd(times[4 * r]) * 100 + FromBcd(times[4 * r + 1]);
+                const int end = FromBcd(times[4 * r + 2]) * 100 + FromBcd(times[4 * r + 3]);
+                inTime = inTime || ((start || end) && now >= start && now < end);
+            }
+            if (!inRoom) why << QStringLiteral("lock %1 is not in room section %2").arg(lockNo).arg(h[11]);
+            if (!inTime) why << QStringLiteral("%1 is not in time section %2").arg(Clock().toString("HH:mm")).arg(h[12]);
+        }
+    }
+    return why;
+}
+
+bool TLockSimulator::Expired(const uint8_t* h, QString* why) const
+{
+    const QDateTime expiry = CardTimeOf(h + 6, 5);
+    if (!expiry.isValid()) {
+        *why = QStringLiteral("the card time is not a time");
+        return true;
+    }
+    if (expiry < Clock()) {
+        *why = QStringLiteral("expired at %1 (lock clock %2)")
+                   .arg(expiry.toString("yyyy-MM-dd HH:mm"), Clock().toString("yyyy-MM-dd HH:mm:ss"));
+        return true;
+    }
+    return false;
+}
+
+bool TLockSimulator::Blacklisted(const uint8_t* h) const
+{
+    for (const TBlacklistEntry& e : m_state.Blacklist)
+        if (e.CardType == h[2] && e.CardNo == ReadBE16(h + 3) && e.SubNo == h[5]) return true;
+    return false;
+}
+
+void TLockSimulator::Log(const uint8_t* h, bool opened)
+{
+    m_state.Append(TLockLogEntry{h[2], ReadBE16(h + 3), h[5], opened ? kOpenedFlag : kRefusedFlag, Clock()});
+    if (opened) CountOpening(h[2]);
+}
+
+void TLockSimulator::CountOpening(int cardType)
+{
+    switch (cardType) {
+    case 25: ++m_state.Count25; break;
+    case 27: ++m_state.Count27; break;
+    case 28: ++m_state.Count28; break;
+    case 34: ++m_state.Count34; break;
+    case 32: ++m_state.Count32; break;
+    default: break;
+    }
+}
+
+TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
+{
+    const char part = char(h[11]);
+    if (part != 'A' && part != 'B' && part != 'C')
+        return {TLockOutcome::NotWritten, {QStringLiteral("not written: the query card names no part")}, false};
+    if (dump.size() != kCard4KBytes)
+        return {TLockOutcome::NotWritten, {QStringLiteral("not written: a query card needs the large card")}, false};
+    TLockResult result{TLockOutcome::Collected, {}, true};
+    if (part == 'A') {
+        TLockInfoBlock info;
+        info.SysCode = m_state.SysCode;
+        info.Count25 = m_state.Count25;
+        info.Count27 = m_state.Count27;
+        info.Count28 = m_state.Count28;
+        info.Count34 = m_state.Count34;
+        info.Count32 = m_state.Count32;
+        info.ClearMask = m_state.ClearMask;
+        info.ClockCentury = ToBcd(Clock().date().year() / 100);
+        PutClock(info.Clock, Clock());
+        info.LockNo = m_state.LockNo;
+        info.ApartNo = m_state.ApartNo;
+        info.FloorNo = m_state.LockNo >> 8;
+        info.DoorFirst = m_state.DoorFirst;
+        info.DoorLast = m_state.DoorLast;
+        info.Passage = m_state.Passage ? kOpenedFlag : 0;
+        info.LockSector = LockSector();
+        info.CheckInNo = m_state.CheckInNo;
+        if (m_state.CheckInTime.size() == 6) std::memcpy(info.CheckInTime, m_state.CheckInTime.constData(), 6);
+        PutLockInfo(BlockOf(dump, 0), info);
+        const QList<int> rooms = LockRoomSectionBlocks(), times = LockTimeSectionBlocks();
+        for (int n = 0; n < 20; ++n) {
+            const uint8_t* r = SectionBytes(m_state.RoomSections, n);
+            const uint8_t* t = SectionBytes(m_state.TimeSections, n);
+            std::memset(BlockOf(dump, rooms[n]), 0, 16);
+            std::memset(BlockOf(dump, times[n]), 0, 16);
+            if (r) std::memcpy(BlockOf(dump, rooms[n]), r, 12);
+            if (t) std::memcpy(BlockOf(dump, times[n]), t, 12);
+        }
+        for (int block : LockBlacklistBlocks()) std::memset(BlockOf(dump, block), 0, 16);
+        for (int i = 0; i < m_state.Blacklist.size() && i < kLockBlacklistSlots; ++i) {
+            uint8_t* p = reinterpret_cast<uint8_t*>(dump.data()) + LockBlacklistOffset(i);
+            const TBlacklistEntry& e = m_state.Blacklist[i];
+            p[0] = uint8_t(e.CardType);
+            PutBE16(p + 1, e.CardNo);
+            p[3] = uint8_t(e.SubNo);
+        }
+        result.Lines << QStringLiteral("lock information written to part A");
+    }
+    QList<int> free;
+    for (int block : OpeningCardBlocksOfPart(part))
+        if (IsUnfilledSlot(BlockOf(dump, block))) free << block;
+    // The newest records that fit, oldest of them first.
+    const int count = std::min<int>(free.size(), m_state.Log.size());
+    const int first = m_state.Log.size() - count;
+    for (int i = 0; i < count; ++i) {
+        const TLockLogEntry& e = m_state.Log[first + i];
+        TOpeningRecord r{e.CardType, e.CardNo, e.SubNo, e.OpenFlag, m_state.LockNo};
+        PutClock(r.Time, e.Time);
+        PutOpeningRecord(BlockOf(dump, free[i]), r);
+    }
+    result.Lines << QStringLiteral("%1 opening record(s) written to part %2, %3 free slot(s) left")
+                        .arg(count).arg(part).arg(free.size() - count);
+    if (count < m_state.Log.size())
+        result.Lines << QStringLiteral("%1 older record(s) did not fit").arg(m_state.Log.size() - count);
+    return result;
+}
+
+TLockResult TLockSimulator::Patrol(const uint8_t* h, QByteArray& dump)
+{
+    QString why;
+    if (Expired(h, &why)) {
+        Log(h, false);
+        return {TLockOutcome::Refused, {QStringLiteral("refused: ") + why}, false};
+    }
+    const int blocks = int(dump.size()) / kBlockSize;
+    for (int block : PatrolRecordBlocks(Settings().StartSector, Settings().EndSector)) {
+        if (block >= blocks) break;
+        if (!IsUnfilledSlot(BlockOf(dump, block))) continue;
+        TPatrolRecord r{m_state.LockNo};
+        PutClock(r.Time, Clock());
+        PutPatrolRecord(BlockOf(dump, block), r);
+        const bool opens = h[11] & 4;
+        Log(h, opens);
+        TLockResult result{TLockOutcome::Collected, {QStringLiteral("patrol record written to block %1").arg(block)}, true};
+        result.Lines << (opens ? QStringLiteral("opens for ") + CardName(h) : QStringLiteral("patrol only: the door stays shut"));
+        return result;
+    }
+    return {TLockOutcome::NotWritten, {QStringLiteral("not written: the security card has no free patrol slot")}, false};
+}

@@ -1,0 +1,116 @@
+#include "card/lock/uLockState.h"
+
+#include "config/uIniFile.h"
+#include "config/uProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+QByteArray Bytes(const QString& hex, int size)
+{
+    const QByteArray b = QByteArray::fromHex(hex.toLatin1());
+    return b.size() == size ? b : QByteArray();
+}
+}  // namespace
+
+void TLockState::Append(const TLockLogEntry& entry)
+{
+    Log << entry;
+    while (Log.size() > kMaxLog) Log.removeFirst();
+}
+
+QString TLockState::FileOf(int lockNo) { return HomePath(QStringLiteral("Locks/Lock%1.ini").arg(lockNo)); }
+
+bool TLockState::Load(int lockNo, QString* error)
+{
+    *this = TLockState();
+    LockNo = lockNo;
+    const QString path = FileOf(lockNo);
+    if (!QFileInfo::exists(path)) return true;
+    if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("%1: cannot be read").arg(path);
+        return false;
+    }
+    const TIniFile ini(path);
+    const QString s = QStringLiteral("Lock");
+    ApartNo = ini.ReadInteger(s, "Apartment", 0);
+    DoorFirst = ini.ReadInteger(s, "DoorFirst", 0);
+    DoorLast = ini.ReadInteger(s, "DoorLast", 0);
+    Passage = ini.ReadBool(s, "Passage", false);
+    SystemSet = ini.ValueExists(s, "SystemCode");
+    SysCode = ini.ReadInteger(s, "SystemCode", 0);
+    LockSector = ini.ReadInteger(s, "LockSector", 0);
+    ClockOffset = ini.ReadString(s, "ClockOffset", "0").toLongLong();
+    ClearMask = ini.ReadInteger(s, "ClearMask", 0);
+    const QString c = QStringLiteral("Counters");
+    Count25 = ini.ReadInteger(c, "25", 0);
+    Count27 = ini.ReadInteger(c, "27", 0);
+    Count28 = ini.ReadInteger(c, "28", 0);
+    Count34 = ini.ReadInteger(c, "34", 0);
+    Count32 = ini.ReadInteger(c, "32", 0);
+    CheckInNo = ini.ReadInteger(s, "CheckInNo", 0);
+    CheckInTime = Bytes(ini.ReadString(s, "CheckInTime", ""), 6);
+    RoomSections = Bytes(ini.ReadString("Sections", "Rooms", ""), 240);
+    TimeSections = Bytes(ini.ReadString("Sections", "Times", ""), 240);
+    for (const auto& kv : ini.ReadSectionValues("Blacklist")) {
+        const QStringList f = kv.second.split(',');
+        if (f.size() == 3) Blacklist << TBlacklistEntry{f[0].toInt(), f[1].toInt(), f[2].toInt()};
+    }
+    for (const auto& kv : ini.ReadSectionValues("Log")) {
+        const QStringList f = kv.second.split(',');
+        if (f.size() != 5) continue;
+        TLockLogEntry e{f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt(),
+                        QDateTime::fromString(f[4], QString::fromLatin1(kTimeFormat))};
+        if (e.Time.isValid()) Log << e;
+    }
+    return true;
+}
+
+bool TLockState::Save(QString* error) const
+{
+    const QString path = FileOf(LockNo);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written whole each time: the sections of the log and the blacklist are rewritten.
+    QFile::remove(path + ".new");
+    TIniFile ini(path + ".new");
+    const QString s = QStringLiteral("Lock");
+    ini.WriteInteger(s, "LockNo", LockNo);
+    ini.WriteInteger(s, "Apartment", ApartNo);
+    ini.WriteInteger(s, "DoorFirst", DoorFirst);
+    ini.WriteInteger(s, "DoorLast", DoorLast);
+    ini.WriteBool(s, "Passage", Passage);
+    if (SystemSet) ini.WriteInteger(s, "SystemCode", SysCode);
+    ini.WriteInteger(s, "LockSector", LockSector);
+    ini.WriteString(s, "ClockOffset", QString::number(ClockOffset));
+    ini.WriteInteger(s, "ClearMask", ClearMask);
+    ini.WriteInteger(s, "CheckInNo", CheckInNo);
+    ini.WriteString(s, "CheckInTime", Hex(CheckInTime));
+    const QString c = QStringLiteral("Counters");
+    ini.WriteInteger(c, "25", Count25);
+    ini.WriteInteger(c, "27", Count27);
+    ini.WriteInteger(c, "28", Count28);
+    ini.WriteInteger(c, "34", Count34);
+    ini.WriteInteger(c, "32", Count32);
+    ini.WriteString("Sections", "Rooms", Hex(RoomSections));
+    ini.WriteString("Sections", "Times", Hex(TimeSections));
+    for (int i = 0; i < Blacklist.size(); ++i) {
+        const TBlacklistEntry& b = Blacklist[i];
+        ini.WriteString("Blacklist", QString::number(i + 1), QStringLiteral("%1,%2,%3").arg(b.CardType).arg(b.CardNo).arg(b.SubNo));
+    }
+    for (int i = 0; i < Log.size(); ++i) {
+        const TLockLogEntry& e = Log[i];
+        ini.WriteString("Log", QString::number(i + 1),
+                        QStringLiteral("%1,%2,%3,%4,%5").arg(e.CardType).arg(e.CardNo).arg(e.SubNo).arg(e.OpenFlag)
+                            .arg(e.Time.toString(QString::fromLatin1(kTimeFormat))));
+    }
+    if (!ini.UpdateFile() || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(path + ".new", path)) {
+        if (error) *error = QStringLiteral("%1: cannot be written").arg(path);
+        return false;
+    }
+    return true;
+}

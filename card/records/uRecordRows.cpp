@@ -1,0 +1,25 @@
+#include "card/records/uRecordRows.h"
+
+namespace {
+const QString kZeroTime = QStringLiteral("00-00-00 00:00:00");
+const QString kOnesTime = QStringLiteral("FF-FF-FF FF:FF:FF");
+}  // namespace
+
+bool IsUnfilledEntry(const TEntryRow& row)
+{
+    if (row.CardType != 40 || row.CardNo != 0 || row.SubNo != 0) return false;
+    const QString time = row.OpenTime.trimmed().toUpper();
+    return (row.OpenFlag == 0 && row.CardLockNo == 0 && time == kZeroTime) ||
+           (row.OpenFlag == 0xFF && row.CardLockNo == 0xFFFF && time == kOnesTime);
+}
+
+bool IsUnfilledPatrol(const TPatrolRow& row)
+{
+    const QString time = row.PatrolTime.trimmed().toUpper();
+    return time == kZeroTime || time == kOnesTime;
+}
+
+QString TCardLookup::Key() const
+{
+    return QStringLiteral("%1/%2/%3/%4/%5").arg(CardType).arg(CardNo).arg(SubNo).arg(RoomLockNo).arg(FloorNo);
+}

@@ -1,0 +1,125 @@
+#include "card/store/uRecordOperations.h"
+
+#include "card/layout/uCardDecode.h"
+#include "card/layout/uCardImage.h"
+#include "card/layout/uLockRecords.h"
+#include "card/layout/uReadKinds.h"
+#include "card/protocol/uCardProgress.h"
+#include "card/records/uInfoLinesFile.h"
+#include "card/records/uQueryCardRecords.h"
+#include "card/records/uSecurityCardRecords.h"
+#include "card/store/uCardOperations.h"
+#include "config/uLanguage.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+
+#include <cstring>
+
+namespace {
+void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
+
+// The card just read is the query card of this part. Another card (or another part's
+// card) would lay its blocks over this part's records: they are cleared again.
+bool QueryCardOfPart(char part)
+{
+    const uint8_t* header = ReadImage();
+    if (HeaderValidity(header) == THeaderValidity::Valid && header[2] == 31 && header[11] == uint8_t(part)) return true;
+    const QList<int> blocks = OpeningSlotsOfPart(part);
+    const int first = part == 'A' ? kRecordAreaStart : blocks.first();
+    std::memset(ReadBlock(first), 0, (blocks.last() - first + 1) * kBlockSize);
+    return false;
+}
+}  // namespace
+
+bool DecodeQueryCardRecords(TInfoLines* lines)
+{
+    const TQueryCard card = DecodeQueryCard(ReadImage());
+    TQueryCardLookups lookups;
+    if (TRecordStore::ReadQueryCardLookups(QueryCardNeeds(card), lookups) != TRecordRead::Read) return false;
+    const TInfoLines info = LockInfoLines(card, lookups, TechnicalDebugLevel());
+    SaveInfoLines(LockInfoFile(), info);
+    if (lines) *lines = info;
+    auto progress = CreateCardProgress();
+    progress->Show(LangText(QStringLiteral("CARD_MSG_0053")), 0, kOpeningRecordCount - 1);
+    const bool written = TRecordStore::WriteEntries(EntryRows(card, lookups), progress.get());
+    progress->Close();
+    return written;
+}
+
+TRecordsRead ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines)
+{
+    int read = 0;
+    for (char part : parts) {
+        if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
+                               mbOK | mbCancel, mbOK) != mbOK)
+            continue;
+        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0 || !QueryCardOfPart(part)) {
+            Warn("CARD_MSG_0070");
+            return TRecordsRead::Failed;
+        }
+        ++read;
+    }
+    if (read == 0) {
+        Warn("CARD_MSG_0070");
+        return TRecordsRead::NothingRead;
+    }
+    if (!DecodeQueryCardRecords(lines)) return TRecordsRead::Failed;
+    ShowInfo(LangText(QStringLiteral("CARD_MSG_0071")));
+    return TRecordsRead::Read;
+}
+
+bool DecodeSecurityCardRecords(TInfoLines* lines)
+{
+    const TSettings& s = Settings();
+    const TSecurityCard card = DecodeSecurityCard(ReadImage(), s.StartSector, s.EndSector);
+    // Only a security card's blocks are patrol records; any other card would be kept
+    // as patrols of nonsense.
+    if (card.Header.Validity != THeaderValidity::Valid || card.Header.CardType != 32) {
+        ShowInfo(LangText(QStringLiteral("CARD_TYPE_41")));
+        return false;
+    }
+    const TInfoLines info = SecurityCardInfoLines(card);
+    SaveInfoLines(SecurityCardInfoFile(), info);
+    if (lines) *lines = info;
+    QString holder;
+    QHash<int, TLockRoom> rooms;
+    if (TRecordStore::ReadSecurityCardHolder(card.Header.CardNo, card.Header.SubNo, holder) != TRecordRead::Read ||
+        TRecordStore::ReadRoomsByLock(PatrolRoomLocks(card), rooms) != TRecordRead::Read)
+        return false;
+    return TRecordStore::WritePatrols(PatrolRows(card, holder, rooms));
+}
+
+TRecordsRead ReadSecurityCardRecords(TInfoLines* lines)
+{
+    if (Settings().ReaderType != 0 && Settings().ReaderType != 1) {
+        ShowInfo(LangText(QStringLiteral("SYS_MSG_0010")));
+        return TRecordsRead::Failed;
+    }
+    if (ReadCardWithStoredKeys(kReadSecurity, true) != 0) {
+        Warn("CARD_MSG_0070");
+        return TRecordsRead::Failed;
+    }
+    return DecodeSecurityCardRecords(lines) ? TRecordsRead::Read : TRecordsRead::Failed;
+}
+
+bool SaveListedOpenRecords(TRecordSaveCount* count)
+{
+    QList<TEntryRow> rows;
+    if (TRecordStore::ReadEntries(rows) != TRecordRead::Read) return false;
+    auto progress = CreateCardProgress();
+    progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
+    const bool saved = TRecordStore::SaveOpenRecords(rows, count, progress.get());
+    progress->Close();
+    return saved;
+}
+
+bool SaveListedPatrolRecords(TRecordSaveCount* count)
+{
+    QList<TPatrolRow> rows;
+    if (TRecordStore::ReadPatrols(rows) != TRecordRead::Read) return false;
+    auto progress = CreateCardProgress();
+    progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
+    const bool saved = TRecordStore::SavePatrolRecords(rows, count, progress.get());
+    progress->Close();
+    return saved;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Reading the lock and patrol records as the query card page, the patrol dialog and
+// the command line run it: the card parts read with the stored keys, decoded with the
+// rows looked up, the information list written to LockInfo.txt or
+// SecruityCardInfo.txt, the working table refilled (with the progress window), and
+// the listed rows kept without duplicates.
+#include "card/records/uRecordRows.h"
+#include "card/store/uRecordStore.h"
+
+enum class TRecordsRead {
+    Read,         // decoded; the working table holds the card
+    NothingRead,  // every part skipped ("CARD_MSG_0070" shown)
+    Failed,       // a read failed ("CARD_MSG_0070"), the card is not a readable card of its kind, or a statement failed
+};
+
+// The query card parts in turn ('A', 'B', 'C'), each after the question
+// "CARD_MSG_1050" (OK/Cancel) when ask is set; a failed read ends the sequence. Then
+// the card is decoded (lock information into *lines and LockInfo.txt, the records into
+// zqEntry) and "CARD_MSG_0071" shown.
+TRecordsRead ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);
+// The query card as the read image holds it, decoded as above (no reading, no box).
+bool DecodeQueryCardRecords(TInfoLines* lines = nullptr);
+
+// The security card: "SYS_MSG_0010" for a reader model other than 0 and 1, the read
+// with the stored keys ("CARD_MSG_0070" when it fails), the text of "CARD_TYPE_41"
+// for a card that is not a valid security card (the working table keeps the previous
+// card); then its information into *lines and SecruityCardInfo.txt, its records into
+// zqpatrols.
+TRecordsRead ReadSecurityCardRecords(TInfoLines* lines = nullptr);
+bool DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
+
+// The rows of the working table kept (TRecordStore::SaveOpenRecords /
+// SavePatrolRecords) under the progress window "DB_MSG_1040".
+bool SaveListedOpenRecords(TRecordSaveCount* count = nullptr);
+bool SaveListedPatrolRecords(TRecordSaveCount* count = nullptr);

@@ -1,0 +1,106 @@
+// zuvuri-card lock and records as a user runs them, separate processes on both
+// databases with the virtual encoder: a query card and a security card collected at
+// simulated locks, printed and saved twice, the lock's exit codes, refused logins.
+#include "config/uIniFile.h"
+#include "tests/issuing/uIssuingFixture.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+struct TRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class RecordsTool : public IssuingTest {
+protected:
+    void SetUp() override
+    {
+        IssuingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db.dm->EnsureDefaultRows();
+        db.Run("insert into zqEmployee(emp_no, emp_name, dept_no) values(7, 'Ann', 0)");
+        db.Run("insert into zqRoom(block_no, floor_no, room_code, room_name, lock_no, lock_type) values(1,2,'001002003000','203',515,0)");
+        home = db.home->File("desk");
+        QDir().mkpath(home);
+        TIniFile ini(home + "/Setup.ini");
+        if (Backend() == TBackend::Postgres) {
+            database.WriteServerKeys(ini);
+        } else {
+            ini.WriteInteger("DataBase", "type", 0);
+            ini.WriteString("DataBase", "MsAccess", Settings().MsAccess);
+        }
+        ini.WriteBool("Startup", "LoginPrompt", false);
+        ini.WriteInteger("Reader", "Type", 0);
+        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(Tool({"put", cardFile}).exitCode, 0);
+    }
+
+    TRun Tool(const QStringList& args, const QString& password = "1234")
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZUVURI_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZV_CARD_TOOL), QStringList{"--home", home} + args);
+        p.closeWriteChannel();
+        TRun r;
+        if (!p.waitForFinished(120000)) return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QString home;
+};
+
+TEST_P(RecordsTool, QueryCardCollectedAtALockPrintedAndSavedTwice)
+{
+    ASSERT_EQ(Tool({"issue", "query", "--holder", "7", "--part", "A", "--operator", "1234", "--yes"}).exitCode, 0);
+    TRun r = Tool({"lock", "515", "--at", "2024-05-01 10:00:00", "--opens", "3", "--by", "34:2:0", "--step", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("3 opening record(s) written to part A")) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(home + "/Locks/Lock515.ini"));
+
+    r = Tool({"records", "--part", "A", "--save", "--operator", "1234"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("24-05-01 10:05:00\t001002003000\t515")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("3 record(s) kept, 0 kept before, 434 unfilled")) << r.out.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord where room_code = '001002003000' and card_type = 34"), 3);
+    r = Tool({"records", "--part", "A", "--save", "--operator", "1234"});
+    EXPECT_TRUE(r.out.contains("0 record(s) kept, 3 kept before")) << r.out.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord"), 3);
+
+    // A wrong password reads nothing; usage errors are exit code 2.
+    r = Tool({"records", "--part", "A", "--operator", "1234"}, "wrong");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(Tool({"records", "--part", "D", "--operator", "1234"}).exitCode, 2);
+    EXPECT_EQ(Tool({"records"}).exitCode, 2);
+    EXPECT_EQ(Tool({"lock", "70000"}).exitCode, 2);
+    EXPECT_EQ(Tool({"lock", "515", "--by", "27:1:0"}).exitCode, 2);
+    EXPECT_EQ(Tool({"lock", "515", "--at", "yesterday"}).exitCode, 2);
+}
+
+TEST_P(RecordsTool, SecurityCardAtTwoLocksAndTheLockExitCodes)
+{
+    ASSERT_EQ(Tool({"issue", "security", "--holder", "7", "--new", "--operator", "1234", "--yes"}).exitCode, 0);
+    EXPECT_EQ(Tool({"lock", "515", "--at", "2024-05-01 22:00:00"}).exitCode, 0);
+    EXPECT_EQ(Tool({"lock", "516", "--at", "2024-05-01 22:10:00"}).exitCode, 0);
+    TRun r = Tool({"records", "--save", "--operator", "1234"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1\t24-05-01 22:00:00\t203\t1-0\tAnn")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("2 record(s) kept")) << r.out.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqpatrolrecords"), 2);
+
+    // An employee card opens; an expired one is refused (exit 1) and logged.
+    ASSERT_EQ(Tool({"issue", "employee", "--holder", "7", "--expire", "2030-01-01 00:00", "--operator", "1234", "--yes"}).exitCode, 0);
+    r = Tool({"lock", "515", "--at", "2029-12-31 23:59:00"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    r = Tool({"lock", "515", "--at", "2030-01-01 00:01:00"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("expired")) << r.out.toStdString();
+}
+
+ZV_ISSUING_VIRTUAL_CASES(RecordsTool);
+}  // namespace
