@@ -13,6 +13,7 @@
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
@@ -78,14 +79,15 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
+    // The dialog closes with OK only once the settings were written.
     main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
         TfrmGeneral dlg(&main);
-        dlg.exec();
+        if (dlg.exec() == QDialog::Accepted) WriteOperatorLog(QStringLiteral("LOG_0040"));
     });
     main.SetActionHandler(TActionTag::Connection, [&main] {
         TfrmGeneral dlg(&main);
         dlg.ShowCommunicationPage();
-        dlg.exec();
+        if (dlg.exec() == QDialog::Accepted) WriteOperatorLog(QStringLiteral("LOG_0040"));
     });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);

@@ -86,13 +86,17 @@ TEST_P(AdminToolTest, ExportsEveryPageWithTheDialogsRowsAndTexts)
                            {"guests", 3, "Guest;Card No."},          {"openings", 3, "Record No.;Room;Lock No."},
                            {"relets", 1, "Guest;Card No."},          {"log", 2, "Time;Description"},
                            {"patrols", 1, "Record No.;Holder"}};
+    int logins = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.page);
         const QString csv = home.File(QStringLiteral("%1.csv").arg(QLatin1String(c.page)));
         const TRun run = Admin({"export", c.page, "--csv", csv}, oper);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        ++logins;
+        // Each run's log-in is a row of the operator log too.
+        const int rows = c.rows + (QLatin1String(c.page) == QLatin1String("log") ? logins : 0);
         const QStringList lines = Read(csv).split("\r\n", Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), c.rows + 1);
+        ASSERT_EQ(lines.size(), rows + 1);
         EXPECT_TRUE(lines.first().startsWith(QLatin1String(c.heading))) << lines.first().toStdString();
     }
     // The hostile holder is quoted for its ";", and found by a filter.
