@@ -358,5 +358,4 @@ void TPmsService::Finish(int /*encoder*/, TJob& job, const TKeyOutcome& outcome)
     const QByteArray body = FormatPmsRecord(answer);
     WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Peer->Name, QString::fromUtf8(body)});
     Send(job.Peer, answer);
-    emit KeyAnswered(body);
 }

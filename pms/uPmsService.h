@@ -37,10 +37,6 @@ public:
     quint16 ListeningPort() const { return m_server.serverPort(); }
     int ConnectionCount() const { return int(m_peers.size()); }
 
-signals:
-    // A key record was answered (tests and the benchmark wait for it).
-    void KeyAnswered(const QByteArray& answer);
-
 private:
     struct TPeer {
         QPointer<QTcpSocket> Socket;

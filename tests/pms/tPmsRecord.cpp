@@ -1,5 +1,6 @@
 // The records of the key interface as plain code: parsing, formatting, framing, the
 // link answers, the key answer and the key requests' values. No sockets.
+#include "pms/uPmsEncoder.h"
 #include "pms/uPmsLink.h"
 #include "pms/uPmsRecord.h"
 
@@ -208,4 +209,34 @@ TEST(PmsLink, KeyRequestValuesAreReadAndChecked)
     EXPECT_EQ(r.Encoder, 1);
     EXPECT_EQ(r.Arrival, today);
     EXPECT_FALSE(r.DepartureTime.isValid());
+}
+
+TEST(PmsEncoder, DeviceStringsOfFurtherKeyCoders)
+{
+    struct TCase {
+        const char* text;
+        bool ok;
+        int model;
+        const char* where;  // the virtual reader's name or the NFC device
+    };
+    const TCase cases[] = {
+        {"virtual:two", true, 0, "two"},
+        {"Virtual: desk_2 ", true, 0, "desk_2"},
+        {"nfc:/dev/ttyUSB1", true, 1, "/dev/ttyUSB1"},
+        {"nfc:pn532_uart:/dev/ttyS0:115200", true, 1, "pn532_uart:/dev/ttyS0:115200"},
+        {"virtual:", false, 0, ""},
+        {"virtual:../other", false, 0, ""},  // would leave the program folder
+        {"virtual:a b", false, 0, ""},
+        {"nfc:", false, 0, ""},
+        {"serial:/dev/ttyS0", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TPmsEncoder e;
+        EXPECT_EQ(ParsePmsEncoder(QString::fromUtf8(c.text), &e), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(e.Model, c.model);
+        EXPECT_EQ(c.model == 0 ? e.VirtualName : e.Device, QString::fromUtf8(c.where));
+    }
 }
