@@ -40,6 +40,9 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         return WaitUntil([this] { return m_connected; });
     }
+    // Starts connecting without waiting: a connection the service refuses may be reset
+    // before it is seen as made.
+    void Attempt(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
     void Send(const QByteArray& body) { SendRaw(kPmsStx + body + kPmsEtx); }
     void SendRaw(const QByteArray& bytes)
     {
@@ -356,19 +359,21 @@ TEST_P(PmsServiceTest, OnlyAllowedAddressesAndFourConnectionsAtATime)
     Settings().PmsAllow = "10.1.2.3, ::1";
     ASSERT_TRUE(StartService());
     TPmsClient outsider;
-    ASSERT_TRUE(outsider.Connect(service->ListeningPort()));
-    outsider.Send("LS|");
+    outsider.Attempt(service->ListeningPort());
+    EXPECT_TRUE(WaitUntil([this] { return logText.contains("refused: not in [Pms] Allow"); })) << logText.toStdString();
     EXPECT_TRUE(outsider.Closed());
     EXPECT_EQ(outsider.Pending(), 0);
     EXPECT_EQ(service->ConnectionCount(), 0);
-    EXPECT_TRUE(logText.contains("refused: not in [Pms] Allow")) << logText.toStdString();
 
     service.reset();
     Settings().PmsAllow = "127.0.0.1";
     ASSERT_TRUE(StartService());
     TPmsClient clients[kPmsMaxConnections + 1];
-    for (TPmsClient& c : clients)
-        ASSERT_TRUE(c.Connect(service->ListeningPort()));
+    for (int i = 0; i < kPmsMaxConnections; ++i)
+        ASSERT_TRUE(clients[i].Connect(service->ListeningPort()));
+    ASSERT_TRUE(WaitUntil([this] { return service->ConnectionCount() == kPmsMaxConnections; }));
+    clients[kPmsMaxConnections].Attempt(service->ListeningPort());
+    EXPECT_TRUE(WaitUntil([this] { return logText.contains("refused: 4 connections are open"); })) << logText.toStdString();
     EXPECT_TRUE(clients[kPmsMaxConnections].Closed());
     EXPECT_EQ(service->ConnectionCount(), kPmsMaxConnections);
     for (int i = 0; i < kPmsMaxConnections; ++i) {
