@@ -74,7 +74,9 @@ void TPmsService::Note(const QString& line)
 bool TPmsService::CheckOperator(QString* error)
 {
     const QString code = Settings().PmsOperator;
-    const QString refused = LangFormat(LangText(QStringLiteral("PMS_MSG_3001")), {code});
+    // An operator that is not set is named by its setting.
+    const QString named = code.isEmpty() ? QStringLiteral("[Pms] Operator") : code;
+    const QString refused = LangFormat(LangText(QStringLiteral("PMS_MSG_3001")), {named});
     TOperatorRow row;
     if (code.isEmpty() || TOperatorStore::Find(code, &row) != TOperatorFind::Found) {
         *error = refused;

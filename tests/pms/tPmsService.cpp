@@ -467,7 +467,7 @@ TEST_P(PmsServiceTest, AnOperatorWithoutThePermissionsIsRefused)
         TPmsService refused(logStream);
         QString error;
         EXPECT_FALSE(refused.Start(&error));
-        EXPECT_EQ(error, LangFormat(LangText("PMS_MSG_3001"), {code}));
+        EXPECT_EQ(error, LangFormat(LangText("PMS_MSG_3001"), {*code ? QString(code) : QString("[Pms] Operator")}));
     }
 }
 
