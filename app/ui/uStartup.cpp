@@ -1,6 +1,7 @@
 #include "app/ui/uStartup.h"
 
 #include "app/ui/uFrameHostActions.h"
+#include "app/ui/uGeneralSetting.h"
 #include "config/ui/ufrmBase.h"
 #include "app/ui/ufrmDebug.h"
 #include "app/ui/ufrmChgPwd.h"
@@ -8,12 +9,10 @@
 #include "app/ui/ufrmInfo.h"
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
-#include "config/ui/ufrmGeneral.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
-#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
@@ -79,16 +78,8 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
-    // The dialog closes with OK only once the settings were written.
-    main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
-        TfrmGeneral dlg(&main);
-        if (dlg.exec() == QDialog::Accepted) WriteOperatorLog(QStringLiteral("LOG_0040"));
-    });
-    main.SetActionHandler(TActionTag::Connection, [&main] {
-        TfrmGeneral dlg(&main);
-        dlg.ShowCommunicationPage();
-        if (dlg.exec() == QDialog::Accepted) WriteOperatorLog(QStringLiteral("LOG_0040"));
-    });
+    main.SetActionHandler(TActionTag::GeneralSetting, [&main] { RunGeneralSetting(&main, false); });
+    main.SetActionHandler(TActionTag::Connection, [&main] { RunGeneralSetting(&main, true); });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();
