@@ -5,6 +5,7 @@
 #include "card/uPasswordHash.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 
 namespace {
@@ -44,8 +45,9 @@ TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, cons
         ShowError(LangText(QStringLiteral("DB_MSG_0001")));
         return TOperatorEdit::Failed;
     }
-    const bool ok = RunSQL(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
-                           {SqlText(code), SqlText(name), hash, EncodeOperatorText(popedom, code)});
+    const bool ok = RunSQLLogged(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
+                                 {SqlText(code), SqlText(name), hash, EncodeOperatorText(popedom, code)},
+                                 QStringLiteral("LOG_0004"), {code, name});
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
@@ -56,8 +58,9 @@ TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, c
         return missing;
     // The stored code is the cipher key the login uses; a code typed in other letter
     // case would store a permission string the operator could never read back.
-    const bool ok = RunSQL(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
-                           {SqlText(name), EncodeOperatorText(popedom, row.code), row.code});
+    const bool ok = RunSQLLogged(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
+                                 {SqlText(name), EncodeOperatorText(popedom, row.code), row.code},
+                                 QStringLiteral("LOG_0005"), {row.code, name});
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
@@ -68,6 +71,8 @@ TOperatorEdit TOperatorAdmin::Delete(const QString& code, const QString& loggedI
         return missing;
     if (SameName(row.code, loggedInCode))
         return TOperatorEdit::LoggedIn;
-    return RunSQL(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code}) ? TOperatorEdit::Ok
-                                                                                          : TOperatorEdit::Failed;
+    return RunSQLLogged(QStringLiteral("delete from zqOperator where oper_code = ?"), {row.code},
+                        QStringLiteral("LOG_0006"), {row.code})
+               ? TOperatorEdit::Ok
+               : TOperatorEdit::Failed;
 }

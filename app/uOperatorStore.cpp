@@ -5,7 +5,16 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "db/uStoreQueries.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
+
+namespace {
+// A refused log-in is logged with the code typed and the reason shown.
+void LogRefusedLogin(const QString& code, const char* reasonKey)
+{
+    WriteOperatorLog(QStringLiteral("LOG_0002"), {code, LangText(QLatin1String(reasonKey))}, code);
+}
+}  // namespace
 
 TOperatorFind TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
 {
@@ -45,7 +54,7 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
     TOperatorRow found;
     switch (Find(typedCode, &found)) {
     case TOperatorFind::Found: break;
-    case TOperatorFind::Missing: return TLoginCheck::UnknownCode;
+    case TOperatorFind::Missing: return LogRefusedLogin(typedCode, "SYS_MSG_0033"), TLoginCheck::UnknownCode;
     case TOperatorFind::Failed: return TLoginCheck::Failed;
     }
     if (row)
@@ -65,7 +74,7 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
         legacy = accepted;
     }
     if (!accepted)
-        return TLoginCheck::WrongPassword;
+        return LogRefusedLogin(found.code, "SYS_MSG_0022"), TLoginCheck::WrongPassword;
 
     if (legacy) {
         // Rewritten as a hash; should hashing fail, the old form stays rather than an empty one.
@@ -82,6 +91,7 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
             popedom->clear();
         }
     }
+    WriteOperatorLog(QStringLiteral("LOG_0001"), {found.name}, found.code);
     return TLoginCheck::Ok;
 }
 
@@ -92,6 +102,9 @@ bool TOperatorStore::ChangePassword(const QString& code, const QString& newPassw
         ShowError(LangText(QStringLiteral("DB_MSG_0001")));
         return false;
     }
+    TTransaction transaction;
+    if (!transaction.Active())
+        return false;
     const int rows = dmMain()->RunSQLCount(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"),
                                            {hash, code});
     if (rows < 0)
@@ -101,5 +114,5 @@ bool TOperatorStore::ChangePassword(const QString& code, const QString& newPassw
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
         return false;
     }
-    return true;
+    return WriteOperatorLog(QStringLiteral("LOG_0003"), {}, code) && transaction.Commit();
 }

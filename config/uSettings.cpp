@@ -116,6 +116,15 @@ void LoadSettings(TSettings& s)
 
     s.ViewType = ReadBounded(ini, "Room", "ViewType", 3, 0, 3);
 
+    s.PmsMode = ini.ReadString("Pms", "Mode", "server").trimmed().toLower();
+    s.PmsAddress = ini.ReadString("Pms", "Address", "127.0.0.1").trimmed();
+    s.PmsPort = ReadBounded(ini, "Pms", "Port", 5010, 1, 65535);
+    s.PmsAllow = ini.ReadString("Pms", "Allow", "127.0.0.1");
+    s.PmsOperator = ini.ReadString("Pms", "Operator", QString()).trimmed();
+    s.PmsCardTimeout = ReadBounded(ini, "Pms", "CardTimeout", 30, 0, 3600);
+    for (int i = 0; i < 8; ++i)
+        s.PmsEncoder[i] = ini.ReadString("Pms", QStringLiteral("Encoder%1").arg(i + 2), QString()).trimmed();
+
     const TSettings d;
     s.FactoryKey = ini.ReadString("Builtin", "FactoryKey", d.FactoryKey).toUpper();
     s.CipherKey = ini.ReadString("Builtin", "CipherKey", d.CipherKey);

@@ -81,6 +81,18 @@ struct TSettings {
     // [Room]
     int ViewType = 3;
 
+    // [Pms]: the key interface of zuvuri-pms (read, never written back: it is set up
+    // by editing Setup.ini next to the service).
+    QString PmsMode = "server";        // "server" listens; "client" connects to the system
+    QString PmsAddress = "127.0.0.1";  // the address listened on, or the system's in client mode
+    int PmsPort = 5010;
+    QString PmsAllow = "127.0.0.1";    // the peers accepted, separated by commas
+    QString PmsOperator;               // the operator whose permissions the service has
+    int PmsCardTimeout = 30;           // seconds to wait for each card put on the encoder
+    // The encoders 2..9 (key coder KC) as device strings: "virtual:NAME" (a virtual
+    // reader of its own) or "nfc:DEVICE" (a libnfc encoder); encoder 1 is [Reader].
+    QString PmsEncoder[8];
+
     // [Builtin]: built-in keys and passwords. Read with these defaults and never
     // written back, so an installation can replace them by editing Setup.ini.
     QString FactoryKey = "FFFFFFFFFFFF";      // key of blank cards and of the first system row

@@ -2,6 +2,7 @@
 
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 
 #include <QDir>
@@ -460,7 +461,9 @@ bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgre
         *error = QStringLiteral("no backup file");
         return false;
     }
-    return dm->IsServer() ? BackupServer(target, error, progress) : BackupLocalFile(*dm, target, error, progress);
+    const bool ok = dm->IsServer() ? BackupServer(target, error, progress) : BackupLocalFile(*dm, target, error, progress);
+    if (ok) WriteOperatorLog(QStringLiteral("LOG_0041"), {target});
+    return ok;
 }
 
 bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress)
@@ -470,6 +473,9 @@ bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupPro
         *error = QStringLiteral("no database connection");
         return false;
     }
-    return dm->IsServer() ? RestoreServer(*dm, source, error, progress)
-                          : RestoreLocalFile(*dm, source, error, progress);
+    const bool ok = dm->IsServer() ? RestoreServer(*dm, source, error, progress)
+                                   : RestoreLocalFile(*dm, source, error, progress);
+    // The row goes into the database as it is now restored.
+    if (ok) WriteOperatorLog(QStringLiteral("LOG_0042"), {source});
+    return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 #include "issuing/uCardKinds.h"
@@ -129,23 +130,33 @@ TIssuedCheck CheckIssuedCard(const TBlacklistRow& card)
     return q.next() ? TIssuedCheck::Issued : TIssuedCheck::NotIssued;
 }
 
+namespace {
+// A blacklist card as the operator log names it.
+QStringList CardWords(const TBlacklistRow& card)
+{
+    return {CardTypeName(card.CardType), QString::number(card.CardNo), QString::number(card.SubNo)};
+}
+}  // namespace
+
 TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card)
 {
     // The count and the insert in one transaction, so the limit holds.
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return TBlacklistAdd::Failed;
     const TBlacklistAdd added = InsertRow(card);
-    if (added == TBlacklistAdd::Added && !transaction.Commit()) return TBlacklistAdd::Failed;
+    if (added == TBlacklistAdd::Added
+        && (!WriteOperatorLog(QStringLiteral("LOG_0016"), CardWords(card)) || !transaction.Commit()))
+        return TBlacklistAdd::Failed;
     return added;
 }
 
 bool RemoveBlacklistRow(const TBlacklistRow& card)
 {
-    return RunSQL(QStringLiteral("delete from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
-                  {card.CardType, card.CardNo, card.SubNo});
+    return RunSQLLogged(QStringLiteral("delete from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
+                        {card.CardType, card.CardNo, card.SubNo}, QStringLiteral("LOG_0017"), CardWords(card));
 }
 
-bool ClearBlacklistRows() { return RunSQL(QStringLiteral("delete from zqBlackList")); }
+bool ClearBlacklistRows() { return RunSQLLogged(QStringLiteral("delete from zqBlackList"), {}, QStringLiteral("LOG_0018")); }
 
 int AssignToBlacklist(const QList<TBlacklistRow>& cards)
 {

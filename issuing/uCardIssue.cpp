@@ -10,6 +10,7 @@
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/uDialect.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 #include "issuing/uCardKinds.h"
@@ -208,6 +209,7 @@ void MoveLockSector(const TCardRequest& request)
     if (request.CardType != 21 || !request.Choices.ChangeCardSector) return;
     Settings().LockSector = request.Choices.NewSector * 4 + 1;
     if (!SaveSettings()) ShowError(SettingsWriteErrorText());
+    else WriteOperatorLog(QStringLiteral("LOG_0040"));
 }
 
 TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info)
@@ -219,6 +221,13 @@ TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info)
     r.SubNo = info.SubNo;
     r.CardTime = info.CardTime;
     return r;
+}
+
+// What the operator log names with a card: its holder, else its room.
+QString HolderOrRoom(const TCardRecord& record)
+{
+    if (!record.EmpName.trimmed().isEmpty()) return record.EmpName.trimmed();
+    return record.RoomCode;
 }
 
 // Steps 3 to 5: number under the lock, store, write, commit.
@@ -237,8 +246,9 @@ TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
             ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0089"), type));
             return Result(TIssueOutcome::Refused, info);
         }
-        if (!SecretCardMode(request, &mode) || !InsertCardRecord(CardRecordOf(request, info))
-            || !ResetSystemMarkers(request))
+        const TCardRecord record = CardRecordOf(request, info);
+        if (!SecretCardMode(request, &mode) || !InsertCardRecord(record) || !ResetSystemMarkers(request)
+            || !LogCardWritten(type, info.CardNo, info.SubNo, HolderOrRoom(record)))
             return Result(TIssueOutcome::Failed, info);
         if (WriteCardWithStoredKeys(type, mode) != 0) {
             transaction.Rollback();

@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
+#include "db/uOperatorLog.h"
 
 namespace {
 using E = TCardExpiry;
@@ -72,3 +73,9 @@ QString CardMessage(const QString& key, int cardType)
 }
 
 QDateTime DefaultExpiry() { return QDateTime(QDate::currentDate().addDays(Settings().ONE_YEAR), QTime(0, 0)); }
+
+bool LogCardWritten(int cardType, int cardNo, int subNo, const QString& where)
+{
+    return WriteOperatorLog(QStringLiteral("LOG_0010"),
+                            {CardTypeName(cardType), QString::number(cardNo), QString::number(subNo), where});
+}

@@ -52,5 +52,9 @@ QString CardTypeName(int cardType);
 // language has no text for it.
 QString CardMessage(const QString& key, int cardType);
 
+// The operator log's row of a card written (`where`: the room or the holder), inside
+// the transaction that stores the card.
+bool LogCardWritten(int cardType, int cardNo, int subNo, const QString& where);
+
 // The default expiry of the holder tabs: today + ONE_YEAR days at 00:00:00.
 QDateTime DefaultExpiry();

@@ -9,6 +9,7 @@
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 #include "issuing/uCardKinds.h"
@@ -75,6 +76,10 @@ TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_
         if (!transaction.Active()) return Outcome(r, TDisabledOutcome::Failed);
         if (!RunSQL(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ? where ") + rows.Where,
                     QVariantList{NowText(), SqlText(Globals().CurrentOperatorCode)} + rows.Params))
+            return Outcome(r, TDisabledOutcome::Failed);
+        if (!WriteOperatorLog(QStringLiteral("LOG_0011"), {DisabledListTypeName(r.CardType).isEmpty() ? QString::number(r.CardType)
+                                                                                                        : DisabledListTypeName(r.CardType),
+                                                           QString::number(r.CardNo), QString::number(r.SubNo)}))
             return Outcome(r, TDisabledOutcome::Failed);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
         EncodeClearedCard(fill);

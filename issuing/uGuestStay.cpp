@@ -10,6 +10,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "issuing/uCardKinds.h"
 
@@ -193,6 +194,17 @@ TIssueOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& 
     return GuestCardLimitReached(stay, *next) ? TIssueOutcome::Refused : TIssueOutcome::Issued;
 }
 
+// The operator log's rows of a check-in or roommate card.
+bool LogGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind, const TCardNumbers& n)
+{
+    const QString no = QString::number(n.CardNo);
+    const QString sub = QString::number(n.SubNo);
+    const bool stay = kind == TGuestCardKind::CheckIn
+                          ? WriteOperatorLog(QStringLiteral("LOG_0012"), {room.RoomName, no, request.Guest.Name})
+                          : WriteOperatorLog(QStringLiteral("LOG_0013"), {room.RoomName, no, sub, request.Guest.Name});
+    return stay && LogCardWritten(kGuestCardType, n.CardNo, n.SubNo, room.RoomName);
+}
+
 // Under the lock: check the stay again, number, encode, store the row, occupy the
 // room, write the card, commit.
 TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind)
@@ -229,6 +241,7 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
         result.Outcome = TIssueOutcome::Refused;
         return result;
     }
+    if (!LogGuestCard(request, room, kind, next)) return result;
     if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
         transaction.Rollback();
         ShowInfo(GuestMessage("CARD_MSG_0047"));
@@ -306,10 +319,12 @@ bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next)
     return reached;
 }
 
-TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
+namespace {
+// IssueGuestCard up to the confirmation: the room's checks, the stay and its limit,
+// the encoding. Issued when the card may be written.
+TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* room)
 {
-    TStayRoom room;
-    switch (RoomOfRequest(request, &room)) {
+    switch (RoomOfRequest(request, room)) {
     case TRoomRead::Failed: return Result(TIssueOutcome::Failed, &request);
     case TRoomRead::Refused: return Result(TIssueOutcome::Refused, &request);
     case TRoomRead::Found: break;
@@ -319,21 +334,37 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
     // and kept under the lock.
     TGuestCardKind kind = request.Kind;
     TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
-    result.RoomCode = room.RoomCode;
+    result.RoomCode = room->RoomCode;
     TCardNumbers next;
-    result.Outcome = CheckAndNumber(request, room, request.Rules == TStayRules::QuickDialog, &kind, &next);
+    result.Outcome = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, &kind, &next);
     result.Kind = kind;
     if (result.Outcome != TIssueOutcome::Issued) return result;
-    if (!EncodeGuest(request, GuestCardInfoOf(request, room, next))) {
+    result.CardNo = next.CardNo;
+    result.SubNo = next.SubNo;
+    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next))) {
         ShowInfo(GuestMessage("CARD_MSG_0089"));
         result.Outcome = TIssueOutcome::Refused;
-        return result;
     }
+    return result;
+}
+}  // namespace
+
+TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request)
+{
+    TStayRoom room;
+    return CheckBeforeWrite(request, &room);
+}
+
+TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
+{
+    TStayRoom room;
+    TGuestIssueResult result = CheckBeforeWrite(request, &room);
+    if (result.Outcome != TIssueOutcome::Issued) return result;
     if (!Confirmed()) {
         result.Outcome = TIssueOutcome::Cancelled;
         return result;
     }
-    result = WriteAndStoreGuestCard(request, room, kind);
+    result = WriteAndStoreGuestCard(request, room, result.Kind);
     if (result.Outcome == TIssueOutcome::Issued) ShowInfo(GuestMessage("CARD_MSG_0048"));
     return result;
 }
@@ -393,6 +424,10 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
             }
             return result;
         }
+        if (!WriteOperatorLog(QStringLiteral("LOG_0014"), {room.RoomName, QString::number(card.CardNo), QString::number(card.SubNo),
+                                                          dates.CheckOut().toString(kTimeText)})
+            || !LogCardWritten(kGuestCardType, card.CardNo, card.SubNo, room.RoomName))
+            return result;
         ReletImage(card.Blocks, dates.CheckOut());
         if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
             transaction.Rollback();
@@ -416,14 +451,18 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
 
 TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
 {
+    return CheckOutGuest(room, currentIndex, Settings().ClearCard, Settings().CheckOutAll);
+}
+
+TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll)
+{
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutResult(TCheckOutOutcome::Failed);
     if (rows.isEmpty()) return CheckOutResult(TCheckOutOutcome::NoGuests);
     if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0052")))) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
-    const TSettings& s = Settings();
     TGuestRow current = currentIndex >= 0 && currentIndex < rows.size() ? rows.at(currentIndex) : rows.last();
     TPresentedGuestCard card;
-    if (s.ClearCard) {
+    if (clearCard) {
         const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card);
         if (presented != TPresentedCard::Found)
             return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
@@ -433,9 +472,9 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
     {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutResult(TCheckOutOutcome::Failed);
-        if (s.ClearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo))
+        if (clearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo))
             return CheckOutResult(TCheckOutOutcome::Failed);
-        if (s.CheckOutAll) {
+        if (checkOutAll) {
             if (!CheckOutRoomRows(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
         } else {
             const TStayUpdate out = CheckOutGuestRow(current.CardIndex);
@@ -446,7 +485,10 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
             }
         }
         if (!RecountRoomGuests(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
-        if (s.ClearCard) {
+        const int out = checkOutAll ? int(rows.size()) : 1;
+        if (!WriteOperatorLog(QStringLiteral("LOG_0015"), {room.RoomName, QString::number(out)}))
+            return CheckOutResult(TCheckOutOutcome::Failed);
+        if (clearCard) {
             PauseBeforeWrite();
             EncodeClearedCard(kCheckedOutFill);
             if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {

@@ -73,6 +73,9 @@ struct TGuestIssueResult {
 // Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
 // write and store as described above; "CARD_MSG_0048" when issued.
 TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request);
+// Its checks alone, before any card is put on the reader, as the rows stand now (the
+// refusal's box is shown): Issued, with the numbers, when the card may be written.
+TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request);
 
 // The numbers the next card of the room gets as the stored rows stand: a check-in
 // card starts a new stay (the highest number + 1, sub-number 0; the guest tab's first
@@ -135,3 +138,7 @@ struct TCheckOutResult {
 // first, and its row marked cleared. The rows and the room are updated in one
 // transaction, committed only when the card was cleared.
 TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex = -1);
+// The same with the two choices given rather than taken from Gust.ClearCard and
+// Gust.CheckOutAll (the key interface checks whole rooms out, clearing a card only
+// when one lies on the encoder).
+TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll);

@@ -2,6 +2,7 @@
 
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
+#include "setup/uSetupLog.h"
 #include "setup/uLiftRules.h"
 
 #include <QSet>
@@ -81,10 +82,11 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
         return free;
     // A new lift serves every floor of building 0 with time section 0 until its
     // control page is saved.
-    if (!RunSQL(QStringLiteral("insert into zqLift(lift_no, lift_name, begin_addr, end_addr, block_no, lift_memo1,"
-                               " time_section, lift_memo2, control_floor, lift_memo3, lift_memo4)"
-                               " values(?, ?, ?, ?, 0, 5, 0, 0, ?, 0, '')"),
-                {*no, SqlText(name), LiftBeginAddr(*no), LiftEndAddr(*no), AllFloorsMask()}))
+    if (!RunSetupSQLLogged(QStringLiteral("insert into zqLift(lift_no, lift_name, begin_addr, end_addr, block_no, lift_memo1,"
+                                          " time_section, lift_memo2, control_floor, lift_memo3, lift_memo4)"
+                                          " values(?, ?, ?, ?, 0, 5, 0, 0, ?, 0, '')"),
+                           {*no, SqlText(name), LiftBeginAddr(*no), LiftEndAddr(*no), AllFloorsMask()},
+                           TSetupChange::Added, TSetupKind::Lift, name))
         return TSetupEdit::Failed;
     return TSetupEdit::Ok;
 }
@@ -97,7 +99,8 @@ TSetupEdit RenameLift(int no, const QString& name)
         return stored;
     if (const TSetupEdit free = CheckNameFree(name); free != TSetupEdit::Ok)
         return free;
-    return RunSQL(QStringLiteral("update zqLift set lift_name = ? where lift_no = ?"), {SqlText(name), no})
+    return RunSetupSQLLogged(QStringLiteral("update zqLift set lift_name = ? where lift_no = ?"), {SqlText(name), no},
+                             TSetupChange::Modified, TSetupKind::Lift, name)
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
 }
@@ -106,13 +109,17 @@ TSetupEdit DeleteLift(int no)
 {
     if (const TSetupEdit stored = CheckLiftStored(no); stored != TSetupEdit::Ok)
         return stored;
-    return RunSQL(QStringLiteral("delete from zqLift where lift_no = ?"), {no}) ? TSetupEdit::Ok : TSetupEdit::Failed;
+    return RunSetupSQLLogged(QStringLiteral("delete from zqLift where lift_no = ?"), {no}, TSetupChange::Deleted,
+                             TSetupKind::Lift, QString::number(no))
+               ? TSetupEdit::Ok
+               : TSetupEdit::Failed;
 }
 
 bool SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection)
 {
-    return RunSQL(QStringLiteral("update zqLift set block_no = ?, control_floor = ?, time_section = ? where lift_no = ?"),
-                  {blockNo, SqlText(floorMask), timeSection, no});
+    return RunSetupSQLLogged(QStringLiteral("update zqLift set block_no = ?, control_floor = ?, time_section = ? where lift_no = ?"),
+                             {blockNo, SqlText(floorMask), timeSection, no}, TSetupChange::Modified, TSetupKind::Lift,
+                             QString::number(no));
 }
 
 bool ReadBlockEntries(QList<TBlockEntry>* blocks)

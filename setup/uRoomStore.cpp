@@ -4,6 +4,7 @@
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "setup/uRoomRules.h"
+#include "setup/uSetupLog.h"
 
 namespace {
 // The language texts are bound values, typed so that both kinds of database accept
@@ -75,6 +76,11 @@ struct TNumberedColumns {
     QString Table, No, Name;
 };
 
+TSetupKind KindOf(TNumberedTable table)
+{
+    return table == TNumberedTable::Block ? TSetupKind::Building : TSetupKind::RoomType;
+}
+
 // The table and columns are these constants, never a user's text.
 TNumberedColumns ColumnsOf(TNumberedTable table)
 {
@@ -116,7 +122,8 @@ TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, 
     }
     if (const TSetupEdit free = NameEdit(CheckName(c.Table, c.Name, name)); free != TSetupEdit::Ok)
         return free;
-    return RunSQL(QStringLiteral("insert into %1(%2, %3) values(?, ?)").arg(c.Table, c.No, c.Name), {*no, SqlText(name)})
+    return RunSetupSQLLogged(QStringLiteral("insert into %1(%2, %3) values(?, ?)").arg(c.Table, c.No, c.Name),
+                             {*no, SqlText(name)}, TSetupChange::Added, KindOf(table), name)
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
 }
@@ -133,7 +140,8 @@ TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
         return TSetupEdit::Missing;
     if (const TSetupEdit free = NameEdit(CheckName(c.Table, c.Name, name)); free != TSetupEdit::Ok)
         return free;
-    return RunSQL(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(c.Table, c.Name, c.No), {SqlText(name), no})
+    return RunSetupSQLLogged(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(c.Table, c.Name, c.No),
+                             {SqlText(name), no}, TSetupChange::Modified, KindOf(table), name)
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
 }
@@ -168,7 +176,7 @@ TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name, 
         return TSetupEdit::Failed;
     if (deleted == 0)
         return TSetupEdit::Missing;
-    return tx.Commit() ? TSetupEdit::Ok : TSetupEdit::Failed;
+    return LogSetupChange(TSetupChange::Deleted, KindOf(table), name) && tx.Commit() ? TSetupEdit::Ok : TSetupEdit::Failed;
 }
 
 // ---------------------------------------------------------------- rooms
@@ -258,7 +266,11 @@ TRoomEdit AddRoomRow(const TNewRoom& room)
     case TNameCheck::Taken: return TRoomEdit::NameInUse;
     case TNameCheck::Failed: return TRoomEdit::Failed;
     }
-    return InsertRoom(room) ? TRoomEdit::Ok : TRoomEdit::Failed;
+    TTransaction tx;
+    return tx.Active() && InsertRoom(room) && LogSetupChange(TSetupChange::Added, TSetupKind::Room, room.RoomName)
+                   && tx.Commit()
+               ? TRoomEdit::Ok
+               : TRoomEdit::Failed;
 }
 
 namespace {
@@ -284,8 +296,9 @@ TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passag
     case TNameCheck::Taken: return TRoomEdit::NameInUse;
     case TNameCheck::Failed: return TRoomEdit::Failed;
     }
-    return RunSQL(QStringLiteral("update zqRoom set room_name = ?, passage = ?, roomtype_no = ? where room_code = ?"),
-                  {SqlText(name), passage, roomTypeNo, SqlText(roomCode)})
+    return RunSetupSQLLogged(QStringLiteral("update zqRoom set room_name = ?, passage = ?, roomtype_no = ? where room_code = ?"),
+                             {SqlText(name), passage, roomTypeNo, SqlText(roomCode)}, TSetupChange::Modified,
+                             TSetupKind::Room, name)
                ? TRoomEdit::Ok
                : TRoomEdit::Failed;
 }
@@ -320,7 +333,9 @@ TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms)
     // attach themselves to the next room given that lock number.
     if (sameLock == 0 && !RunSQL(QStringLiteral("delete from zqLift_ctrldoors where lock_no = ?"), {lockNo}))
         return TRoomEdit::Failed;
-    return tx.Commit() ? TRoomEdit::Ok : TRoomEdit::Failed;
+    return LogSetupChange(TSetupChange::Deleted, TSetupKind::Room, TextField(room, "room_name")) && tx.Commit()
+               ? TRoomEdit::Ok
+               : TRoomEdit::Failed;
 }
 
 // ---------------------------------------------------------------- common doors
@@ -355,8 +370,9 @@ TRoomEdit SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString
         return door;
     const QString range = LockRangeText(StoredRoomName(firstLock, firstName), StoredRoomName(lastLock, lastName),
                                         firstLock, lastLock);
-    return RunSQL(QStringLiteral("update zqRoom set lock_type = 2, lock_range = ? where lock_no = ?"),
-                  {range, doorLock})
+    return RunSetupSQLLogged(QStringLiteral("update zqRoom set lock_type = 2, lock_range = ? where lock_no = ?"),
+                             {range, doorLock}, TSetupChange::Added, TSetupKind::CommonDoor,
+                             StoredRoomName(doorLock, QString::number(doorLock)))
                ? TRoomEdit::Ok
                : TRoomEdit::Failed;
 }
@@ -365,7 +381,8 @@ TRoomEdit ClearCommonDoor(int doorLock)
 {
     if (const TRoomEdit door = CheckDoorOfLock(doorLock); door != TRoomEdit::Ok)
         return door;
-    return RunSQL(QStringLiteral("update zqRoom set lock_type = 0, lock_range = '' where lock_no = ?"), {doorLock})
+    return RunSetupSQLLogged(QStringLiteral("update zqRoom set lock_type = 0, lock_range = '' where lock_no = ?"), {doorLock},
+                             TSetupChange::Deleted, TSetupKind::CommonDoor, StoredRoomName(doorLock, QString::number(doorLock)))
                ? TRoomEdit::Ok
                : TRoomEdit::Failed;
 }
@@ -413,7 +430,8 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
     // The inner room and its outer door's new lock type stand or fall together.
     TTransaction tx;
     if (!tx.Active() || !InsertRoom(inner) ||
-        !RunSQL(QStringLiteral("update zqRoom set lock_type = 1 where lock_no = ?"), {lockNo}) || !tx.Commit())
+        !RunSQL(QStringLiteral("update zqRoom set lock_type = 1 where lock_no = ?"), {lockNo}) ||
+        !LogSetupChange(TSetupChange::Added, TSetupKind::ApartmentRoom, name) || !tx.Commit())
         return TRoomEdit::Failed;
     return TRoomEdit::Ok;
 }
@@ -434,13 +452,16 @@ TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms)
         return TRoomEdit::Failed;
     if (sameLock.size() < 2) {
         // The last row of the apartment, its outer door, becomes a general room again.
-        return RunSQL(QStringLiteral("update zqRoom set lock_type = 0 where room_code = ?"), {SqlText(roomCode)})
+        return RunSetupSQLLogged(QStringLiteral("update zqRoom set lock_type = 0 where room_code = ?"), {SqlText(roomCode)},
+                                 TSetupChange::Deleted, TSetupKind::ApartmentRoom, TextField(rows.first(), "room_name"))
                    ? TRoomEdit::Ok
                    : TRoomEdit::Failed;
     }
     if (ApartmentNumberPart(roomCode) != QLatin1String("000"))
-        return RunSQL(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)}) ? TRoomEdit::Ok
-                                                                                                  : TRoomEdit::Failed;
+        return RunSetupSQLLogged(QStringLiteral("delete from zqRoom where room_code = ?"), {SqlText(roomCode)},
+                                 TSetupChange::Deleted, TSetupKind::ApartmentRoom, TextField(rows.first(), "room_name"))
+                   ? TRoomEdit::Ok
+                   : TRoomEdit::Failed;
     if (innerRooms)
         *innerRooms = int(sameLock.size()) - 1;
     return TRoomEdit::HasInnerRooms;

@@ -2,6 +2,7 @@
 
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
+#include "setup/uSetupLog.h"
 
 namespace {
 QString TableOf(TSectionKind kind)
@@ -43,7 +44,10 @@ bool SaveSection(TSectionKind kind, int no, const QString& name, const QString& 
         !RunSQL(QStringLiteral("insert into %1(section_no, section_name, section_code) values(?, ?, ?)").arg(table),
                 {no, SqlText(name), SqlText(code)}))
         return false;
-    return transaction.Commit();
+    const TSetupKind what = kind == TSectionKind::Time ? TSetupKind::TimeSection : TSetupKind::RoomSection;
+    const QString shown = name.isEmpty() ? QString::number(no) : name;
+    return LogSetupChange(code.isEmpty() ? TSetupChange::Deleted : TSetupChange::Modified, what, shown) &&
+           transaction.Commit();
 }
 
 bool ReadRoomNamesByLock(QHash<int, QString>* names)

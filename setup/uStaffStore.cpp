@@ -3,6 +3,7 @@
 #include "config/uLanguage.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
+#include "setup/uSetupLog.h"
 
 namespace {
 bool Exists(const QString& sql, const QVariantList& params, bool* found)
@@ -52,8 +53,8 @@ TSetupEdit AddDepartment(const QString& name, int limit, int* no)
     if (const TSetupEdit free = NameEdit(CheckName(QStringLiteral("zqBase"), QStringLiteral("base_name"), name));
         free != TSetupEdit::Ok)
         return free;
-    if (!RunSQL(QStringLiteral("insert into zqBase(base_no, base_name, base_type) values(?, ?, 0)"),
-                {*no, SqlText(name)}))
+    if (!RunSetupSQLLogged(QStringLiteral("insert into zqBase(base_no, base_name, base_type) values(?, ?, 0)"),
+                           {*no, SqlText(name)}, TSetupChange::Added, TSetupKind::Department, name))
         return TSetupEdit::Failed;
     return TSetupEdit::Ok;
 }
@@ -67,7 +68,8 @@ TSetupEdit RenameDepartment(int no, const QString& name)
         return TSetupEdit::Failed;
     if (!found)
         return TSetupEdit::Missing;
-    return RunSQL(QStringLiteral("update zqBase set base_name = ? where base_no = ?"), {SqlText(name), no})
+    return RunSetupSQLLogged(QStringLiteral("update zqBase set base_name = ? where base_no = ?"), {SqlText(name), no},
+                             TSetupChange::Modified, TSetupKind::Department, name)
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
 }
@@ -91,7 +93,8 @@ TSetupEdit DeleteDepartment(int no, const QString& name, TRowsInUse* inUse)
         return TSetupEdit::Failed;
     if (count == 0)
         return TSetupEdit::Missing;
-    return tx.Commit() ? TSetupEdit::Ok : TSetupEdit::Failed;
+    return LogSetupChange(TSetupChange::Deleted, TSetupKind::Department, name) && tx.Commit() ? TSetupEdit::Ok
+                                                                                                : TSetupEdit::Failed;
 }
 
 TStaffSQL EmployeeListSQL()
@@ -148,10 +151,11 @@ TSetupEdit AddEmployee(TEmployee* e, int limit)
     if (const TSetupEdit free = NameEdit(CheckName(QStringLiteral("zqEmployee"), QStringLiteral("emp_name"), e->Name));
         free != TSetupEdit::Ok)
         return free;
-    if (!RunSQL(QStringLiteral("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no,"
-                               " emp_phone, emp_address) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                {e->No, SqlText(e->Code), SqlText(e->Name), e->Sex, SqlText(e->CardNo), e->DeptNo, SqlText(e->Phone),
-                 SqlText(e->Address)}))
+    if (!RunSetupSQLLogged(QStringLiteral("insert into zqEmployee(emp_no, emp_code, emp_name, emp_sex, emp_cardno, dept_no,"
+                                          " emp_phone, emp_address) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {e->No, SqlText(e->Code), SqlText(e->Name), e->Sex, SqlText(e->CardNo), e->DeptNo,
+                            SqlText(e->Phone), SqlText(e->Address)},
+                           TSetupChange::Added, TSetupKind::Employee, e->Name))
         return TSetupEdit::Failed;
     return TSetupEdit::Ok;
 }
@@ -165,9 +169,11 @@ TSetupEdit ModifyEmployee(const TEmployee& e)
         return TSetupEdit::Missing;
     if (q.value(0).toString() != e.Name)
         return TSetupEdit::NameFixed;
-    return RunSQL(QStringLiteral("update zqEmployee set emp_code = ?, emp_sex = ?, emp_cardno = ?, dept_no = ?,"
-                                 " emp_phone = ?, emp_address = ? where emp_no = ?"),
-                  {SqlText(e.Code), e.Sex, SqlText(e.CardNo), e.DeptNo, SqlText(e.Phone), SqlText(e.Address), e.No})
+    q.finish();
+    return RunSetupSQLLogged(QStringLiteral("update zqEmployee set emp_code = ?, emp_sex = ?, emp_cardno = ?, dept_no = ?,"
+                                            " emp_phone = ?, emp_address = ? where emp_no = ?"),
+                             {SqlText(e.Code), e.Sex, SqlText(e.CardNo), e.DeptNo, SqlText(e.Phone), SqlText(e.Address), e.No},
+                             TSetupChange::Modified, TSetupKind::Employee, e.Name)
                ? TSetupEdit::Ok
                : TSetupEdit::Failed;
 }
@@ -179,6 +185,8 @@ TSetupEdit DeleteEmployee(int no)
         return TSetupEdit::Failed;
     if (!found)
         return TSetupEdit::Missing;
-    return RunSQL(QStringLiteral("delete from zqEmployee where emp_no = ?"), {no}) ? TSetupEdit::Ok
-                                                                                     : TSetupEdit::Failed;
+    return RunSetupSQLLogged(QStringLiteral("delete from zqEmployee where emp_no = ?"), {no}, TSetupChange::Deleted,
+                             TSetupKind::Employee, QString::number(no))
+               ? TSetupEdit::Ok
+               : TSetupEdit::Failed;
 }

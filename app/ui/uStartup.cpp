@@ -1,6 +1,7 @@
 #include "app/ui/uStartup.h"
 
 #include "app/ui/uFrameHostActions.h"
+#include "app/ui/uGeneralSetting.h"
 #include "config/ui/ufrmBase.h"
 #include "app/ui/ufrmDebug.h"
 #include "app/ui/ufrmChgPwd.h"
@@ -8,7 +9,6 @@
 #include "app/ui/ufrmInfo.h"
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
-#include "config/ui/ufrmGeneral.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
@@ -110,15 +110,8 @@ void RegisterShellActions(TfrmMain& main)
         }
         main.ShowOperator();
     });
-    main.SetActionHandler(TActionTag::GeneralSetting, [&main] {
-        TfrmGeneral dlg(&main);
-        dlg.exec();
-    });
-    main.SetActionHandler(TActionTag::Connection, [&main] {
-        TfrmGeneral dlg(&main);
-        dlg.ShowCommunicationPage();
-        dlg.exec();
-    });
+    main.SetActionHandler(TActionTag::GeneralSetting, [&main] { RunGeneralSetting(&main, false); });
+    main.SetActionHandler(TActionTag::Connection, [&main] { RunGeneralSetting(&main, true); });
     main.SetActionHandler(TActionTag::ChgPwd, [&main] {
         TfrmChgPwd dlg(&main);
         dlg.exec();

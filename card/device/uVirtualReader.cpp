@@ -6,10 +6,37 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
-QString TVirtualReader::StatePath() { return HomePath(QStringLiteral("VirtualReader.txt")); }
-QString TVirtualReader::LockPath() { return HomePath(QStringLiteral("VirtualReader.lock")); }
+namespace {
+QString& ReaderName()
+{
+    static QString name;
+    return name;
+}
+
+QString ReaderFile(const char* extension)
+{
+    const QString stem = ReaderName().isEmpty() ? QStringLiteral("VirtualReader")
+                                                : QStringLiteral("VirtualReader-") + ReaderName();
+    return HomePath(stem + QLatin1String(extension));
+}
+}  // namespace
+
+bool TVirtualReader::SelectReader(const QString& name)
+{
+    // The name becomes part of a file name: nothing that could leave the folder.
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    if (!name.isEmpty() && !safe.match(name).hasMatch()) return false;
+    ReaderName() = name;
+    return true;
+}
+
+QString TVirtualReader::SelectedReader() { return ReaderName(); }
+
+QString TVirtualReader::StatePath() { return ReaderFile(".txt"); }
+QString TVirtualReader::LockPath() { return ReaderFile(".lock"); }
 
 QString TVirtualReader::CardOnReader()
 {

@@ -6,6 +6,11 @@
 
 class TVirtualReader {
 public:
+    // Which virtual reader the virtual encoder uses: empty for the one of the program
+    // folder, else "VirtualReader-NAME.txt" beside it (a further encoder of the key
+    // interface). A name is 1 to 32 letters, digits, "_" or "-"; false otherwise.
+    static bool SelectReader(const QString& name);
+    static QString SelectedReader();
     static QString StatePath();
     // The file that the virtual encoder locks while a program uses it.
     static QString LockPath();

@@ -3,6 +3,7 @@
 #include "card/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 
 #include <QSqlQuery>
@@ -142,10 +143,11 @@ TSystemSave SaveSystemChange(const TSystemChange& change)
     const int sysNo = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 0;
     q.finish();
 
-    if (!RunSQL(QStringLiteral("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl,oper_code,oper_time)"
-                               " values(?,?,?,?,?,1,?,?)"),
-                {sysNo, SqlText(change.name), SqlText(id), SysPwdOfKeyText(keyText, s.CipherKey), passwordFlag,
-                 SqlText(g.CurrentOperatorCode), NowText()}))
+    if (!RunSQLLogged(QStringLiteral("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl,oper_code,oper_time)"
+                                     " values(?,?,?,?,?,1,?,?)"),
+                      {sysNo, SqlText(change.name), SqlText(id), SysPwdOfKeyText(keyText, s.CipherKey), passwordFlag,
+                       SqlText(g.CurrentOperatorCode), NowText()},
+                      QStringLiteral("LOG_0007"), {change.name, id}))
         return TSystemSave::Failed;
     g.SystemName = change.name;
     dmMain()->LoadSystemData();

@@ -12,20 +12,18 @@
 #include "issuing/tool/uTerminalPrompter.h"
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardKinds.h"
+#include "issuing/uCardOnReader.h"
 #include "issuing/uGuestStay.h"
 
-#include <QDeadlineTimer>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 
 namespace {
 const QStringList kValued = {"--operator", "--room", "--days", "--checkout", "--cards", "--name", "--apartment",
                              "--drinks", "--lift", "--timeout"};
 const QStringList kFlags = {"--yes"};
 constexpr int kDefaultWaitSeconds = 60;
-constexpr int kPollMs = 200;
 constexpr int kMaxCards = 255;  // as the quick dialog's Issue Cards
 
 struct TOptions {
@@ -167,46 +165,6 @@ private:
     TTerminalPrompter m_prompter;
     TdmMain m_dm;
 };
-
-// The serial of the card on the reader, quietly: empty when there is none.
-QByteArray SerialOnReader()
-{
-    std::unique_ptr<ICardDevice> device = CreateCardDevice(Settings().ReaderType);
-    if (!device || device->init_dev(Settings().ReaderPort, 9600) != csOK) return {};
-    QByteArray serial;
-    const QString text = Settings().ReaderKey.trimmed();
-    uint8_t key[3];
-    for (int i = 0; i < 3; ++i) key[i] = static_cast<uint8_t>(text.mid(2 * i, 2).toUInt(nullptr, 16));
-    uint8_t snr[4];
-    if (device->auth_dev(0, 3, key) == csOK) {
-        const int32_t kind = device->card_kind(0);
-        if ((kind == ckClassic1K || kind == ckClassic4K) && device->rd_snr(131, 4, snr) == csOK)
-            serial = QByteArray(reinterpret_cast<const char*>(snr), 4);
-    }
-    device->exit_dev();
-    return serial;
-}
-
-// Waits until a card other than `previous` lies on the reader; false after `seconds`.
-bool WaitForNextCard(const QByteArray& previous, int seconds)
-{
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
-    while (!deadline.hasExpired()) {
-        const QByteArray serial = SerialOnReader();
-        if (!serial.isEmpty() && serial != previous) return true;
-        QThread::msleep(kPollMs);
-    }
-    return false;
-}
-
-// The room of the guest card on the reader (by its lock number), quietly.
-TLookup RoomOfCardOnReader(TStayRoom* room)
-{
-    if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) return TLookup::Missing;
-    const uint8_t* header = ReadBlock(0);
-    if (header[2] != kGuestCardType) return TLookup::Missing;
-    return ReadStayRoomByLockNo(ReadBE16(header + 11), room);
-}
 
 QString CardLine(const TGuestIssueResult& r, const QDateTime& end)
 {

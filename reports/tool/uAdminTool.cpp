@@ -5,6 +5,7 @@
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
 #include "db/uBackup.h"
+#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "reports/uDataQuery.h"
 #include "reports/uReportExport.h"
@@ -38,6 +39,26 @@ TActionTag ActionOf(const QString& command)
     if (command == QLatin1String("restore"))
         return TActionTag::DataRestore;
     return TActionTag::DataQuery;
+}
+
+// "log" takes options of its own (its --operator is the operator whose rows are
+// shown): they are the words after the command, split off before the options of
+// the tool are taken.
+QStringList SplitCommandOptions(QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--home") || args.at(i) == QLatin1String("--operator")) {
+            ++i;
+            continue;
+        }
+        // The first other word is the command.
+        if (args.at(i) != QLatin1String("log"))
+            return {};
+        const QStringList rest = args.mid(i + 1);
+        args = args.mid(0, i + 1);
+        return rest;
+    }
+    return {};
 }
 
 // The column of a page named by its field or its design caption.
@@ -90,6 +111,7 @@ int TAdminTool::Run(QStringList args)
 {
     if (const int code = AnswerCommandInfo(args, QStringLiteral("zuvuri-admin"), kCommandHelp); code >= 0)
         return code;
+    QStringList commandOptions = SplitCommandOptions(args);
     QString home, oper;
     bool hasHome = false, hasOper = false;
     if (!TakeOption(args, "--home", &home, &hasHome) || !TakeOption(args, "--operator", &oper, &hasOper))
@@ -99,7 +121,8 @@ int TAdminTool::Run(QStringList args)
     if (args.isEmpty())
         return Usage();
     const QString command = args.takeFirst();
-    if (command != QLatin1String("backup") && command != QLatin1String("restore") && command != QLatin1String("export"))
+    if (command != QLatin1String("backup") && command != QLatin1String("restore") && command != QLatin1String("export")
+        && command != QLatin1String("log"))
         return Usage(QStringLiteral("unknown command '%1'").arg(command));
     if (!hasOper || oper.trimmed().isEmpty())
         return Usage(QStringLiteral("--operator CODE is needed"));
@@ -115,6 +138,8 @@ int TAdminTool::Run(QStringList args)
         return Backup(args);
     if (command == QLatin1String("restore"))
         return Restore(args);
+    if (command == QLatin1String("log"))
+        return Log(commandOptions);
     return Export(args);
 }
 
@@ -222,5 +247,24 @@ int TAdminTool::Export(QStringList args)
     if (!ok)
         return Fail(QStringLiteral("%1: %2").arg(target, error));
     m_out << target << ": " << rows.size() << " rows" << Qt::endl;
+    return 0;
+}
+
+int TAdminTool::Log(QStringList args)
+{
+    QString since, oper;
+    bool hasSince = false, hasOper = false;
+    if (!TakeOption(args, "--since", &since, &hasSince) || !TakeOption(args, "--operator", &oper, &hasOper))
+        return Usage(QStringLiteral("--since and --operator need a value"));
+    if (!args.isEmpty())
+        return Usage(QStringLiteral("unknown argument '%1'").arg(args.first()));
+    if (hasSince && !QDate::fromString(since, QStringLiteral("yyyy-MM-dd")).isValid())
+        return Usage(QStringLiteral("--since takes a date \"YYYY-MM-DD\""));
+    QList<TOperatorLogRow> rows;
+    if (!ReadOperatorLog(since, oper, &rows))
+        return Fail(QStringLiteral("the operator log could not be read"));
+    for (const TOperatorLogRow& r : rows)
+        m_out << r.Time << '\t' << r.Operator << '\t' << r.Computer << '\t' << r.Description << '\n';
+    m_out.flush();
     return 0;
 }

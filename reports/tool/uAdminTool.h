@@ -1,5 +1,5 @@
 #pragma once
-// zuvuri-admin: backup, restore and export of the data query's pages from the
+// zuvuri-admin: backup, restore, export of the data query's pages and the operator log from the
 // command line, as the operator given with --operator (see packaging/man/zuvuri-admin.txt).
 #include "config/uActionTag.h"
 
@@ -27,6 +27,7 @@ private:
     int Backup(const QStringList& args);
     int Restore(QStringList args);
     int Export(QStringList args);
+    int Log(QStringList args);
     int Fail(const QString& message);
     int Usage(const QString& why = QString());
     bool Confirmed(const QString& question);

@@ -48,9 +48,12 @@ for f in Language/English.ini Language/Chinese.ini help/zuVuri.html help/zuVuri_
 done
 [ -d "$data/Report" ] || fail "$data/Report is missing"
 commands=$(cd "$bin" && ls)
-for cmd in zuvuri zuvuri-card; do
+for cmd in zuvuri zuvuri-card zuvuri-admin zuvuri-pms; do
   [ -x "$bin/$cmd" ] || fail "$bin/$cmd is not installed"
 done
+expect_file "$prefix/lib/systemd/system/zuvuri-pms.service" "unit of the key interface"
+grep -q '^ExecStart=/usr/bin/zuvuri-pms ' "$prefix/lib/systemd/system/zuvuri-pms.service" \
+  || fail "zuvuri-pms.service does not start zuvuri-pms"
 
 # --- --version and --help of every command, without a display.
 for cmd in $commands; do

@@ -3,6 +3,7 @@
 #include "tests/app/main/tMainFixture.h"
 
 #include "app/uRoomData.h"
+#include "app/ui/uGeneralSetting.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
@@ -16,7 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -460,3 +464,36 @@ TEST_P(MainActionsTest, ListColumnsAreWideEnoughForTheirCaptionsInEitherLanguage
     }
 }
 }  // namespace
+
+// General Setting closed with OK (the settings written) is a row of the operator log,
+// in the folder's language; closed with Cancel it is none.
+TEST_P(MainActionsTest, SettingsSavedWithOkAreARowOfTheOperatorLog)
+{
+    TfrmMain& w = Show();
+    struct TCase {
+        const char* language;
+        const char* button;
+        const char* row;  // empty: none
+    };
+    const TCase cases[] = {{"English.ini", "bbtnOK", "Settings saved"},
+                           {"Chinese.ini", "bbtnOK", "保存设置"},
+                           {"English.ini", "bbtnCancel", ""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.button);
+        home->UseLanguage(QLatin1String(c.language));
+        Run("delete from zqLog");
+        const char* button = c.button;
+        QTimer::singleShot(0, [button] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            Child<QPushButton>(dlg, button)->click();
+        });
+        RunGeneralSetting(&w, false);
+        QSqlQuery q = dm->NewQuery();
+        ASSERT_TRUE(dm->OpenSQL(q, "select log_description from zqLog"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        EXPECT_EQ(rows, *c.row ? QStringList{QString::fromUtf8(c.row)} : QStringList());
+    }
+}

@@ -71,6 +71,28 @@ TEST(Settings, DefaultsOfAFreshFolder)
     EXPECT_EQ(s.FactoryKey.right(4), s.KeySuffix);
 }
 
+TEST(Settings, KeyInterfaceSettingsAreReadAndNeverWritten)
+{
+    TTestHome home;
+    EXPECT_EQ(Settings().PmsMode, "server");
+    EXPECT_EQ(Settings().PmsAddress, "127.0.0.1");
+    EXPECT_EQ(Settings().PmsPort, 5010);
+    EXPECT_EQ(Settings().PmsAllow, "127.0.0.1");
+    EXPECT_EQ(Settings().PmsCardTimeout, 30);
+    home.WriteFile("Setup.ini", "[pms]\nmode=Client\nPort=70000\nOperator= 7 \nCardTimeout=5\nEncoder3=virtual:b\n");
+    LoadSettings();
+    const TSettings& s = Settings();
+    EXPECT_EQ(s.PmsMode, "client");
+    EXPECT_EQ(s.PmsPort, 65535);
+    EXPECT_EQ(s.PmsOperator, "7");
+    EXPECT_EQ(s.PmsCardTimeout, 5);
+    EXPECT_EQ(s.PmsEncoder[0], "");
+    EXPECT_EQ(s.PmsEncoder[1], "virtual:b");
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(TIniFile(home.File("Setup.ini")).ReadString("Pms", "Encoder3", ""), "virtual:b");
+    EXPECT_FALSE(WrittenKeys(home.File("Setup.ini")).contains("Pms/Allow"));
+}
+
 TEST(Settings, BadValuesGiveDefaultsAndDerivedValuesFollow)
 {
     TTestHome home;

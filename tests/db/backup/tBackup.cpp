@@ -38,16 +38,29 @@ protected:
                 return false;
         return t.Commit();
     }
-    // "text:count" of every log text, in text order; "failed" when the query failed.
+    // "text:count" of every log text the test wrote, in text order; "failed" when the
+    // query failed. The rows of the operator log that backup and restore add
+    // themselves are OperatorRows().
     QString Logs()
     {
         QSqlQuery q = dm.NewQuery();
-        if (!dm.OpenSQL(q, "select log_description, count(*) from zqLog group by log_description order by 1"))
+        if (!dm.OpenSQL(q, "select log_description, count(*) from zqLog where log_description not like 'Database %'"
+                           " group by log_description order by 1"))
             return QStringLiteral("failed");
         QStringList out;
         while (q.next())
             out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
         return out.join(QLatin1Char(' '));
+    }
+    QStringList OperatorRows()
+    {
+        QSqlQuery q = dm.NewQuery();
+        QStringList out;
+        if (!dm.OpenSQL(q, "select log_description from zqLog where log_description like 'Database %' order by log_index"))
+            return {QStringLiteral("failed")};
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
     }
     QString BackupFile(const char* name) const
     {
@@ -79,14 +92,17 @@ TEST_P(BackupTest, RowsChangedAfterABackupAreBackAfterTheRestore)
     ASSERT_TRUE(RunSQL("delete from zqLog where log_index = 1"));
     EXPECT_EQ(Logs(), QStringLiteral("kept:2 later:2"));
 
+    EXPECT_EQ(OperatorRows(), QStringList{QStringLiteral("Database backed up to ") + file});
     ASSERT_TRUE(RestoreDatabaseFrom(file, &error)) << error.toStdString();
     EXPECT_TRUE(dm.Connected());
     EXPECT_EQ(Logs(), QStringLiteral("kept:3"));
-    // New rows are numbered after the restored ones.
+    // The backup's own row came after the copy; the restore's is in the restored database.
+    EXPECT_EQ(OperatorRows(), QStringList{QStringLiteral("Database restored from ") + file});
+    // New rows are numbered after the restored ones (and the restore's row).
     ASSERT_TRUE(AddLogs(QStringLiteral("after"), 1));
     QSqlQuery q = dm.NewQuery();
     ASSERT_TRUE(dm.OpenSQL(q, "select max(log_index) from zqLog") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_EQ(q.value(0).toInt(), 5);
     if (!Server()) {
         EXPECT_TRUE(QFileInfo(Settings().MsAccess + ".before-restore").isFile());
     }

@@ -62,6 +62,9 @@ QStringList MessageKeys()
          << Listed("DB_MSG_", {3020, 3021}) << "READER_MODEL_0" << "READER_MODEL_1";
     // The group front desk's refusals.
     keys << Numbered("GRP_MSG_", 3001, 3006);
+    // The operator log and the key interface.
+    keys << Numbered("LOG_", 1, 7) << Numbered("LOG_", 10, 18) << Numbered("LOG_", 20, 22) << Numbered("LOG_", 30, 42)
+         << Listed("LOG_", {50, 51}) << Numbered("PMS_MSG_", 3001, 3008);
     for (int i = 0; i <= 11; ++i)
         keys << QStringLiteral("Base.Items[%1]").arg(i);
     for (int i = 0; i <= 7; ++i)
@@ -110,6 +113,29 @@ const QHash<QString, QString>& FormattedKeys()
         {"GRP_MSG_3002", "%d"},      // card count limit
         {"GRP_MSG_3003", "%s"},      // room whose booking changed
         {"GRP_MSG_3004", "%s"},      // room booked for a reservation
+        {"LOG_0001", "%s"},          // operator name
+        {"LOG_0002", "%s%s"},        // code typed, reason
+        {"LOG_0004", "%s%s"},        // operator code, name
+        {"LOG_0005", "%s%s"},        // operator code, name
+        {"LOG_0006", "%s"},          // operator code
+        {"LOG_0007", "%s%s"},        // system name, system ID
+        {"LOG_0010", "%s%s%s%s"},    // type name, number, sub-number, room or holder
+        {"LOG_0011", "%s%s%s"},      // type name, number, sub-number
+        {"LOG_0012", "%s%s%s"},      // room, card number, guest
+        {"LOG_0013", "%s%s%s%s"},    // room, number, sub-number, guest
+        {"LOG_0014", "%s%s%s%s"},    // room, number, sub-number, check-out
+        {"LOG_0015", "%s%s"},        // room, cards checked out
+        {"LOG_0016", "%s%s%s"},      // type name, number, sub-number
+        {"LOG_0017", "%s%s%s"},      // type name, number, sub-number
+        {"LOG_0020", "%s%s"},        // what, name
+        {"LOG_0021", "%s%s"},        // what, name
+        {"LOG_0022", "%s%s"},        // what, name
+        {"LOG_0041", "%s"},          // backup file
+        {"LOG_0042", "%s"},          // backup file
+        {"LOG_0050", "%s%s"},        // peer, record
+        {"LOG_0051", "%s%s"},        // peer, record
+        {"PMS_MSG_3001", "%s"},      // operator code
+        {"PMS_MSG_3002", "%s"},      // why
     };
     return table;
 }

@@ -86,13 +86,17 @@ TEST_P(AdminToolTest, ExportsEveryPageWithTheDialogsRowsAndTexts)
                            {"guests", 3, "Guest;Card No."},          {"openings", 3, "Record No.;Room;Lock No."},
                            {"relets", 1, "Guest;Card No."},          {"log", 2, "Time;Description"},
                            {"patrols", 1, "Record No.;Holder"}};
+    int logins = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.page);
         const QString csv = home.File(QStringLiteral("%1.csv").arg(QLatin1String(c.page)));
         const TRun run = Admin({"export", c.page, "--csv", csv}, oper);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        ++logins;
+        // Each run's log-in is a row of the operator log too.
+        const int rows = c.rows + (QLatin1String(c.page) == QLatin1String("log") ? logins : 0);
         const QStringList lines = Read(csv).split("\r\n", Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), c.rows + 1);
+        ASSERT_EQ(lines.size(), rows + 1);
         EXPECT_TRUE(lines.first().startsWith(QLatin1String(c.heading))) << lines.first().toStdString();
     }
     // The hostile holder is quoted for its ";", and found by a filter.
@@ -174,6 +178,42 @@ TEST_P(AdminToolTest, BackupAndRestore)
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     ASSERT_TRUE(dm.ConnectDatabase(Settings().DatabaseType));
     EXPECT_EQ(Cards(), 6);
+}
+
+TEST_P(AdminToolTest, PrintsTheOperatorLogByDayAndOperator)
+{
+    TRun run = Admin({"log"}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "2024-03-01 08:00:00\tMia\tdesk1\tLogin");
+    EXPECT_EQ(lines[1], "2024-03-01 09:00:00\tMia\tdesk1\tGuest card issued");
+    EXPECT_TRUE(lines[2].section('\t', 3).startsWith("Log-in of ")) << lines[2].toStdString();
+    EXPECT_EQ(lines[2].section('\t', 1, 1), oper);
+
+    // The --operator after "log" is the one whose rows are shown (letter case ignored).
+    run = Admin({"log", "--operator", "mia"}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+    run = Admin({"log", "--since", "2024-03-02", "--operator", oper}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << "the log-ins of the three runs";
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.section('\t', 3).startsWith("Log-in of ")) << line.toStdString();
+
+    struct TCase {
+        QStringList args;
+        const char* says;
+    };
+    const TCase wrong[] = {{{"log", "--since", "03/01/2024"}, "takes a date"},
+                           {{"log", "--since"}, "need a value"},
+                           {{"log", "extra"}, "unknown argument"}};
+    for (const TCase& c : wrong) {
+        run = Admin(c.args, oper);
+        EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
+    }
 }
 
 ZV_BOTH_BACKENDS(AdminToolTest);

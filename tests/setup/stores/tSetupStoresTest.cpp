@@ -2,7 +2,9 @@
 // building, room type, department or lock are refused with what still belongs to
 // the row; a room takes its default lifts along; blank names are refused wherever a
 // name is typed; an employee's name stays as it was added.
+#include "config/uLanguage.h"
 #include "setup/uLiftStore.h"
+#include "setup/uSectionStore.h"
 #include "setup/uRoomStore.h"
 #include "setup/uStaffStore.h"
 #include "tests/setup/room/uSetupDatabase.h"
@@ -165,6 +167,29 @@ TEST_P(SetupStoresTest, ModifyOfAnEmployeeKeepsTheNameAsAdded)
     EXPECT_EQ(row.value("emp_code").toString(), "E2");
     EXPECT_EQ(row.value("emp_phone").toString(), "2");
     EXPECT_EQ(row.value("emp_name").toString(), "Ann");
+}
+
+// A section saved or cleared leaves its operator log row, in the folder's language.
+TEST_P(SetupStoresTest, SectionsSavedAndClearedAreLogged)
+{
+    struct TCase {
+        const char* language;
+        const char* saved;
+        const char* cleared;
+    };
+    const TCase cases[] = {{"English.ini", "Modified time section: Day", "Deleted room section: 4"},
+                           {"Chinese.ini", "修改时间段：Day", "删除房间段：4"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        db.home->UseLanguage(QLatin1String(c.language));
+        db.Run("delete from zqLog");
+        ASSERT_TRUE(SaveSection(TSectionKind::Time, 3, "Day", "0800-2000"));
+        ASSERT_TRUE(SaveSection(TSectionKind::Room, 4, QString(), QString()));
+        QStringList rows;
+        for (const QVariantMap& row : db.Rows("select log_description from zqLog order by log_index"))
+            rows << row.value("log_description").toString();
+        EXPECT_EQ(rows, (QStringList{QString::fromUtf8(c.saved), QString::fromUtf8(c.cleared)}));
+    }
 }
 
 ZV_BOTH_BACKENDS(SetupStoresTest);

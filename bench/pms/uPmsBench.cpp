@@ -1,0 +1,179 @@
+// A key request of one key through the key interface, end to end: a client on
+// loopback sends KR for a free room of the 10,000-room hotel, the service checks
+// it, writes the guest card on the virtual encoder (pauses off), logs request and
+// answer and sends KA. Beside it the same guest card issued directly (the room's
+// checks, numbering, the row, the room, the card write, the commit), so the
+// difference is what the interface adds beyond the card write. On the local file and
+// on PostgreSQL.
+#include "app/uOperatorAdmin.h"
+#include "bench/common/uBenchDatabases.h"
+#include "bench/common/uBenchHotel.h"
+#include "card/device/uCardDump.h"
+#include "card/device/uVirtualReader.h"
+#include "card/uCardDevice.h"
+#include "config/uActionTag.h"
+#include "config/uGlobals.h"
+#include "config/uProgramFolder.h"
+#include "config/uPrompter.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
+#include "issuing/uGuestStay.h"
+#include "pms/uPmsService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+class TQuietPrompter : public TPrompter {
+public:
+    int Message(const TMessageRequest& request) override { return request.buttons & mbYes ? mbYes : mbOK; }
+    QString FileName(const TFileRequest&) override { return QString(); }
+};
+
+// The free rooms (clean or dirty) in order, one per key request.
+QList<TBenchRoom> FreeRooms()
+{
+    QList<TBenchRoom> rooms;
+    const TBenchHotel hotel;
+    for (int b = 0; b < hotel.Blocks; ++b)
+        for (int f = 1; f <= hotel.Floors; ++f)
+            for (int n = 1; n <= hotel.RoomsPerFloor; ++n) {
+                const TBenchRoom room = hotel.Room(b, f, n);
+                if (room.RoomStatus <= 1 && room.LockType == 0) rooms << room;
+            }
+    return rooms;
+}
+
+// Two blank cards put on the encoder in turn: each key needs another card than the last.
+class TCards {
+public:
+    TCards()
+    {
+        for (int i = 0; i < 2; ++i) {
+            m_files[i] = QDir(ProgramHome()).filePath(QStringLiteral("bench%1.mfd").arg(i));
+            QString error;
+            TCardDump::Save(m_files[i], TCardDump::NewBlank(true), &error);
+        }
+    }
+    bool PutNext()
+    {
+        m_next = 1 - m_next;
+        return TVirtualReader::PutCard(m_files[m_next], nullptr);
+    }
+
+private:
+    QString m_files[2];
+    int m_next = 0;
+};
+
+bool Fill(TdmMain& dm)
+{
+    dm.LoadSystemData();
+    QString permissions(60, '0');
+    permissions[int(TActionTag::GuestCard)] = '1';
+    permissions[int(TActionTag::GroupCheckout)] = '1';
+    return TBenchHotel().Fill(dm) && TOperatorAdmin::Add(QStringLiteral("pms"), QStringLiteral("Interface"), permissions)
+                                         == TOperatorEdit::Ok;
+}
+
+QList<TBenchRoom>& RoomsOf(bool server)
+{
+    static QList<TBenchRoom> rooms[2] = {FreeRooms(), FreeRooms()};
+    return rooms[server ? 1 : 0];
+}
+
+void IssueDirectly(benchmark::State& state, bool server)
+{
+    UseBenchDatabase(server);
+    TQuietPrompter prompter;
+    SetPrompter(&prompter);
+    TCards cards;
+    int issued = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cards.PutNext();
+        TGuestCardRequest r;
+        r.RoomCode = RoomsOf(server).takeFirst().RoomCode;
+        r.Dates = StayFrom(QDateTime::currentDateTime(), 2);
+        r.Guest.Name = QStringLiteral("Guest");
+        state.ResumeTiming();
+        issued += IssueGuestCard(r).Outcome == TIssueOutcome::Issued;
+    }
+    SetPrompter(nullptr);
+    if (issued != int(state.iterations())) state.SkipWithError("a card was not issued");
+}
+
+// KR of one new key for the room.
+QByteArray KeyRequestOf(const QString& room, const QString& departure)
+{
+    TPmsRecord kr;
+    kr.Type = QStringLiteral("KR");
+    kr.Add(QStringLiteral("KC"), QStringLiteral("1"))
+        .Add(QStringLiteral("KT"), QStringLiteral("N"))
+        .Add(QStringLiteral("RN"), room)
+        .Add(QStringLiteral("K#"), QStringLiteral("1"))
+        .Add(QStringLiteral("GD"), departure)
+        .Add(QStringLiteral("GN"), QStringLiteral("Guest"));
+    return FramePmsRecord(kr);
+}
+
+void KeyRequest(benchmark::State& state, bool server)
+{
+    UseBenchDatabase(server);
+    Settings().PmsOperator = QStringLiteral("pms");
+    Settings().PmsPort = 0;
+    QString log;
+    QTextStream quiet(&log);
+    TPmsService service(quiet);
+    QString error;
+    if (!service.Start(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, service.ListeningPort());
+    while (client.state() != QAbstractSocket::ConnectedState) QCoreApplication::processEvents();
+    TCards cards;
+    TPmsFramer framer;
+    const QString departure = QDate::currentDate().addDays(2).toString(QStringLiteral("yyMMdd"));
+    int ok = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cards.PutNext();
+        const QByteArray kr = KeyRequestOf(RoomsOf(server).takeFirst().RoomName, departure);
+        log.clear();
+        state.ResumeTiming();
+        client.write(kr);
+        client.flush();
+        QList<TPmsFramer::TFrame> frames;
+        while (frames.isEmpty()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            frames = framer.Feed(client.readAll());
+        }
+        ok += frames.first().Body.startsWith("KA|ASOK|");
+    }
+    if (ok != int(state.iterations())) state.SkipWithError("a key request was not answered OK");
+}
+
+void RegisterAll(const std::string& backend, bool server)
+{
+    benchmark::RegisterBenchmark(("GuestCardDirect/" + backend).c_str(), IssueDirectly, server)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark(("KeyRequestOneKey/" + backend).c_str(), KeyRequest, server)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SetCardPauseScale(0);
+    Globals().CurrentOperatorCode = QStringLiteral("1234");
+    return RunOnBenchDatabases(argc, argv, "zvbenchpms", Fill, RegisterAll);
+}

@@ -1,0 +1,498 @@
+// The key interface service with a real TCP client on loopback, on both databases and
+// the virtual encoder: the link, a stay made, extended and ended by key records (the
+// cards decoded field by field, the rows, the room), the refusals, malformed and
+// random records, addresses outside [Pms] Allow, two clients at once, a second
+// encoder, client mode, and the operator log of every key record.
+#include "app/uOperatorAdmin.h"
+#include "card/layout/uCardFields.h"
+#include "config/uLanguage.h"
+#include "pms/uPmsService.h"
+#include "tests/issuing/uStayFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+constexpr int kWaitMs = 10000;
+
+// Runs the event loop (the service lives on this thread) until `done` or the time is up.
+bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The property management system's end of a connection.
+class TPmsClient {
+public:
+    // True once the connection was made (the service may close it again at once).
+    bool Connect(quint16 port)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::connected, [this] { m_connected = true; });
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        return WaitUntil([this] { return m_connected; });
+    }
+    // Starts connecting without waiting: a connection the service refuses may be reset
+    // before it is seen as made.
+    void Attempt(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
+    void Send(const QByteArray& body) { SendRaw(kPmsStx + body + kPmsEtx); }
+    void SendRaw(const QByteArray& bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    // The next record received, parsed; false when none came in time.
+    bool Next(TPmsRecord* record, int ms = kWaitMs)
+    {
+        if (!WaitUntil([this] { Pump(); return !m_received.isEmpty(); }, ms)) return false;
+        return ParsePmsRecord(m_received.takeFirst(), record) == TPmsParse::Ok;
+    }
+    // The next KA, skipping link answers.
+    bool NextAnswer(TPmsRecord* record, int ms = kWaitMs)
+    {
+        while (Next(record, ms))
+            if (record->Type == QLatin1String("KA")) return true;
+        return false;
+    }
+    bool Closed()
+    {
+        return WaitUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
+    }
+    int Pending()
+    {
+        Pump();
+        return int(m_received.size());
+    }
+
+private:
+    void Pump()
+    {
+        for (const TPmsFramer::TFrame& f : m_framer.Feed(m_socket.readAll()))
+            m_received << f.Body;
+    }
+    QTcpSocket m_socket;
+    bool m_connected = false;
+    TPmsFramer m_framer;
+    QList<QByteArray> m_received;
+};
+
+QString Shape(const TPmsRecord& r)
+{
+    QStringList parts{r.Type};
+    for (const TPmsField& f : r.Fields)
+        parts << f.Id + '=' + f.Value;
+    return parts.join(' ');
+}
+
+QByteArray Bcd(const QDateTime& t, int fields)
+{
+    uint8_t b[6] = {};
+    PutCardTime(b, t, fields);
+    return QByteArray(reinterpret_cast<const char*>(b), fields);
+}
+
+QString Yymmdd(const QDate& d) { return d.toString("yyMMdd"); }
+}  // namespace
+
+class PmsServiceTest : public StayTest {
+protected:
+    void SetUp() override
+    {
+        StayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QDir().mkpath(db.home->File("Language"));
+        for (const char* name : {"English.ini", "Chinese.ini"})
+            QFile::copy(SourcePath(QStringLiteral("lang/") + name), db.home->File(QStringLiteral("Language/") + name));
+        db.home->UseLanguage("English.ini");
+        QString permissions(60, '0');
+        permissions[int(TActionTag::GuestCard)] = '1';
+        permissions[int(TActionTag::GroupCheckout)] = '1';
+        ASSERT_EQ(TOperatorAdmin::Add("pms", "Interface", permissions), TOperatorEdit::Ok);
+        ASSERT_EQ(TOperatorAdmin::Add("clerk", "Clerk", QString(60, '0')), TOperatorEdit::Ok);
+        TSettings& s = Settings();
+        s.PmsOperator = "pms";
+        s.PmsPort = 0;  // a free port
+        s.PmsCardTimeout = 5;
+        departure = QDate::currentDate().addDays(2);
+    }
+    void TearDown() override
+    {
+        service.reset();
+        StayTest::TearDown();
+    }
+    bool StartService()
+    {
+        service = std::make_unique<TPmsService>(logStream);
+        QString error;
+        const bool ok = service->Start(&error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    }
+    int Count(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = db.dm->NewQuery();
+        EXPECT_TRUE(db.dm->OpenSQL(q, sql, values));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    int GuestCards() { return Count("select count(*) from zqCard where card_type in (27, 14)"); }
+    QByteArray SerialOf(const QString& file)
+    {
+        QByteArray dump;
+        QString error;
+        EXPECT_TRUE(TCardDump::Load(file, dump, &error));
+        return dump.left(4);
+    }
+    // The guest card in the file, read on the reader, field by field.
+    void ExpectGuestCard(const QString& file, int cardNo, int subNo, const QDateTime& checkOut)
+    {
+        PutCardFile(file);
+        ASSERT_TRUE(ReadBack());
+        const uint8_t* h = ReadBlock(0);
+        const TCardHeader header = DecodeCardHeader(h);
+        EXPECT_EQ(header.Validity, THeaderValidity::Valid);
+        EXPECT_EQ(header.SysCode, CurrentSystemCode());
+        EXPECT_EQ(header.CardType, 27);
+        EXPECT_EQ(header.CardNo, cardNo);
+        EXPECT_EQ(header.SubNo, subNo);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(h + 6), 5).toHex(), Bcd(checkOut, 5).toHex());
+        EXPECT_EQ(ReadBE16(h + 11), 257);
+        EXPECT_EQ(ReadBlock(1)[0], 3) << "drinks";
+        QSqlQuery q = db.dm->NewQuery();
+        ASSERT_TRUE(db.dm->OpenSQL(q, "select guest_checkintime, emp_name, guest_memo, oper_code from zqCard"
+                                      " where card_no = ? and subcard_no = ? and room_code = ?",
+                                   {cardNo, subNo, kRoom101}) && q.next());
+        const uint8_t* g = ReadBlock(2);
+        EXPECT_EQ(g[0], cardNo & 0xFF);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g + 1), 6).toHex(),
+                  Bcd(QDateTime::fromString(q.value(0).toString(), "yyyy-MM-dd HH:mm:ss"), 6).toHex());
+        EXPECT_EQ(q.value(1).toString(), "Miller");
+        EXPECT_EQ(q.value(2).toString(), "4711");
+        EXPECT_EQ(q.value(3).toString(), "pms");
+    }
+
+    QString logText;
+    QTextStream logStream{&logText};
+    std::unique_ptr<TPmsService> service;
+    QDate departure;
+};
+
+TEST_P(PmsServiceTest, TheLinkAndAStayMadeExtendedAndEndedByKeyRecords)
+{
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    // Records before LS are answered too.
+    pms.Send("LA|");
+    TPmsRecord r;
+    ASSERT_TRUE(pms.Next(&r));
+    EXPECT_EQ(r.Type, "LA");
+    pms.Send("LS|DA261218|TI101500|");
+    QStringList link;
+    for (int i = 0; i < 6 && pms.Next(&r); ++i)
+        link << r.Type + (r.Type == "LR" ? r.Value("RI") : QString());
+    EXPECT_EQ(link, (QStringList{"LD", "LRKR", "LRKM", "LRKD", "LRKA", "LA"}));
+
+    // KR for 2 new keys of the free room 101: the first card lies on the encoder, the
+    // second is put on once the first is written.
+    const QString first = NewGuestCard("first");
+    const QString second = db.home->File("second.mfd");
+    QString error;
+    ASSERT_TRUE(TCardDump::Save(second, TCardDump::NewBlank(true), &error));
+    pms.Send(("KR|KC1|KTN|RN101|WS7|K#2|GA" + Yymmdd(QDate::currentDate()) + "|GD" + Yymmdd(departure)
+              + "|DT11:30|GNMiller|G#4711|DA261218|TI101500|").toUtf8());
+    ASSERT_TRUE(WaitUntil([this] { return GuestCards() == 1; }));
+    EXPECT_EQ(pms.Pending(), 0) << "answered before the second key";
+    ASSERT_TRUE(TVirtualReader::PutCard(second, &error));
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(Shape(r), "KA AS=OK KC=1 WS=7 G#=4711 RN=101 DA=261218 TI=101500 K#=2 $2="
+                            + QString::fromLatin1(SerialOf(second).toHex().toUpper()));
+    const QDateTime end(departure, QTime(11, 30));
+    ExpectGuestCard(first, 40002, 0, end);
+    ExpectGuestCard(second, 40002, 1, end);
+    EXPECT_EQ(GuestRows(kRoom101), (QStringList{"27/40002/0/1/0", "27/40002/1/1/0"}));
+    EXPECT_EQ(RoomState(kRoom101), "3/2");
+
+    // KT=D: one more key of the stay, with the stay's departure.
+    const QString third = NewGuestCard("third");
+    pms.Send("KR|KC1|KTD|RN101|G#4711|GNMiller|");
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK");
+    EXPECT_EQ(r.Value("K#"), "1");
+    ExpectGuestCard(third, 40002, 2, end);
+    EXPECT_EQ(RoomState(kRoom101), "3/3");
+
+    // KM: the card on the encoder is extended by two days.
+    PutCardFile(third);
+    const QDateTime later(departure.addDays(2), QTime(10, 0));
+    pms.Send(("KM|KC1|GD" + Yymmdd(later.date()) + "|DT1000|").toUtf8());
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(ReadBlock(0) + 6), 5).toHex(), Bcd(later, 5).toHex());
+    EXPECT_EQ(GuestRows(kRoom101).value(2), "14/40002/2/1/0");
+
+    // KD: the room is checked out.
+    pms.Send("KD|KC1|RN101|");
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK");
+    EXPECT_EQ(r.Value("K#"), "3");
+    EXPECT_EQ(GuestRows(kRoom101), (QStringList{"27/40002/0/0/0", "27/40002/1/0/0", "14/40002/2/0/0"}));
+    EXPECT_EQ(RoomState(kRoom101), "1/0");
+
+    // LE ends the link; the connection stays and takes a new LS.
+    pms.Send("LE|");
+    pms.Send("LS|");
+    ASSERT_TRUE(pms.Next(&r));
+    EXPECT_EQ(r.Type, "LD");
+}
+
+TEST_P(PmsServiceTest, RefusalsAreAnsweredWithTheirStatusAndReason)
+{
+    Settings().PmsCardTimeout = 1;
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    const QString gd = "|GD" + Yymmdd(departure) + "|";
+    struct TCase {
+        QString body;
+        const char* status;
+        QString reason;
+    };
+    const TCase cases[] = {
+        {"KR|RN999" + gd, "UR", LangText("PMS_MSG_3005")},
+        {"KR|RN103" + gd, "NG", LangText("CARD_MSG_1022")},   // booked
+        {"KR|RN104" + gd, "NG", LangText("CARD_MSG_0051")},   // disabled
+        {"KR|RNGate" + gd, "NG", LangText("CARD_MSG_0050")},  // a common door
+        {"KR|RN101|DT0000|GD" + Yymmdd(QDate::currentDate().addDays(-1)) + "|", "NG", LangText("CARD_MSG_0076")},
+        {"KR|RN101|KTD|", "NG", LangText("CARD_MSG_3002")},    // nobody stays
+        {"KD|RN101|", "NG", LangText("CARD_MSG_3002")},
+        {"KR|RN101|KC3" + gd, "NG", LangText("PMS_MSG_3008")}, // no such encoder
+        {"KR|RN101|K#0" + gd, "NG", LangFormat(LangText("PMS_MSG_3002"), {"K# takes 1 to 255"})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        pms.Send(c.body.toUtf8());
+        TPmsRecord r;
+        ASSERT_TRUE(pms.NextAnswer(&r));
+        EXPECT_EQ(r.Value("AS"), c.status);
+        EXPECT_EQ(r.Value("CT"), c.reason.simplified());
+        EXPECT_EQ(r.Value("K#"), "0");
+    }
+    EXPECT_EQ(GuestCards(), 0);
+
+    // No card other than the one written last is put on in time: BY, and the key
+    // written before stays issued and counted.
+    pms.Send(("KR|RN101|K#2" + gd).toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(pms.NextAnswer(&r, 5000));
+    EXPECT_EQ(r.Value("AS"), "BY");
+    EXPECT_EQ(r.Value("K#"), "1");
+    EXPECT_EQ(r.Value("CT"), LangText("PMS_MSG_3003"));
+    EXPECT_EQ(GuestCards(), 1);
+    TakeCardAway();
+    pms.Send(("KR|RN102" + gd).toUtf8());
+    ASSERT_TRUE(pms.NextAnswer(&r, 5000));
+    EXPECT_EQ(r.Value("AS"), "BY");
+    EXPECT_EQ(r.Value("K#"), "0");
+    EXPECT_EQ(GuestCards(), 1);
+}
+
+TEST_P(PmsServiceTest, MalformedAndRandomRecordsNeverStopTheService)
+{
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    // Key records that do not read are answered; anything else is ignored.
+    const QList<QByteArray> keyRecords = {"KR||",       "KR|R|",           "KD|RN\x01x|", "KR|K#abc|RN101|",
+                                          "KM|",        "KR|RN101|GDx|",   "KR|KC0|RN1|", "KD|RN\xff\xfe|",
+                                          "KR",         "KR|RN101|DT99|"};
+    const QList<QByteArray> ignored = {"", "??|", "k r|", "ZZ|AB1|", "KRX|RN101|", "|KR|", "LD|", "X"};
+    QRandomGenerator random(20261218);  // the same records every run
+    const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyz0123456789|#$ \t\r\n\x01\x7f\xc3\xa9";
+    int expected = 0;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray body;
+        const int kind = i % 4;
+        if (kind == 0) {
+            body = keyRecords.at(i / 4 % keyRecords.size());
+        } else if (kind == 1) {
+            body = ignored.at(i / 4 % ignored.size());
+        } else {
+            // Random bytes, after a key record type every second time.
+            body = kind == 2 ? QByteArray(i % 8 < 4 ? "KR|" : "KD|") : QByteArray("x");
+            const int length = random.bounded(1, 60);
+            for (int k = 0; k < length; ++k)
+                body += alphabet.at(random.bounded(alphabet.size()));
+        }
+        if (kind == 0 || kind == 2) ++expected;
+        pms.Send(body);
+    }
+    // No ETX within 4,096 bytes: a key record is answered, the record after it stands.
+    pms.SendRaw(kPmsStx + QByteArray("KR|RN101|") + QByteArray(5000, 'x') + kPmsEtx);
+    ++expected;
+    pms.SendRaw(QByteArray(300, '\x03') + "noise without STX");
+    int answered = 0;
+    TPmsRecord r;
+    while (answered < expected && pms.NextAnswer(&r)) {
+        EXPECT_EQ(r.Value("AS"), "NG") << Shape(r).toStdString();
+        EXPECT_FALSE(r.Value("CT").isEmpty());
+        ++answered;
+    }
+    EXPECT_EQ(answered, expected);
+    pms.Send("LA|");
+    ASSERT_TRUE(pms.Next(&r));
+    EXPECT_EQ(r.Type, "LA") << "the service still answers";
+    EXPECT_EQ(pms.Pending(), 0);
+    EXPECT_EQ(GuestCards(), 0);
+}
+
+TEST_P(PmsServiceTest, OnlyAllowedAddressesAndFourConnectionsAtATime)
+{
+    Settings().PmsAllow = "10.1.2.3, ::1";
+    ASSERT_TRUE(StartService());
+    TPmsClient outsider;
+    outsider.Attempt(service->ListeningPort());
+    EXPECT_TRUE(WaitUntil([this] { return logText.contains("refused: not in [Pms] Allow"); })) << logText.toStdString();
+    EXPECT_TRUE(outsider.Closed());
+    EXPECT_EQ(outsider.Pending(), 0);
+    EXPECT_EQ(service->ConnectionCount(), 0);
+
+    service.reset();
+    Settings().PmsAllow = "127.0.0.1";
+    ASSERT_TRUE(StartService());
+    TPmsClient clients[kPmsMaxConnections + 1];
+    for (int i = 0; i < kPmsMaxConnections; ++i)
+        ASSERT_TRUE(clients[i].Connect(service->ListeningPort()));
+    ASSERT_TRUE(WaitUntil([this] { return service->ConnectionCount() == kPmsMaxConnections; }));
+    clients[kPmsMaxConnections].Attempt(service->ListeningPort());
+    EXPECT_TRUE(WaitUntil([this] { return logText.contains("refused: 4 connections are open"); })) << logText.toStdString();
+    EXPECT_TRUE(clients[kPmsMaxConnections].Closed());
+    EXPECT_EQ(service->ConnectionCount(), kPmsMaxConnections);
+    for (int i = 0; i < kPmsMaxConnections; ++i) {
+        clients[i].Send("LA|");
+        TPmsRecord r;
+        ASSERT_TRUE(clients[i].Next(&r));
+        EXPECT_EQ(r.Type, "LA");
+    }
+}
+
+TEST_P(PmsServiceTest, TwoClientsAtOnceAreServedInTurnOnOneEncoder)
+{
+    ASSERT_TRUE(StartService());
+    TPmsClient a, b;
+    ASSERT_TRUE(a.Connect(service->ListeningPort()));
+    ASSERT_TRUE(b.Connect(service->ListeningPort()));
+    const QString gd = "|GD" + Yymmdd(departure) + "|";
+    NewGuestCard("a");
+    a.Send(("KR|RN101|G#1" + gd).toUtf8());
+    b.Send(("KR|RN102|G#2" + gd).toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(a.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK");
+    EXPECT_EQ(r.Value("RN"), "101");
+    // The second waits for a card of its own.
+    EXPECT_FALSE(b.NextAnswer(&r, 500));
+    NewGuestCard("b");
+    ASSERT_TRUE(b.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK");
+    EXPECT_EQ(r.Value("G#"), "2");
+    EXPECT_EQ(RoomState(kRoom101), "3/1");
+    EXPECT_EQ(RoomState(kRoom102), "3/1");
+}
+
+TEST_P(PmsServiceTest, AKeyCoderOfItsOwnWritesOnItsOwnReader)
+{
+    Settings().PmsEncoder[0] = "virtual:two";
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    // The reader of Setup.ini keeps its card; encoder 2 gets one of its own.
+    const QString own = db.home->File("own.mfd");
+    QString error;
+    ASSERT_TRUE(TCardDump::Save(own, TCardDump::NewBlank(true), &error));
+    ASSERT_TRUE(TVirtualReader::SelectReader("two"));
+    ASSERT_TRUE(TVirtualReader::PutCard(own, &error));
+    ASSERT_TRUE(TVirtualReader::SelectReader(QString()));
+    const QByteArray untouched = Dump();
+    pms.Send(("KR|KC2|RN101|GD" + Yymmdd(departure) + "|").toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
+    EXPECT_EQ(r.Value("$2"), QString::fromLatin1(SerialOf(own).toHex().toUpper()));
+    EXPECT_EQ(Dump(), untouched) << "the card on the reader of Setup.ini";
+    EXPECT_EQ(TVirtualReader::SelectedReader(), QString());
+    PutCardFile(own);
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(DecodeCardHeader(ReadBlock(0)).CardType, 27);
+    EXPECT_FALSE(TVirtualReader::SelectReader("../x"));
+}
+
+TEST_P(PmsServiceTest, KeyRecordsAndAnswersGoToTheOperatorLog)
+{
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    pms.Send("KD|RN999|G#5|");
+    TPmsRecord r;
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    QSqlQuery q = db.dm->NewQuery();
+    ASSERT_TRUE(db.dm->OpenSQL(q, "select log_description, log_operator from zqLog where log_description like 'Key%'"
+                                  " order by log_index"));
+    QStringList rows;
+    while (q.next()) {
+        rows << q.value(0).toString().section(':', 0, 0) + " | " + q.value(0).toString().section(": ", 1);
+        EXPECT_EQ(q.value(1).toString(), "pms");
+    }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith("Key interface request from 127.0.0.1")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith("| KD|RN999|G#5|")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith("Key interface answer to 127.0.0.1")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains("| KA|ASUR|G#5|RN999|")) << rows[1].toStdString();
+    EXPECT_TRUE(logText.contains("> KD|RN999|G#5|"));
+}
+
+TEST_P(PmsServiceTest, AnOperatorWithoutThePermissionsIsRefused)
+{
+    for (const char* code : {"clerk", "nobody", ""}) {
+        SCOPED_TRACE(code);
+        Settings().PmsOperator = code;
+        TPmsService refused(logStream);
+        QString error;
+        EXPECT_FALSE(refused.Start(&error));
+        EXPECT_EQ(error, LangFormat(LangText("PMS_MSG_3001"), {*code ? QString(code) : QString("[Pms] Operator")}));
+    }
+}
+
+TEST_P(PmsServiceTest, InClientModeItConnectsToTheSystemAndAgainAfterALoss)
+{
+    QTcpServer system;
+    ASSERT_TRUE(system.listen(QHostAddress::LocalHost, 0));
+    Settings().PmsMode = "client";
+    Settings().PmsPort = system.serverPort();
+    ASSERT_TRUE(StartService());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(WaitUntil([&] { return system.hasPendingConnections(); }));
+        QTcpSocket* link = system.nextPendingConnection();
+        link->write(kPmsStx + QByteArray("LA|") + kPmsEtx);
+        TPmsFramer framer;
+        QList<TPmsFramer::TFrame> frames;
+        ASSERT_TRUE(WaitUntil([&] { frames += framer.Feed(link->readAll()); return !frames.isEmpty(); }));
+        EXPECT_TRUE(frames.first().Body.startsWith("LA|"));
+        // The system goes away: the service connects again.
+        link->abort();
+        delete link;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, PmsServiceTest,
+                         ::testing::Combine(::testing::Values(TBackend::Sqlite, TBackend::Postgres), ::testing::Values(0)),
+                         TIssuingParamName());
