@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/uOperatorLog.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "groups/uGroupRules.h"
@@ -263,7 +264,9 @@ TGroupCheckOut TGroupStayStore::CheckOut(int chiNo)
     if (!ReadGroupRooms(chiNo, &rooms)) return TGroupCheckOut::Failed;
     for (const TGroupRoom& room : rooms)
         if (!CheckOutRoomRows(room.RoomCode) || !RecountRoomGuests(room.RoomCode)) return TGroupCheckOut::Failed;
-    if (!RunSQL(QStringLiteral("delete from zqOccRoom where chi_no = ?"), {chiNo})) return TGroupCheckOut::Failed;
-    if (!transaction.Commit()) return TGroupCheckOut::Failed;
+    if (!RunSQL(QStringLiteral("delete from zqOccRoom where chi_no = ?"), {chiNo}) ||
+        !WriteOperatorLog(QStringLiteral("LOG_0064"), {QString::number(chiNo), QString::number(rooms.size())}) ||
+        !transaction.Commit())
+        return TGroupCheckOut::Failed;
     return TGroupCheckOut::CheckedOut;
 }

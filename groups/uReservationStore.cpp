@@ -1,5 +1,6 @@
 #include "groups/uReservationStore.h"
 
+#include "db/uOperatorLog.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 
@@ -231,7 +232,10 @@ TBookResult TReservationStore::Book(const TReservation& reservation, const QList
         const TBookResult booked = BookRoom(stored.PreNo, room.RoomCode, room.CardCount);
         if (booked.Outcome != TBookOutcome::Booked) return booked;
     }
-    if (!transaction.Commit()) return Outcome(TBookOutcome::Failed);
+    if (!WriteOperatorLog(QStringLiteral("LOG_0060"),
+                          {QString::number(stored.PreNo), stored.GroupName, QString::number(rooms.size())}) ||
+        !transaction.Commit())
+        return Outcome(TBookOutcome::Failed);
     return Outcome(TBookOutcome::Booked, stored.PreNo);
 }
 
@@ -249,7 +253,9 @@ TBookResult TReservationStore::AddRooms(int preNo, const QStringList& roomCodes,
         const TBookResult booked = BookRoom(preNo, code, cardCount);
         if (booked.Outcome != TBookOutcome::Booked) return booked;
     }
-    if (!transaction.Commit()) return Outcome(TBookOutcome::Failed);
+    if (!WriteOperatorLog(QStringLiteral("LOG_0061"), {QString::number(preNo), QString::number(roomCodes.size())}) ||
+        !transaction.Commit())
+        return Outcome(TBookOutcome::Failed);
     return Outcome(TBookOutcome::Booked, preNo);
 }
 
@@ -289,7 +295,9 @@ TCountermandResult TReservationStore::Countermand(int preNo, const QStringList& 
         if (!RunSQL(QStringLiteral("delete from zqPregroup where pre_no = ?"), {preNo})) return result;
         result.ReservationDeleted = true;
     }
-    if (!transaction.Commit()) return TCountermandResult();
+    if (!WriteOperatorLog(QStringLiteral("LOG_0062"), {QString::number(preNo), QString::number(roomCodes.size())}) ||
+        !transaction.Commit())
+        return TCountermandResult();
     result.Outcome = TCountermandOutcome::Cancelled;
     return result;
 }
@@ -302,5 +310,7 @@ bool TReservationStore::ModifyCardCount(int preNo, const QStringList& roomCodes,
         if (!RunSQL(QStringLiteral("update zqpreRoom set pre_count = ? where pre_no = ? and pre_roomcode = ?"),
                     {count, preNo, SqlText(code)}))
             return false;
-    return transaction.Commit();
+    return WriteOperatorLog(QStringLiteral("LOG_0063"),
+                            {QString::number(preNo), QString::number(roomCodes.size()), QString::number(count)}) &&
+           transaction.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include "card/protocol/uCardProgress.h"
 #include "config/uLanguage.h"
+#include "db/uOperatorLog.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 
@@ -387,6 +388,9 @@ bool TRecordStore::SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCoun
     if (!InsertRows(QStringLiteral("zqOpenRecord"), columns, int(fresh.size()),
                     [&](int i) { return EntryValues(rows[fresh[i]], false); }))
         return false;
+    if (!fresh.isEmpty() &&
+        !WriteOperatorLog(QStringLiteral("LOG_0065"), {QString::number(fresh.size()), QString::number(rows.size())}))
+        return false;
     if (!transaction.Commit()) return false;
     counted.Added = int(fresh.size());
     if (count) *count = counted;
@@ -404,6 +408,9 @@ bool TRecordStore::SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveC
     const QStringList columns = kPatrolColumns.mid(1);
     if (!InsertRows(QStringLiteral("zqpatrolrecords"), columns, int(fresh.size()),
                     [&](int i) { return PatrolValues(rows[fresh[i]], false); }))
+        return false;
+    if (!fresh.isEmpty() &&
+        !WriteOperatorLog(QStringLiteral("LOG_0066"), {QString::number(fresh.size()), QString::number(rows.size())}))
         return false;
     if (!transaction.Commit()) return false;
     counted.Added = int(fresh.size());

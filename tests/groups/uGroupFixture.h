@@ -114,6 +114,7 @@ protected:
         all << Rows("select chi_no, group_name, chi_flag, book_no from zqOccgroup order by chi_no");
         all << Rows("select chi_no, room_code, guest_count from zqOccRoom order by chi_no, room_code");
         all << Rows("select card_type, card_no, subcard_no, room_code, guest_checkout from zqCard order by card_index");
+        all << Rows("select log_description from zqLog order by log_index");
         return all;
     }
     // A trigger that fails the statement it guards, on either kind.

@@ -316,6 +316,7 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
         const char* event;
         QString when;
         std::function<bool()> run;  // true when the operation reports success
+        const char* logged;         // how the operator log's row begins
     } cases[] = {
         {"book", "zqpreRoom", "insert", "new.pre_roomname = 'S103'",
          [] {
@@ -323,27 +324,33 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
              r.GroupName = "Beta";
              return TReservationStore::Book(r, {{CodeOfRoom("S102"), 1}, {CodeOfRoom("S103"), 1}, {CodeOfRoom("S104"), 1}})
                         .Outcome == TBookOutcome::Booked;
-         }},
+         },
+         "Group reservation 2 booked: group Beta, 3 room(s)"},
         {"add rooms", "zqpreRoom", "insert", "new.pre_roomname = 'N202'",
          [alpha] {
              return TReservationStore::AddRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("N202")}, 1).Outcome ==
                     TBookOutcome::Booked;
-         }},
+         },
+         "Reservation 1: 2 room(s) added"},
         {"card count", "zqpreRoom", "update", "new.pre_roomname = 'S101'",
-         [alpha] { return TReservationStore::ModifyCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); }},
+         [alpha] { return TReservationStore::ModifyCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); },
+         "Reservation 1: card count of 2 room(s) set to 3"},
         {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
          [this, alpha] {
              outcomes.clear();
              CheckInReservationRooms(alpha, Booked(alpha, {"N102"}), Issuer());
              return outcomes == QList<TIssueOutcome>{TIssueOutcome::Issued};
-         }},
+         },
+         "Check-in: room N102"},
         {"countermand", "zqpreRoom", "delete", "old.pre_roomname = 'S101'",
          [alpha] {
              return TReservationStore::Countermand(alpha, {CodeOfRoom("N201"), CodeOfRoom("S101")}).Outcome ==
                     TCountermandOutcome::Cancelled;
-         }},
+         },
+         "Reservation 1: 2 room(s) cancelled"},
         {"check-out", "zqRoom", "update", "new.room_status = 1 and new.room_code = " + code("N101"),
-         [] { return TGroupStayStore::CheckOut(1) == TGroupCheckOut::CheckedOut; }},
+         [] { return TGroupStayStore::CheckOut(1) == TGroupCheckOut::CheckedOut; },
+         "Group check-out: group no. 1, "},
     };
     for (const auto& c : cases) {
         const QStringList before = Snapshot();
@@ -358,5 +365,8 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
         }
         // And without the failure the same operation goes through.
         EXPECT_TRUE(c.run()) << c.what << " " << qPrintable(db.Boxes().join(" | "));
+        const QStringList log = Rows("select log_description from zqLog order by log_index desc");
+        EXPECT_TRUE(!log.isEmpty() && log.first().startsWith(QLatin1String(c.logged)))
+            << c.what << ": " << qPrintable(log.value(0));
     }
 }

@@ -220,10 +220,12 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
     EXPECT_FALSE(bbtnPrint->isHidden());
 
     // Saved: the 101 records that parts A and C both carry are kept once.
+    const int logRows = Count("select count(*) from zqLog");
     prompter.Answer(mbYes);
     bbtnSave->click();
     EXPECT_TRUE(prompter.Shown("DB_MSG_1011"));
     EXPECT_EQ(KeptOpenings(), 336);
+    EXPECT_EQ(Count("select count(*) from zqLog"), logRows + 1) << "the save is in the operator log";
     EXPECT_EQ(Count("select count(*) from zqOpenRecord where room_code = ? and card_holder = ? and oper_name = ?"
                     " and card_lockno = ? and open_flag = 170",
                     {"000001002000", "Guest Five", "1234", 258}),
@@ -231,6 +233,7 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
     prompter.Answer(mbYes);
     bbtnSave->click();
     EXPECT_EQ(KeptOpenings(), 336) << "the second save adds nothing";
+    EXPECT_EQ(Count("select count(*) from zqLog"), logRows + 1) << "a save that keeps nothing changes nothing";
 
     // Printed through the report preview of the lists.
     EXPECT_GE(PreviewPagesOf([&] { bbtnPrint->click(); }), 2);
@@ -298,6 +301,7 @@ TEST_P(RecordsTest, SecurityCardAtFivePatrolPointsReadInThePatrolDialogAndSavedT
     EXPECT_TRUE(QFile::exists(SecurityCardInfoFile()));
 
     EXPECT_GE(PreviewPagesOf([&] { dialog.findChild<QPushButton*>("bbtnPrint")->click(); }), 1);
+    const int logRows = Count("select count(*) from zqLog");
     db.prompter->Answer(mbYes);
     dialog.SaveRecords();
     EXPECT_TRUE(db.prompter->Shown("DB_MSG_1021"));
@@ -305,6 +309,7 @@ TEST_P(RecordsTest, SecurityCardAtFivePatrolPointsReadInThePatrolDialogAndSavedT
     db.prompter->Answer(mbYes);
     dialog.SaveRecords();
     EXPECT_EQ(KeptPatrols(), 5) << "the second save adds nothing";
+    EXPECT_EQ(Count("select count(*) from zqLog"), logRows + 1) << "one row for the save that kept records";
     // A new dialog shows the last card again from the working table and the text copy.
     TfrmPatrol reopened;
     EXPECT_EQ(reopened.findChild<QTreeWidget*>("lvPatrol")->topLevelItemCount(), 32);

@@ -64,7 +64,7 @@ QStringList MessageKeys()
     keys << Numbered("GRP_MSG_", 3001, 3006);
     // The operator log and the key interface.
     keys << Numbered("LOG_", 1, 7) << Numbered("LOG_", 10, 18) << Numbered("LOG_", 20, 22) << Numbered("LOG_", 30, 42)
-         << Listed("LOG_", {50, 51}) << Numbered("PMS_MSG_", 3001, 3008);
+         << Listed("LOG_", {50, 51}) << Numbered("LOG_", 60, 66) << Numbered("PMS_MSG_", 3001, 3008);
     for (int i = 0; i <= 11; ++i)
         keys << QStringLiteral("Base.Items[%1]").arg(i);
     for (int i = 0; i <= 7; ++i)
@@ -134,6 +134,13 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0042", "%s"},          // backup file
         {"LOG_0050", "%s%s"},        // peer, record
         {"LOG_0051", "%s%s"},        // peer, record
+        {"LOG_0060", "%s%s%s"},      // reservation number, group name, rooms
+        {"LOG_0061", "%s%s"},        // reservation number, rooms
+        {"LOG_0062", "%s%s"},        // reservation number, rooms
+        {"LOG_0063", "%s%s%s"},      // reservation number, rooms, card count
+        {"LOG_0064", "%s%s"},        // group number, rooms
+        {"LOG_0065", "%s%s"},        // records new, records read
+        {"LOG_0066", "%s%s"},        // records new, records read
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why
     };
