@@ -316,7 +316,7 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
         const char* event;
         QString when;
         std::function<bool()> run;  // true when the operation reports success
-        const char* logged;         // how the operator log's row begins
+        const char* logged;         // the operator log's row it writes (the test folder has no texts)
     } cases[] = {
         {"book", "zqpreRoom", "insert", "new.pre_roomname = 'S103'",
          [] {
@@ -325,32 +325,32 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
              return TReservationStore::Book(r, {{CodeOfRoom("S102"), 1}, {CodeOfRoom("S103"), 1}, {CodeOfRoom("S104"), 1}})
                         .Outcome == TBookOutcome::Booked;
          },
-         "Group reservation 2 booked: group Beta, 3 room(s)"},
+         "LOG_0060"},
         {"add rooms", "zqpreRoom", "insert", "new.pre_roomname = 'N202'",
          [alpha] {
              return TReservationStore::AddRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("N202")}, 1).Outcome ==
                     TBookOutcome::Booked;
          },
-         "Reservation 1: 2 room(s) added"},
+         "LOG_0061"},
         {"card count", "zqpreRoom", "update", "new.pre_roomname = 'S101'",
          [alpha] { return TReservationStore::ModifyCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); },
-         "Reservation 1: card count of 2 room(s) set to 3"},
+         "LOG_0063"},
         {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
          [this, alpha] {
              outcomes.clear();
              CheckInReservationRooms(alpha, Booked(alpha, {"N102"}), Issuer());
              return outcomes == QList<TIssueOutcome>{TIssueOutcome::Issued};
          },
-         "Check-in: room N102"},
+         "LOG_0012"},
         {"countermand", "zqpreRoom", "delete", "old.pre_roomname = 'S101'",
          [alpha] {
              return TReservationStore::Countermand(alpha, {CodeOfRoom("N201"), CodeOfRoom("S101")}).Outcome ==
                     TCountermandOutcome::Cancelled;
          },
-         "Reservation 1: 2 room(s) cancelled"},
+         "LOG_0062"},
         {"check-out", "zqRoom", "update", "new.room_status = 1 and new.room_code = " + code("N101"),
          [] { return TGroupStayStore::CheckOut(1) == TGroupCheckOut::CheckedOut; },
-         "Group check-out: group no. 1, "},
+         "LOG_0064"},
     };
     for (const auto& c : cases) {
         const QStringList before = Snapshot();
@@ -364,9 +364,9 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
             EXPECT_EQ(Dump().mid(16), TCardDump::NewBlank(true).mid(16)) << c.what << ": the card was written";
         }
         // And without the failure the same operation goes through.
+        const int logged = Rows("select log_index from zqLog").size();
         EXPECT_TRUE(c.run()) << c.what << " " << qPrintable(db.Boxes().join(" | "));
-        const QStringList log = Rows("select log_description from zqLog order by log_index desc");
-        EXPECT_TRUE(!log.isEmpty() && log.first().startsWith(QLatin1String(c.logged)))
-            << c.what << ": " << qPrintable(log.value(0));
+        const QStringList log = Rows("select log_description from zqLog order by log_index").mid(logged);
+        EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << c.what << ": " << qPrintable(log.join(" | "));
     }
 }
