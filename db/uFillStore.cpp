@@ -109,6 +109,24 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
     return true;
 }
 
+bool CountFillRooms(int* count)
+{
+    return CountRows(QStringLiteral("select count(*) from zqRoom where block_no is not null and floor_no is not null"),
+                     {}, count);
+}
+
+bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select room_code, room_name, lock_no from zqRoom"
+                                   " where block_no = ? and floor_no = ? order by room_code"),
+                 {blockNo, floorNo}))
+        return false;
+    while (q.next())
+        rooms->append({Text(q, 0), Text(q, 1), Text(q, 2)});
+    return true;
+}
+
 bool ReadFillDepartments(QVector<TFillDepartment>* departments)
 {
     QSqlQuery q = ForwardQuery();

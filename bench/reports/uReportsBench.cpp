@@ -16,6 +16,7 @@
 #include "db/udmMain.h"
 #include "reports/uDataQuery.h"
 #include "reports/uReportRender.h"
+#include "db/ui/uRowListModel.h"
 #include "reports/ui/ufrmData.h"
 #include "tests/common/uBackend.h"
 #include "tests/common/uTestHome.h"
@@ -74,7 +75,7 @@ void MeasurePages(const char* kind)
             shown << Ms(t);
         }
         std::printf("%-10s %-9s rows %5d  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
-                    qPrintable(info.commandName), dlg.List(info.page)->topLevelItemCount(), Median(shown), Median(bare),
+                    qPrintable(info.commandName), dlg.Rows(info.page)->rowCount(), Median(shown), Median(bare),
                     Median(shown) / qMax(0.001, Median(bare)));
         std::fflush(stdout);
     }

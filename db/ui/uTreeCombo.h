@@ -6,6 +6,8 @@
 #include <QPersistentModelIndex>
 #include <QVector>
 
+#include <functional>
+
 class QFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -49,6 +51,11 @@ public:
         int Image = -1;
     };
     void SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children);
+    // Children read only when their parent is first opened or searched: load fills
+    // them in and returns false when it failed (it is then asked again next time,
+    // and a search stops there).
+    using TChildLoader = std::function<bool(QVector<TLazyNode>* children)>;
+    void SetChildLoader(QTreeWidgetItem* parent, TChildLoader load);
     // Makes the children of parent that are still to be made.
     void MakeChildren(QTreeWidgetItem* parent) const;
 
@@ -69,6 +76,8 @@ private:
     void Show(QTreeWidgetItem* item, const QString& text);
     void PickFromPopup(QTreeWidgetItem* item);
     void DropRemovedSelection();
+    // Turns parent's loader into children still to be made; false when it failed.
+    bool LoadChildren(QTreeWidgetItem* parent) const;
 
     QFrame* m_popup;
     class TPopupTree* m_tree;
