@@ -5,7 +5,7 @@
 // read to the end; a 10,000-row report written as PDF; a backup against the bare
 // VACUUM INTO / pg_dump -Fc.
 //
-//   bench_reports [--tenth] [--dir=FOLDER] [--no-server]
+//   bench_reports [--tenth] [--dir=FOLDER] [--no-server] [--no-pages] [--no-report] [--no-backup]
 //
 // The databases are the ones bench_tenyears --make makes (in <build>/bench/tenyears,
 // never in the source tree or in ctest); a missing one is made first.
@@ -143,9 +143,13 @@ void MeasureBackup(const char* kind, bool server, const QString& dir)
 
 void RunOn(const char* kind, bool server, const QString& dir)
 {
-    MeasurePages(kind);
-    MeasureReport(kind, dir);
-    MeasureBackup(kind, server, dir);
+    const QStringList args = QCoreApplication::arguments();
+    if (!args.contains("--no-pages"))
+        MeasurePages(kind);
+    if (!args.contains("--no-report"))
+        MeasureReport(kind, dir);
+    if (!args.contains("--no-backup"))
+        MeasureBackup(kind, server, dir);
 }
 }  // namespace
 
