@@ -109,10 +109,11 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
     return true;
 }
 
-bool CountFillRooms(int* count)
+bool CountFillRooms(int limit, int* count)
 {
-    return CountRows(QStringLiteral("select count(*) from zqRoom where block_no is not null and floor_no is not null"),
-                     {}, count);
+    return CountRows(QStringLiteral("select count(*) from (select 1 from zqRoom"
+                                    " where block_no is not null and floor_no is not null limit ?) t"),
+                     {limit}, count);
 }
 
 bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)

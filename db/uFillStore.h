@@ -31,8 +31,9 @@ using TFillFloors = QHash<QString, QVector<TFillFloor>>;
 // The floors that rooms are on and, withRooms, the rooms of each floor in room-code
 // order. Rooms without a building or floor number have no place.
 bool ReadFillFloors(bool withRooms, TFillFloors* floors);
-// The number of rooms that have a place (a building and a floor number).
-bool CountFillRooms(int* count);
+// The number of rooms that have a place (a building and a floor number), counted up
+// to limit at most.
+bool CountFillRooms(int limit, int* count);
 // The rooms of one floor of a building in room-code order.
 bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms);
 

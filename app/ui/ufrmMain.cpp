@@ -137,6 +137,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     SaveSettings();
+    // The list's rows still to be read bring their room records here: the reading
+    // ends before the records go (the list is taken apart after them).
+    lvMain->Clear();
 }
 
 // ---------------------------------------------------------------- building the window

@@ -138,7 +138,8 @@ bool FillRoomCombo(TTreeCombo* combo)
     QVector<TFillBlock> blocks;
     TFillFloors floors;
     int rooms = 0;
-    const bool ok = ReadFillBlocks(&blocks) && CountFillRooms(&rooms) && ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors);
+    const bool ok = ReadFillBlocks(&blocks) && CountFillRooms(kRoomsBuiltAtOnce + 1, &rooms) &&
+                    ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors);
     AddBuildings(combo->Tree(), nullptr, blocks, floors, false, rooms > kRoomsBuiltAtOnce ? combo : nullptr);
     return ok;
 }
