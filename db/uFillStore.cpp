@@ -116,6 +116,42 @@ bool CountFillRooms(int limit, int* count)
                      {limit}, count);
 }
 
+bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors)
+{
+    floors->clear();
+    // The lock number follows the last " | "; a room name may hold one itself.
+    const int bar = caption.lastIndexOf(QLatin1String(" | "));
+    if (bar < 0)
+        return true;
+    const QString name = caption.left(bar), lock = caption.mid(bar + 3);
+    bool number = false;
+    const qint64 lockNo = lock.toLongLong(&number);
+    if (!lock.isEmpty() && (!number || QString::number(lockNo) != lock))
+        return true;
+    QString sql = QStringLiteral("select distinct block_no, floor_no from zqRoom"
+                                 " where block_no is not null and floor_no is not null");
+    QVariantList params;
+    if (name.isEmpty()) {
+        sql += QStringLiteral(" and (room_name is null or room_name = '')");
+    } else {
+        sql += QStringLiteral(" and room_name = ?");
+        params << name;
+    }
+    if (lock.isEmpty()) {
+        sql += QStringLiteral(" and lock_no is null");
+    } else {
+        sql += QStringLiteral(" and lock_no = ?");
+        params << lockNo;
+    }
+    sql += QStringLiteral(" order by block_no, floor_no");
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, params))
+        return false;
+    while (q.next())
+        floors->append({Text(q, 0), Text(q, 1)});
+    return true;
+}
+
 bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)
 {
     QSqlQuery q = ForwardQuery();

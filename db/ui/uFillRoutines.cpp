@@ -140,7 +140,11 @@ bool FillRoomCombo(TTreeCombo* combo)
     int rooms = 0;
     const bool ok = ReadFillBlocks(&blocks) && CountFillRooms(kRoomsBuiltAtOnce + 1, &rooms) &&
                     ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors);
-    AddBuildings(combo->Tree(), nullptr, blocks, floors, false, rooms > kRoomsBuiltAtOnce ? combo : nullptr);
+    const bool lazy = rooms > kRoomsBuiltAtOnce;
+    AddBuildings(combo->Tree(), nullptr, blocks, floors, false, lazy ? combo : nullptr);
+    // A room searched by caption reads only the floors that hold it.
+    if (lazy)
+        combo->SetCaptionLocator(ReadFillCaptionFloors);
     return ok;
 }
 

@@ -55,6 +55,7 @@ QTreeWidget* TTreeCombo::Tree() const { return m_tree; }
 
 void TTreeCombo::Clear()
 {
+    m_locate = nullptr;
     m_tree->clear();
     SetSelectedItem(nullptr);
 }
@@ -111,9 +112,17 @@ Q_DECLARE_METATYPE(TLoaderHolder)
 
 QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
 {
+    // Parents whose children are still to be read are read only where the locator
+    // says the caption can be.
+    QVector<QPair<QString, QString>> located;
+    const bool known = m_locate && m_locate(caption, &located);
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->text(0) == caption)
             return *it;
+        const bool pending = (*it)->data(0, kChildLoaderRole).isValid();
+        if (pending && known &&
+            !located.contains({(*it)->data(0, kFirstStringRole).toString(), (*it)->data(0, kSecondStringRole).toString()}))
+            continue;
         if (!LoadChildren(*it))
             return nullptr;
         QVariant holder;

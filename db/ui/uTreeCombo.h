@@ -3,6 +3,7 @@
 // caption (and image) of the picked node. A text that names no node can still be
 // shown, with no node picked.
 #include <QComboBox>
+#include <QPair>
 #include <QPersistentModelIndex>
 #include <QVector>
 
@@ -58,6 +59,11 @@ public:
     void SetChildLoader(QTreeWidgetItem* parent, TChildLoader load);
     // Makes the children of parent that are still to be made.
     void MakeChildren(QTreeWidgetItem* parent) const;
+    // Tells a search which parents with children still to be read can hold a node of
+    // a caption: their two strings; false when it cannot tell (every such parent is
+    // then read). Clear drops it.
+    using TCaptionLocator = std::function<bool(const QString& caption, QVector<QPair<QString, QString>>* parents)>;
+    void SetCaptionLocator(TCaptionLocator locate) { m_locate = std::move(locate); }
 
     void showPopup() override;
     void hidePopup() override;
@@ -82,5 +88,6 @@ private:
     QFrame* m_popup;
     class TPopupTree* m_tree;
     QPersistentModelIndex m_selected;
+    TCaptionLocator m_locate;
     bool m_nodePicked = false;  // m_selected was set from a node
 };
