@@ -65,18 +65,19 @@ void MeasurePages(const char* kind)
     TfrmData dlg;
     dlg.show();
     for (const TDataPageInfo& info : DataPages()) {
-        QVector<double> shown, bare;
+        QVector<double> shown, read, bare;
         for (int i = 0; i < 3; ++i) {
             bare << BareQuery(info.page);
             QElapsedTimer t;
             t.start();
             dlg.ShowPage(info.page);
+            read << Ms(t);
             QApplication::processEvents();
             shown << Ms(t);
         }
-        std::printf("%-10s %-9s rows %5d  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
-                    qPrintable(info.commandName), dlg.Rows(info.page)->rowCount(), Median(shown), Median(bare),
-                    Median(shown) / qMax(0.001, Median(bare)));
+        std::printf("%-10s %-9s rows %5d  read %8.1f ms  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
+                    qPrintable(info.commandName), dlg.Rows(info.page)->rowCount(), Median(read), Median(shown),
+                    Median(bare), Median(shown) / qMax(0.001, Median(bare)));
         std::fflush(stdout);
     }
 }

@@ -164,18 +164,18 @@ void TfrmData::ShowPage(TDataPage page)
 bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
 {
     // A filtered query may look through every stored row: it shows that it works.
-    QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("frmQueryProgress"));
+    std::unique_ptr<QProgressDialog> progress;
     if (!conditions.isEmpty()) {
-        progress.setLabelText(LangText(QStringLiteral("RPT_MSG_0001")));
-        progress.setCancelButton(nullptr);
-        progress.setRange(0, 0);
-        progress.show();
+        progress = std::make_unique<QProgressDialog>(this);
+        progress->setObjectName(QStringLiteral("frmQueryProgress"));
+        progress->setLabelText(LangText(QStringLiteral("RPT_MSG_0001")));
+        progress->setCancelButton(nullptr);
+        progress->setRange(0, 0);
+        progress->show();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     auto cursor = std::make_unique<TDataPageCursor>();
     const TDataRead read = cursor->Open(page, conditions);
-    progress.close();
     if (read != TDataRead::Ok)
         return false;
     // The first rows show now, the others as the list scrolls to them.
@@ -184,7 +184,7 @@ bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
     list->setProperty("sortColumn", 0);
     list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_rows.at(index)->SetSource(std::make_unique<TDataRowSource>(std::move(cursor)));
-    return true;
+    return true;  // the progress window stays until the first rows are in
 }
 
 bool TfrmData::RefreshPage()
