@@ -47,7 +47,8 @@ public:
     // number when known (-1 when not).
     void SetSource(std::unique_ptr<TListRowSource> source, int total);
     void Clear();
-    // Every item, also those not read yet; Item and Text read up to the row first.
+    // Every item, also those not read yet; Item and Text read up to the row first
+    // (an item's reference holds until further items are read).
     int Count() const;
     const TItem& Item(int row) const;
     // Text of a cell: column 0 the caption, above it the sub-items.

@@ -54,7 +54,8 @@ public:
 
     // Every row: the source's total while it is still being read, else the rows read.
     int Count() const;
-    // The row (read first when it is not yet); row must be below Count().
+    // The row (read first when it is not yet); row must be below Count(). The
+    // reference holds until further rows are read or the rows are replaced.
     const TListRow& Row(int row);
     // The text of a cell: column 0 the caption, above it the sub-items; empty
     // outside the rows.
