@@ -21,25 +21,32 @@ namespace {
 #define ZV_ROOM_LIST_COLUMNS                                                                      \
     " SELECT a.floor_no, a.room_code, a.room_name, a.room_status, a.guest_count, a.lock_no,"     \
     " a.lock_type, a.lock_range, b.block_name, c.roomtype_name "
-const char* const kServerHead =
-    ZV_ROOM_LIST_COLUMNS "FROM zqRoom AS a "
-    " LEFT JOIN zqBlock AS b ON a.block_no=b.block_no "
-    " LEFT JOIN zqRoomType AS c ON a.roomtype_no=c.roomtype_no "
-    " where a.block_no >=0 ";
-const char* const kLocalHead =
-    ZV_ROOM_LIST_COLUMNS
-    " FROM (zqRoom AS a  LEFT JOIN zqBlock AS b ON (a.block_no=b.block_no )) "
-    "LEFT JOIN zqRoomType AS c ON (a.roomtype_no=c.roomtype_no) "
-    " where a.block_no >=0 ";
+#define ZV_SERVER_FROM                                                                              \
+    "FROM zqRoom AS a "                                                                             \
+    " LEFT JOIN zqBlock AS b ON a.block_no=b.block_no "                                             \
+    " LEFT JOIN zqRoomType AS c ON a.roomtype_no=c.roomtype_no "                                    \
+    " where a.block_no >=0 "
+#define ZV_LOCAL_FROM                                                                               \
+    " FROM (zqRoom AS a  LEFT JOIN zqBlock AS b ON (a.block_no=b.block_no )) "                      \
+    "LEFT JOIN zqRoomType AS c ON (a.roomtype_no=c.roomtype_no) "                                   \
+    " where a.block_no >=0 "
+const char* const kServerHead = ZV_ROOM_LIST_COLUMNS ZV_SERVER_FROM;
+const char* const kLocalHead = ZV_ROOM_LIST_COLUMNS ZV_LOCAL_FROM;
+// The same joins counted: a room matched twice is listed (and counted) twice.
+const char* const kServerCount = " SELECT count(*) " ZV_SERVER_FROM;
+const char* const kLocalCount = " SELECT count(*) " ZV_LOCAL_FROM;
+#undef ZV_LOCAL_FROM
+#undef ZV_SERVER_FROM
 #undef ZV_ROOM_LIST_COLUMNS
 
 const QString kNoApartment = QStringLiteral("000");
 }  // namespace
 
-TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter)
+namespace {
+TBoundSQL RoomListSQL(const char* head, const TRoomLocation& where, const TRoomFilter& filter)
 {
     TBoundSQL q;
-    q.Text = QLatin1String(server ? kServerHead : kLocalHead);
+    q.Text = QLatin1String(head);
     if (where.Level == 1) {
         q.Text += QStringLiteral(" and a.block_no = ?");
         q.Params << where.BlockNo;
@@ -54,8 +61,20 @@ TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter
         q.Text += QStringLiteral(" and a.room_status = ?");
         q.Params << filter.Value;
     }
+    return q;
+}
+}  // namespace
+
+TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter)
+{
+    TBoundSQL q = RoomListSQL(server ? kServerHead : kLocalHead, where, filter);
     q.Text += QStringLiteral(" ORDER BY a.room_code");
     return q;
+}
+
+TBoundSQL RoomCountSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter)
+{
+    return RoomListSQL(server ? kServerCount : kLocalCount, where, filter);
 }
 
 QString ApartmentPart(const QString& roomCode) { return roomCode.mid(9, 3); }
@@ -94,10 +113,9 @@ int LockTypeImage(int lockType, const QString& roomCode)
     }
 }
 
-namespace {
 // Column positions of the room query, looked up once per query.
-struct TRoomColumns {
-    explicit TRoomColumns(const QSqlRecord& r)
+struct TRoomListCursor::TColumns {
+    explicit TColumns(const QSqlRecord& r)
         : blockName(r.indexOf("block_name")), floorNo(r.indexOf("floor_no")), roomName(r.indexOf("room_name")),
           roomCode(r.indexOf("room_code")), lockNo(r.indexOf("lock_no")), lockType(r.indexOf("lock_type")),
           roomStatus(r.indexOf("room_status")), typeName(r.indexOf("roomtype_name")),
@@ -107,42 +125,57 @@ struct TRoomColumns {
     int blockName, floorNo, roomName, roomCode, lockNo, lockType, roomStatus, typeName, guestCount, lockRange;
 };
 
+// The apartment whose rooms are being read: its lock number and its outer door's status.
+struct TRoomListCursor::TApartment {
+    int PreviousLockNo = 0;
+    int Status = 0;
+};
+
+namespace {
+using TRoomColumns = TRoomListCursor::TColumns;
+using TApartmentState = TRoomListCursor::TApartment;
+
 QVariant At(const QSqlQuery& q, int column) { return column >= 0 ? q.value(column) : QVariant(); }
+
+// One row of the room query; the inner rooms of an apartment that follow its outer
+// door (same lock number) take the outer door's status as their state image.
+TRoomRow ReadRoomRow(const QSqlQuery& query, const TRoomColumns& c, TApartmentState* apartment)
+{
+    TRoomRow row;
+    TRoomData& d = row.Data;
+    d.BlockName = At(query, c.blockName).toString();
+    d.FloorNo = At(query, c.floorNo).toInt();
+    d.RoomName = At(query, c.roomName).toString();
+    d.RoomCode = At(query, c.roomCode).toString();
+    const QVariant lockNo = At(query, c.lockNo);
+    d.LockNo = lockNo.toInt();
+    d.LockType = At(query, c.lockType).toInt();
+    d.RoomStatus = At(query, c.roomStatus).toInt();
+    row.RoomTypeName = At(query, c.typeName).toString();
+    row.GuestCount = At(query, c.guestCount).toString();
+    row.LockNoText = lockNo.toString();
+    row.Apartment = ApartmentText(d.RoomCode, d.LockType);
+    row.LockRange = At(query, c.lockRange).toString();
+    row.StateImage = d.RoomStatus;
+    row.Image = LockTypeImage(d.LockType, d.RoomCode);
+    if (d.LockType == 1) {
+        if (row.Image == 1)
+            apartment->Status = d.RoomStatus;
+        if (d.LockNo == apartment->PreviousLockNo)
+            row.StateImage = apartment->Status;
+    }
+    apartment->PreviousLockNo = d.LockNo;
+    return row;
+}
 }  // namespace
 
 QVector<TRoomRow> ReadRoomRows(QSqlQuery& query)
 {
     QVector<TRoomRow> rows;
     const TRoomColumns c(query.record());
-    int previousLockNo = 0;
-    int apartmentStatus = 0;
-    while (query.next()) {
-        TRoomRow row;
-        TRoomData& d = row.Data;
-        d.BlockName = At(query, c.blockName).toString();
-        d.FloorNo = At(query, c.floorNo).toInt();
-        d.RoomName = At(query, c.roomName).toString();
-        d.RoomCode = At(query, c.roomCode).toString();
-        const QVariant lockNo = At(query, c.lockNo);
-        d.LockNo = lockNo.toInt();
-        d.LockType = At(query, c.lockType).toInt();
-        d.RoomStatus = At(query, c.roomStatus).toInt();
-        row.RoomTypeName = At(query, c.typeName).toString();
-        row.GuestCount = At(query, c.guestCount).toString();
-        row.LockNoText = lockNo.toString();
-        row.Apartment = ApartmentText(d.RoomCode, d.LockType);
-        row.LockRange = At(query, c.lockRange).toString();
-        row.StateImage = d.RoomStatus;
-        row.Image = LockTypeImage(d.LockType, d.RoomCode);
-        if (d.LockType == 1) {
-            if (row.Image == 1)
-                apartmentStatus = d.RoomStatus;
-            if (d.LockNo == previousLockNo)
-                row.StateImage = apartmentStatus;
-        }
-        previousLockNo = d.LockNo;
-        rows.append(std::move(row));
-    }
+    TApartmentState apartment;
+    while (query.next())
+        rows.append(ReadRoomRow(query, c, &apartment));
     return rows;
 }
 
@@ -163,6 +196,45 @@ bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector
     if (!OpenSQL(q, sql.Text, sql.Params))
         return false;
     *rows = ReadRoomRows(q);
+    return true;
+}
+
+TRoomListCursor::TRoomListCursor() = default;
+TRoomListCursor::~TRoomListCursor() = default;
+
+bool TRoomListCursor::Open(const TRoomLocation& where, const TRoomFilter& filter)
+{
+    m_total = 0;
+    m_columns.reset();
+    if (!dmMain()) {
+        ShowError(LangText(QStringLiteral("DB_MSG_0002")));
+        return false;
+    }
+    const bool server = dmMain()->IsServer();
+    const TBoundSQL count = RoomCountSQL(server, where, filter);
+    if (!CountRows(count.Text, count.Params, &m_total))
+        return false;
+    const TBoundSQL sql = RoomListSQL(server, where, filter);
+    m_query = CursorQuery();
+    if (!OpenSQL(m_query, sql.Text, sql.Params))
+        return false;
+    m_columns = std::make_unique<TRoomColumns>(m_query.record());
+    m_apartment = std::make_unique<TApartmentState>();
+    return true;
+}
+
+bool TRoomListCursor::Read(int max, QVector<TRoomRow>* rows)
+{
+    if (!m_columns)
+        return false;
+    for (int n = 0; n < max; ++n) {
+        if (!m_query.next()) {
+            m_columns.reset();
+            m_query.finish();
+            return false;
+        }
+        rows->append(ReadRoomRow(m_query, *m_columns, m_apartment.get()));
+    }
     return true;
 }
 

@@ -5,11 +5,12 @@
 #include "app/uRoomData.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 
-class QSqlQuery;
+#include <memory>
 
 // Where in the building tree the list is taken from.
 struct TRoomLocation {
@@ -33,6 +34,8 @@ struct TBoundSQL {
 
 // The room query, in the server (PostgreSQL) or the local (SQLite) dialect.
 TBoundSQL RoomListSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter);
+// The number of rows of that query.
+TBoundSQL RoomCountSQL(bool server, const TRoomLocation& where, const TRoomFilter& filter);
 
 // Characters 10..12 of a room code: the apartment part ("000" for no apartment).
 QString ApartmentPart(const QString& roomCode);
@@ -64,6 +67,30 @@ QVector<TRoomRow> ReadRoomRows(QSqlQuery& query);
 // without a connection (nothing is shown) or when the query failed (the data module
 // has shown its box).
 bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows);
+
+// The rooms of a tree node under a filter read a part at a time, for a list that
+// shows its first rows before the rest are read.
+class TRoomListCursor {
+public:
+    TRoomListCursor();
+    ~TRoomListCursor();
+    // Counts the rooms and opens their query; false as ReadRoomList.
+    bool Open(const TRoomLocation& where, const TRoomFilter& filter);
+    // The number of rooms counted.
+    int Total() const { return m_total; }
+    // Appends up to max further rows, as ReadRoomRows reads them; false when no row
+    // is left.
+    bool Read(int max, QVector<TRoomRow>* rows);
+
+    struct TColumns;
+    struct TApartment;
+
+private:
+    QSqlQuery m_query;
+    std::unique_ptr<TColumns> m_columns;
+    std::unique_ptr<TApartment> m_apartment;
+    int m_total = 0;
+};
 
 struct TRoomTypeEntry {
     int No = 0;

@@ -109,6 +109,61 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
     return true;
 }
 
+bool CountFillRooms(int limit, int* count)
+{
+    return CountRows(QStringLiteral("select count(*) from (select 1 from zqRoom"
+                                    " where block_no is not null and floor_no is not null limit ?) t"),
+                     {limit}, count);
+}
+
+bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors)
+{
+    floors->clear();
+    // The lock number follows the last " | "; a room name may hold one itself.
+    const int bar = caption.lastIndexOf(QLatin1String(" | "));
+    if (bar < 0)
+        return true;
+    const QString name = caption.left(bar), lock = caption.mid(bar + 3);
+    bool number = false;
+    const qint64 lockNo = lock.toLongLong(&number);
+    if (!lock.isEmpty() && (!number || QString::number(lockNo) != lock))
+        return true;
+    QString sql = QStringLiteral("select distinct block_no, floor_no from zqRoom"
+                                 " where block_no is not null and floor_no is not null");
+    QVariantList params;
+    if (name.isEmpty()) {
+        sql += QStringLiteral(" and (room_name is null or room_name = '')");
+    } else {
+        sql += QStringLiteral(" and room_name = ?");
+        params << name;
+    }
+    if (lock.isEmpty()) {
+        sql += QStringLiteral(" and lock_no is null");
+    } else {
+        sql += QStringLiteral(" and lock_no = ?");
+        params << lockNo;
+    }
+    sql += QStringLiteral(" order by block_no, floor_no");
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, sql, params))
+        return false;
+    while (q.next())
+        floors->append({Text(q, 0), Text(q, 1)});
+    return true;
+}
+
+bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select room_code, room_name, lock_no from zqRoom"
+                                   " where block_no = ? and floor_no = ? order by room_code"),
+                 {blockNo, floorNo}))
+        return false;
+    while (q.next())
+        rooms->append({Text(q, 0), Text(q, 1), Text(q, 2)});
+    return true;
+}
+
 bool ReadFillDepartments(QVector<TFillDepartment>* departments)
 {
     QSqlQuery q = ForwardQuery();

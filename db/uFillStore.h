@@ -5,6 +5,7 @@
 // NULL). Each routine returns false when its query failed (the data module has then
 // shown its box).
 #include <QHash>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -31,6 +32,14 @@ using TFillFloors = QHash<QString, QVector<TFillFloor>>;
 // The floors that rooms are on and, withRooms, the rooms of each floor in room-code
 // order. Rooms without a building or floor number have no place.
 bool ReadFillFloors(bool withRooms, TFillFloors* floors);
+// The number of rooms that have a place (a building and a floor number), counted up
+// to limit at most.
+bool CountFillRooms(int limit, int* count);
+// The floors (building and floor number texts, in number order) with a room whose
+// picker caption ("room_name | lock_no") is caption; false when the query failed.
+bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors);
+// The rooms of one floor of a building in room-code order.
+bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms);
 
 struct TFillDepartment {
     QString No;

@@ -11,6 +11,13 @@ QSqlQuery ForwardQuery()
     return q;
 }
 
+QSqlQuery CursorQuery()
+{
+    QSqlQuery q = dmMain() ? dmMain()->NewQuery() : QSqlQuery();
+    q.setForwardOnly(!(dmMain() && dmMain()->IsServer()));
+    return q;
+}
+
 bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& params)
 {
     numbers->clear();

@@ -13,6 +13,11 @@ class QSqlQuery;
 // A query on the data module's connection that reads its rows once, front to back.
 // Without a data module it has no connection, and opening it shows the box.
 QSqlQuery ForwardQuery();
+// A query for a cursor whose rows are read a part at a time while other statements
+// run in between: forward-only on the local file, whose statement stays open; read
+// whole on the server, where the next statement on the connection would drop the
+// rest of a forward-only result.
+QSqlQuery CursorQuery();
 
 // The numbers in the first column of the query's rows (nulls left out).
 bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& params = {});

@@ -6,6 +6,7 @@
 #include "db/udmMain.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -219,4 +220,37 @@ TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVec
         return TDataRead::Failed;
     *rows = ReadListRows(q);
     return TDataRead::Ok;
+}
+
+TDataRead TDataPageCursor::Open(TDataPage page, const TFilterConditions& conditions)
+{
+    m_open = false;
+    TSqlPart statement;
+    if (!BuildDataPageSQL(page, conditions, &statement))
+        return TDataRead::BadCondition;
+    m_query = CursorQuery();
+    if (!OpenSQL(m_query, statement.sql, statement.params, true))
+        return TDataRead::Failed;
+    m_fields = m_query.record().count();
+    m_open = true;
+    return TDataRead::Ok;
+}
+
+bool TDataPageCursor::Read(int max, QVector<QStringList>* rows)
+{
+    if (!m_open)
+        return false;
+    for (int n = 0; n < max; ++n) {
+        if (!m_query.next()) {
+            m_open = false;
+            m_query.finish();
+            return false;
+        }
+        QStringList texts;
+        texts.reserve(m_fields);
+        for (int i = 0; i < m_fields; ++i)
+            texts << (m_query.isNull(i) ? QString() : m_query.value(i).toString());
+        rows->append(std::move(texts));
+    }
+    return true;
 }

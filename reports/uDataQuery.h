@@ -6,6 +6,7 @@
 #include "reports/uDataFilter.h"
 #include "reports/uDataPages.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
@@ -18,3 +19,19 @@ enum class TDataRead { Ok, BadCondition, Failed };
 // The page's rows, each as the texts of its columns (empty for NULL). Failed: the
 // query failed and the data module has shown its box ("DB_MSG_0002").
 TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows);
+
+// A page's rows read a part at a time, for a list that shows its first rows before
+// the rest are read (the rooms page has no cap).
+class TDataPageCursor {
+public:
+    // Opens the page's query; as ReadDataPage.
+    TDataRead Open(TDataPage page, const TFilterConditions& conditions);
+    // Appends up to max further rows as ReadDataPage reads them; false when no row
+    // is left.
+    bool Read(int max, QVector<QStringList>* rows);
+
+private:
+    QSqlQuery m_query;
+    int m_fields = 0;
+    bool m_open = false;
+};

@@ -107,6 +107,15 @@ void TReportPages::PaintBand(QPainter& painter, TBandKind kind, double y, int pa
     const TReportBand* band = m_layout.Band(kind);
     if (!band)
         return;
+    // Fills first, then every frame with one pen, then the texts: each change of pen
+    // or brush is a state change in the printed page, and a report has tens of
+    // thousands of cells.
+    struct TCell {
+        const TReportMemo* memo;
+        QRectF rect;
+    };
+    QVector<TCell> cells;
+    QVector<QRectF> frames;
     for (const TReportMemo& m : m_layout.memos) {
         if (m.band != band->name)
             continue;
@@ -118,26 +127,98 @@ void TReportPages::PaintBand(QPainter& painter, TBandKind kind, double y, int pa
         const QRectF rect(x, y + (m.top - band->top), m.width, m.height);
         if (m.fill.isValid())
             painter.fillRect(rect, m.fill);
-        if (m.frame) {
-            painter.setPen(QPen(Qt::black, 0.75));
-            painter.drawRect(rect);
-        }
-        QFont font = painter.font();
-        font.setPixelSize(qMax(1, qRound(m.fontSize * kUnitsPerInch / 72.0)));
-        font.setBold(m.bold);
-        painter.setFont(font);
-        painter.setPen(m.color);
-        const QRectF inner = rect.adjusted(2, 0, -2, 0);
-        const QString text = Expand(m.text, page, row);
-        // A text a little too wide for its column is set smaller rather than cut.
-        const double wide = QFontMetricsF(font).horizontalAdvance(text);
-        if (wide > inner.width() && inner.width() > 0) {
-            font.setPixelSize(qMax(1, int(font.pixelSize() * qMax(0.7, inner.width() / wide))));
-            painter.setFont(font);
-        }
-        painter.drawText(inner, static_cast<int>(m.alignment) | Qt::TextSingleLine,
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width()));
+        if (m.frame)
+            frames << rect;
+        cells.append({&m, rect});
     }
+    if (!frames.isEmpty()) {
+        painter.setPen(QPen(Qt::black, 0.75));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(frames);
+    }
+    for (const TCell& c : cells)
+        DrawCellText(painter, *c.memo, c.rect.adjusted(2, 0, -2, 0), Expand(c.memo->text, page, row));
+}
+
+// The font of a size in pixels, bold or not, in the painter's family, and its
+// metrics, made once per report: every cell of a column asks for the same.
+const TReportPages::TFont& TReportPages::FontOf(const QPainter& painter, int pixelSize, bool bold) const
+{
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        if (!m_baseFont)
+            m_baseFont = painter.font();
+        QFont font = *m_baseFont;
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        it = m_fonts.insert(key, {font, QFontMetricsF(font), {}});
+    }
+    return it.value();
+}
+
+namespace {
+// Characters whose advances simply add up (no joining, no marks): Latin, Greek,
+// Cyrillic and the CJK ideographs, kana and full-width forms.
+bool AdvancesAddUp(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300) || (u >= 0x370 && u < 0x530) ||
+                            (u >= 0x3000 && u < 0xa000) || (u >= 0xff00 && u < 0xfff0);
+        if (!simple)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+double TReportPages::TextWidth(const TFont& font, const QString& text) const
+{
+    if (!AdvancesAddUp(text))
+        return font.metrics.horizontalAdvance(text);
+    double wide = 0;
+    for (const QChar c : text) {
+        auto it = font.advances.constFind(c.unicode());
+        if (it == font.advances.constEnd())
+            it = font.advances.insert(c.unicode(), font.metrics.horizontalAdvance(c));
+        wide += it.value();
+    }
+    return wide;
+}
+
+void TReportPages::DrawCellText(QPainter& painter, const TReportMemo& m, const QRectF& inner, QString text) const
+{
+    const int size = qMax(1, qRound(m.fontSize * kUnitsPerInch / 72.0));
+    const TFont* font = &FontOf(painter, size, m.bold);
+    double wide = TextWidth(*font, text);
+    // A text a little too wide for its column is set smaller rather than cut.
+    if (wide > inner.width() && inner.width() > 0) {
+        font = &FontOf(painter, qMax(1, int(size * qMax(0.7, inner.width() / wide))), m.bold);
+        wide = font->metrics.horizontalAdvance(text);
+        if (wide > inner.width()) {
+            text = font->metrics.elidedText(text, Qt::ElideRight, inner.width());
+            wide = font->metrics.horizontalAdvance(text);
+        }
+    }
+    if (painter.font() != font->font)
+        painter.setFont(font->font);
+    if (painter.pen() != QPen(m.color))
+        painter.setPen(m.color);
+    // One line placed by hand as a text rectangle would place it: a laid-out text
+    // costs several times as much, and a report has tens of thousands of cells.
+    double x = inner.left();
+    if (m.alignment & Qt::AlignRight)
+        x = inner.right() - wide;
+    else if (m.alignment & Qt::AlignHCenter)
+        x = inner.left() + (inner.width() - wide) / 2;
+    const double ascent = font->metrics.ascent(), descent = font->metrics.descent();
+    double baseline = inner.top() + (inner.height() - ascent - descent) / 2 + ascent;
+    if (m.alignment & Qt::AlignTop)
+        baseline = inner.top() + ascent;
+    else if (m.alignment & Qt::AlignBottom)
+        baseline = inner.bottom() - descent;
+    painter.drawText(QPointF(x, baseline), text);
 }
 
 void TReportPages::Paint(QPainter& painter, int page) const

@@ -6,10 +6,14 @@
 // [Date], [Time] and each column's [Row1 + caption].
 #include "reports/uReportLayout.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -40,12 +44,24 @@ private:
     double BandHeight(TBandKind kind) const;
     void PaintBand(QPainter& painter, TBandKind kind, double y, int page, int row) const;
     QString Expand(const QString& text, int page, int row) const;
+    struct TFont {
+        QFont font;
+        QFontMetricsF metrics;
+        mutable QHash<ushort, double> advances;  // of single characters
+    };
+    const TFont& FontOf(const QPainter& painter, int pixelSize, bool bold) const;
+    // The width of a one-line text: the sum of its characters' advances where they
+    // simply add up, else as laid out.
+    double TextWidth(const TFont& font, const QString& text) const;
+    void DrawCellText(QPainter& painter, const TReportMemo& m, const QRectF& inner, QString text) const;
 
     const TReportLayout& m_layout;
     const TReportData& m_data;
     QSizeF m_paper;
     double m_left, m_top, m_width, m_bottom;  // the printable area
     QVector<TPage> m_pages;
+    mutable std::optional<QFont> m_baseFont;  // the painter's font when the first cell was drawn
+    mutable QHash<int, TFont> m_fonts;
 };
 
 // The page layout of a report: A4 in the orientation asked for, the layout's margins.

@@ -1,132 +1,12 @@
 #include "app/ui/uListView.h"
 
-#include <QAbstractTableModel>
-#include <QHash>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QTreeView>
 
-// The items and columns of the list, with the composed icons cached per
-// combination of state image and image.
-class TListModel : public QAbstractTableModel {
-public:
-    explicit TListModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_items.size();
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_captions.size();
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_items.size())
-            return {};
-        const TListView::TItem& item = m_items.at(index.row());
-        if (role == Qt::DisplayRole)
-            return Text(item, index.column());
-        if (role == Qt::DecorationRole && index.column() == 0)
-            return Icon(item.StateImage, item.Image);
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_captions.size())
-            return m_captions.at(section);
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-    static QString Text(const TListView::TItem& item, int column)
-    {
-        return column == 0 ? item.Caption : item.SubItems.value(column - 1);
-    }
-
-    void AddColumn(const QString& caption)
-    {
-        beginInsertColumns(QModelIndex(), m_captions.size(), m_captions.size());
-        m_captions << caption;
-        endInsertColumns();
-    }
-    void SetCaption(int i, const QString& caption)
-    {
-        if (i < 0 || i >= m_captions.size())
-            return;
-        m_captions[i] = caption;
-        emit headerDataChanged(Qt::Horizontal, i, i);
-    }
-    const QStringList& Captions() const { return m_captions; }
-
-    void SetItems(QVector<TListView::TItem> items)
-    {
-        beginResetModel();
-        m_items = std::move(items);
-        endResetModel();
-    }
-    const QVector<TListView::TItem>& Items() const { return m_items; }
-
-    void SetImageSources(TListView::TImageSource state, TListView::TImageSource small, TListView::TImageSource large)
-    {
-        m_state = std::move(state);
-        m_small = std::move(small);
-        m_large = std::move(large);
-        m_icons.clear();
-    }
-
-    void SetLarge(bool large)
-    {
-        if (m_largeIcons == large)
-            return;
-        m_largeIcons = large;
-        if (!m_items.isEmpty())
-            emit dataChanged(index(0, 0), index(m_items.size() - 1, 0), {Qt::DecorationRole});
-    }
-
-private:
-    // The state image and the image side by side, built once per combination.
-    QPixmap Icon(int state, int image) const
-    {
-        const quint32 key = (m_largeIcons ? 1u << 24 : 0u) | quint32(state + 1) << 12 | quint32(image + 1);
-        const auto it = m_icons.constFind(key);
-        if (it != m_icons.constEnd())
-            return it.value();
-        const QPixmap s = state >= 0 && m_state ? m_state(state) : QPixmap();
-        const TListView::TImageSource& source = m_largeIcons ? m_large : m_small;
-        const QPixmap i = image >= 0 && source ? source(image) : QPixmap();
-        const int side = m_largeIcons ? 32 : 16;
-        const int sw = s.isNull() ? 0 : 16;
-        const int iw = i.isNull() ? 0 : side;
-        QPixmap out(qMax(1, sw + iw + (sw && iw ? 2 : 0)), side);
-        out.fill(Qt::transparent);
-        QPainter p(&out);
-        if (sw)
-            p.drawPixmap(QRect(0, (side - 16) / 2, 16, 16), s);
-        if (iw)
-            p.drawPixmap(QRect(out.width() - iw, 0, iw, side), i);
-        p.end();
-        m_icons.insert(key, out);
-        return out;
-    }
-
-    QStringList m_captions;
-    QVector<TListView::TItem> m_items;
-    TListView::TImageSource m_state, m_small, m_large;
-    bool m_largeIcons = false;
-    mutable QHash<quint32, QPixmap> m_icons;
-};
-
 TListView::TListView(const QString& objectName, QWidget* parent)
-    : QStackedWidget(parent), m_model(new TListModel(this)), m_report(new QTreeView(this)), m_icons(new QListView(this))
+    : QStackedWidget(parent), m_model(new TRowListModel(this)), m_report(new QTreeView(this)), m_icons(new QListView(this))
 {
     setObjectName(objectName);
     m_report->setObjectName(objectName + QStringLiteral("_report"));
@@ -180,7 +60,7 @@ void TListView::AddColumn(const QString& caption, int width)
 
 int TListView::ColumnCount() const { return m_model->columnCount(); }
 int TListView::ColumnWidth(int column) const { return m_report->columnWidth(column); }
-QString TListView::ColumnCaption(int column) const { return m_model->Captions().value(column); }
+QString TListView::ColumnCaption(int column) const { return m_model->Caption(column); }
 void TListView::SetLanguageColumnCaption(int i, const QString& caption) { m_model->SetCaption(i, caption); }
 
 void TListView::SetImageSources(TImageSource state, TImageSource small, TImageSource large)
@@ -192,20 +72,22 @@ void TListView::SetItems(QVector<TItem> items)
 {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
-    m_model->SetItems(std::move(items));
+    m_model->SetRows(std::move(items));
+    setUpdatesEnabled(updates);
+}
+
+void TListView::SetSource(std::unique_ptr<TListRowSource> source, int total)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    m_model->SetSource(std::move(source), total);
     setUpdatesEnabled(updates);
 }
 
 void TListView::Clear() { SetItems({}); }
-int TListView::Count() const { return m_model->Items().size(); }
-const TListView::TItem& TListView::Item(int row) const { return m_model->Items().at(row); }
-
-QString TListView::Text(int row, int column) const
-{
-    if (row < 0 || row >= Count())
-        return {};
-    return TListModel::Text(Item(row), column);
-}
+int TListView::Count() const { return m_model->Count(); }
+const TListView::TItem& TListView::Item(int row) const { return m_model->Row(row); }
+QString TListView::Text(int row, int column) const { return m_model->Text(row, column); }
 
 void TListView::SetViewStyle(int style)
 {
@@ -250,6 +132,7 @@ void TListView::SelectRow(int row)
         sel->clearSelection();
         return;
     }
+    m_model->Row(row);  // read up to it
     const QModelIndex i = m_model->index(row, 0);
     sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -2,7 +2,9 @@
 // The room list: one model shown in the four classic view styles (large icons,
 // small icons, list, report). Icon styles use a list view, the report style a tree
 // view; both share the model and the selection. Read only, whole-row selection.
+// The rows may come from a source a part at a time (TRowListModel).
 #include "config/ui/uControls.h"
+#include "db/ui/uRowListModel.h"
 
 #include <QPixmap>
 #include <QStackedWidget>
@@ -13,22 +15,17 @@
 class QListView;
 class QMenu;
 class QTreeView;
-class TListModel;
 
 class TListView : public QStackedWidget, public ILanguageColumns {
     Q_OBJECT
 public:
     enum TViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
 
-    struct TItem {
-        QString Caption;
-        QStringList SubItems;  // texts of columns 1..n
-        int StateImage = -1;   // shown left of the image
-        int Image = -1;
-    };
+    // Caption, texts of columns 1..n, the state image (shown left of the image), the image.
+    using TItem = TListRow;
 
     // Images by index: state images, small images (16 px) and large images (32 px).
-    using TImageSource = std::function<QPixmap(int index)>;
+    using TImageSource = TRowListModel::TImageSource;
 
     explicit TListView(const QString& objectName, QWidget* parent = nullptr);
     ~TListView() override;
@@ -46,7 +43,12 @@ public:
 
     // Replaces every item in one pass.
     void SetItems(QVector<TItem> items);
+    // Replaces the items by those of source, read a part at a time; total is their
+    // number when known (-1 when not).
+    void SetSource(std::unique_ptr<TListRowSource> source, int total);
     void Clear();
+    // Every item, also those not read yet; Item and Text read up to the row first
+    // (an item's reference holds until further items are read).
     int Count() const;
     const TItem& Item(int row) const;
     // Text of a cell: column 0 the caption, above it the sub-items.
@@ -73,7 +75,7 @@ signals:
 private:
     void ShowPopup(QWidget* view, const QPoint& pos);
 
-    TListModel* m_model;
+    TRowListModel* m_model;
     QTreeView* m_report;
     QListView* m_icons;
     QMenu* m_popup = nullptr;

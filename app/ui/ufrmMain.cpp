@@ -137,6 +137,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     SaveSettings();
+    // The list's rows still to be read bring their room records here: the reading
+    // ends before the records go (the list is taken apart after them).
+    lvMain->Clear();
 }
 
 // ---------------------------------------------------------------- building the window
@@ -561,6 +564,59 @@ void TfrmMain::SetRoomCount(int count)
     stbMain->SetPanelText(3, LangFormat(LangText(QStringLiteral("DB_MSG_0038")), {QString::number(count)}));
 }
 
+namespace {
+// The room list's rows as the list shows them, read from the room cursor a part at a
+// time; the room record of each row goes to the window's records beside it.
+class TRoomRowSource : public TListRowSource {
+public:
+    TRoomRowSource(std::unique_ptr<TRoomListCursor> cursor, std::vector<TRoomData>* records)
+        : m_cursor(std::move(cursor)), m_records(records)
+    {
+        for (int s = 0; s < 8; ++s)
+            if (s != 6)
+                m_statusTexts[s] = LangText(RoomStatusKey(s, QString()));
+        m_inner = LangText(QStringLiteral("ROOM_INDOOR"));
+        m_outer = LangText(QStringLiteral("ROOM_OUTDOOR"));
+    }
+
+    bool Read(int max, QVector<TListRow>* rows) override
+    {
+        QVector<TRoomRow> read;
+        read.reserve(max);
+        const bool more = m_cursor->Read(max, &read);
+        rows->reserve(rows->size() + read.size());
+        for (const TRoomRow& row : read) {
+            rows->append(ListRow(row));
+            m_records->push_back(row.Data);
+        }
+        return more;
+    }
+
+private:
+    TListRow ListRow(const TRoomRow& row) const
+    {
+        const int status = row.Data.RoomStatus;
+        QString statusText;
+        if (status == 6)
+            statusText = ApartmentPart(row.Data.RoomCode) != QLatin1String("000") ? m_inner : m_outer;
+        else if (status >= 0 && status < 8)
+            statusText = m_statusTexts[status];
+        TListRow item;
+        item.Caption = row.Data.RoomName;
+        item.SubItems = QStringList{row.RoomTypeName, statusText, row.GuestCount,
+                                    row.LockNoText,   row.Apartment, row.LockRange};
+        item.StateImage = row.StateImage;
+        item.Image = row.Image;
+        return item;
+    }
+
+    std::unique_ptr<TRoomListCursor> m_cursor;
+    std::vector<TRoomData>* m_records;
+    QString m_statusTexts[8];
+    QString m_inner, m_outer;
+};
+}  // namespace
+
 void TfrmMain::RefreshRoomList()
 {
     // The current room is the record of a listed item: it goes with the list.
@@ -575,41 +631,16 @@ void TfrmMain::RefreshRoomList()
     } else if (m_filterMode == rfRoomStatus) {
         filter.Value = m_filterStatus;
     }
-    QVector<TRoomRow> rows;
-    if (!ReadRoomList(SelectedLocation(), filter, &rows)) {
+    auto cursor = std::make_unique<TRoomListCursor>();
+    if (!cursor->Open(SelectedLocation(), filter)) {
         // Never "0 room(s)": an empty list after a failed read is not an empty hotel.
         stbMain->SetPanelText(3, LangText(QStringLiteral("DB_MSG_0012")));
         return;
     }
-    SetRoomCount(rows.size());
-
-    QString statusTexts[8];
-    for (int s = 0; s < 8; ++s)
-        if (s != 6)
-            statusTexts[s] = LangText(RoomStatusKey(s, QString()));
-    const QString inner = LangText(QStringLiteral("ROOM_INDOOR"));
-    const QString outer = LangText(QStringLiteral("ROOM_OUTDOOR"));
-
-    QVector<TListView::TItem> items;
-    items.reserve(rows.size());
-    m_rooms.reserve(rows.size());
-    for (const TRoomRow& row : rows) {
-        const int status = row.Data.RoomStatus;
-        QString statusText;
-        if (status == 6)
-            statusText = ApartmentPart(row.Data.RoomCode) != QLatin1String("000") ? inner : outer;
-        else if (status >= 0 && status < 8)
-            statusText = statusTexts[status];
-        TListView::TItem item;
-        item.Caption = row.Data.RoomName;
-        item.SubItems = QStringList{row.RoomTypeName, statusText, row.GuestCount,
-                                    row.LockNoText,   row.Apartment, row.LockRange};
-        item.StateImage = row.StateImage;
-        item.Image = row.Image;
-        items << item;
-        m_rooms.push_back(row.Data);
-    }
-    lvMain->SetItems(std::move(items));
+    SetRoomCount(cursor->Total());
+    // The first rows show now, the others as the list scrolls to them.
+    const int total = cursor->Total();
+    lvMain->SetSource(std::make_unique<TRoomRowSource>(std::move(cursor), &m_rooms), total);
 }
 
 void TfrmMain::ResetRoomTypeFilter()

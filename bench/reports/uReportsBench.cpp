@@ -5,7 +5,7 @@
 // read to the end; a 10,000-row report written as PDF; a backup against the bare
 // VACUUM INTO / pg_dump -Fc.
 //
-//   bench_reports [--tenth] [--dir=FOLDER] [--no-server]
+//   bench_reports [--tenth] [--dir=FOLDER] [--no-server] [--no-pages] [--no-report] [--no-backup]
 //
 // The databases are the ones bench_tenyears --make makes (in <build>/bench/tenyears,
 // never in the source tree or in ctest); a missing one is made first.
@@ -16,6 +16,7 @@
 #include "db/udmMain.h"
 #include "reports/uDataQuery.h"
 #include "reports/uReportRender.h"
+#include "db/ui/uRowListModel.h"
 #include "reports/ui/ufrmData.h"
 #include "tests/common/uBackend.h"
 #include "tests/common/uTestHome.h"
@@ -64,18 +65,19 @@ void MeasurePages(const char* kind)
     TfrmData dlg;
     dlg.show();
     for (const TDataPageInfo& info : DataPages()) {
-        QVector<double> shown, bare;
+        QVector<double> shown, read, bare;
         for (int i = 0; i < 3; ++i) {
             bare << BareQuery(info.page);
             QElapsedTimer t;
             t.start();
             dlg.ShowPage(info.page);
+            read << Ms(t);
             QApplication::processEvents();
             shown << Ms(t);
         }
-        std::printf("%-10s %-9s rows %5d  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
-                    qPrintable(info.commandName), dlg.List(info.page)->topLevelItemCount(), Median(shown), Median(bare),
-                    Median(shown) / qMax(0.001, Median(bare)));
+        std::printf("%-10s %-9s rows %5d  read %8.1f ms  shown %8.1f ms  bare query %8.1f ms  ratio %.2f\n", kind,
+                    qPrintable(info.commandName), dlg.Rows(info.page)->rowCount(), Median(read), Median(shown),
+                    Median(bare), Median(shown) / qMax(0.001, Median(bare)));
         std::fflush(stdout);
     }
 }
@@ -142,9 +144,13 @@ void MeasureBackup(const char* kind, bool server, const QString& dir)
 
 void RunOn(const char* kind, bool server, const QString& dir)
 {
-    MeasurePages(kind);
-    MeasureReport(kind, dir);
-    MeasureBackup(kind, server, dir);
+    const QStringList args = QCoreApplication::arguments();
+    if (!args.contains("--no-pages"))
+        MeasurePages(kind);
+    if (!args.contains("--no-report"))
+        MeasureReport(kind, dir);
+    if (!args.contains("--no-backup"))
+        MeasureBackup(kind, server, dir);
 }
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -193,7 +194,17 @@ const std::vector<std::pair<std::string, std::vector<TStatement>>>& Lookups()
     return lookups;
 }
 
+// The picker of a large hotel reads its buildings, whether it has more rooms than it
+// builds at once, and its floors; a floor's rooms when the floor opens.
 const std::vector<TStatement> kRoomComboSql = {
+    {" select * from zqBlock order by block_no", {}},
+    {"select count(*) from (select 1 from zqRoom where block_no is not null and floor_no is not null limit ?) t",
+     {2001}},
+    {"select distinct block_no, floor_no from zqRoom order by block_no, floor_no", {}}};
+const TStatement kFloorRoomsSql = {
+    "select room_code, room_name, lock_no from zqRoom where block_no = ? and floor_no = ? order by room_code", {3, 17}};
+// The picker as it was first built: every room up front.
+const std::vector<TStatement> kEveryRoomSql = {
     {" select * from zqBlock order by block_no", {}},
     {"select block_no, floor_no, room_code, room_name, lock_no from zqRoom order by room_code", {}}};
 const std::vector<TStatement> kRoomTreeSql = {
@@ -241,6 +252,46 @@ void RoomCombo(benchmark::State& state, bool server)
     state.counters["nodes"] = CountNodes(combo.Tree());
 }
 
+QTreeWidgetItem* FloorNode(TTreeCombo& combo, int block, int floor)
+{
+    for (QTreeWidgetItemIterator it(combo.Tree()); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, kFirstStringRole).toInt() == block &&
+            (*it)->data(0, kSecondStringRole).toInt() == floor)
+            return *it;
+    return nullptr;
+}
+
+// The picker filled and one floor of it opened.
+void RoomComboOpenFloor(benchmark::State& state, bool server)
+{
+    g_db->Use(server);
+    TTreeCombo combo;
+    int rooms = 0;
+    for (auto _ : state) {
+        FillRoomCombo(&combo);
+        QTreeWidgetItem* floor = FloorNode(combo, 3, 17);
+        combo.MakeChildren(floor);
+        rooms = floor ? floor->childCount() : 0;
+    }
+    state.counters["rooms"] = rooms;
+}
+
+// The picker filled and its last room picked by caption: the search reads every floor.
+void RoomComboFindLastRoom(benchmark::State& state, bool server)
+{
+    g_db->Use(server);
+    QSqlQuery q = ForwardQuery();
+    OpenSQL(q, "select room_name, lock_no from zqRoom order by block_no desc, floor_no desc, room_code desc limit 1");
+    const QString caption = q.next() ? q.value(0).toString() + " | " + q.value(1).toString() : QString();
+    TTreeCombo combo;
+    for (auto _ : state) {
+        FillRoomCombo(&combo);
+        combo.SetText(caption);
+    }
+    if (!combo.SelectedItem())
+        state.SkipWithError("the last room was not found");
+}
+
 void RoomTree(benchmark::State& state, bool server)
 {
     g_db->Use(server);
@@ -251,7 +302,7 @@ void RoomTree(benchmark::State& state, bool server)
 }
 
 // The main window's list with the whole hotel (the root) or the first floor selected.
-void MainList(benchmark::State& state, bool server, bool firstFloor)
+void MainList(benchmark::State& state, bool server, bool firstFloor, bool readAll = false)
 {
     g_db->Use(server);
     TfrmMain w;
@@ -261,8 +312,11 @@ void MainList(benchmark::State& state, bool server, bool firstFloor)
     QTreeWidgetItem* root = w.tvRoom->topLevelItem(0);
     QTreeWidgetItem* node = firstFloor && root->childCount() && root->child(0)->childCount() ? root->child(0)->child(0) : root;
     node->setSelected(true);
-    for (auto _ : state)
+    for (auto _ : state) {
         w.RefreshRoomList();
+        if (readAll && w.lvMain->Count() > 0)
+            benchmark::DoNotOptimize(w.lvMain->Item(w.lvMain->Count() - 1));
+    }
     state.counters["rows"] = w.lvMain->Count();
 }
 
@@ -289,11 +343,22 @@ void RegisterKind(const std::string& kind, bool server)
     };
     add("RoomCombo/program/" + kind, RoomCombo, server);
     add("RoomCombo/bare/" + kind, Bare, server, kRoomComboSql);
+    add("RoomCombo/bare_every_room/" + kind, Bare, server, kEveryRoomSql);
+    add("RoomCombo/open_floor/program/" + kind, RoomComboOpenFloor, server);
+    std::vector<TStatement> openFloor = kRoomComboSql;
+    openFloor.push_back(kFloorRoomsSql);
+    add("RoomCombo/open_floor/bare/" + kind, Bare, server, openFloor);
+    add("RoomCombo/find_last_room/program/" + kind, RoomComboFindLastRoom, server);
     add("RoomTree/program/" + kind, RoomTree, server);
     add("RoomTree/bare/" + kind, Bare, server, kRoomTreeSql);
-    add("MainList/hotel/program/" + kind, MainList, server, false);
+    add("MainList/hotel/program/" + kind, MainList, server, false, false);
+    add("MainList/hotel/program_every_row/" + kind, MainList, server, false, true);
     add("MainList/hotel/bare/" + kind, Bare, server,
         std::vector<TStatement>{{RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text, {}}});
+    // What the list reads before it shows: the count and the first part.
+    add("MainList/hotel/bare_count_first_part/" + kind, Bare, server,
+        std::vector<TStatement>{{RoomCountSQL(server, TRoomLocation(), TRoomFilter()).Text, {}},
+                                {RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text + " limit 1000", {}}});
     // The list's query as first written, with every column of the three tables.
     QString allColumns = RoomListSQL(server, TRoomLocation(), TRoomFilter()).Text;
     allColumns.replace(QRegularExpression("^ SELECT .* FROM"), " SELECT a.*, b.* , c.* FROM");
@@ -303,7 +368,7 @@ void RegisterKind(const std::string& kind, bool server)
     floor.BlockNo = 0;
     floor.FloorNo = 1;
     const TBoundSQL floorSql = RoomListSQL(server, floor, TRoomFilter());
-    add("MainList/first_floor/program/" + kind, MainList, server, true);
+    add("MainList/first_floor/program/" + kind, MainList, server, true, false);
     add("MainList/first_floor/bare/" + kind, Bare, server, std::vector<TStatement>{{floorSql.Text, floorSql.Params}});
     add("TerminatingCard/program/" + kind, TerminatingCard, server);
     for (const auto& [name, statements] : Lookups()) {

@@ -25,21 +25,26 @@ constexpr int kHotelImage = 36, kHotelSelected = 38;
 // made when the floor is opened or searched.
 constexpr int kRoomsBuiltAtOnce = 2000;
 
-int RoomCount(const TFillFloors& floors)
-{
-    int n = 0;
-    for (const QVector<TFillFloor>& list : floors)
-        for (const TFillFloor& f : list)
-            n += f.Rooms.size();
-    return n;
-}
-
 QString RoomCaption(const TFillRoom& r) { return r.Name + QStringLiteral(" | ") + r.LockNo; }
+
+// Reads a floor's rooms as the picker's nodes when the floor is first opened.
+TTreeCombo::TChildLoader FloorRoomsLoader(const QString& blockNo, const QString& floorNo)
+{
+    return [block = blockNo.toLongLong(), floor = floorNo.toLongLong(), blockNo](QVector<TTreeCombo::TLazyNode>* nodes) {
+        QVector<TFillRoom> rooms;
+        if (!ReadFillFloorRooms(block, floor, &rooms))
+            return false;
+        nodes->reserve(rooms.size());
+        for (const TFillRoom& r : rooms)
+            nodes->append({RoomCaption(r), blockNo, r.Code, kRoomImage});
+        return true;
+    };
+}
 
 // Buildings and their floors under the given parent (null: at the top of the tree).
 // The nodes are built apart from the tree and added at once: a tree that is told
-// of every node on its own is slow at ten thousand rooms. With lazy, the rooms are
-// left to be made by the picker.
+// of every node on its own is slow at ten thousand rooms. With lazy, each floor's
+// rooms are left to be read and made by the picker.
 void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TFillBlock>& blocks,
                   const TFillFloors& floors, bool selectedImages, TTreeCombo* lazy = nullptr)
 {
@@ -52,11 +57,7 @@ void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TFil
             QTreeWidgetItem* floor = AddTreeNode(tree, block, FloorCaption(f.No.toInt()), b.No, f.No, kFloorImage,
                                                  selectedImages ? kFloorSelected : -1);
             if (lazy) {
-                QVector<TTreeCombo::TLazyNode> rooms;
-                rooms.reserve(f.Rooms.size());
-                for (const TFillRoom& r : f.Rooms)
-                    rooms.append({RoomCaption(r), b.No, r.Code, kRoomImage});
-                lazy->SetLazyChildren(floor, rooms);
+                lazy->SetChildLoader(floor, FloorRoomsLoader(b.No, f.No));
                 continue;
             }
             for (const TFillRoom& r : f.Rooms)
@@ -133,10 +134,17 @@ bool FillRoomCombo(TTreeCombo* combo)
     if (!combo)
         return false;
     combo->Clear();
+    // A large hotel's picker reads only its floors here, each floor's rooms when needed.
     QVector<TFillBlock> blocks;
     TFillFloors floors;
-    const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(true, &floors);
-    AddBuildings(combo->Tree(), nullptr, blocks, floors, false, RoomCount(floors) > kRoomsBuiltAtOnce ? combo : nullptr);
+    int rooms = 0;
+    const bool ok = ReadFillBlocks(&blocks) && CountFillRooms(kRoomsBuiltAtOnce + 1, &rooms) &&
+                    ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors);
+    const bool lazy = rooms > kRoomsBuiltAtOnce;
+    AddBuildings(combo->Tree(), nullptr, blocks, floors, false, lazy ? combo : nullptr);
+    // A room searched by caption reads only the floors that hold it.
+    if (lazy)
+        combo->SetCaptionLocator(ReadFillCaptionFloors);
     return ok;
 }
 

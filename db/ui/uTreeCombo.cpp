@@ -55,6 +55,7 @@ QTreeWidget* TTreeCombo::Tree() const { return m_tree; }
 
 void TTreeCombo::Clear()
 {
+    m_locate = nullptr;
     m_tree->clear();
     SetSelectedItem(nullptr);
 }
@@ -94,7 +95,12 @@ void TTreeCombo::SetText(const QString& text)
 namespace {
 // The children still to be made, kept on their parent (they go when it goes).
 constexpr int kLazyChildrenRole = Qt::UserRole + 20;
+// The loader of children still to be read, kept on their parent as well.
+constexpr int kChildLoaderRole = Qt::UserRole + 21;
 using TLazyNodes = QVector<TTreeCombo::TLazyNode>;
+struct TLoaderHolder {
+    TTreeCombo::TChildLoader Load;
+};
 
 const TLazyNodes* LazyChildren(const QTreeWidgetItem* item, QVariant* holder)
 {
@@ -102,12 +108,23 @@ const TLazyNodes* LazyChildren(const QTreeWidgetItem* item, QVariant* holder)
     return holder->canConvert<TLazyNodes>() ? static_cast<const TLazyNodes*>(holder->constData()) : nullptr;
 }
 }  // namespace
+Q_DECLARE_METATYPE(TLoaderHolder)
 
 QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
 {
+    // Parents whose children are still to be read are read only where the locator
+    // says the caption can be.
+    QVector<QPair<QString, QString>> located;
+    const bool known = m_locate && m_locate(caption, &located);
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->text(0) == caption)
             return *it;
+        const bool pending = (*it)->data(0, kChildLoaderRole).isValid();
+        if (pending && known &&
+            !located.contains({(*it)->data(0, kFirstStringRole).toString(), (*it)->data(0, kSecondStringRole).toString()}))
+            continue;
+        if (!LoadChildren(*it))
+            return nullptr;
         QVariant holder;
         const TLazyNodes* lazy = LazyChildren(*it, &holder);
         if (!lazy)
@@ -131,8 +148,34 @@ void TTreeCombo::SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNod
     parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
+void TTreeCombo::SetChildLoader(QTreeWidgetItem* parent, TChildLoader load)
+{
+    if (!parent || !load)
+        return;
+    parent->setData(0, kChildLoaderRole, QVariant::fromValue(TLoaderHolder{std::move(load)}));
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+bool TTreeCombo::LoadChildren(QTreeWidgetItem* parent) const
+{
+    const QVariant holder = parent->data(0, kChildLoaderRole);
+    if (!holder.canConvert<TLoaderHolder>())
+        return true;
+    TLazyNodes children;
+    if (!holder.value<TLoaderHolder>().Load(&children))
+        return false;
+    parent->setData(0, kChildLoaderRole, QVariant());
+    if (children.isEmpty())
+        parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    else
+        parent->setData(0, kLazyChildrenRole, QVariant::fromValue(children));
+    return true;
+}
+
 void TTreeCombo::MakeChildren(QTreeWidgetItem* parent) const
 {
+    if (parent && !LoadChildren(parent))
+        return;
     QVariant holder;
     const TLazyNodes* lazy = parent ? LazyChildren(parent, &holder) : nullptr;
     if (!lazy)

@@ -3,8 +3,11 @@
 // caption (and image) of the picked node. A text that names no node can still be
 // shown, with no node picked.
 #include <QComboBox>
+#include <QPair>
 #include <QPersistentModelIndex>
 #include <QVector>
+
+#include <functional>
 
 class QFrame;
 class QTreeWidget;
@@ -49,8 +52,18 @@ public:
         int Image = -1;
     };
     void SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children);
+    // Children read only when their parent is first opened or searched: load fills
+    // them in and returns false when it failed (it is then asked again next time,
+    // and a search stops there).
+    using TChildLoader = std::function<bool(QVector<TLazyNode>* children)>;
+    void SetChildLoader(QTreeWidgetItem* parent, TChildLoader load);
     // Makes the children of parent that are still to be made.
     void MakeChildren(QTreeWidgetItem* parent) const;
+    // Tells a search which parents with children still to be read can hold a node of
+    // a caption: their two strings; false when it cannot tell (every such parent is
+    // then read). Clear drops it.
+    using TCaptionLocator = std::function<bool(const QString& caption, QVector<QPair<QString, QString>>* parents)>;
+    void SetCaptionLocator(TCaptionLocator locate) { m_locate = std::move(locate); }
 
     void showPopup() override;
     void hidePopup() override;
@@ -69,9 +82,12 @@ private:
     void Show(QTreeWidgetItem* item, const QString& text);
     void PickFromPopup(QTreeWidgetItem* item);
     void DropRemovedSelection();
+    // Turns parent's loader into children still to be made; false when it failed.
+    bool LoadChildren(QTreeWidgetItem* parent) const;
 
     QFrame* m_popup;
     class TPopupTree* m_tree;
     QPersistentModelIndex m_selected;
+    TCaptionLocator m_locate;
     bool m_nodePicked = false;  // m_selected was set from a node
 };

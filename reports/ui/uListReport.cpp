@@ -7,35 +7,42 @@
 #include <QDateTime>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 
-TReportData ReportDataOfList(const QTreeWidget* list, const QString& title)
+TReportData ReportDataOfList(const QTreeView* list, const QString& title)
 {
     TReportData data;
     data.title = title;
     data.lineHeight = QFontInfo(list->font()).pixelSize() + 4;
-    const QTreeWidgetItem* header = list->headerItem();
-    for (int i = 0; i < list->columnCount(); ++i) {
+    QAbstractItemModel* model = list->model();
+    if (!model)
+        return data;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    const int columns = model->columnCount();
+    for (int i = 0; i < columns; ++i) {
         TReportColumn c;
-        c.caption = header->text(i);
+        c.caption = model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         c.width = list->isColumnHidden(i) ? 0 : list->columnWidth(i);
-        c.alignment = Qt::Alignment(header->textAlignment(i)) & Qt::AlignHorizontal_Mask;
+        c.alignment = Qt::Alignment(model->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
+                      Qt::AlignHorizontal_Mask;
         if (!c.alignment)
             c.alignment = Qt::AlignLeft;
         data.columns << c;
     }
-    data.rows.reserve(list->topLevelItemCount());
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem* item = list->topLevelItem(r);
+    const int rows = model->rowCount();
+    data.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
         QStringList texts;
-        for (int i = 0; i < list->columnCount(); ++i)
-            texts << item->text(i);
+        texts.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            texts << model->data(model->index(r, i), Qt::DisplayRole).toString();
         data.rows << texts;
     }
     return data;
 }
 
-void PrintListView(QTreeWidget* list, const QString& title, const QString& reportName, int mode, int orientation)
+void PrintListView(QTreeView* list, const QString& title, const QString& reportName, int mode, int orientation)
 {
     if (!list || mode != 1)
         return;

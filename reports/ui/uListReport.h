@@ -4,14 +4,15 @@
 // button of the program calls.
 #include "reports/uReportLayout.h"
 
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
-// The list's columns and rows; lineHeight is the list font's height + 4.
-TReportData ReportDataOfList(const QTreeWidget* list, const QString& title);
+// The list's columns and rows (all of them: rows still to be read are read first);
+// lineHeight is the list font's height + 4.
+TReportData ReportDataOfList(const QTreeView* list, const QString& title);
 
 // Shows the report of the list in the print preview (mode 1; other modes do
 // nothing), landscape when orientation is 1, portrait when 0. The layout is the
 // report name's file in Report/ when that reads, else generated from the list. A
 // "Report" folder that cannot be made ends the job with "SYS_MSG_0041" and its path.
-void PrintListView(QTreeWidget* list, const QString& title, const QString& reportName, int mode, int orientation);
+void PrintListView(QTreeView* list, const QString& title, const QString& reportName, int mode, int orientation);

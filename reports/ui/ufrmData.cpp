@@ -3,6 +3,7 @@
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "config/ui/uMakeControls.h"
+#include "db/ui/uRowListModel.h"
 #include "reports/uDataQuery.h"
 #include "reports/ui/uListReport.h"
 #include "reports/ui/ufrmFilter.h"
@@ -12,58 +13,55 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
-// A row that sorts its number columns by value and the others as text.
-class TDataItem : public QTreeWidgetItem {
+// A page's rows read from its cursor a part at a time.
+class TDataRowSource : public TListRowSource {
 public:
-    TDataItem(const QStringList& texts, const QVector<bool>* numbers) : QTreeWidgetItem(texts), m_numbers(numbers) {}
-    bool operator<(const QTreeWidgetItem& other) const override
+    explicit TDataRowSource(std::unique_ptr<TDataPageCursor> cursor) : m_cursor(std::move(cursor)) {}
+    bool Read(int max, QVector<TListRow>* rows) override
     {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column >= 0 && column < m_numbers->size() && m_numbers->at(column)) {
-            bool a = false, b = false;
-            const qlonglong x = text(column).toLongLong(&a);
-            const qlonglong y = other.text(column).toLongLong(&b);
-            if (a && b)
-                return x < y;
-            if (a != b)
-                return b;  // empty values first
+        QVector<QStringList> read;
+        read.reserve(max);
+        const bool more = m_cursor->Read(max, &read);
+        rows->reserve(rows->size() + read.size());
+        for (QStringList& texts : read) {
+            TListRow row;
+            if (!texts.isEmpty())
+                row.Caption = texts.takeFirst();
+            row.SubItems = std::move(texts);
+            rows->append(std::move(row));
         }
-        return text(column).localeAwareCompare(other.text(column)) < 0;
+        return more;
     }
 
 private:
-    const QVector<bool>* m_numbers;
+    std::unique_ptr<TDataPageCursor> m_cursor;
 };
 
-QVector<bool> NumberColumns(const TDataPageInfo& info)
+// A page's list; its headings take the language's captions.
+class TDataList : public QTreeView, public ILanguageColumns {
+public:
+    TDataList(TRowListModel* rows, QWidget* parent) : QTreeView(parent), m_rows(rows) { setModel(rows); }
+    int LanguageColumnCount() const override { return m_rows->columnCount(); }
+    QString LanguageColumnCaption(int i) const override { return m_rows->Caption(i); }
+    void SetLanguageColumnCaption(int i, const QString& caption) override { m_rows->SetCaption(i, caption); }
+
+private:
+    TRowListModel* m_rows;
+};
+
+QTreeView* MakeList(const TDataPageInfo& info, TRowListModel* rows, QWidget* parent)
 {
-    QVector<bool> numbers;
     for (const TDataColumn& c : info.columns)
-        numbers << (c.kind == TColumnKind::Number);
-    return numbers;
-}
-
-const QVector<QVector<bool>>& AllNumberColumns()
-{
-    static const QVector<QVector<bool>> all = [] {
-        QVector<QVector<bool>> v;
-        for (const TDataPageInfo& info : DataPages())
-            v << NumberColumns(info);
-        return v;
-    }();
-    return all;
-}
-
-QTreeWidget* MakeList(const TDataPageInfo& info, QWidget* parent)
-{
-    auto* list = new QTreeWidget(parent);
+        rows->AddColumn(c.caption, c.kind == TColumnKind::Number);
+    auto* list = new TDataList(rows, parent);
     list->setObjectName(info.listName);
     list->setProperty("listView", true);
     list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -71,45 +69,30 @@ QTreeWidget* MakeList(const TDataPageInfo& info, QWidget* parent)
     list->setMouseTracking(true);  // hot tracking
     list->setAllColumnsShowFocus(true);
     list->setAlternatingRowColors(info.page == TDataPage::Log);  // the log has grid lines
-    QStringList captions;
-    for (const TDataColumn& c : info.columns)
-        captions << c.caption;
-    list->setHeaderLabels(captions);
     for (int i = 0; i < info.columns.size(); ++i) {
         const TDataColumn& c = info.columns.at(i);
-        if (c.kind == TColumnKind::Number)
-            list->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
         list->setColumnWidth(i, c.width);
         list->setColumnHidden(i, c.width == 0);
     }
-    list->header()->setStretchLastSection(false);
-    list->header()->setSortIndicatorShown(true);
-    // Sorting by a click on a heading; the rows arrive in the query's order.
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionsClickable(true);
+    // Sorting by a click on a heading (the same heading again turns the order); the
+    // rows arrive in the query's order.
     list->setSortingEnabled(false);
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list](int column) {
-        const Qt::SortOrder order = list->sortColumn() == column && list->header()->sortIndicatorOrder() == Qt::AscendingOrder
+    QObject::connect(header, &QHeaderView::sectionClicked, list, [list, rows](int column) {
+        const bool again = list->property("sortColumn").toInt() == column + 1;
+        const Qt::SortOrder order = again && list->property("sortOrder").toInt() == Qt::AscendingOrder
                                         ? Qt::DescendingOrder
                                         : Qt::AscendingOrder;
-        list->sortItems(column, order);
+        rows->sort(column, order);
+        list->setProperty("sortColumn", column + 1);
+        list->setProperty("sortOrder", static_cast<int>(order));
         list->header()->setSortIndicator(column, order);
     });
     return list;
-}
-
-void FillList(QTreeWidget* list, const QVector<QStringList>& rows, const QVector<bool>* numbers)
-{
-    list->clear();
-    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& row : rows) {
-        auto* item = new TDataItem(row, numbers);
-        for (int i = 0; i < numbers->size(); ++i)
-            if (numbers->at(i))
-                item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    list->addTopLevelItems(items);
 }
 }  // namespace
 
@@ -126,9 +109,11 @@ TfrmData::TfrmData(QWidget* parent) : TfrmBase(parent)
         page->setObjectName(info.pageName);
         ::SetTag(page, static_cast<int>(info.page));
         auto* box = new QVBoxLayout(page);
-        QTreeWidget* list = MakeList(info, page);
+        auto* rows = new TRowListModel(this);
+        QTreeView* list = MakeList(info, rows, page);
         box->addWidget(list);
         m_lists << list;
+        m_rows << rows;
         pgcData->addTab(page, info.caption);
     }
     m_conditions.resize(kDataPageCount);
@@ -179,23 +164,27 @@ void TfrmData::ShowPage(TDataPage page)
 bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
 {
     // A filtered query may look through every stored row: it shows that it works.
-    QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("frmQueryProgress"));
+    std::unique_ptr<QProgressDialog> progress;
     if (!conditions.isEmpty()) {
-        progress.setLabelText(LangText(QStringLiteral("RPT_MSG_0001")));
-        progress.setCancelButton(nullptr);
-        progress.setRange(0, 0);
-        progress.show();
+        progress = std::make_unique<QProgressDialog>(this);
+        progress->setObjectName(QStringLiteral("frmQueryProgress"));
+        progress->setLabelText(LangText(QStringLiteral("RPT_MSG_0001")));
+        progress->setCancelButton(nullptr);
+        progress->setRange(0, 0);
+        progress->show();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    QVector<QStringList> rows;
-    const TDataRead read = ReadDataPage(page, conditions, &rows);
-    progress.close();
+    auto cursor = std::make_unique<TDataPageCursor>();
+    const TDataRead read = cursor->Open(page, conditions);
     if (read != TDataRead::Ok)
         return false;
+    // The first rows show now, the others as the list scrolls to them.
     const int index = static_cast<int>(page);
-    FillList(m_lists.at(index), rows, &AllNumberColumns().at(index));
-    return true;
+    QTreeView* list = m_lists.at(index);
+    list->setProperty("sortColumn", 0);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_rows.at(index)->SetSource(std::make_unique<TDataRowSource>(std::move(cursor)));
+    return true;  // the progress window stays until the first rows are in
 }
 
 bool TfrmData::RefreshPage()
@@ -207,10 +196,10 @@ bool TfrmData::RefreshPage()
 void TfrmData::Query()
 {
     const TDataPage page = CurrentPage();
-    QTreeWidget* list = List(page);
+    const TRowListModel* rows = Rows(page);
     QStringList captions;
-    for (int i = 0; i < list->columnCount(); ++i)
-        captions << list->headerItem()->text(i);
+    for (int i = 0; i < rows->columnCount(); ++i)
+        captions << rows->Caption(i);
     TfrmFilter filter(DataPageInfo(page), captions, Conditions(page), this);
     if (filter.exec() != QDialog::Accepted)
         return;

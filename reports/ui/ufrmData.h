@@ -10,7 +10,8 @@
 
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
+class TRowListModel;
 
 class TfrmData : public TfrmBase {
     Q_OBJECT
@@ -19,7 +20,9 @@ public:
 
     TDataPage CurrentPage() const;
     void ShowPage(TDataPage page);
-    QTreeWidget* List(TDataPage page) const { return m_lists.at(static_cast<int>(page)); }
+    QTreeView* List(TDataPage page) const { return m_lists.at(static_cast<int>(page)); }
+    // The rows of a page's list (read a part at a time).
+    TRowListModel* Rows(TDataPage page) const { return m_rows.at(static_cast<int>(page)); }
     // The conditions in force on a page (kept while the dialog is open).
     const TFilterConditions& Conditions(TDataPage page) const { return m_conditions.at(static_cast<int>(page)); }
     // Reads the current page again with its conditions; false when the query failed
@@ -39,7 +42,8 @@ private:
     void Print();
     bool ReadPage(TDataPage page, const TFilterConditions& conditions);
 
-    QVector<QTreeWidget*> m_lists;
+    QVector<QTreeView*> m_lists;
+    QVector<TRowListModel*> m_rows;
     QVector<TFilterConditions> m_conditions;
     bool m_shown = false;
 };

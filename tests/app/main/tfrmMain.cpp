@@ -6,6 +6,8 @@
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "db/ui/uFillRoutines.h"
+#include "db/ui/uRowListModel.h"
+#include "db/udmMain.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -216,6 +218,42 @@ TEST_P(HotelTest, AFailedQueryShowsTheErrorAndLeavesTheListEmpty)
     // An empty list after a failed read is not an empty hotel.
     EXPECT_EQ(Panel(3), LangText("DB_MSG_0012"));
     EXPECT_FALSE(Panel(3).contains("0 room(s)"));
+}
+
+// More rooms than the list reads at a time: the count is whole at once, the later
+// rows are read when asked for, and an apartment split between two parts keeps the
+// outer door's status on its inner rooms.
+TEST_P(HotelTest, AListLongerThanAPartCountsEveryRoomAndReadsTheRestWhenNeeded)
+{
+    const int before = 8;  // the rooms of floors 1 and 2
+    // Floors 3 and 5 with 500 and 491 rooms "100".., then an apartment on floor 6
+    // whose outer door is the last row of the first part.
+    const char* const floorRooms =
+        "insert into zqRoom(block_no, floor_no, room_code, room_name, room_status, guest_count, lock_no, lock_type,"
+        " roomtype_no) with recursive n(i) as (select 100 union all select i + 1 from n where i < ?)"
+        " select 1, ?, ? || cast(i as varchar(3)) || '000', ? || cast(i as varchar(3)), 0, 0, ? + i, 0, 0 from n";
+    ASSERT_TRUE(RunSQL(floorRooms, {599, 3, "001003", "3-", 1000}));
+    ASSERT_TRUE(RunSQL(floorRooms, {590, 5, "001005", "5-", 2000}));
+    const int plain = 500 + 491;
+    ASSERT_EQ(before + plain, TRowListModel::kPartRows - 1);
+    AddRoom(1, 6, "001006001000", "A", 3000, 1, 3, 0);
+    AddRoom(1, 6, "001006001001", "A-1", 3000, 1, 0, 0);
+    AddRoom(1, 6, "001006001002", "A-2", 3000, 1, 0, 0);
+    TfrmMain& w = Show();
+    ClickNode("Tower A");
+    const int total = before + plain + 3;
+    EXPECT_EQ(Panel(3), LangFormat(LangText("DB_MSG_0038"), {QString::number(total)}));
+    EXPECT_EQ(w.lvMain->Count(), total);
+    EXPECT_EQ(w.lvMain->ReportView()->model()->rowCount(), TRowListModel::kPartRows);
+    EXPECT_EQ(w.Rooms().size(), size_t(TRowListModel::kPartRows));
+
+    EXPECT_EQ(w.lvMain->Text(total - 1, 0), "A-2");
+    EXPECT_EQ(w.Rooms().size(), size_t(total));
+    for (int row = total - 3; row < total; ++row)
+        EXPECT_EQ(w.lvMain->Item(row).StateImage, 3) << row;
+    w.lvMain->SelectRow(total - 2);
+    EXPECT_EQ(CurrentRoom().Room.RoomCode, "001006001001");
+    EXPECT_TRUE(prompter->boxes.isEmpty());
 }
 
 // Floor captions when "DB_MSG_0034" is not a usable text.

@@ -208,6 +208,7 @@ TEST_P(FillTest, LargeHotelPickerMakesEachFloorsRoomsWhenNeeded)
             for (int room = 700; room >= 1; --room)
                 AddRoom(1, floor, QString("001%1%2%3").arg(floor, 3, 10, QChar('0')).arg(room, 3, 10, QChar('0')).arg("000"),
                         QString("%1-%2").arg(floor).arg(room, 3, 10, QChar('0')), floor * 1000 + room);
+        AddRoom(1, 3, "001003701000", "x | y", 9999);  // a name with the caption's separator
         ASSERT_TRUE(t.Commit());
     }
     TTreeCombo combo;
@@ -229,19 +230,26 @@ TEST_P(FillTest, LargeHotelPickerMakesEachFloorsRoomsWhenNeeded)
     EXPECT_EQ(NodeOf(second->child(0)), (TNode{"2-001 | 2001", "1", "001002001000", 26, 26}));
     EXPECT_EQ(second->child(349), combo.SelectedItem());
     EXPECT_EQ(second->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Only the floor holding the room was read.
     EXPECT_EQ(north->child(0)->childCount(), 0);
+    EXPECT_EQ(north->child(2)->childCount(), 0);
+    combo.SetText("x | y | 9999");
+    ASSERT_NE(combo.SelectedItem(), nullptr);
+    EXPECT_EQ(combo.SecondString(), "001003701000");
+    EXPECT_EQ(north->child(0)->childCount(), 0);
+    combo.SetText("2-350 | 2350");
 
     // Opening a floor in the drop-down makes its rooms once.
-    tree->expandItem(north->child(2));
-    ASSERT_EQ(north->child(2)->childCount(), 700);
-    EXPECT_EQ(north->child(2)->child(699)->text(0), "3-700 | 3700");
-    tree->collapseItem(north->child(2));
-    tree->expandItem(north->child(2));
-    EXPECT_EQ(north->child(2)->childCount(), 700);
+    tree->expandItem(north->child(0));
+    ASSERT_EQ(north->child(0)->childCount(), 700);
+    EXPECT_EQ(north->child(0)->child(699)->text(0), "1-700 | 1700");
+    tree->collapseItem(north->child(0));
+    tree->expandItem(north->child(0));
+    EXPECT_EQ(north->child(0)->childCount(), 700);
 
     // Rooms of a removed floor are no longer found; no text names no node.
-    delete north->child(0);
-    EXPECT_EQ(combo.FindCaption("1-005 | 1005"), nullptr);
+    delete north->child(2);
+    EXPECT_EQ(combo.FindCaption("3-005 | 3005"), nullptr);
     EXPECT_EQ(combo.FindCaption("nothing"), nullptr);
     EXPECT_EQ(combo.SecondString(), "001002350000");
     EXPECT_TRUE(prompter->boxes.isEmpty());

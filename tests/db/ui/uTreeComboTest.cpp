@@ -114,4 +114,53 @@ TEST_F(TreeComboTest, ClickInTheDropDownPicksTheNodeAndClosesIt)
     EXPECT_FALSE(combo.PopupVisible());
 }
 
+// Children read by a loader: once, when their parent opens or a search reaches it;
+// a loader that fails is asked again next time and ends a search there.
+TEST_F(TreeComboTest, ChildLoaderReadsOnceWhenNeededAndStopsASearchWhenItFails)
+{
+    QTreeWidget* tree = combo.Tree();
+    QTreeWidgetItem* east = AddTreeNode(tree, nullptr, "East", "2", "", 24);
+    QTreeWidgetItem* first = AddTreeNode(tree, east, "1", "2", "1", 25);
+    QTreeWidgetItem* second = AddTreeNode(tree, east, "2", "2", "2", 25);
+    int firstReads = 0, secondReads = 0;
+    bool secondFails = true;
+    combo.SetChildLoader(first, [&firstReads](QVector<TTreeCombo::TLazyNode>* nodes) {
+        ++firstReads;
+        nodes->append({"101 | 513", "2", "002001001000", 26});
+        return true;
+    });
+    combo.SetChildLoader(second, [&secondReads, &secondFails](QVector<TTreeCombo::TLazyNode>* nodes) {
+        ++secondReads;
+        if (secondFails)
+            return false;
+        nodes->append({"201 | 769", "2", "002002001000", 26});
+        return true;
+    });
+    EXPECT_EQ(first->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(firstReads + secondReads, 0);
+
+    // A node found before any loader is reached reads nothing.
+    EXPECT_EQ(combo.FindCaption("302 | 770"), floor->child(1));
+    EXPECT_EQ(firstReads + secondReads, 0);
+
+    tree->expandItem(first);
+    ASSERT_EQ(first->childCount(), 1);
+    EXPECT_EQ(first->child(0)->data(0, kSecondStringRole).toString(), "002001001000");
+    tree->collapseItem(first);
+    tree->expandItem(first);
+    EXPECT_EQ(firstReads, 1);
+    EXPECT_EQ(first->childCount(), 1);
+
+    // The failing floor ends the search; once it reads, the search finds its room.
+    EXPECT_EQ(combo.FindCaption("201 | 769"), nullptr);
+    EXPECT_EQ(secondReads, 1);
+    secondFails = false;
+    combo.SetText("201 | 769");
+    ASSERT_NE(combo.SelectedItem(), nullptr);
+    EXPECT_EQ(combo.SelectedItem()->parent(), second);
+    EXPECT_EQ(combo.SecondString(), "002002001000");
+    EXPECT_EQ(secondReads, 2);
+    EXPECT_EQ(second->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
 }  // namespace

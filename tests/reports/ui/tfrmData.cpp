@@ -3,6 +3,8 @@
 // it (and kept while the dialog is open), printing to the preview and to PDF.
 #include "config/uLanguage.h"
 #include "db/udmMain.h"
+#include "db/ui/uRowListModel.h"
+#include "reports/ui/uListReport.h"
 #include "reports/ui/ufrmData.h"
 #include "reports/ui/ufrmFilter.h"
 #include "reports/ui/ufrmPrintForm.h"
@@ -23,7 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 namespace {
@@ -39,13 +41,18 @@ protected:
         ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
         ASSERT_TRUE(InsertEveryKindOfRow());
     }
-    static QStringList Column(QTreeWidget* list, int column)
+    static QStringList Column(QTreeView* list, int column)
     {
         QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << Cell(list, i, column);
         return out;
     }
+    static QString Cell(QTreeView* list, int row, int column)
+    {
+        return list->model()->index(row, column).data().toString();
+    }
+    static int RowCount(QTreeView* list) { return list->model()->rowCount(); }
     // Runs what the next modal dialog of type T should do while it is open.
     template <class T>
     static void WhenOpen(std::function<void(T&)> act)
@@ -89,18 +96,18 @@ TEST_P(DataDialogTest, EveryPageShowsItsRowsInBothLanguages)
         dlg.show();
         // The card page is read as the dialog opens.
         EXPECT_EQ(dlg.CurrentPage(), TDataPage::Card);
-        EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 6);
+        EXPECT_EQ(RowCount(dlg.List(TDataPage::Card)), 6);
         for (const TPage& p : pages) {
             const int index = static_cast<int>(p.page);
             EXPECT_TRUE(dlg.pgcData->isTabVisible(index));
             dlg.pgcData->setCurrentIndex(index);
-            QTreeWidget* list = dlg.List(p.page);
-            ASSERT_EQ(list->topLevelItemCount(), p.rows);
-            EXPECT_EQ(list->topLevelItem(0)->text(p.column), QString::fromUtf8(p.first));
+            QTreeView* list = dlg.List(p.page);
+            ASSERT_EQ(RowCount(list), p.rows);
+            EXPECT_EQ(Cell(list, 0, p.column), QString::fromUtf8(p.first));
             EXPECT_EQ(dlg.pgcData->tabText(index), DataPageTitle(p.page));
-            EXPECT_EQ(list->headerItem()->text(1), DataColumnCaptions(p.page).at(1));
+            EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), DataColumnCaptions(p.page).at(1));
         }
-        EXPECT_EQ(dlg.List(TDataPage::Entry)->topLevelItem(0)->text(8), LangText("CARD_MSG_0036"));
+        EXPECT_EQ(Cell(dlg.List(TDataPage::Entry), 0, 8), LangText("CARD_MSG_0036"));
         // The guest page hides its city and memo columns.
         EXPECT_TRUE(dlg.List(TDataPage::Guest)->isColumnHidden(9));
         EXPECT_FALSE(dlg.List(TDataPage::Guest)->isColumnHidden(8));
@@ -113,7 +120,7 @@ TEST_P(DataDialogTest, AClickOnAHeadingSortsNumbersByValue)
 {
     TfrmData dlg;
     dlg.show();
-    QTreeWidget* list = dlg.List(TDataPage::Card);
+    QTreeView* list = dlg.List(TDataPage::Card);
     emit list->header()->sectionClicked(1);
     EXPECT_EQ(Column(list, 1), (QStringList{"1", "1", "2", "3", "5", "9"}));
     emit list->header()->sectionClicked(1);
@@ -153,7 +160,7 @@ TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
     // and Cancel leaves the page as it is.
     dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Room));
     dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Card));
-    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 2);
+    EXPECT_EQ(RowCount(dlg.List(TDataPage::Card)), 2);
     WhenOpen<TfrmFilter>([](TfrmFilter& f) {
         EXPECT_TRUE(f.cbSelect[0]->isChecked());
         EXPECT_EQ(f.cbCond[0]->currentIndex(), 3);
@@ -164,7 +171,7 @@ TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
         f.bbtnCancel->click();
     });
     dlg.bbtnQuery->click();
-    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 2);
+    EXPECT_EQ(RowCount(dlg.List(TDataPage::Card)), 2);
     EXPECT_EQ(dlg.Conditions(TDataPage::Card).size(), 2);
 
     // A hostile value is found exactly; OK without a complete condition shows all rows.
@@ -194,7 +201,46 @@ TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
         f.bbtnOK->click();
     });
     dlg.bbtnQuery->click();
-    EXPECT_EQ(dlg.List(TDataPage::Card)->topLevelItemCount(), 6);
+    EXPECT_EQ(RowCount(dlg.List(TDataPage::Card)), 6);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+// The room page has no cap: a page longer than a part shows its first part at once;
+// printing and sorting take every row, and the rest is read when the dialog idles.
+TEST_P(DataDialogTest, APageLongerThanAPartPrintsAndSortsEveryRow)
+{
+    const int added = TRowListModel::kPartRows + 5;
+    {
+        TTransaction t;
+        for (int i = 0; i < added; ++i)
+            ASSERT_TRUE(RunSQL("insert into zqRoom(block_no,floor_no,room_code,room_name,lock_no,lock_type) values(?,?,?,?,?,0)",
+                            {2, 9, QString("002009%1").arg(i, 6, 10, QChar('0')), QString("R%1").arg(i), 30000 + i}));
+        ASSERT_TRUE(t.Commit());
+    }
+    const int total = added + 3;
+    TfrmData dlg;
+    dlg.show();
+    dlg.ShowPage(TDataPage::Room);
+    QTreeView* list = dlg.List(TDataPage::Room);
+    EXPECT_EQ(RowCount(list), TRowListModel::kPartRows);
+    EXPECT_EQ(Cell(list, 0, 2), "002009" + QString("%1").arg(added - 1, 6, 10, QChar('0')));  // newest code first
+
+    const TReportData report = ReportDataOfList(list, DataPageTitle(TDataPage::Room));
+    ASSERT_EQ(report.rows.size(), total);
+    EXPECT_EQ(report.rows.last().at(3), "101");
+    EXPECT_EQ(report.columns.at(1).alignment, Qt::AlignRight);  // the floor is a number
+
+    dlg.ShowPage(TDataPage::Room);
+    emit list->header()->sectionClicked(4);  // the lock number, by value
+    ASSERT_EQ(RowCount(list), total);
+    EXPECT_EQ(Cell(list, total - 1, 4), QString::number(30000 + added - 1));
+    emit list->header()->sectionClicked(4);
+    EXPECT_EQ(Cell(list, 0, 4), QString::number(30000 + added - 1));
+
+    dlg.ShowPage(TDataPage::Room);
+    for (int i = 0; i < 20 && RowCount(list) < total; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(RowCount(list), total);
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
@@ -203,12 +249,12 @@ TEST_P(DataDialogTest, AFailingPageShowsItsBoxAndKeepsTheList)
     TfrmData dlg;
     dlg.show();
     dlg.pgcData->setCurrentIndex(static_cast<int>(TDataPage::Log));
-    ASSERT_EQ(dlg.List(TDataPage::Log)->topLevelItemCount(), 2);
+    ASSERT_EQ(RowCount(dlg.List(TDataPage::Log)), 2);
     ASSERT_TRUE(RunSQL("drop table zqLog"));
     EXPECT_FALSE(dlg.RefreshPage());
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_TRUE(prompter.boxes.first().text.startsWith(LangText("DB_MSG_0002")));
-    EXPECT_EQ(dlg.List(TDataPage::Log)->topLevelItemCount(), 2);
+    EXPECT_EQ(RowCount(dlg.List(TDataPage::Log)), 2);
 }
 
 TEST_P(DataDialogTest, PrintShowsThePreviewAndSavesThePdf)
