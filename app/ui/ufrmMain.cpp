@@ -524,8 +524,7 @@ void TfrmMain::SetView(int style)
 
 void TfrmMain::RefreshRoomTree()
 {
-    FillRoomTree(tvRoom);
-    tvRoom->expandAll();
+    FillRoomTree(tvRoom);  // shown opened
     QList<QTreeWidgetItem*> nodes;
     for (QTreeWidgetItemIterator it(tvRoom); *it; ++it)
         nodes << *it;

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVector>
 
 #include <functional>
@@ -70,6 +71,49 @@ void AddBuildings(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<TFil
         tree->addTopLevelItems(built);
 }
 
+// Gives a node the caption and data slots it would be made with.
+void SetNode(QTreeWidgetItem* item, const QString& caption, const QString& first, const QString& second)
+{
+    if (item->text(0) != caption)
+        item->setText(0, caption);
+    if (item->data(0, kFirstStringRole).toString() != first)
+        item->setData(0, kFirstStringRole, first);
+    if (item->data(0, kSecondStringRole).toString() != second)
+        item->setData(0, kSecondStringRole, second);
+}
+
+// When the building tree already holds the hotel node with these buildings' and
+// floors' numbers of nodes, sets their captions and data slots again and says true;
+// else leaves the tree alone.
+bool RefreshBuildingsInPlace(QTreeWidget* tree, const QVector<TFillBlock>& blocks, const TFillFloors& floors)
+{
+    if (tree->topLevelItemCount() != 1)
+        return false;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    if (root->childCount() != blocks.size())
+        return false;
+    for (int b = 0; b < blocks.size(); ++b)
+        if (root->child(b)->childCount() != floors.value(blocks[b].No).size())
+            return false;
+    SetNode(root, Globals().SystemName, QString(), QString());
+    for (int b = 0; b < blocks.size(); ++b) {
+        QTreeWidgetItem* block = root->child(b);
+        SetNode(block, blocks[b].Name, blocks[b].No, QString());
+        const QVector<TFillFloor>& floorsOfBlock = floors.value(blocks[b].No);
+        for (int f = 0; f < floorsOfBlock.size(); ++f)
+            SetNode(block->child(f), FloorCaption(floorsOfBlock[f].No.toInt()), blocks[b].No, floorsOfBlock[f].No);
+    }
+    return true;
+}
+
+bool AllExpanded(QTreeWidget* tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->childCount() > 0 && !(*it)->isExpanded())
+            return false;
+    return true;
+}
+
 // "section_no" nodes with one child per fixed-width piece of the section code.
 bool FillSections(TTreeCombo* combo, TFillSectionKind kind, int pieceWidth,
                   const std::function<QString(const QString&)>& pieceCaption)
@@ -115,17 +159,22 @@ bool FillRoomTree(QTreeWidget* tree)
 {
     if (!tree)
         return false;
-    tree->clear();
-    QTreeWidgetItem* root = AddTreeNode(tree, nullptr, Globals().SystemName, QString(), QString(),
-                                        kHotelImage, kHotelSelected);
     QVector<TFillBlock> blocks;
     TFillFloors floors;
     const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(false, &floors);
-    AddBuildings(tree, root, blocks, floors, true);
+    // The tree is refreshed far more often than buildings and floors change: nodes
+    // that are there already only get their captions and data slots again.
+    if (!ok || !RefreshBuildingsInPlace(tree, blocks, floors)) {
+        tree->clear();
+        QTreeWidgetItem* root = AddTreeNode(tree, nullptr, Globals().SystemName, QString(), QString(),
+                                            kHotelImage, kHotelSelected);
+        AddBuildings(tree, root, blocks, floors, true);
+    }
     // Every node is one line of the same font and image size; without this the opened
     // tree measures each of its thousands of lines on its own.
     tree->setUniformRowHeights(true);
-    tree->expandAll();
+    if (!AllExpanded(tree))
+        tree->expandAll();  // lays the whole tree out again, also when nothing changes
     return ok;
 }
 

@@ -157,10 +157,24 @@ TEST_P(FillTest, RoomTreeHasRootBuildingsAndDistinctFloors)
     EXPECT_EQ(root->child(2)->childCount(), 0);
     EXPECT_EQ(root->child(0)->child(0)->childCount(), 0);  // no rooms in the building tree
 
-    // Filling again replaces what was there.
+    // Filling again replaces what was there: renamed buildings and moved floors with
+    // the same number of nodes, then a floor more.
     ASSERT_TRUE(FillRoomTree(&tree));
     EXPECT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 3);
+    Run("update zqBlock set block_name = ? where block_no = ?", {"West", 1});
+    Run("update zqRoom set floor_no = ? where block_no = ? and floor_no = ?", {4, 1, 3});
+    Globals().SystemName = "Harbour House";
+    ASSERT_TRUE(FillRoomTree(&tree));
+    ASSERT_EQ(TopLevel(&tree), std::vector<TNode>({{"Harbour House", "", "", 36, 38}}));
+    root = tree.topLevelItem(0);
+    EXPECT_EQ(Children(root).front(), TNode({"West", "1", "", 24, 39}));
+    EXPECT_EQ(Children(root->child(0)),
+              std::vector<TNode>({{"Floor 1", "1", "1", 25, 40}, {"Floor 4", "1", "4", 25, 40}}));
+    AddRoom(3, 2, "003002001000", "A201", 1025);
+    ASSERT_TRUE(FillRoomTree(&tree));
+    EXPECT_EQ(Children(tree.topLevelItem(0)->child(2)), std::vector<TNode>({{"Floor 2", "3", "2", 25, 40}}));
+    EXPECT_EQ(Children(tree.topLevelItem(0)->child(0)).back(), TNode({"Floor 4", "1", "4", 25, 40}));
 }
 
 TEST_P(FillTest, RoomTreeFloorsShowTheBareNumberWithoutALanguageText)
