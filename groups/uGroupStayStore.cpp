@@ -148,18 +148,8 @@ bool TGroupStayStore::ReadNormalRooms(QList<TListedRoom>* rows)
                                    " and r.lock_type <> 2 and r.lock_no not in (select pre_lockno from zqpreRoom"
                                    " where pre_roomstatus = 3 and pre_lockno is not null) order by r.room_code")))
         return false;
-    while (q.next()) {
-        TListedRoom r;
-        r.RoomCode = q.value(0).toString();
-        r.RoomName = q.value(1).toString();
-        r.BlockName = q.value(2).toString();
-        r.BlockNo = IntOf(q.value(3));
-        r.FloorNo = IntOf(q.value(4));
-        r.LockNo = IntOf(q.value(5));
-        r.Status = IntOf(q.value(6));
-        r.GuestCount = IntOf(q.value(7));
-        rows->append(r);
-    }
+    while (q.next())
+        rows->append(ListedRoomOf(q));
     return true;
 }
 

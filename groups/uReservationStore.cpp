@@ -23,6 +23,8 @@ const char* const kReservationColumns =
 
 int IntOf(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
+}  // namespace
+
 TListedRoom ListedRoomOf(const QSqlQuery& q)
 {
     TListedRoom r;
@@ -36,6 +38,8 @@ TListedRoom ListedRoomOf(const QSqlQuery& q)
     r.GuestCount = IntOf(q.value(7));
     return r;
 }
+
+namespace {
 
 TReservation ReservationOf(const QSqlQuery& q)
 {

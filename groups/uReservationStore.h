@@ -44,6 +44,12 @@ struct TCountermandResult {
     bool ReservationDeleted = false;  // its last room was cancelled
 };
 
+class QSqlQuery;
+
+// A room of the listed-room columns: room_code, room_name, block_name, block_no,
+// floor_no, lock_no, room_status, guest_count.
+TListedRoom ListedRoomOf(const QSqlQuery& q);
+
 class TReservationStore {
 public:
     // The number a new reservation gets: the highest reservation number + 1; with no

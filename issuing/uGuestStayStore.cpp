@@ -1,5 +1,6 @@
 #include "issuing/uGuestStayStore.h"
 
+#include "app/uRoomData.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 
@@ -234,4 +235,17 @@ bool CheckOutRoomRows(const QString& roomCode)
     return RunSQL(QStringLiteral("update zqCard set guest_checkout = 0 where ") + QLatin1String(kGuestRows) +
                       QStringLiteral(" and guest_checkout = 1"),
                   {SqlText(roomCode)});
+}
+
+TRoomData RoomDataOf(const TStayRoom& room)
+{
+    TRoomData data;
+    data.BlockName = room.BlockName;
+    data.FloorNo = room.FloorNo;
+    data.RoomName = room.RoomName;
+    data.RoomCode = room.RoomCode;
+    data.LockNo = room.LockNo;
+    data.LockType = room.LockType;
+    data.RoomStatus = room.Status;
+    return data;
 }

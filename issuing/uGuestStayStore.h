@@ -16,6 +16,11 @@ constexpr int kReletCardType = 14;
 // Room status codes of zqRoom.room_status.
 enum : int { rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5 };
 
+struct TStayRoom;
+struct TRoomData;
+// The room as the current room holds it.
+TRoomData RoomDataOf(const TStayRoom& room);
+
 struct TStayRoom {
     QString RoomCode;
     QString RoomName;

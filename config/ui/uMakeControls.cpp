@@ -4,6 +4,7 @@
 #include "config/ui/uKeyFilter.h"
 
 #include <QAbstractItemModel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +45,18 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     for (QPushButton* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+QGridLayout* LabeledGrid(std::initializer_list<TLabeledField> fields, QWidget* parent)
+{
+    auto* grid = new QGridLayout;
+    int i = 0;
+    for (const TLabeledField& f : fields) {
+        grid->addWidget(MakeLabel(f.label, f.text, f.editor, parent), i / 2, (i % 2) * 2);
+        grid->addWidget(f.editor, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    return grid;
 }
 
 void SetColumnTitles(QAbstractItemModel* model, const QStringList& fields, const QStringList& titles)

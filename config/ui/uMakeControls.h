@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAbstractItemModel;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,15 @@ QLineEdit* MakeEdit(const char* name, int maxLength, QWidget* parent);
 
 // The buttons at the right, in this order.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// An editor with its label (objectName and design caption) for LabeledGrid.
+struct TLabeledField {
+    const char* label;
+    const char* text;
+    QWidget* editor;
+};
+// The fields as label-editor pairs, two pairs to a row, in the order given.
+QGridLayout* LabeledGrid(std::initializer_list<TLabeledField> fields, QWidget* parent);
 
 // Column titles of a row list: the field name stays in the user role for the
 // language's column titles; a column without a title shows its field name.

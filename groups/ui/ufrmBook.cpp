@@ -60,12 +60,7 @@ TfrmBook::TfrmBook(QWidget* parent) : TfrmBase(parent)
     btnBook = MakeButton("btnBook", "&Book", this);
     btnCancel = MakeButton("btnCancel", "&Cancel", this);
 
-    auto* grid = new QGridLayout;
-    const struct {
-        const char* label;
-        const char* text;
-        QWidget* editor;
-    } fields[] = {
+    QGridLayout* grid = LabeledGrid({
         {"lblBookNo", "Book No:", edtBookNo},
         {"lblGroupName", "Group Name(*):", edtGroupName},
         {"lblReservedDays", "Reserved Days(*):", edtReservedDays},
@@ -76,13 +71,7 @@ TfrmBook::TfrmBook(QWidget* parent) : TfrmBase(parent)
         {"lblTotalPerson", "Total Person:", edtTotalPerson},
         {"lblCertificateSort", "Certificate Sort:", edtCertificateSort},
         {"lblCertificateNo", "Certificate No:", edtCertificateNo},
-    };
-    int i = 0;
-    for (const auto& f : fields) {
-        grid->addWidget(MakeLabel(f.label, f.text, f.editor, this), i / 2, (i % 2) * 2);
-        grid->addWidget(f.editor, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
+    }, this);
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(MakeLabel("lblIssueCards", "Issue Card Count:", edtIssueCards, this));
     countRow->addWidget(edtIssueCards);

@@ -24,19 +24,6 @@
 
 namespace {
 void Inform(const char* key) { ShowInfo(LangText(QLatin1String(key))); }
-
-TRoomData RoomDataOf(const TStayRoom& room)
-{
-    TRoomData data;
-    data.BlockName = room.BlockName;
-    data.FloorNo = room.FloorNo;
-    data.RoomName = room.RoomName;
-    data.RoomCode = room.RoomCode;
-    data.LockNo = room.LockNo;
-    data.LockType = room.LockType;
-    data.RoomStatus = room.Status;
-    return data;
-}
 }  // namespace
 
 TfrmOccupie::TfrmOccupie(QWidget* parent) : TfrmBase(parent)
@@ -112,12 +99,7 @@ void TfrmOccupie::BuildNormalPage()
     edtContactTelephone = MakeEdit("edtContactTelephone", 20, tshNormalGroup);
     edtCertificateSort = MakeEdit("edtCertificateSort", 20, tshNormalGroup);
     edtCertificateNo = MakeEdit("edtCertificateNo", 20, tshNormalGroup);
-    auto* grid = new QGridLayout;
-    const struct {
-        const char* label;
-        const char* text;
-        QWidget* editor;
-    } fields[] = {
+    QGridLayout* grid = LabeledGrid({
         {"lblCheckinNo", "Check-in No:", edtCheckinNo},
         {"lblSelectPersons", "Room Persons:", cmbSelectPersons},
         {"lblGroupName", "Group Name(*):", edtGroupName},
@@ -126,13 +108,7 @@ void TfrmOccupie::BuildNormalPage()
         {"lblContactTelephone", "Contact Telephone:", edtContactTelephone},
         {"lblCertificateSort", "Certificate Sort:", edtCertificateSort},
         {"lblCertificateNo", "Certificate No:", edtCertificateNo},
-    };
-    int i = 0;
-    for (const auto& f : fields) {
-        grid->addWidget(MakeLabel(f.label, f.text, f.editor, tshNormalGroup), i / 2, (i % 2) * 2);
-        grid->addWidget(f.editor, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
+    }, tshNormalGroup);
     auto* box = new QVBoxLayout(tshNormalGroup);
     box->addWidget(lsvRoom, 1);
     box->addLayout(grid);

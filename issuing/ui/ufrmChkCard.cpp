@@ -112,16 +112,8 @@ void TfrmChkCard::HandOver(int mode)
         ShowInfo(LangText(QStringLiteral("CARD_MSG_1018")).replace(QLatin1String("%d"), QString::number(m_keptLockNo)));
         return;
     }
-    TRoomData data;
-    data.BlockName = room.BlockName;
-    data.FloorNo = room.FloorNo;
-    data.RoomName = room.RoomName;
-    data.RoomCode = room.RoomCode;
-    data.LockNo = room.LockNo;
-    data.LockType = room.LockType;
-    data.RoomStatus = room.Status;
     TCurrentRoom& current = CurrentRoom();
-    current.Set(data);
+    current.Set(RoomDataOf(room));
     current.Selected = true;
     if (ShowGuestPage) ShowGuestPage(mode);
     current.Selected = false;
