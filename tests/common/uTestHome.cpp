@@ -19,11 +19,16 @@ TTestHome::TTestHome(bool withLanguages)
     Globals() = TGlobals();
     ClearMessageTable();
     if (withLanguages) {
-        QDir().mkpath(File("Language"));
-        for (const char* name : {"English.ini", "Chinese.ini"})
-            QFile::copy(SourcePath(QStringLiteral("lang/") + name), File(QStringLiteral("Language/") + name));
+        CopyLanguages();
         UseLanguage("English.ini");
     }
+}
+
+void TTestHome::CopyLanguages() const
+{
+    QDir().mkpath(File("Language"));
+    for (const char* name : {"English.ini", "Chinese.ini"})
+        QFile::copy(SourcePath(QStringLiteral("lang/") + name), File(QStringLiteral("Language/") + name));
 }
 
 TTestHome::~TTestHome() { ClearMessageTable(); }

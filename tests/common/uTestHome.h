@@ -19,6 +19,8 @@ public:
     QString Path() const { return m_dir.path(); }
     QString File(const QString& relative) const;
     void WriteFile(const QString& relative, const QByteArray& content) const;
+    // Copies the shipped English and Chinese files into Language/.
+    void CopyLanguages() const;
     // Loads the language list and the [Message] section of the named file
     // ("English.ini" or "Chinese.ini").
     void UseLanguage(const QString& fileName) const;

@@ -43,13 +43,7 @@ protected:
     {
         QDir().mkpath(dir);
         TIniFile ini(dir + "/Setup.ini");
-        if (Backend() == TBackend::Postgres) {
-            database.WriteServerKeys(ini);
-        } else {
-            ini.WriteInteger("DataBase", "type", 0);
-            ini.WriteString("DataBase", "MsAccess", Settings().MsAccess);
-        }
-        ini.WriteBool("Startup", "LoginPrompt", false);
+        WriteToolDatabase(ini);
         ini.WriteInteger("Reader", "Type", Model());
         ini.WriteInteger("Reader", "Port", 0);
         ini.WriteBool("Gust", "ClearCard", clearCard);

@@ -8,6 +8,8 @@
 #include "card/store/uCardOperations.h"
 #include "card/uCardDevice.h"
 #include "config/uGlobals.h"
+#include "config/uIniFile.h"
+#include "config/uSettings.h"
 #include "tests/card/device/uEmulatedReader.h"
 #include "tests/card/store/uCardStoreDb.h"
 
@@ -99,6 +101,18 @@ protected:
         QSqlQuery q = db.dm->NewQuery();
         EXPECT_TRUE(db.dm->OpenSQL(q, sql, params)) << sql.toStdString();
         return q.next() ? q.value(0).toInt() : -1;
+    }
+    // A program folder's Setup.ini for a tool run as its own process: this test's
+    // database, no login prompt (the tool logs in with --operator).
+    void WriteToolDatabase(TIniFile& ini)
+    {
+        if (Backend() == TBackend::Postgres) {
+            database.WriteServerKeys(ini);
+        } else {
+            ini.WriteInteger("DataBase", "type", 0);
+            ini.WriteString("DataBase", "MsAccess", Settings().MsAccess);
+        }
+        ini.WriteBool("Startup", "LoginPrompt", false);
     }
     // The zqCard rows as "type/no/sub" in insertion order.
     QStringList CardRows()

@@ -30,9 +30,7 @@ protected:
     {
         StayTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        QDir().mkpath(db.home->File("Language"));
-        for (const char* name : {"English.ini", "Chinese.ini"})
-            QFile::copy(SourcePath(QStringLiteral("lang/") + name), db.home->File(QStringLiteral("Language/") + name));
+        db.home->CopyLanguages();
     }
     int LastIndex()
     {

@@ -25,13 +25,7 @@ protected:
         home = db.home->File("desk");
         QDir().mkpath(home);
         TIniFile ini(home + "/Setup.ini");
-        if (Backend() == TBackend::Postgres) {
-            database.WriteServerKeys(ini);
-        } else {
-            ini.WriteInteger("DataBase", "type", 0);
-            ini.WriteString("DataBase", "MsAccess", Settings().MsAccess);
-        }
-        ini.WriteBool("Startup", "LoginPrompt", false);
+        WriteToolDatabase(ini);
         ini.WriteInteger("Reader", "Type", 0);
         ASSERT_TRUE(ini.UpdateFile());
         ASSERT_EQ(Tool({"put", cardFile}).exitCode, 0);
