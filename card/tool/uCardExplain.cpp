@@ -3,7 +3,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
-#include "config/uIniFile.h"
+#include "card/tool/uToolOptions.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -20,37 +20,6 @@ public:
 private:
     QStringList m_lines;
 };
-
-// %1..%9 of text replaced by the arguments in one pass: a value (a translated text, a
-// card field) that itself holds "%1" is inserted as it stands and never read as a
-// placeholder. A placeholder without its argument stays.
-QString Substituted(const QString& text, const QStringList& args)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
-        if (c == QLatin1Char('%') && n >= 1 && n <= args.size()) {
-            out += args.at(n - 1);
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The tool's own texts, from the [zuvuriCard] section of the active language file; the
-// English text stands when the file has none. Arguments fill %1, %2, ...
-QString ToolText(const char* key, const char* english, const QStringList& args = {})
-{
-    QString text = QString::fromLatin1(english);
-    const QString file = ActiveLanguageFile();
-    if (!file.isEmpty())
-        text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
-    return Substituted(text, args);
-}
 
 QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
 QString Number(int value) { return QString::number(value); }

@@ -1,23 +1,19 @@
 #include "issuing/tool/uGuestTool.h"
 
-#include "app/uCommandLogin.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/tool/uToolOptions.h"
 #include "card/uCardDevice.h"
-#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
-#include "db/udmMain.h"
-#include "issuing/tool/uTerminalPrompter.h"
+#include "issuing/tool/uToolSession.h"
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardOnReader.h"
 #include "issuing/uGuestStay.h"
 
-#include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace {
 const QStringList kValued = {"--operator", "--room", "--days", "--checkout", "--cards", "--name", "--apartment",
@@ -26,56 +22,8 @@ const QStringList kFlags = {"--yes"};
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kMaxCards = 255;  // as the quick dialog's Issue Cards
 
-struct TOptions {
-    QMap<QString, QStringList> values;
-    QSet<QString> flags;
-    QStringList positional;
-    QString Value(const QString& name) const { return values.value(name).value(0); }
-    bool Has(const QString& name) const { return values.contains(name) || flags.contains(name); }
-    QStringList Names() const { return values.keys() + flags.values(); }
-};
-
-bool ParseOptions(const QStringList& args, TOptions* o, QString* error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (kValued.contains(a)) {
-            if (i + 1 >= args.size()) {
-                *error = a + QStringLiteral(" needs a value");
-                return false;
-            }
-            o->values[a] << args[++i];
-        } else if (kFlags.contains(a)) {
-            o->flags.insert(a);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + a;
-            return false;
-        } else {
-            o->positional << a;
-        }
-    }
-    return true;
-}
-
-// The tool's own texts from the [zuvuriCard] section of the active language file.
-QString ToolText(const char* key, const char* english, const QStringList& args = {})
-{
-    QString text = QString::fromLatin1(english);
-    const QString file = ActiveLanguageFile();
-    if (!file.isEmpty()) text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
-    for (const QString& a : args) text = text.arg(a);
-    return text;
-}
-
-bool Number(const QString& text, int* value)
-{
-    bool ok = false;
-    *value = text.trimmed().toInt(&ok);
-    return ok;
-}
-
 // The stay dates of --days or --checkout from the check-in.
-bool StayDatesOf(const TOptions& o, const QDateTime& checkIn, TStayDates* stay, QString* error)
+bool StayDatesOf(const TToolOptions& o, const QDateTime& checkIn, TStayDates* stay, QString* error)
 {
     if (o.Has("--days") == o.Has("--checkout")) {
         *error = QStringLiteral("give either --days N or --checkout \"YYYY-MM-DD HH:MM\"");
@@ -84,7 +32,7 @@ bool StayDatesOf(const TOptions& o, const QDateTime& checkIn, TStayDates* stay, 
     *stay = StayFrom(checkIn);
     if (o.Has("--days")) {
         int days = 0;
-        if (!Number(o.Value("--days"), &days) || days < 0 || days > kMaxStayDays) {
+        if (!ToolNumber(o.Value("--days"), &days) || days < 0 || days > kMaxStayDays) {
             *error = QStringLiteral("--days takes 0 to %1").arg(kMaxStayDays);
             return false;
         }
@@ -101,11 +49,11 @@ bool StayDatesOf(const TOptions& o, const QDateTime& checkIn, TStayDates* stay, 
 }
 
 // The guest tab's inputs of a check-in or roommate card; false with *error.
-bool FillGuestRequest(const TOptions& o, TGuestCardRequest& r, QString* error)
+bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QString* error)
 {
     if (!StayDatesOf(o, QDateTime::currentDateTime(), &r.Dates, error)) return false;
     r.Guest.Name = o.Value("--name").left(20);
-    if (o.Has("--drinks") && (!Number(o.Value("--drinks"), &r.DrinkCount) || r.DrinkCount < 0 || r.DrinkCount > 255)) {
+    if (o.Has("--drinks") && (!ToolNumber(o.Value("--drinks"), &r.DrinkCount) || r.DrinkCount < 0 || r.DrinkCount > 255)) {
         *error = QStringLiteral("--drinks takes 0 to 255");
         return false;
     }
@@ -123,7 +71,7 @@ bool FillGuestRequest(const TOptions& o, TGuestCardRequest& r, QString* error)
     for (const QString& lift : o.values.value("--lift")) {
         int no = 0;
         const QString mask = lift.section(QLatin1Char(':'), 1);
-        if (!Number(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
+        if (!ToolNumber(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
             || mask.contains(QRegularExpression(QStringLiteral("[^01]")))) {
             *error = QStringLiteral("--lift takes N:MASK (lift 1..20, up to 32 digits 0 or 1)");
             return false;
@@ -134,7 +82,7 @@ bool FillGuestRequest(const TOptions& o, TGuestCardRequest& r, QString* error)
     return true;
 }
 
-bool OnlyOptions(const TOptions& o, const QStringList& allowed, QString* error)
+bool OnlyOptions(const TToolOptions& o, const QStringList& allowed, QString* error)
 {
     for (const QString& name : o.Names())
         if (!allowed.contains(name)) {
@@ -144,27 +92,6 @@ bool OnlyOptions(const TOptions& o, const QStringList& allowed, QString* error)
     return true;
 }
 
-// The data module, the terminal prompter and the logged-in operator of one command.
-class TSession {
-public:
-    TSession(QTextStream& err, bool assumeYes) : m_prompter(err, assumeYes) {}
-    // 0 when ready, else the exit code (the reason has been written).
-    int Open(const TOptions& o, TActionTag action, QTextStream& err)
-    {
-        if (!m_dm.Create()) return 1;
-        QString message;
-        const QString password = ReadCommandPassword(QStringLiteral("Password: "));
-        if (LoginForCommand(o.Value("--operator"), password, action, &message) != TCommandLogin::Ok) {
-            err << "zuvuri-card: " << message << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
-
-private:
-    TTerminalPrompter m_prompter;
-    TdmMain m_dm;
-};
 
 QString CardLine(const TGuestIssueResult& r, const QDateTime& end)
 {
@@ -206,23 +133,23 @@ int TGuestTool::Run(const QString& command, QStringList args)
 
 int TGuestTool::CheckIn(QStringList args, bool roommate)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     QStringList allowed{"--operator", "--yes", "--room", "--days", "--checkout", "--name", "--apartment", "--drinks", "--lift"};
     if (!roommate) allowed << "--cards" << "--timeout";
     if (!o.positional.isEmpty() || !OnlyOptions(o, allowed, &error)) return Usage(error);
     if (!o.Has("--operator") || !o.Has("--room")) return Usage(QStringLiteral("--operator CODE and --room ROOM_NAME are required"));
     int cards = 1;
-    if (o.Has("--cards") && (!Number(o.Value("--cards"), &cards) || cards < 1 || cards > kMaxCards))
+    if (o.Has("--cards") && (!ToolNumber(o.Value("--cards"), &cards) || cards < 1 || cards > kMaxCards))
         return Usage(QStringLiteral("--cards takes 1 to %1").arg(kMaxCards));
     int wait = kDefaultWaitSeconds;
-    if (o.Has("--timeout") && (!Number(o.Value("--timeout"), &wait) || wait < 0)) return Usage(QStringLiteral("--timeout takes seconds"));
+    if (o.Has("--timeout") && (!ToolNumber(o.Value("--timeout"), &wait) || wait < 0)) return Usage(QStringLiteral("--timeout takes seconds"));
     TGuestCardRequest request;
     if (!FillGuestRequest(o, request, &error)) return Usage(error);
 
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, TActionTag::GuestCard, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
     switch (ReadStayRoomByName(o.Value("--room"), &room)) {
     case TLookup::Failed: return 1;
@@ -258,16 +185,16 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
 
 int TGuestTool::Relet(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator", "--yes", "--days", "--checkout"}, &error)) return Usage(error);
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
     TStayDates probe;
     if (!StayDatesOf(o, QDateTime::currentDateTime(), &probe, &error)) return Usage(error);
 
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, TActionTag::GuestCard, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
     const TLookup found = RoomOfCardOnReader(&room);
     if (found == TLookup::Failed) return 1;
@@ -289,16 +216,16 @@ int TGuestTool::Relet(QStringList args)
 
 int TGuestTool::CheckOut(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator", "--yes", "--room"}, &error)) return Usage(error);
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
     if (!o.Has("--room") && !Settings().ClearCard)
         return Usage(QStringLiteral("--room ROOM_NAME is required while [Gust] ClearCard is off"));
 
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, TActionTag::GuestCard, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
     const TLookup found = o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(&room);
     if (found == TLookup::Failed) return 1;
@@ -316,13 +243,13 @@ int TGuestTool::CheckOut(QStringList args)
 
 int TGuestTool::Check(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator"}, &error)) return Usage(error);
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    TSession session(m_err, false);
-    if (const int code = session.Open(o, TActionTag::CheckCard, m_err)) return code;
+    TToolSession session(m_err, false);
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::CheckCard)) return code;
     if (Settings().ReaderType != 0 && Settings().ReaderType != 1) {
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0010")));
         return 1;

@@ -1,19 +1,14 @@
 #include "issuing/tool/uIssuingTool.h"
 
-#include "app/uCommandLogin.h"
-#include "config/uIniFile.h"
+#include "card/tool/uToolOptions.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
-#include "db/udmMain.h"
-#include "issuing/tool/uTerminalPrompter.h"
+#include "issuing/tool/uToolSession.h"
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardIssue.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uDisabledCard.h"
 #include "issuing/uIssuingLookups.h"
-
-#include <QMap>
-#include <QSet>
 
 namespace {
 const QStringList kValued = {"--operator", "--holder", "--expire", "--room", "--delay", "--drinks", "--room-section",
@@ -23,36 +18,6 @@ const QStringList kFlags = {"--new", "--substitute", "--terminated", "--original
                             "--yes"};
 // The clear card's kinds, in the order of kClearValues.
 const QStringList kClearKinds = {"emergency", "guest", "gaffer", "employee", "security"};
-
-struct TOptions {
-    QMap<QString, QStringList> values;
-    QSet<QString> flags;
-    QStringList positional;
-    QString Value(const QString& name) const { return values.value(name).value(0); }
-    bool Has(const QString& name) const { return values.contains(name) || flags.contains(name); }
-};
-
-bool ParseOptions(const QStringList& args, TOptions* o, QString* error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (kValued.contains(a)) {
-            if (i + 1 >= args.size()) {
-                *error = a + QStringLiteral(" needs a value");
-                return false;
-            }
-            o->values[a] << args[++i];
-        } else if (kFlags.contains(a)) {
-            o->flags.insert(a);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + a;
-            return false;
-        } else {
-            o->positional << a;
-        }
-    }
-    return true;
-}
 
 // The options each card type takes besides --operator and --yes.
 QStringList OptionsOfType(int type)
@@ -77,25 +42,8 @@ QStringList OptionsOfType(int type)
     }
 }
 
-// The tool's own texts from the [zuvuriCard] section of the active language file.
-QString ToolText(const char* key, const char* english, const QStringList& args = {})
-{
-    QString text = QString::fromLatin1(english);
-    const QString file = ActiveLanguageFile();
-    if (!file.isEmpty()) text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
-    for (const QString& a : args) text = text.arg(a);
-    return text;
-}
-
-bool Number(const QString& text, int* value)
-{
-    bool ok = false;
-    *value = text.trimmed().toInt(&ok);
-    return ok;
-}
-
 // The card's other inputs from the options; false with *error on a usage error.
-bool FillRequest(const TOptions& o, TCardRequest& r, QString* error)
+bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
 {
     if (o.Has("--new") && o.Has("--substitute")) {
         *error = QStringLiteral("--new and --substitute exclude each other");
@@ -115,13 +63,13 @@ bool FillRequest(const TOptions& o, TCardRequest& r, QString* error)
     r.Passage = o.Has("--passage");
     r.Original = o.Has("--original");
     if (o.Has("--delay")) r.DelayText = o.Value("--delay");
-    if (o.Has("--drinks") && !Number(o.Value("--drinks"), &r.DrinkCount)) {
+    if (o.Has("--drinks") && !ToolNumber(o.Value("--drinks"), &r.DrinkCount)) {
         *error = QStringLiteral("--drinks takes a number");
         return false;
     }
     for (const char* name : {"--room-section", "--time-section"}) {
         int* section = QLatin1String(name) == QLatin1String("--room-section") ? &r.RoomSection : &r.TimeSection;
-        if (o.Has(name) && (!Number(o.Value(name), section) || *section < 0)) {
+        if (o.Has(name) && (!ToolNumber(o.Value(name), section) || *section < 0)) {
             *error = QString::fromLatin1(name) + QStringLiteral(" takes a section number");
             return false;
         }
@@ -173,7 +121,7 @@ bool FillRequest(const TOptions& o, TCardRequest& r, QString* error)
     for (const QString& lift : o.values.value("--lift")) {
         int no = 0;
         const QString mask = lift.section(QLatin1Char(':'), 1);
-        if (!Number(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
+        if (!ToolNumber(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
             || mask.contains(QRegularExpression(QStringLiteral("[^01]")))) {
             *error = QStringLiteral("--lift takes N:MASK (lift 1..20, up to 32 digits 0 or 1)");
             return false;
@@ -183,7 +131,7 @@ bool FillRequest(const TOptions& o, TCardRequest& r, QString* error)
     }
     if (o.Has("--new-sector")) {
         c.ChangeCardSector = true;
-        if (!Number(o.Value("--new-sector"), &c.NewSector)) {
+        if (!ToolNumber(o.Value("--new-sector"), &c.NewSector)) {
             *error = QStringLiteral("--new-sector takes a sector number");
             return false;
         }
@@ -193,7 +141,7 @@ bool FillRequest(const TOptions& o, TCardRequest& r, QString* error)
 
 // What the card's rows give: the holder, the room, the setting card's lift and edits.
 // False when a look-up failed (its message is on standard error).
-bool LookUp(const TOptions& o, TCardRequest& r)
+bool LookUp(const TToolOptions& o, TCardRequest& r)
 {
     if (o.Has("--holder")) {
         const TLookup found = FindEmployee(o.Value("--holder"), &r.HolderName);
@@ -249,35 +197,11 @@ int TIssuingTool::Run(const QString& command, QStringList args)
     return Usage();
 }
 
-namespace {
-// The data module, the terminal prompter and the logged-in operator of one command.
-class TSession {
-public:
-    TSession(QTextStream& err, bool assumeYes) : m_prompter(err, assumeYes) {}
-    // 0 when ready, else the exit code (the reason has been written).
-    int Open(const TOptions& o, TActionTag action, QTextStream& err)
-    {
-        if (!m_dm.Create()) return 1;
-        QString message;
-        const QString password = ReadCommandPassword(QStringLiteral("Password: "));
-        if (LoginForCommand(o.Value("--operator"), password, action, &message) != TCommandLogin::Ok) {
-            err << "zuvuri-card: " << message << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
-
-private:
-    TTerminalPrompter m_prompter;
-    TdmMain m_dm;
-};
-}  // namespace
-
 int TIssuingTool::Issue(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (o.positional.size() != 1) return Usage(QStringLiteral("issue takes one card TYPE"));
     const TCardKind* kind = CardKindOfCommand(o.positional.first());
     if (!kind) return Usage(o.positional.first() + QStringLiteral(": not a card TYPE"));
@@ -289,8 +213,8 @@ int TIssuingTool::Issue(QStringList args)
     request.CardType = kind->CardType;
     if (!FillRequest(o, request, &error)) return Usage(error);
 
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, kind->Action, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), kind->Action)) return code;
     if (!LookUp(o, request)) return 1;
     TCardInfo info;
     const TIssueResult result = IssueCard(request, info);
@@ -304,14 +228,14 @@ int TIssuingTool::Issue(QStringList args)
 
 int TIssuingTool::Disable(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (!o.positional.isEmpty() || !o.Has("--operator")) return Usage(QStringLiteral("disable takes --operator CODE"));
     for (const QString& name : o.values.keys() + o.flags.values())
         if (name != "--operator" && name != "--yes") return Usage(name + QStringLiteral(" is not an option of disable"));
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, TActionTag::DisabledCard, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::DisabledCard)) return code;
     const TDisabledResult result = RunDisabledStep();
     if (result.Outcome != TDisabledOutcome::Disabled) return 1;
     m_out << ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",
@@ -322,9 +246,9 @@ int TIssuingTool::Disable(QStringList args)
 
 int TIssuingTool::Blacklist(QStringList args)
 {
-    TOptions o;
+    TToolOptions o;
     QString error;
-    if (!ParseOptions(args, &o, &error)) return Usage(error);
+    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
     for (const QString& name : o.values.keys() + o.flags.values())
         if (name != "--operator" && name != "--yes") return Usage(name + QStringLiteral(" is not an option of blacklist"));
@@ -335,13 +259,13 @@ int TIssuingTool::Blacklist(QStringList args)
     TBlacklistRow card;
     if (oneCard) {
         const TCardKind* kind = CardKindOfCommand(o.positional[1]);
-        if (!(kind ? (card.CardType = kind->CardType, true) : Number(o.positional[1], &card.CardType))
-            || !IsBlacklistCardType(card.CardType) || !Number(o.positional[2], &card.CardNo)
-            || !Number(o.positional[3], &card.SubNo))
+        if (!(kind ? (card.CardType = kind->CardType, true) : ToolNumber(o.positional[1], &card.CardType))
+            || !IsBlacklistCardType(card.CardType) || !ToolNumber(o.positional[2], &card.CardNo)
+            || !ToolNumber(o.positional[3], &card.SubNo))
             return Usage(QStringLiteral("TYPE is emergency, gaffer, security, employee or passage; NO and SUB are numbers"));
     }
-    TSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o, TActionTag::TerminatingCard, m_err)) return code;
+    TToolSession session(m_err, o.Has("--yes"));
+    if (const int code = session.Open(o.Value("--operator"), TActionTag::TerminatingCard)) return code;
     if (action == "list") {
         QList<TBlacklistCard> cards;
         const int count = BlacklistCount();

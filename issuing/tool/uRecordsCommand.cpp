@@ -1,14 +1,12 @@
 #include "issuing/tool/uRecordsCommand.h"
 
-#include "app/uCommandLogin.h"
 #include "card/layout/uCardImage.h"
 #include "card/layout/uReadKinds.h"
 #include "card/records/uQueryCardRecords.h"
 #include "card/store/uCardOperations.h"
 #include "card/store/uRecordOperations.h"
 #include "config/uLanguage.h"
-#include "db/udmMain.h"
-#include "issuing/tool/uTerminalPrompter.h"
+#include "issuing/tool/uToolSession.h"
 
 namespace {
 struct TRecordsArgs {
@@ -63,9 +61,8 @@ int TRecordsCommand::Run(const QStringList& args)
 {
     TRecordsArgs a;
     if (const QString why = Parse(args, a); !why.isEmpty()) return Usage(why);
-    TTerminalPrompter prompter(m_err, a.Yes);
-    TdmMain dm;
-    if (!dm.Create()) return 1;
+    TToolSession session(m_err, a.Yes);
+    if (!session.Connect()) return 1;
     // The card's header says which kind of record card it is, and so which action's
     // permission the command needs.
     if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) {
@@ -78,13 +75,8 @@ int TRecordsCommand::Run(const QStringList& args)
         return 1;
     }
     const bool query = type == 31;
-    QString message;
-    const QString password = ReadCommandPassword(QStringLiteral("Password: "));
-    if (LoginForCommand(a.Operator, password, query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol, &message) !=
-        TCommandLogin::Ok) {
-        m_err << "zuvuri-card: " << message << Qt::endl;
-        return 1;
-    }
+    if (const int code = session.LogIn(a.Operator, query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol))
+        return code;
     if (query) {
         if (ReadQueryCardRecords(a.Parts, !a.PartGiven) != TRecordsRead::Read) return 1;
         PrintEntries();

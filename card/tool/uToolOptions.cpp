@@ -1,0 +1,60 @@
+#include "card/tool/uToolOptions.h"
+
+#include "config/uIniFile.h"
+#include "config/uLanguage.h"
+
+QString Substituted(const QString& text, const QStringList& args)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (c == QLatin1Char('%') && n >= 1 && n <= args.size()) {
+            out += args.at(n - 1);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ParseToolOptions(const QStringList& args, const QStringList& valued, const QStringList& flags, TToolOptions* o,
+                      QString* error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (valued.contains(a)) {
+            if (i + 1 >= args.size()) {
+                *error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            o->values[a] << args[++i];
+        } else if (flags.contains(a)) {
+            o->flags.insert(a);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option ") + a;
+            return false;
+        } else {
+            o->positional << a;
+        }
+    }
+    return true;
+}
+
+QString ToolText(const char* key, const char* english, const QStringList& args)
+{
+    QString text = QString::fromLatin1(english);
+    const QString file = ActiveLanguageFile();
+    if (!file.isEmpty())
+        text = TIniFile(file).ReadString(QStringLiteral("zuvuriCard"), QString::fromLatin1(key), text);
+    return Substituted(text, args);
+}
+
+bool ToolNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok);
+    return ok;
+}
