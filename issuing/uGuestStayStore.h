@@ -16,11 +16,6 @@ constexpr int kReletCardType = 14;
 // Room status codes of zqRoom.room_status.
 enum : int { rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5 };
 
-struct TStayRoom;
-struct TRoomData;
-// The room as the current room holds it.
-TRoomData RoomDataOf(const TStayRoom& room);
-
 struct TStayRoom {
     QString RoomCode;
     QString RoomName;
@@ -38,6 +33,10 @@ struct TStayRoom {
     QString ApartmentPart() const { return RoomCode.mid(9, 3); }
     bool InnerApartmentRoom() const { return LockType == 1 && ApartmentPart() != QLatin1String("000"); }
 };
+
+struct TRoomData;
+// The room as the current room holds it.
+TRoomData RoomDataOf(const TStayRoom& room);
 
 TLookup ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
 // The first room whose name equals `name` without regard to case.
