@@ -116,19 +116,14 @@ QWidget* TfmStaff::BuildEmployeePage()
     bbtnModifyEmployee = MakeButton("bbtnModifyEmployee", "&Modify", page);
     bbtnDeleteEmployee = MakeButton("bbtnDeleteEmployee", "&Delete", page);
 
-    auto* editors = new QGridLayout;
-    editors->addWidget(MakeLabel("lblEmpName", "Name:", edtEmpName, page), 0, 0);
-    editors->addWidget(edtEmpName, 0, 1);
-    editors->addWidget(MakeLabel("lblEmpCode", "Employee No.:", edtEmpCode, page), 0, 2);
-    editors->addWidget(edtEmpCode, 0, 3);
-    editors->addWidget(MakeLabel("lblSex", "Sex:", cbSex, page), 1, 0);
-    editors->addWidget(cbSex, 1, 1);
-    editors->addWidget(MakeLabel("lblEmpCardNo", "ID Card No.:", edtEmpCardNo, page), 1, 2);
-    editors->addWidget(edtEmpCardNo, 1, 3);
-    editors->addWidget(MakeLabel("lblDept", "Department:", cbDept, page), 2, 0);
-    editors->addWidget(cbDept, 2, 1);
-    editors->addWidget(MakeLabel("lblPhone", "Telephone:", edtPhone, page), 2, 2);
-    editors->addWidget(edtPhone, 2, 3);
+    QGridLayout* editors = LabeledGrid({
+        {"lblEmpName", "Name:", edtEmpName},
+        {"lblEmpCode", "Employee No.:", edtEmpCode},
+        {"lblSex", "Sex:", cbSex},
+        {"lblEmpCardNo", "ID Card No.:", edtEmpCardNo},
+        {"lblDept", "Department:", cbDept},
+        {"lblPhone", "Telephone:", edtPhone},
+    }, page);
     editors->addWidget(MakeLabel("lblAddress", "Address:", edtAddress, page), 3, 0);
     editors->addWidget(edtAddress, 3, 1, 1, 3);
     editors->setColumnStretch(1, 1);
