@@ -15,8 +15,9 @@
 namespace {
 // Field positions of an open query by name, without regard to case.
 struct TFields {
-    const QSqlQuery& q;
-    int operator[](const char* name) const { return q.record().indexOf(QLatin1String(name)); }
+    explicit TFields(const QSqlQuery& q) : record(q.record()) {}
+    int operator[](const char* name) const { return record.indexOf(QLatin1String(name)); }
+    const QSqlRecord record;
 };
 
 QString Text(const QSqlQuery& q, int field)
@@ -105,6 +106,23 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
         QVector<TFillFloor>& list = (*floors)[blockKey];
         if (list.isEmpty() || list.last().No != floorKey)
             list.append({floorKey, {}});
+    }
+    return true;
+}
+
+bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select distinct block_no, floor_no from zqRoom order by block_no, floor_no")))
+        return false;
+    while (q.next()) {
+        const QVariant block = q.value(0), floor = q.value(1);
+        bool blockOk = false, floorOk = false;
+        const TFillFloorNumber number{block.toLongLong(&blockOk), floor.toLongLong(&floorOk)};
+        if (block.isNull() || floor.isNull() || !blockOk || !floorOk)
+            continue;
+        if (floors->isEmpty() || !(floors->last() == number))
+            floors->append(number);
     }
     return true;
 }

@@ -14,6 +14,7 @@ class QSqlQuery;
 struct TFillBlock {
     QString No;
     QString Name;
+    bool operator==(const TFillBlock& o) const { return No == o.No && Name == o.Name; }
 };
 // zqBlock in number order.
 bool ReadFillBlocks(QVector<TFillBlock>* blocks);
@@ -32,6 +33,16 @@ using TFillFloors = QHash<QString, QVector<TFillFloor>>;
 // The floors that rooms are on and, withRooms, the rooms of each floor in room-code
 // order. Rooms without a building or floor number have no place.
 bool ReadFillFloors(bool withRooms, TFillFloors* floors);
+// A floor that rooms are on, by its building and floor numbers.
+struct TFillFloorNumber {
+    qint64 Block = 0;
+    qint64 Floor = 0;
+    bool operator==(const TFillFloorNumber& o) const { return Block == o.Block && Floor == o.Floor; }
+};
+// The floors that rooms are on in number order, read as numbers: the building tree
+// refreshes often and compares them with what it shows. Rooms without a building or
+// floor number (or with one that is no number) have no place.
+bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors);
 // The number of rooms that have a place (a building and a floor number), counted up
 // to limit at most.
 bool CountFillRooms(int limit, int* count);

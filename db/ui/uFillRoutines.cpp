@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVector>
 
 #include <functional>
@@ -82,19 +81,105 @@ void SetNode(QTreeWidgetItem* item, const QString& caption, const QString& first
         item->setData(0, kSecondStringRole, second);
 }
 
+// The hotel node with a node per building and under each as many floor nodes as
+// floorCount says for its number.
+bool HasShapeOf(QTreeWidget* tree, const QVector<TFillBlock>& blocks,
+                const std::function<int(const QString&)>& floorCount)
+{
+    if (tree->topLevelItemCount() != 1 || tree->topLevelItem(0)->childCount() != blocks.size())
+        return false;
+    const QTreeWidgetItem* root = tree->topLevelItem(0);
+    for (int b = 0; b < blocks.size(); ++b)
+        if (root->child(b)->childCount() != floorCount(blocks[b].No))
+            return false;
+    return true;
+}
+
+// What the building tree is made of: the texts and rows read for it.
+struct TBuildingTreeRows {
+    QString SystemName;
+    bool FloorTextDefined = false;
+    QString FloorText;
+    QVector<TFillBlock> Blocks;
+    QVector<TFillFloorNumber> Floors;
+
+    bool operator==(const TBuildingTreeRows& o) const
+    {
+        return SystemName == o.SystemName && FloorTextDefined == o.FloorTextDefined && FloorText == o.FloorText &&
+               Blocks == o.Blocks && Floors == o.Floors;
+    }
+    // The floors of each building as the nodes carry them.
+    TFillFloors FloorsByBuilding() const
+    {
+        TFillFloors byBuilding;
+        for (const TFillFloorNumber& f : Floors)
+            byBuilding[QString::number(f.Block)].append({QString::number(f.Floor), {}});
+        return byBuilding;
+    }
+    // Whether the tree has the nodes these rows make.
+    bool ShapeOf(QTreeWidget* tree) const
+    {
+        QHash<qint64, int> counts;
+        for (const TFillFloorNumber& f : Floors)
+            ++counts[f.Block];
+        return HasShapeOf(tree, Blocks, [&counts](const QString& block) {
+            bool number = false;
+            const qint64 no = block.toLongLong(&number);
+            return number ? counts.value(no) : 0;
+        });
+    }
+};
+
+TBuildingTreeRows ReadBuildingTreeRows(bool* ok)
+{
+    TBuildingTreeRows rows;
+    rows.SystemName = Globals().SystemName;
+    rows.FloorTextDefined = LangTextDefined(QStringLiteral("DB_MSG_0034"));
+    if (rows.FloorTextDefined)
+        rows.FloorText = LangText(QStringLiteral("DB_MSG_0034"));
+    *ok = ReadFillBlocks(&rows.Blocks) && ReadFillFloorNumbers(&rows.Floors);
+    return rows;
+}
+
+// The rows a building tree was last made of, kept with the tree. The tree is
+// refreshed far more often than buildings and floors change: when it would be made
+// of the same rows again and still has their nodes, there is nothing to do.
+class TBuildingTreeMemo : public QObject {
+public:
+    static constexpr const char* kName = "zvBuildingTreeRows";
+    explicit TBuildingTreeMemo(QTreeWidget* tree) : QObject(tree) { setObjectName(QLatin1String(kName)); }
+    static TBuildingTreeMemo* Of(QTreeWidget* tree)
+    {
+        return dynamic_cast<TBuildingTreeMemo*>(
+            tree->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+    TBuildingTreeRows Rows;
+};
+
+// The hotel and its buildings opened (floors have no nodes under them).
+bool BuildingsExpanded(QTreeWidget* tree)
+{
+    for (int t = 0; t < tree->topLevelItemCount(); ++t) {
+        const QTreeWidgetItem* root = tree->topLevelItem(t);
+        if (root->childCount() > 0 && !root->isExpanded())
+            return false;
+        for (int b = 0; b < root->childCount(); ++b) {
+            const QTreeWidgetItem* block = root->child(b);
+            if (block->childCount() > 0 && !block->isExpanded())
+                return false;
+        }
+    }
+    return true;
+}
+
 // When the building tree already holds the hotel node with these buildings' and
 // floors' numbers of nodes, sets their captions and data slots again and says true;
 // else leaves the tree alone.
 bool RefreshBuildingsInPlace(QTreeWidget* tree, const QVector<TFillBlock>& blocks, const TFillFloors& floors)
 {
-    if (tree->topLevelItemCount() != 1)
+    if (!HasShapeOf(tree, blocks, [&floors](const QString& block) { return int(floors.value(block).size()); }))
         return false;
     QTreeWidgetItem* root = tree->topLevelItem(0);
-    if (root->childCount() != blocks.size())
-        return false;
-    for (int b = 0; b < blocks.size(); ++b)
-        if (root->child(b)->childCount() != floors.value(blocks[b].No).size())
-            return false;
     SetNode(root, Globals().SystemName, QString(), QString());
     for (int b = 0; b < blocks.size(); ++b) {
         QTreeWidgetItem* block = root->child(b);
@@ -103,14 +188,6 @@ bool RefreshBuildingsInPlace(QTreeWidget* tree, const QVector<TFillBlock>& block
         for (int f = 0; f < floorsOfBlock.size(); ++f)
             SetNode(block->child(f), FloorCaption(floorsOfBlock[f].No.toInt()), blocks[b].No, floorsOfBlock[f].No);
     }
-    return true;
-}
-
-bool AllExpanded(QTreeWidget* tree)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->childCount() > 0 && !(*it)->isExpanded())
-            return false;
     return true;
 }
 
@@ -159,21 +236,27 @@ bool FillRoomTree(QTreeWidget* tree)
 {
     if (!tree)
         return false;
-    QVector<TFillBlock> blocks;
-    TFillFloors floors;
-    const bool ok = ReadFillBlocks(&blocks) && ReadFillFloors(false, &floors);
-    // The tree is refreshed far more often than buildings and floors change: nodes
-    // that are there already only get their captions and data slots again.
-    if (!ok || !RefreshBuildingsInPlace(tree, blocks, floors)) {
-        tree->clear();
-        QTreeWidgetItem* root = AddTreeNode(tree, nullptr, Globals().SystemName, QString(), QString(),
-                                            kHotelImage, kHotelSelected);
-        AddBuildings(tree, root, blocks, floors, true);
+    bool ok = false;
+    TBuildingTreeRows rows = ReadBuildingTreeRows(&ok);
+    TBuildingTreeMemo* memo = TBuildingTreeMemo::Of(tree);
+    if (!ok || !memo || !(memo->Rows == rows) || !rows.ShapeOf(tree)) {
+        const TFillFloors floors = rows.FloorsByBuilding();
+        // Nodes that are there already only get their captions and data slots again.
+        if (!ok || !RefreshBuildingsInPlace(tree, rows.Blocks, floors)) {
+            tree->clear();
+            QTreeWidgetItem* root = AddTreeNode(tree, nullptr, Globals().SystemName, QString(), QString(),
+                                                kHotelImage, kHotelSelected);
+            AddBuildings(tree, root, rows.Blocks, floors, true);
+        }
+        // What a failed read made is not kept: the next fill makes the tree again.
+        delete memo;
+        if (ok)
+            (new TBuildingTreeMemo(tree))->Rows = std::move(rows);
     }
     // Every node is one line of the same font and image size; without this the opened
     // tree measures each of its thousands of lines on its own.
     tree->setUniformRowHeights(true);
-    if (!AllExpanded(tree))
+    if (!BuildingsExpanded(tree))
         tree->expandAll();  // lays the whole tree out again, also when nothing changes
     return ok;
 }

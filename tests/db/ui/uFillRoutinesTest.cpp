@@ -177,6 +177,40 @@ TEST_P(FillTest, RoomTreeHasRootBuildingsAndDistinctFloors)
     EXPECT_EQ(Children(tree.topLevelItem(0)->child(0)).back(), TNode({"Floor 4", "1", "4", 25, 40}));
 }
 
+TEST_P(FillTest, RoomTreeFilledAgainKeepsItsNodesUntilTheyOrTheirTextsChange)
+{
+    InsertHotel();
+    home->WriteFile("Language/English.ini", "[Info]\nLanguage=English\n[Message]\nDB_MSG_0034=Floor %s\n");
+    home->UseLanguage("English.ini");
+    QTreeWidget tree;
+    ASSERT_TRUE(FillRoomTree(&tree));
+    const QTreeWidgetItem* firstFloor = tree.topLevelItem(0)->child(0)->child(0);
+    ASSERT_TRUE(FillRoomTree(&tree));
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0), firstFloor);
+
+    // Another language's floor text.
+    home->WriteFile("Language/Deutsch.ini", "[Info]\nLanguage=Deutsch\n[Message]\nDB_MSG_0034=Etage %s\n");
+    home->UseLanguage("Deutsch.ini");
+    ASSERT_TRUE(FillRoomTree(&tree));
+    EXPECT_EQ(Captions(tree.topLevelItem(0)->child(0)), QStringList({"Etage 1", "Etage 3"}));
+
+    // A building closed is opened again; a node taken away, or the whole tree
+    // emptied, is made again.
+    tree.topLevelItem(0)->child(1)->setExpanded(false);
+    ASSERT_TRUE(FillRoomTree(&tree));
+    EXPECT_TRUE(tree.topLevelItem(0)->child(1)->isExpanded());
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0), firstFloor);
+    delete tree.topLevelItem(0)->child(0)->child(1);
+    ASSERT_TRUE(FillRoomTree(&tree));
+    EXPECT_EQ(Children(tree.topLevelItem(0)->child(0)),
+              std::vector<TNode>({{"Etage 1", "1", "1", 25, 40}, {"Etage 3", "1", "3", 25, 40}}));
+    tree.clear();
+    ASSERT_TRUE(FillRoomTree(&tree));
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(Captions(tree.topLevelItem(0)), QStringList({"North \"A\" Wing", QString::fromUtf8("Süd-Flügel 北"), "Annexe"}));
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+}
+
 TEST_P(FillTest, RoomTreeFloorsShowTheBareNumberWithoutALanguageText)
 {
     InsertHotel();
