@@ -94,19 +94,10 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
 {
     if (withRooms)
         return ReadFillRooms(floors);
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select distinct block_no, floor_no from zqRoom order by block_no, floor_no")))
+    QVector<TFillFloorNumber> numbers;
+    if (!ReadFillFloorNumbers(&numbers))
         return false;
-    const TFields f{q};
-    const int block = f["block_no"], floor = f["floor_no"];
-    while (q.next()) {
-        QString blockKey, floorKey;
-        if (!Key(q, block, &blockKey) || !Key(q, floor, &floorKey))
-            continue;
-        QVector<TFillFloor>& list = (*floors)[blockKey];
-        if (list.isEmpty() || list.last().No != floorKey)
-            list.append({floorKey, {}});
-    }
+    AddFillFloors(numbers, floors);
     return true;
 }
 
@@ -125,6 +116,12 @@ bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors)
             floors->append(number);
     }
     return true;
+}
+
+void AddFillFloors(const QVector<TFillFloorNumber>& numbers, TFillFloors* floors)
+{
+    for (const TFillFloorNumber& f : numbers)
+        (*floors)[QString::number(f.Block)].append({QString::number(f.Floor), {}});
 }
 
 bool CountFillRooms(int limit, int* count)

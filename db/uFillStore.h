@@ -43,6 +43,8 @@ struct TFillFloorNumber {
 // refreshes often and compares them with what it shows. Rooms without a building or
 // floor number (or with one that is no number) have no place.
 bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors);
+// Adds those floors to the floors of each building, as the nodes carry them.
+void AddFillFloors(const QVector<TFillFloorNumber>& numbers, TFillFloors* floors);
 // The number of rooms that have a place (a building and a floor number), counted up
 // to limit at most.
 bool CountFillRooms(int limit, int* count);

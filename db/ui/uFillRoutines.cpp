@@ -108,14 +108,6 @@ struct TBuildingTreeRows {
         return SystemName == o.SystemName && FloorTextDefined == o.FloorTextDefined && FloorText == o.FloorText &&
                Blocks == o.Blocks && Floors == o.Floors;
     }
-    // The floors of each building as the nodes carry them.
-    TFillFloors FloorsByBuilding() const
-    {
-        TFillFloors byBuilding;
-        for (const TFillFloorNumber& f : Floors)
-            byBuilding[QString::number(f.Block)].append({QString::number(f.Floor), {}});
-        return byBuilding;
-    }
     // Whether the tree has the nodes these rows make.
     bool ShapeOf(QTreeWidget* tree) const
     {
@@ -240,7 +232,8 @@ bool FillRoomTree(QTreeWidget* tree)
     TBuildingTreeRows rows = ReadBuildingTreeRows(&ok);
     TBuildingTreeMemo* memo = TBuildingTreeMemo::Of(tree);
     if (!ok || !memo || !(memo->Rows == rows) || !rows.ShapeOf(tree)) {
-        const TFillFloors floors = rows.FloorsByBuilding();
+        TFillFloors floors;
+        AddFillFloors(rows.Floors, &floors);
         // Nodes that are there already only get their captions and data slots again.
         if (!ok || !RefreshBuildingsInPlace(tree, rows.Blocks, floors)) {
             tree->clear();
