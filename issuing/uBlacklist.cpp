@@ -11,8 +11,13 @@
 
 namespace {
 constexpr int kListedCards = 1000;
-const char* const kTypesOfList = "(a.card_type = 25 or a.card_type = 28 or a.card_type = 32 or a.card_type = 34"
-                                 " or a.card_type = 36)";
+// The condition on the types a blacklist may hold (numbers of the type table, no input).
+QString TypesOfList()
+{
+    QStringList numbers;
+    for (const int type : BlacklistCardTypes()) numbers << QString::number(type);
+    return QStringLiteral("a.card_type in (%1)").arg(numbers.join(QStringLiteral(", ")));
+}
 
 // The type names are put in here, not into the statement.
 TBlacklistRead ReadCards(const QString& sql, const QVariantList& params, QList<TBlacklistCard>* cards)
@@ -63,14 +68,6 @@ TBlacklistAdd InsertRow(const TBlacklistRow& card)
 }
 }  // namespace
 
-const QList<int>& BlacklistCardTypes()
-{
-    static const QList<int> types = {25, 34, 28, 32, 36};
-    return types;
-}
-
-bool IsBlacklistCardType(int cardType) { return BlacklistCardTypes().contains(cardType); }
-
 TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistCard>* cards)
 {
     cards->clear();
@@ -97,7 +94,7 @@ TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistC
     }
     return ReadCards(QStringLiteral("select a.card_type, a.card_no, a.subcard_no, a.emp_name, a.expire_time"
                                     " from zqCard a where %1%2 order by a.card_index desc limit %3")
-                         .arg(QLatin1String(kTypesOfList), where)
+                         .arg(TypesOfList(), where)
                          .arg(kListedCards),
                      params, cards);
 }
@@ -108,7 +105,7 @@ TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards)
                                     " from zqCard a, zqBlackList b where %1 and a.card_type = b.card_type"
                                     " and a.card_no = b.card_no and a.subcard_no = b.subcard_no"
                                     " order by a.card_type, a.card_no, a.subcard_no limit %2")
-                         .arg(QLatin1String(kTypesOfList))
+                         .arg(TypesOfList())
                          .arg(kListedCards),
                      {}, cards);
 }

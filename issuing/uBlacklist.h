@@ -1,19 +1,15 @@
 #pragma once
-// The blacklist: up to 76 staff cards (types 25, 28, 32, 34, 36) that the next
-// terminating card carries to the locks. The store reads and changes zqBlackList
+// The blacklist: up to 76 staff cards (the types that BlacklistCardTypes() names,
+// card/types/uCardTypes.h) that the next terminating card carries to the locks. The store reads and changes zqBlackList
 // with bound values; the rules on top ask and inform through the prompter, so the
 // blacklist dialog and the command line behave alike.
 #include "card/layout/uCardRows.h"
+#include "card/types/uCardTypes.h"
 
 #include <QList>
 #include <QString>
 
 constexpr int kMaxBlacklistRows = 76;
-
-// The types a blacklist may hold, in the order of the dialog's type list:
-// 25, 34, 28, 32, 36.
-const QList<int>& BlacklistCardTypes();
-bool IsBlacklistCardType(int cardType);
 
 // An issued card as the two grids show it.
 struct TBlacklistCard {

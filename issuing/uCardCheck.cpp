@@ -3,6 +3,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
+#include "card/types/uCardTypes.h"
 #include "card/uCipher.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
@@ -35,7 +36,9 @@ private:
     }
     QString RoomNameOfLock(int lockNo, const QString& apartment = QString());
 
-    void TypeRows();
+    bool Shows(const TExplainRow& row) const;
+    void HeaderRow(const TCardTypeInfo& type, const TExplainRow& row);
+    void TypeRows(const TCardTypeInfo& type);
     void SettingCard();
     void RoomSectionBlocks();
     void TimeSectionBlocks();
@@ -46,7 +49,9 @@ private:
     void OperatorRows(const QString& operCode, const QString& operTime);
     void HolderRows();
     void BlacklistRows();
-    void DumpRows();
+    void DumpRows(const TCardTypeInfo* type);
+
+    int Field(THeaderField field) const { return ReadHeaderField(m_image, field); }
 
     const uint8_t* m_image;
     TCardCheck* m_check;
@@ -55,7 +60,6 @@ private:
     int m_type = 0;
     int m_cardNo = 0;
     int m_subNo = 0;
-    QString m_time;
     bool m_ok = true;
 };
 
@@ -63,16 +67,6 @@ QString Number(int value) { return QString::number(value); }
 QString Hex2(uint8_t b) { return HexPair(b); }
 
 QString TypeName(int type) { return LangText(CardTypeKey(type)); }
-
-// The names of the card types whose bits are set in a clear card's mask.
-QString ClearMaskText(int mask)
-{
-    const int bits[][2] = {{1, 25}, {2, 27}, {4, 28}, {64, 34}, {128, 32}};
-    QStringList names;
-    for (const auto& bit : bits)
-        if (mask & bit[0]) names << TypeName(bit[1]);
-    return names.join(QLatin1Char(' '));
-}
 
 QString SecurityOptionsText(int options)
 {
@@ -83,15 +77,7 @@ QString SecurityOptionsText(int options)
     return text;
 }
 
-QString BlacklistTypeName(int type)
-{
-    switch (type) {
-    case 25: case 28: case 32: case 34: case 36: return TypeName(type);
-    default: return LangText(QStringLiteral("CARD_TYPE_42"));
-    }
-}
-
-bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
+QString BlacklistTypeName(int type) { return IsBlacklistCardType(type) ? TypeName(type) : LangText(QStringLiteral("CARD_TYPE_42")); }
 }  // namespace
 
 QString TExplainer::RoomNameOfLock(int lockNo, const QString& apartment)
@@ -115,73 +101,82 @@ bool TExplainer::Run()
         Add("CARD_MSG_0002", Text("CARD_TYPE_41"));
         return true;
     }
-    m_type = header[2];
-    if (!Between(m_type, 21, 36) && m_type != 50) {
+    m_type = ReadFieldAt(header, CommonField(THeaderField::Type));
+    const TCardTypeInfo* type = CardTypeInfo(m_type);
+    if (!type) {
         Add("CARD_MSG_0002", Text("CARD_TYPE_40"));
     } else {
-        m_check->CancelCardEnabled = m_type != 23 && m_type != 32;
-        m_cardNo = ReadBE16(header + 3);
-        m_subNo = header[5];
+        m_check->CancelCardEnabled = type->Disableable;
+        m_cardNo = Field(THeaderField::CardNo);
+        m_subNo = Field(THeaderField::SubNo);
         Add("CARD_MSG_0002", TypeName(m_type));
         Add("CARD_MSG_0003", Number(m_cardNo));
         Add("CARD_MSG_0004", Number(m_subNo));
-        if (m_type == 25 || m_type == 27 || m_type == 28 || m_type == 32 || m_type == 34)
-            Add("CARD_MSG_1080", Number(Block(1)[0]));
-        m_time = CardTimeText(header + 6);
-        TypeRows();
+        TypeRows(*type);
     }
-    if (m_type != 27 && m_type != 29) HolderRows();
-    if (m_type == 35) BlacklistRows();
-    if (Dump()) DumpRows();
+    // The guest and floor card look-ups name the holder themselves.
+    if (!type || (type->Lookup != TCheckLookup::GuestStay && type->Lookup != TCheckLookup::FloorHolder)) HolderRows();
+    if (type && type->Records == TRecordArea::Blacklist) BlacklistRows();
+    if (Dump()) DumpRows(type);
     return m_ok;
 }
 
-void TExplainer::TypeRows()
+bool TExplainer::Shows(const TExplainRow& row) const
 {
-    const uint8_t* h = Block(0);
-    switch (m_type) {
-    case 21: SettingCard(); break;
-    case 22:
-        Add("CARD_MSG_0005", m_time);
-        // The system password opens every lock of the hotel: never shown.
-        if (Dump()) Add("CARD_MSG_0007", QStringLiteral("********"));
+    return (row.Shown & InCheck) || (Technical() && (row.Shown & InCheckTechnical)) || (Dump() && (row.Shown & InCheckDump));
+}
+
+void TExplainer::HeaderRow(const TCardTypeInfo& type, const TExplainRow& row)
+{
+    const TFieldSpec* spec = type.Field(row.Field);
+    if (!spec) return;
+    const int v = ReadFieldAt(m_image, *spec);
+    auto after = [&](int k) { return ReadFieldAt(m_image, *type.FieldAfter(row.Field, k)); };
+    switch (row.Format) {
+    case TRowFormat::Number: Add(row.Label, Number(v)); break;
+    case TRowFormat::YesNo: Add(row.Label, Text(v == 1 ? "CARD_MSG_0013" : "CARD_MSG_0014")); break;
+    case TRowFormat::Range: Add(row.Label, QStringLiteral("%1--%2").arg(v).arg(after(1))); break;
+    // The system password opens every lock of the hotel: never shown.
+    case TRowFormat::Masked: Add(row.Label, QString(2 * spec->Width, QLatin1Char('*'))); break;
+    case TRowFormat::ClearMask: Add(row.Label, ClearMaskText(v)); break;
+    case TRowFormat::TerminatedNote:
+        if (v == 1 || v == 2) AddText(QString(), Text(v == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
         break;
-    case 23: LockNoCard(); break;
-    case 25:
-        Add("CARD_MSG_0005", m_time);
-        Add("CARD_MSG_0012", Text(h[11] == 1 ? "CARD_MSG_0013" : "CARD_MSG_0014"));
+    case TRowFormat::SecurityOptions: Add(row.Label, SecurityOptionsText(v)); break;
+    case TRowFormat::BlockBounds:
+        Add(row.Label, QStringLiteral("%1 = %2 %3 = %4 %5 = %6")
+                           .arg(Text("CARD_MSG_1070")).arg(v)
+                           .arg(Text("CARD_MSG_1071")).arg(after(1))
+                           .arg(Text("CARD_MSG_1072")).arg(after(2)));
         break;
-    case 27: GuestCard(); break;
-    case 28: GafferCard(); break;
-    case 29: FloorCard(); break;
-    case 30:
-        Add("CARD_MSG_0005", m_time);
-        Add("CARD_MSG_0019", ClearMaskText(h[11]));
-        Add("CARD_MSG_0020", ClearMaskText(h[12]));
-        if (h[13] == 1 || h[13] == 2) AddText(QString(), Text(h[13] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
+    case TRowFormat::LiftControl:
+        Add(row.Label, Text(v & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + QLatin1Char(' ') +
+                           Text(v & 1 ? "CARD_MSG_2014" : "CARD_MSG_2013") + QLatin1Char(' '));
         break;
-    case 32:
-        Add("CARD_MSG_1060", SecurityOptionsText(h[11]));
-        Add("CARD_MSG_1073", QStringLiteral("%1 = %2 %3 = %4 %5 = %6")
-                                 .arg(Text("CARD_MSG_1070")).arg(h[12])
-                                 .arg(Text("CARD_MSG_1071")).arg(h[13])
-                                 .arg(Text("CARD_MSG_1072")).arg(h[14]));
-        break;
-    case 50:
-        Add("CARD_MSG_2010", Text(h[12] & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + QLatin1Char(' ') +
-                                 Text(h[12] & 1 ? "CARD_MSG_2014" : "CARD_MSG_2013") + QLatin1Char(' '));
-        Add("CARD_MSG_0005", m_time);
-        break;
-    default:  // 24, 26, 31, 33, 34, 35, 36
-        Add("CARD_MSG_0005", m_time);
-        break;
+    case TRowFormat::Time: Add(row.Label, CardTimeText(m_image + spec->Offset, spec->Width)); break;
+    case TRowFormat::QueryPart:
+    case TRowFormat::LockParameters: break;  // the dump explanation's rows
+    }
+}
+
+// The type's header rows, then what its look-up finds in the database.
+void TExplainer::TypeRows(const TCardTypeInfo& type)
+{
+    for (const TExplainRow& row : type.Rows)
+        if (Shows(row)) HeaderRow(type, row);
+    switch (type.Lookup) {
+    case TCheckLookup::SettingLift: SettingCard(); break;
+    case TCheckLookup::LockRoom: LockNoCard(); break;
+    case TCheckLookup::GuestStay: GuestCard(); break;
+    case TCheckLookup::Sections: GafferCard(); break;
+    case TCheckLookup::FloorHolder: FloorCard(); break;
+    case TCheckLookup::None: break;
     }
 }
 
 void TExplainer::SettingCard()
 {
     const uint8_t* lift = LiftArea();
-    if (Technical()) Add("CARD_MSG_0006", Number(Block(0)[11]));
     Add("CARD_MSG_2000", Number(lift[12]));
     const int liftNo = ReadBE16(lift + 6);
     Add("CARD_MSG_2006", Number(liftNo));
@@ -228,9 +223,9 @@ void TExplainer::TimeSectionBlocks()
 
 void TExplainer::LockNoCard()
 {
-    const uint8_t* h = Block(0);
-    const int lockNo = ReadBE16(h + 6);
-    const QString apartment = QStringLiteral("%1").arg(h[8], 3, 10, QLatin1Char('0'));
+    using F = THeaderField;
+    const int lockNo = Field(F::LockNo);
+    const QString apartment = QStringLiteral("%1").arg(Field(F::ApartNo), 3, 10, QLatin1Char('0'));
     QSqlQuery q = ForwardQuery();
     const bool found = Open(q, QStringLiteral("select b.room_name, b.lock_range from zqCard a left join zqRoom b"
                                               " on (a.room_code = b.room_code) where a.card_type = ? and a.card_no = ?"
@@ -241,21 +236,16 @@ void TExplainer::LockNoCard()
     Add("CARD_MSG_0009", apartment);
     if (found) Add("DB_MSG_0036", q.value(1).toString());
     if (Technical()) {
-        Add("CARD_MSG_0010", Number(h[9]));
-        Add("CARD_MSG_0011", QStringLiteral("%1--%2").arg(ReadBE16(h + 10)).arg(ReadBE16(h + 12)));
+        Add("CARD_MSG_0010", Number(Field(F::FloorNo)));
+        Add("CARD_MSG_0011", QStringLiteral("%1--%2").arg(Field(F::DoorFirst)).arg(Field(F::DoorLast)));
     }
-    Add("CARD_MSG_0012", Text(h[14] == 1 ? "CARD_MSG_0013" : "CARD_MSG_0014"));
+    Add("CARD_MSG_0012", Text(Field(F::Passage) == 1 ? "CARD_MSG_0013" : "CARD_MSG_0014"));
 }
 
 void TExplainer::GuestCard()
 {
-    const uint8_t* h = Block(0);
-    const uint8_t* g = Block(2);
-    Add("CARD_MSG_0005", m_time);
-    Add("CARD_MSG_0023", Number(g[0]));
-    Add("CARD_MSG_0024", CardTimeText(g + 1, 6));
-    const int lockNo = ReadBE16(h + 11);
-    if (Technical()) Add("CARD_MSG_0015", QStringLiteral("%1--%2").arg(h[13]).arg(h[14]));
+    const int lockNo = Field(THeaderField::LockNo);
+    const int apartFirst = Field(THeaderField::ApartFirst), apartLast = Field(THeaderField::ApartLast);
     const QString rowsOfCard = QStringLiteral(" from zqCard a left join zqRoom b on (a.room_code = b.room_code)"
                                               " where (a.card_type = 14 or a.card_type = 27) and a.card_no = ?"
                                               " and a.subcard_no = ? and b.lock_no = ?");
@@ -274,10 +264,10 @@ void TExplainer::GuestCard()
     const QString operTime = q.value(3).toString();
     Add("DB_MSG_0035", roomName);
     Add("CARD_MSG_0008", Number(lockNo));
-    if (h[13] != 0 || h[14] != 0) {
+    if (apartFirst != 0 || apartLast != 0) {
         const auto apartment = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
-        Add("CARD_MSG_0015", RoomNameOfLock(lockNo, apartment(h[13])) + QStringLiteral(" -- ") +
-                                 RoomNameOfLock(lockNo, apartment(h[14])));
+        Add("CARD_MSG_0015", RoomNameOfLock(lockNo, apartment(apartFirst)) + QStringLiteral(" -- ") +
+                                 RoomNameOfLock(lockNo, apartment(apartLast)));
     }
     Add("CARD_MSG_0037", empName);
     OperatorRows(operCode, operTime);
@@ -300,11 +290,10 @@ void TExplainer::OperatorRows(const QString& operCode, const QString& operTime)
 
 void TExplainer::GafferCard()
 {
-    const uint8_t* h = Block(0);
-    Add("CARD_MSG_0005", m_time);
-    Add("CARD_MSG_0016", Text("DB_MSG_0052") + Number(h[11]));
+    const int roomSection = Field(THeaderField::RoomSection), timeSection = Field(THeaderField::TimeSection);
+    Add("CARD_MSG_0016", Text("DB_MSG_0052") + Number(roomSection));
     QSqlQuery rooms = ForwardQuery();
-    if (Open(rooms, QStringLiteral("select section_code from zqRoomSection where section_no = ?"), {int(h[11])}))
+    if (Open(rooms, QStringLiteral("select section_code from zqRoomSection where section_no = ?"), {roomSection}))
         while (rooms.next()) {
             const QString code = rooms.value(0).toString().trimmed();
             for (int i = 0; i + 10 <= code.size(); i += 10) {
@@ -315,9 +304,9 @@ void TExplainer::GafferCard()
                                                        .arg(RoomNameOfLock(last)).arg(last));
             }
         }
-    Add("CARD_MSG_0017", Text("DB_MSG_0051") + Number(h[12]));
+    Add("CARD_MSG_0017", Text("DB_MSG_0051") + Number(timeSection));
     QSqlQuery times = ForwardQuery();
-    if (Open(times, QStringLiteral("select section_code from zqTimeSection where section_no = ?"), {int(h[12])}))
+    if (Open(times, QStringLiteral("select section_code from zqTimeSection where section_no = ?"), {timeSection}))
         while (times.next()) {
             const QString code = times.value(0).toString().trimmed();
             for (int i = 0; i + 8 <= code.size(); i += 8)
@@ -329,13 +318,12 @@ void TExplainer::GafferCard()
 
 void TExplainer::FloorCard()
 {
-    Add("CARD_MSG_0005", m_time);
     QSqlQuery q = ForwardQuery();
     if (!Open(q, QStringLiteral("select c.block_name, b.floor_no, a.emp_name, a.oper_code, a.oper_time from zqCard a"
                                 " left join zqRoom b on (a.room_code = b.room_code)"
                                 " left join zqBlock c on (b.block_no = c.block_no)"
                                 " where a.card_type = ? and a.card_no = ? and a.subcard_no = ? and a.floor_no = ?"),
-              {m_type, m_cardNo, m_subNo, int(Block(0)[11])}) ||
+              {m_type, m_cardNo, m_subNo, Field(THeaderField::FloorNo)}) ||
         !q.next())
         return;
     Add("DB_MSG_0037", q.value(0).toString());
@@ -381,18 +369,25 @@ void TExplainer::BlacklistRows()
     }
 }
 
-void TExplainer::DumpRows()
+void TExplainer::DumpRows(const TCardTypeInfo* type)
 {
     Add("CARD_MSG_0001", Hex2(m_image[0]) + Hex2(m_image[1]));
-    const bool secret = m_type == 22;
+    // The secret fields of the header, in block 0 and in its copy that starts the lift area.
+    QList<const TFieldSpec*> secrets;
+    if (type)
+        for (const TFieldSpec& spec : type->Fields)
+            if (spec.Secret) secrets << &spec;
+    auto secret = [&secrets](int i) {
+        for (const TFieldSpec* spec : secrets)
+            if (i >= spec->Offset && i < spec->Offset + spec->Width) return true;
+        return false;
+    };
     for (const int n : {0, 1, m_lift, m_lift + 1, m_lift + 2}) {
         if (n < 0 || n >= kReadImageBlocks) continue;
         QStringList addresses, bytes;
         for (int i = 0; i < kBlockSize; ++i) {
             addresses << QStringLiteral("%1").arg(n * kBlockSize + i, 2, 16, QLatin1Char('0')).toUpper();
-            // The header (and its copy in the lift area) of a secret card carries the
-            // system password in bytes 11 to 14.
-            const bool password = secret && (n == 0 || n == m_lift) && i >= 11 && i <= 14;
+            const bool password = (n == 0 || n == m_lift) && secret(i);
             bytes << (password ? QStringLiteral("**") : Hex2(Block(n)[i]));
         }
         Add("CARD_MSG_1001", addresses.join(QLatin1Char(' ')));

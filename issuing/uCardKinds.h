@@ -1,39 +1,16 @@
 #pragma once
-// The kinds of card the card frame issues: one row per card type with its page and
-// tab of the frame, whether it has a holder, how its expiry and its number are
-// found, the action whose permission it needs and its name on the command line.
-// The frame, the issuing steps and the command line all read this one table.
-#include "config/uActionTag.h"
+// The kinds of card the card frame issues: the card types (card/types/uCardTypes.h)
+// with a name on the command line, with their page and tab of the frame, holder,
+// expiry, numbering and the action whose permission they need. The frame, the
+// issuing steps and the command line all read them.
+#include "card/types/uCardTypes.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-enum class TCardExpiry {
-    IssueTime,   // the time of issue (setting, secret, lock number, query cards)
-    Delay,       // now plus the delay in minutes (time card)
-    Default,     // today + ONE_YEAR days at 00:00 (emergency card: its pickers are hidden)
-    Chosen,      // the tab's date and time
-    ChosenDate,  // the tab's date at 00:00 (passage, terminating, control cards)
-};
-
-enum class TCardNumberingKind {
-    NewNumber,   // always the highest number + 1, sub-number 0
-    Choice,      // Substitute or New as the tab's radio group says (default Substitute)
-    PerFloor,    // as Choice, among the floor cards of the same floor
-};
-
-struct TCardKind {
-    int CardType = 0;
-    int Page = 0;              // page of the card frame (the Tag of pgcCard)
-    int MultiOption = -1;      // page 4: the rgCardOption index (0 emergency, 1 locking, 2 clear)
-    const char* Tab = "";      // objectName of the tab
-    const char* Command = "";  // TYPE of "zuvuri-card issue"
-    bool Holder = false;
-    TCardExpiry Expiry = TCardExpiry::IssueTime;
-    TCardNumberingKind Numbering = TCardNumberingKind::NewNumber;
-    TActionTag Action = TActionTag::None;  // the permission the card needs
-};
+// The issuing traits of a card type are those of its descriptor.
+using TCardKind = TCardTypeInfo;
 
 // Every type the frame issues but the guest card (27): 21..26, 28..32, 34, 35, 36, 50.
 const QList<TCardKind>& CardKinds();

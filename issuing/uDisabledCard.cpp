@@ -5,6 +5,7 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/types/uCardTypes.h"
 #include "card/uCardDevice.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
@@ -43,7 +44,11 @@ TRowFind FindRow(const TMatchedRows& rows)
     return q.next() ? TRowFind::Found : TRowFind::Missing;
 }
 
-bool ShowsNoRecordMessage(int type) { return (type >= 21 && type <= 26) || type == 28 || type == 30 || type == 31; }
+bool ShowsNoRecordMessage(int type)
+{
+    const TCardTypeInfo* info = CardTypeInfo(type);
+    return info && info->MissingRowNoted;
+}
 
 TDisabledResult Outcome(TDisabledResult r, TDisabledOutcome outcome, const char* key = nullptr)
 {
@@ -59,7 +64,7 @@ TRowFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
     const TLookup found = FindRoomByLockNo(lockNo, &room);
     if (found == TLookup::Failed) return TRowFind::Failed;
     const QString roomCode = found == TLookup::Found ? room.RoomCode : QString();
-    for (const int type : {27, kReletType}) {
+    for (const int type : {TypeNo(TCardType::Guest), kReletType}) {
         *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
                  {type, h.CardNo, h.SubNo, SqlText(roomCode)}};
         const TRowFind find = FindRow(*rows);
@@ -95,11 +100,9 @@ TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_
 
 QString DisabledListTypeName(int cardType)
 {
-    if (cardType == kReletType) return CardTypeName(27);
-    if (cardType == 33) return CardTypeName(29);
-    if ((cardType >= 21 && cardType <= 32) || cardType == 34 || cardType == 35 || cardType == 36 || cardType == 50)
-        return CardTypeName(cardType);
-    return QString();
+    if (cardType == kReletType) return CardTypeName(TypeNo(TCardType::Guest));
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    return type ? CardTypeName(type->ListedType()) : QString();
 }
 
 bool ReadDisabledCards(QList<TDisabledCardRow>* rows)
@@ -137,17 +140,19 @@ TDisabledResult RunDisabledStep()
     if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return Outcome(r, TDisabledOutcome::ReadFailed);
     const uint8_t* block = ReadBlock(0);
     const TCardHeader h = DecodeCardHeader(block);
-    r.CardType = block[2];
+    r.CardType = h.CardType;
+    const TCardTypeInfo* type = CardTypeInfo(r.CardType);
+    const TCheckLookup rowsBy = type ? type->Lookup : TCheckLookup::None;
     r.CardNo = h.CardNo;
     r.SubNo = h.SubNo;
     TMatchedRows rows;
     TRowFind find = TRowFind::Missing;
     uint8_t fill = kClearedFill;
-    if (r.CardType == 27) {
-        find = FindGuestRows(h, ReadBE16(block + 11), &rows);
-    } else if (r.CardType == 29) {
+    if (rowsBy == TCheckLookup::GuestStay) {
+        find = FindGuestRows(h, ReadField(block, *type, THeaderField::LockNo), &rows);
+    } else if (rowsBy == TCheckLookup::FloorHolder) {
         rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and floor_no = ?"),
-                {29, h.CardNo, h.SubNo, int(block[11])}};
+                {r.CardType, h.CardNo, h.SubNo, ReadField(block, *type, THeaderField::FloorNo)}};
         find = FindRow(rows);
     } else {
         rows = RowsOf(r.CardType, h.CardNo, h.SubNo);

@@ -21,8 +21,9 @@ struct TDisabledCardRow {
     QString DisabledTime;
 };
 
-// The type's name in the list: the name of 21..32, 34, 35, 36 and 50; the guest
-// card's for type 14, the floor card's for 33; empty for other types.
+// The type's name in the list: the name its descriptor lists it under (its own, the
+// floor card's for the mechanical key), the guest card's for type 14 (relet); empty
+// for other types.
 QString DisabledListTypeName(int cardType);
 // Every zqCard row with card_status 1, by disabled_time descending. False after the
 // error box when the query failed.

@@ -1,5 +1,6 @@
 #include "reports/uDataQuery.h"
 
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "db/uFillStore.h"
 #include "db/uStoreQueries.h"
@@ -45,14 +46,13 @@ TColumnSql CaseOf(const QString& subject, const QVector<QPair<int, QString>>& wh
     return c;
 }
 
-// Card types 21..36 and 50 by their texts, 14 (relet) as a guest card, any other
-// type as "CARD_TYPE_43".
+// Every card type by its text, 14 (relet) as a guest card, any other type as
+// "CARD_TYPE_43".
 TColumnSql CardType(const char* subject, bool reletAsGuest)
 {
     QVector<QPair<int, QString>> whens;
-    for (int n = 21; n <= 36; ++n)
-        whens.append({n, SqlText(LangText(QStringLiteral("CARD_TYPE_%1").arg(n)))});
-    whens.append({50, T("CARD_TYPE_50")});
+    for (const TCardTypeInfo& type : CardTypeInfos())
+        whens.append({type.CardType(), SqlText(LangText(QStringLiteral("CARD_TYPE_%1").arg(type.CardType())))});
     if (reletAsGuest)
         whens.append({14, T("CARD_TYPE_27")});
     const QString other = T("CARD_TYPE_43");

@@ -3,11 +3,12 @@
 #include "card/layout/uCardImage.h"
 #include "card/layout/uCardScramble.h"
 #include "card/layout/uReadKinds.h"
+#include "card/types/uCardTypes.h"
 #include "card/uCipher.h"
 
 #include <cstring>
 
-bool IsKnownCardType(int type) { return (type >= 21 && type <= 36) || type == 50; }
+bool IsKnownCardType(int type) { return CardTypeInfo(type) != nullptr; }
 
 QString CardTypeKey(int type) { return QStringLiteral("CARD_TYPE_%1").arg(type); }
 
@@ -65,12 +66,11 @@ QString HexBytesText(const uint8_t* p, int count)
 
 int LockNoOfHeader(const uint8_t* header16)
 {
-    switch (header16[2]) {
-    case 23: return ReadBE16(header16 + 6);
-    case 27: return ReadBE16(header16 + 11);
-    case 29: return header16[11] * 256;
-    default: return 0;
-    }
+    const TCardTypeInfo* type = CardTypeOfHeader(header16);
+    if (!type) return 0;
+    // A floor card stands for the locks of its floor: the high byte of their numbers.
+    if (!type->Has(THeaderField::LockNo)) return ReadField(header16, *type, THeaderField::FloorNo) * 256;
+    return ReadField(header16, *type, THeaderField::LockNo);
 }
 
 QStringList LiftMasksOf(const uint8_t* image, int liftSector, int lifts)
@@ -169,13 +169,19 @@ int BlacklistRowCount(const uint8_t* image, int liftSector)
 
 TRecordRange RecordRangeOf(int headerType, int kind, int startSector, int endSector)
 {
-    if (headerType == 21 || headerType == 35) return {64, 117};
-    if (headerType == 31) {
+    const TCardTypeInfo* type = CardTypeInfo(headerType);
+    switch (type ? type->Records : TRecordArea::None) {
+    case TRecordArea::Sections:
+    case TRecordArea::Blacklist: return {64, 117};
+    case TRecordArea::OpeningRecords:
         if (kind == kQueryPartA) return {64, 255};
         if (kind == kQueryPartB) return {256, 446};
         if (kind == kQueryPartC) return {447, 637};
+        break;
+    case TRecordArea::PatrolRecords:
+        return {std::max(0, startSector), std::min(BlockCountOfSize(kCard4KBytes) - 1, endSector)};
+    case TRecordArea::None: break;
     }
-    if (headerType == 32) return {std::max(0, startSector), std::min(BlockCountOfSize(kCard4KBytes) - 1, endSector)};
     return {64, 64};
 }
 

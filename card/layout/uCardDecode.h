@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 
-// Types that a header may carry: 21..36 and 50.
+// Types that a header may carry: those of the type table (card/types/uCardTypes.h).
 bool IsKnownCardType(int type);
 // The language key of a type: "CARD_TYPE_" + type.
 QString CardTypeKey(int type);
@@ -45,9 +45,9 @@ QString CardTimeText(const uint8_t* p, int fields = 5);
 // Bytes as upper-case hex pairs separated by spaces (dump rows).
 QString HexBytesText(const uint8_t* p, int count);
 
-// Lock number card (23): lock number bytes 6-7, apartment byte 8, range 10-11/12-13.
-// Guest card (27): lock number bytes 11-12. Floor card (29): floor byte 11.
-int LockNoOfHeader(const uint8_t* header16);   // by the header's type; 0 for other types
+// The lock number field of the header's type (lock number and guest cards), the
+// floor times 256 of a floor card; 0 for other types.
+int LockNoOfHeader(const uint8_t* header16);
 
 // The floor masks of the lift area: `lifts` masks of 32 characters, 4 bytes each
 // from image block Lf+1 on (at most 8 reach a card).

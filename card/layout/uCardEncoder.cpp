@@ -3,6 +3,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
+#include "card/types/uCardTypes.h"
 #include "card/uCipher.h"
 #include "config/uSettings.h"
 
@@ -21,97 +22,97 @@ int LiftSector() { return Settings().LiftSector; }
 bool LiftAreaUsable() { return ValidLiftSector(LiftSector()); }
 uint8_t* LiftBlock(int k) { return WriteBlock(LiftSector() + k); }
 
-void EncodeHeaderCommon(const TCardInfo& info)
-{
-    uint8_t* h = WriteBlock(0);
-    PutBE16(h, info.SysCode);
-    h[2] = static_cast<uint8_t>(info.CardType);
-    PutBE16(h + 3, info.CardNo);
-    h[5] = static_cast<uint8_t>(info.SubNo);
-    PutCardTime(h + 6, info.CardTime, 5);
-}
+using F = THeaderField;
 
 // Light byte of a setting card: 0 not set, 3 set and bright, 1 set and not bright.
 int LightValue(const TCardFrameChoices& c) { return c.SetLightBright ? (c.LightBright ? 3 : 1) : 0; }
 
-bool EncodeSecretKey(uint8_t* h, const QString& keyText)
+int QueryPartValue(const TCardFrameChoices& c)
+{
+    const QString part = c.QueryPart.trimmed().toUpper();
+    return (part == "B" || part == "C") ? part.at(0).toLatin1() : 'A';
+}
+
+int SecurityOptionsValue(const TCardFrameChoices& c)
+{
+    return c.Open ? 4 + (c.Unlock ? 1 : 0) + (c.PassageOption ? 2 : 0) : 0;
+}
+
+// What a number field of the header carries. The times, the password and the
+// blacklist's row count are written apart.
+int FieldValue(THeaderField field, const TCardInfo& info, const TCardFrameChoices& c)
+{
+    const TSettings& s = Settings();
+    switch (field) {
+    case F::SysCode: return info.SysCode;
+    case F::Type: return info.CardType;
+    case F::CardNo: return info.CardNo;
+    case F::SubNo: return info.SubNo;
+    case F::DrinkCount: return info.DrinkCount;
+    case F::CheckInNo: return info.CardNo & 0xFF;
+    case F::LockSector: return c.ChangeCardSector ? c.NewSector * 4 + 1 : info.LockSectorNew;
+    case F::Motor: return s.Motor;
+    case F::Pressure: return s.Pressure;
+    case F::Light: return LightValue(c);
+    case F::LockNo: return info.LockNo;
+    case F::ApartNo: return info.ApartNo;
+    case F::FloorNo: return (info.LockNo >> 8) & 0xFF;
+    case F::DoorFirst: return info.DoorFirst;
+    case F::DoorLast: return info.DoorLast;
+    case F::Passage: return info.Passage ? 1 : 0;
+    case F::ApartFirst: return info.ApartFirst;
+    case F::ApartLast: return info.ApartLast;
+    case F::RoomSection: return info.RoomSection;
+    case F::TimeSection: return info.TimeSection;
+    case F::ClearMask: return info.ClearMask;
+    case F::TempClear: return info.TempClear;
+    case F::Terminated: return s.Terminating ? 0 : (c.Terminated ? 1 : 2);
+    case F::QueryPart: return QueryPartValue(c);
+    case F::SecurityOptions: return SecurityOptionsValue(c);
+    case F::FirstBlock:
+    case F::NextBlock: return s.StartSector;
+    case F::LastBlock: return s.EndSector;
+    case F::LiftControl: return (c.LiftControlFlag ? 0 : 2) + (c.LiftTypeIndex == 1 ? 1 : 0);
+    case F::CardTime:
+    case F::CheckInTime:
+    case F::Password:
+    case F::BlacklistRows: break;
+    }
+    return 0;
+}
+
+// The system password: the first 8 digits of the key text. False when the text is no key.
+bool EncodeSecretKey(uint8_t* image, const TFieldSpec& spec, const QString& keyText)
 {
     uint8_t key[6] = {};
     const bool ok = KeyBytesOfText(keyText, key);
-    std::memcpy(h + 11, key, 4);  // the system password: first 8 digits of the key text
+    std::memcpy(image + spec.Offset, key, spec.Width);
     return ok;
 }
 
-bool EncodeTypeBytes(const TCardInfo& info, const TCardFrameChoices& c)
+// Every header field of the type (the common ones of an unknown type). False when
+// the image must not be written.
+bool EncodeHeaderFields(const TCardTypeInfo* type, const TCardInfo& info, const TCardFrameChoices& c)
 {
-    uint8_t* h = WriteBlock(0);
-    const TSettings& s = Settings();
-    switch (info.CardType) {
-    case 21: {
-        h[11] = static_cast<uint8_t>(c.ChangeCardSector ? c.NewSector * 4 + 1 : info.LockSectorNew);
-        h[12] = static_cast<uint8_t>(s.Motor);
-        h[13] = static_cast<uint8_t>(s.Pressure);
-        const int light = LightValue(c);
-        h[14] = static_cast<uint8_t>(light);
-        Settings().Light = light;
-        return true;
+    uint8_t* image = WriteImage();
+    bool ok = type && type->Encodable;
+    for (const TFieldSpec& spec : type ? type->Fields : CommonFields()) {
+        if (spec.Field == F::CardTime) PutCardTime(image + spec.Offset, info.CardTime, spec.Width);
+        else if (spec.Field == F::CheckInTime) PutCardTime(image + spec.Offset, c.CheckInTime, spec.Width);
+        else if (spec.Field == F::Password) ok = EncodeSecretKey(image, spec, info.SysKey) && ok;
+        else PutFieldAt(image, spec, FieldValue(spec.Field, info, c));
     }
-    case 22: return EncodeSecretKey(h, info.SysKey);
-    case 23:
-        PutBE16(h + 6, info.LockNo);
-        h[8] = static_cast<uint8_t>(info.ApartNo);
-        h[9] = static_cast<uint8_t>((info.LockNo >> 8) & 0xFF);
-        PutBE16(h + 10, info.DoorFirst);
-        PutBE16(h + 12, info.DoorLast);
-        h[14] = info.Passage ? 1 : 0;
-        return true;
-    case 25: h[11] = info.Passage ? 1 : 0; return true;
-    case 27:
-        PutBE16(h + 11, info.LockNo);
-        h[13] = static_cast<uint8_t>(info.ApartFirst);
-        h[14] = static_cast<uint8_t>(info.ApartLast);
-        return true;
-    case 28:
-        h[11] = static_cast<uint8_t>(info.RoomSection);
-        h[12] = static_cast<uint8_t>(info.TimeSection);
-        return true;
-    case 29: h[11] = static_cast<uint8_t>((info.LockNo >> 8) & 0xFF); return true;
-    case 30:
-        h[11] = static_cast<uint8_t>(info.ClearMask);
-        h[12] = static_cast<uint8_t>(info.TempClear);
-        h[13] = s.Terminating ? 0 : (c.Terminated ? 1 : 2);
-        return true;
-    case 31: {
-        const QString part = c.QueryPart.trimmed().toUpper();
-        h[11] = (part == "B" || part == "C") ? static_cast<uint8_t>(part.at(0).toLatin1()) : 'A';
-        return true;
-    }
-    case 32:
-        h[11] = c.Open ? static_cast<uint8_t>(4 + (c.Unlock ? 1 : 0) + (c.PassageOption ? 2 : 0)) : 0;
-        h[12] = static_cast<uint8_t>(s.StartSector);
-        h[13] = static_cast<uint8_t>(s.StartSector);
-        h[14] = static_cast<uint8_t>(s.EndSector);
-        return true;
-    case 50: h[12] = static_cast<uint8_t>((c.LiftControlFlag ? 0 : 2) + (c.LiftTypeIndex == 1 ? 1 : 0)); return true;
-    case 24: case 26: case 34: case 35: case 36: return true;
-    default: return false;
-    }
+    if (type && type->Has(F::Light)) Settings().Light = LightValue(c);
+    return ok;
 }
 
-void EncodeGuestBlock(const TCardInfo& info, const QDateTime& checkIn)
-{
-    uint8_t* b = WriteBlock(2);
-    b[0] = static_cast<uint8_t>(info.CardNo & 0xFF);
-    PutCardTime(b + 1, checkIn, 6);
-    SetChecksum(b);
-}
-
-// Header and drink-count checksums, then the header copy that starts the lift area.
-void FinishFixedBlocks(int drinkCount)
+// The checksums of the header blocks (block 2 only where the type carries it), then
+// the header copy that starts the lift area.
+void FinishFixedBlocks(bool guestBlock)
 {
     SetChecksum(WriteBlock(0));
-    WriteBlock(1)[0] = static_cast<uint8_t>(drinkCount);
     SetChecksum(WriteBlock(1));
+    if (guestBlock) SetChecksum(WriteBlock(2));
     if (!LiftAreaUsable()) return;
     std::memcpy(LiftBlock(0), WriteBlock(0), kBlockSize);
     std::memset(LiftBlock(1), 0, kClearedLiftBytes);
@@ -146,17 +147,17 @@ void EncodeSettingLift(const TCardFrameChoices& c, const TSettingCardLift& lift)
     SetChecksum(b);
 }
 
-void EncodeLiftArea(const TCardInfo& info, const TCardFrameChoices& c, const TCardRows& rows)
+void EncodeLiftArea(TLiftArea area, const TCardFrameChoices& c, const TCardRows& rows)
 {
     if (!LiftAreaUsable()) return;
-    switch (info.CardType) {
-    case 21: EncodeSettingLift(c, rows.SettingLift); break;
-    case 25: std::memset(LiftBlock(1), 0xFF, 2 * kBlockSize); break;
-    case 27: EncodeGuestLifts(c, rows.GuestLifts); break;
-    case 28: case 32: case 34:
+    switch (area) {
+    case TLiftArea::SettingLift: EncodeSettingLift(c, rows.SettingLift); break;
+    case TLiftArea::AllFloors: std::memset(LiftBlock(1), 0xFF, 2 * kBlockSize); break;
+    case TLiftArea::StoredFloors: EncodeGuestLifts(c, rows.GuestLifts); break;
+    case TLiftArea::ChosenFloors:
         for (int n = 1; n <= kChosenLifts; ++n) PutLiftMask(n, c.LiftMasks[n - 1]);
         break;
-    default: break;
+    case TLiftArea::Header: break;
     }
 }
 
@@ -199,7 +200,8 @@ void EncodeBlacklist(const TBlacklist& blacklist, int rows)
         b[13] = 1;
         SetChecksum(b);
     }
-    WriteBlock(0)[11] = static_cast<uint8_t>(std::min(rows, kMaxBlacklistEntries));
+    PutField(WriteImage(), CardTypeInfo(TCardType::Terminating), THeaderField::BlacklistRows,
+             std::min(rows, kMaxBlacklistEntries));
     SetChecksum(WriteBlock(0));
 }
 
@@ -221,22 +223,24 @@ int GuestCardLifts() { return std::min(Settings().MAX_LIFT, kChosenLifts); }
 TCardRowsNeeded CardRowsNeeded(const TCardInfo& info, const TCardFrameChoices& choices)
 {
     TCardRowsNeeded needed;
-    needed.GuestLifts = info.CardType == 27 && !choices.LiftChoiceConfirmed && LiftAreaUsable();
-    needed.SettingLift = info.CardType == 21 && LiftAreaUsable();
-    needed.Blacklist = info.CardType == 35;
+    const TCardTypeInfo* type = CardTypeInfo(info.CardType);
+    if (!type) return needed;
+    needed.GuestLifts = type->Lift == TLiftArea::StoredFloors && !choices.LiftChoiceConfirmed && LiftAreaUsable();
+    needed.SettingLift = type->Lift == TLiftArea::SettingLift && LiftAreaUsable();
+    needed.Blacklist = type->Records == TRecordArea::Blacklist;
     return needed;
 }
 
 bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const TCardRows& rows)
 {
     ClearWriteImage();
-    EncodeHeaderCommon(info);
-    const bool ok = EncodeTypeBytes(info, choices);
-    if (info.CardType == 27) EncodeGuestBlock(info, choices.CheckInTime);
-    FinishFixedBlocks(info.DrinkCount);
-    EncodeLiftArea(info, choices, rows);
-    if (info.CardType == 21) EncodeSettingRecords(info);
-    if (info.CardType == 35)
+    const TCardTypeInfo* type = CardTypeInfo(info.CardType);
+    const bool ok = EncodeHeaderFields(type, info, choices);
+    FinishFixedBlocks(type && type->Has(THeaderField::CheckInNo));
+    if (!type) return ok;
+    EncodeLiftArea(type->Lift, choices, rows);
+    if (type->Records == TRecordArea::Sections) EncodeSettingRecords(info);
+    if (type->Records == TRecordArea::Blacklist)
         EncodeBlacklist(rows.Blacklist,
                         rows.BlacklistRows >= 0 ? rows.BlacklistRows : static_cast<int>(rows.Blacklist.size()));
     return ok;
@@ -245,7 +249,7 @@ bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const T
 TCardInfo GuestCardInfo(const TCardInfo& info)
 {
     TCardInfo guest = info;
-    guest.CardType = 27;
+    guest.CardType = TypeNo(TCardType::Guest);
     guest.DrinkCount = 3;
     return guest;
 }
@@ -261,7 +265,7 @@ void EncodeClearedCard(uint8_t fill)
 {
     ClearWriteImage();
     std::memset(WriteBlock(0), fill, 15);
-    FinishFixedBlocks(0);
+    FinishFixedBlocks(false);
 }
 
 void SetSettingCardSections(TCardInfo& info, const TSectionRows& timeSections, const TSectionRows& roomSections)

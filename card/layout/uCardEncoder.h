@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
-// Every type of the card table: 21..32 but 33, 34, 35, 36 and 50. Fills the whole
-// write image, taking from `rows` what the type carries (CardRowsNeeded). False when
-// the type is not one of them or a secret card's SysKey is not a 12 hex digit key
-// text: such an image must not be written. The image is filled as far as it goes all
+// Every type the desk writes (card/types/uCardTypes.h). Fills the whole write image
+// from the type's field table, taking from `rows` what the type carries
+// (CardRowsNeeded). False when the type is unknown or not written by the desk, or a
+// secret card's SysKey is not a 12 hex digit key text: such an image must not be
+// written. The image is filled as far as it goes all
 // the same.
 // A setting card also sets the Light setting in memory to the light byte it carries.
 bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices = {}, const TCardRows& rows = {});

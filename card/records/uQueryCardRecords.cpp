@@ -2,6 +2,7 @@
 
 #include "card/layout/uCardImage.h"
 #include "card/layout/uCardFields.h"
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -43,22 +44,21 @@ TCardLookup LookupOfRecord(const TOpeningRecord& r, int lockFloor)
 
 bool HasHolder(int cardType) { return cardType != 33 && cardType != 40; }
 
-// The names of the card types whose bits a clear mask sets, separated by spaces.
-QString ClearMaskText(int mask)
-{
-    const int bits[][2] = {{1, 25}, {2, 27}, {4, 28}, {64, 34}, {128, 32}};
-    QStringList names;
-    for (const auto& bit : bits)
-        if (mask & bit[0]) names << LangText(CardTypeKey(bit[1]));
-    return names.join(' ');
-}
-
 QString ClockText(uint8_t century, const uint8_t* clock6) { return HexPair(century) + RecordTimeText(clock6); }
 
-QString BlacklistTypeName(int type)
+QString BlacklistTypeName(int type) { return LangText(CardTypeKey(IsBlacklistCardType(type) ? type : 42)); }
+
+// The lock's count of openings of a type, in the order of the clear-mask bits.
+int OpeningCount(const TLockInfoBlock& i, TCardType type)
 {
-    const bool named = type == 25 || type == 28 || type == 32 || type == 34 || type == 36;
-    return LangText(CardTypeKey(named ? type : 42));
+    switch (type) {
+    case TCardType::Emergency: return i.Count25;
+    case TCardType::Guest: return i.Count27;
+    case TCardType::Gaffer: return i.Count28;
+    case TCardType::Employee: return i.Count34;
+    case TCardType::Security: return i.Count32;
+    default: return 0;
+    }
 }
 
 void AddLockRoom(const TLockInfoBlock& info, const TLockRoom& room, TInfoLines& lines)
@@ -172,8 +172,8 @@ TInfoLines LockInfoLines(const TQueryCard& card, const TQueryCardLookups& lookup
               << TInfoLine{Text("CARD_MSG_0063"), QStringLiteral("%1").arg(i.Data1, 8, 16, QLatin1Char('0')).toUpper()}
               << TInfoLine{Text("CARD_MSG_0064"), QStringLiteral("%1").arg(i.Data2, 8, 16, QLatin1Char('0')).toUpper()};
     }
-    const int counts[][2] = {{25, i.Count25}, {27, i.Count27}, {28, i.Count28}, {34, i.Count34}, {32, i.Count32}};
-    for (const auto& c : counts) lines << TInfoLine{LangText(CardTypeKey(c[0])), Number(c[1])};
+    for (const TCardType type : CountedTypes())
+        lines << TInfoLine{LangText(CardTypeKey(TypeNo(type))), Number(OpeningCount(i, type))};
     lines << TInfoLine{Text("CARD_MSG_0020"), ClearMaskText(i.ClearMask)}
           << TInfoLine{Text("CARD_MSG_0032"), Text(i.LockOption == kOpenedFlag ? "CARD_MSG_0033" : "CARD_MSG_0034")}
           << TInfoLine{Text("CARD_MSG_0031"), ClockText(i.ClockCentury, i.Clock)}

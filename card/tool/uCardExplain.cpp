@@ -4,6 +4,7 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/tool/uToolOptions.h"
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
@@ -24,17 +25,6 @@ private:
 QString YesNo(int value) { return LangText(value ? QStringLiteral("CARD_MSG_0013") : QStringLiteral("CARD_MSG_0014")); }
 QString Number(int value) { return QString::number(value); }
 
-// The names of the card types whose bits a clear card's mask sets, separated by spaces.
-QString ClearMaskText(int mask)
-{
-    const int bits[][2] = {{1, 25}, {2, 27}, {4, 28}, {64, 34}, {128, 32}};
-    QStringList names;
-    for (const auto& bit : bits)
-        if (mask & bit[0])
-            names << LangText(CardTypeKey(bit[1]));
-    return names.join(' ');
-}
-
 // The security card's options byte: open (4) with unlock (1) and passage (2), or patrol only.
 QString SecurityOptionsText(int options)
 {
@@ -48,69 +38,62 @@ QString SecurityOptionsText(int options)
     return text.trimmed();
 }
 
-void ExplainTypeFields(const TCardHeader& h, const uint8_t* header, TLines& out)
+using R = TRowFormat;
+
+// One row of the type's explanation, read through its field table.
+void ExplainRow(const TExplainRow& row, const TCardTypeInfo& type, const uint8_t* header, TLines& out)
 {
-    const uint8_t* x = h.Extra;  // header bytes 11..14
-    switch (h.CardType) {
-    case 21:
-        out.Add("CARD_MSG_0006", Number(x[0]));
+    const TFieldSpec* spec = type.Field(row.Field);
+    if (!spec)
+        return;
+    const int v = ReadFieldAt(header, *spec);
+    auto after = [&](int k) { return ReadFieldAt(header, *type.FieldAfter(row.Field, k)); };
+    switch (row.Format) {
+    case R::Number: out.Add(row.Label, Number(v)); break;
+    case R::YesNo: out.Add(row.Label, YesNo(v)); break;
+    case R::Range: out.Add(row.Label, QStringLiteral("%1 - %2").arg(v).arg(after(1))); break;
+    // The system password opens every lock of the hotel: it is never printed.
+    case R::Masked: out.Add(row.Label, QString(2 * spec->Width, QLatin1Char('*'))); break;
+    case R::ClearMask: out.Add(row.Label, ClearMaskText(v)); break;
+    case R::TerminatedNote:
+        if (v == 1 || v == 2)
+            out.AddText(LangText(v == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
+        break;
+    case R::QueryPart:
+        out.AddText(ToolText("QueryPart", "Part: %1", {QString(QChar(v >= 'A' && v <= 'C' ? v : '?'))}));
+        break;
+    case R::SecurityOptions: out.Add(row.Label, SecurityOptionsText(v)); break;
+    case R::BlockBounds:
+        out.Add(row.Label, Substituted(QStringLiteral("%1 = %2 %3 = %4 %5 = %6"),
+                                       {LangText("CARD_MSG_1070"), Number(v), LangText("CARD_MSG_1071"),
+                                        Number(after(1)), LangText("CARD_MSG_1072"), Number(after(2))}));
+        break;
+    case R::LiftControl:
+        out.Add(row.Label, LangText(v & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + ' ' +
+                               LangText(v & 1 ? "CARD_MSG_2014" : "CARD_MSG_2013"));
+        break;
+    case R::LockParameters:
         out.AddText(ToolText("LockParameters", "Motor / Pressure / Light: %1 / %2 / %3",
-                             {Number(x[1]), Number(x[2]), Number(x[3])}));
+                             {Number(v), Number(after(1)), Number(after(2))}));
         break;
-    case 22:
-        // The system password opens every lock of the hotel: it is never printed.
-        out.Add("CARD_MSG_0007", QString(HexBytesText(x, 4).remove(' ').size(), QLatin1Char('*')));
-        break;
-    case 23:
-        out.Add("CARD_MSG_0008", Number(LockNoOfHeader(header)));
-        out.Add("CARD_MSG_0009", Number(header[8]));
-        out.Add("CARD_MSG_0011", QStringLiteral("%1 - %2").arg(ReadBE16(header + 10)).arg(ReadBE16(header + 12)));
-        out.Add("CARD_MSG_0012", YesNo(header[14]));
-        break;
-    case 25:
-        out.Add("CARD_MSG_0012", YesNo(x[0]));
-        break;
-    case 27:
-        out.Add("CARD_MSG_0008", Number(LockNoOfHeader(header)));
-        out.Add("CARD_MSG_0015", QStringLiteral("%1 - %2").arg(x[2]).arg(x[3]));
-        break;
-    case 28:
-        out.Add("CARD_MSG_0016", Number(x[0]));
-        out.Add("CARD_MSG_0017", Number(x[1]));
-        break;
-    case 29:
-        out.Add("CARD_MSG_0010", Number(x[0]));
-        break;
-    case 30:
-        out.Add("CARD_MSG_0019", ClearMaskText(x[0]));
-        out.Add("CARD_MSG_0020", ClearMaskText(x[1]));
-        if (x[2] == 1 || x[2] == 2)
-            out.AddText(LangText(x[2] == 1 ? "CARD_MSG_0021" : "CARD_MSG_0022"));
-        break;
-    case 31:
-        out.AddText(ToolText("QueryPart", "Part: %1", {QString(QChar(x[0] >= 'A' && x[0] <= 'C' ? x[0] : '?'))}));
-        break;
-    case 32:
-        out.Add("CARD_MSG_1060", SecurityOptionsText(x[0]));
-        out.Add("CARD_MSG_1073", Substituted(QStringLiteral("%1 = %2 %3 = %4 %5 = %6"),
-                                             {LangText("CARD_MSG_1070"), Number(x[1]), LangText("CARD_MSG_1071"),
-                                              Number(x[2]), LangText("CARD_MSG_1072"), Number(x[3])}));
-        break;
-    case 50:
-        out.Add("CARD_MSG_2010", LangText(x[1] & 2 ? "CARD_MSG_2012" : "CARD_MSG_2011") + ' ' +
-                                     LangText(x[1] & 1 ? "CARD_MSG_2014" : "CARD_MSG_2013"));
-        break;
-    case 35:
-        out.Add("CARD_MSG_1081", Number(x[0]));
-        break;
-    default:
-        break;
+    case R::Time: out.Add(row.Label, CardTimeText(header + spec->Offset, spec->Width)); break;
     }
 }
 
-void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines& out)
+// The rows of the dump explanation whose fields lie in the header block (first) or
+// in the blocks after it (after the drink count).
+void ExplainTypeFields(const TCardTypeInfo& type, const uint8_t* header, bool headerBlock, TLines& out)
 {
-    if (cardType == 21) {
+    for (const TExplainRow& row : type.Rows) {
+        const TFieldSpec* spec = type.Field(row.Field);
+        if ((row.Shown & InExplain) && spec && (spec->Offset < kBlockSize) == headerBlock)
+            ExplainRow(row, type, header, out);
+    }
+}
+
+void ExplainLiftArea(const uint8_t* image, const TCardTypeInfo* type, int liftSector, TLines& out)
+{
+    if (type && type->Lift == TLiftArea::SettingLift) {
         const TSettingLift lift = DecodeSettingLift(image, liftSector);
         out.Add("CARD_MSG_2006", Number(lift.LiftNo));
         out.Add("CARD_MSG_2002", Number(lift.BeginAddr));
@@ -118,7 +101,7 @@ void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines&
         out.Add("CARD_MSG_2000", Number(lift.TimeSection));
         out.Add("CARD_MSG_2007", Number(lift.Marker));
     }
-    if (cardType == 35)
+    if (type && type->Records == TRecordArea::Blacklist)
         out.AddText(ToolText("BlacklistRows", "Blacklist rows: %1", {Number(BlacklistRowCount(image, liftSector))}));
     const QStringList masks = LiftMasksOf(image, liftSector, 8);
     for (int i = 0; i < masks.size(); ++i)
@@ -127,9 +110,9 @@ void ExplainLiftArea(const uint8_t* image, int cardType, int liftSector, TLines&
                                     {LangText("CARD_MSG_2006"), Number(i + 1), LangText("CARD_MSG_0018"), masks.at(i)}));
 }
 
-void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
+void ExplainRecordArea(const uint8_t* image, TRecordArea area, TLines& out)
 {
-    if (cardType == 21) {
+    if (area == TRecordArea::Sections) {
         for (const TRoomSectionBlock& s : DecodeRoomSections(image)) {
             QStringList ranges;
             for (const TLockRange& r : s.Ranges)
@@ -147,7 +130,7 @@ void ExplainRecordArea(const uint8_t* image, int cardType, TLines& out)
                 out.Add("CARD_MSG_0017", Number(s.Section) + QStringLiteral(": ") + periods.join(QStringLiteral(", ")));
         }
     }
-    if (cardType == 35) {
+    if (area == TRecordArea::Blacklist) {
         for (const TBlacklistEntry& e : DecodeBlacklist(image))
             if (e.CardType || e.CardNo || e.SubNo)
                 out.AddText(Substituted(QStringLiteral("  %1 %2-%3"),
@@ -188,16 +171,17 @@ QString ExplainCardDump(const QByteArray& dump, bool* ok)
     out.Add("CARD_MSG_0001", Number(h.SysCode));
     out.Add("CARD_MSG_0003", Number(h.CardNo));
     out.Add("CARD_MSG_0004", Number(h.SubNo));
-    if (h.CardType != 23)
-        out.Add("CARD_MSG_0005", CardTimeText(h.Time));
-    ExplainTypeFields(h, header, out);
-    out.Add("CARD_MSG_1080", Number(header[16]));
-    if (h.CardType == 27) {
-        out.Add("CARD_MSG_0023", Number(header[32]));
-        out.Add("CARD_MSG_0024", CardTimeText(header + 33, 6));
-    }
-    ExplainLiftArea(image.data(), h.CardType, liftSector, out);
-    if (dump.size() == 4096 || h.CardType == 32)
-        ExplainRecordArea(image.data(), h.CardType, out);
+    const TCardTypeInfo* type = CardTypeOfHeader(header);
+    const TFieldSpec* time = type ? type->Field(THeaderField::CardTime) : &CommonField(THeaderField::CardTime);
+    if (time)
+        out.Add("CARD_MSG_0005", CardTimeText(header + time->Offset, time->Width));
+    if (type)
+        ExplainTypeFields(*type, header, true, out);
+    out.Add("CARD_MSG_1080", Number(ReadFieldAt(header, CommonField(THeaderField::DrinkCount))));
+    if (type)
+        ExplainTypeFields(*type, header, false, out);
+    ExplainLiftArea(image.data(), type, liftSector, out);
+    if (dump.size() == 4096 && type)
+        ExplainRecordArea(image.data(), type->Records, out);
     return out.Text();
 }

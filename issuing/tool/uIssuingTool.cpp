@@ -206,11 +206,11 @@ int TIssuingTool::Issue(QStringList args)
     const TCardKind* kind = CardKindOfCommand(o.positional.first());
     if (!kind) return Usage(o.positional.first() + QStringLiteral(": not a card TYPE"));
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    const QStringList allowed = OptionsOfType(kind->CardType) + QStringList{"--operator", "--yes"};
+    const QStringList allowed = OptionsOfType(kind->CardType()) + QStringList{"--operator", "--yes"};
     for (const QString& name : o.values.keys() + o.flags.values())
         if (!allowed.contains(name)) return Usage(name + QStringLiteral(" is not an option of ") + kind->Command);
     TCardRequest request;
-    request.CardType = kind->CardType;
+    request.CardType = kind->CardType();
     if (!FillRequest(o, request, &error)) return Usage(error);
 
     TToolSession session(m_err, o.Has("--yes"));
@@ -259,7 +259,7 @@ int TIssuingTool::Blacklist(QStringList args)
     TBlacklistRow card;
     if (oneCard) {
         const TCardKind* kind = CardKindOfCommand(o.positional[1]);
-        if (!(kind ? (card.CardType = kind->CardType, true) : ToolNumber(o.positional[1], &card.CardType))
+        if (!(kind ? (card.CardType = kind->CardType(), true) : ToolNumber(o.positional[1], &card.CardType))
             || !IsBlacklistCardType(card.CardType) || !ToolNumber(o.positional[2], &card.CardNo)
             || !ToolNumber(o.positional[3], &card.SubNo))
             return Usage(QStringLiteral("TYPE is emergency, gaffer, security, employee or passage; NO and SUB are numbers"));
