@@ -15,7 +15,7 @@ QString CardTypeKey(int type) { return QStringLiteral("CARD_TYPE_%1").arg(type);
 THeaderValidity HeaderValidity(const uint8_t* header16)
 {
     if (CardChecksum(header16, 15) != header16[15]) return THeaderValidity::BadChecksum;
-    return IsKnownCardType(header16[2]) ? THeaderValidity::Valid : THeaderValidity::UnknownType;
+    return CardTypeOfHeader(header16) ? THeaderValidity::Valid : THeaderValidity::UnknownType;
 }
 
 QString HeaderTypeKey(const uint8_t* header16)
@@ -25,7 +25,7 @@ QString HeaderTypeKey(const uint8_t* header16)
     case THeaderValidity::UnknownType: return CardTypeKey(40);
     case THeaderValidity::Valid: break;
     }
-    return CardTypeKey(header16[2]);
+    return CardTypeKey(ReadFieldAt(header16, CommonField(THeaderField::Type)));
 }
 
 bool IsCancelledHeader(const uint8_t* header16)
@@ -39,11 +39,12 @@ TCardHeader DecodeCardHeader(const uint8_t* header16)
 {
     TCardHeader h;
     h.Validity = HeaderValidity(header16);
-    h.SysCode = ReadBE16(header16);
-    h.CardType = header16[2];
-    h.CardNo = ReadBE16(header16 + 3);
-    h.SubNo = header16[5];
-    std::memcpy(h.Time, header16 + 6, 5);
+    using F = THeaderField;
+    h.SysCode = ReadFieldAt(header16, CommonField(F::SysCode));
+    h.CardType = ReadFieldAt(header16, CommonField(F::Type));
+    h.CardNo = ReadFieldAt(header16, CommonField(F::CardNo));
+    h.SubNo = ReadFieldAt(header16, CommonField(F::SubNo));
+    std::memcpy(h.Time, header16 + CommonField(F::CardTime).Offset, sizeof h.Time);
     std::memcpy(h.Extra, header16 + 11, 4);
     return h;
 }

@@ -5,6 +5,7 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardScramble.h"
 #include "card/layout/uLockRecords.h"
+#include "card/types/uCardTypes.h"
 #include "config/uSettings.h"
 
 #include <cstring>
@@ -14,13 +15,18 @@ uint8_t* BlockOf(QByteArray& dump, int block) { return reinterpret_cast<uint8_t*
 
 QString CardName(const uint8_t* h)
 {
-    return QStringLiteral("card type %1 no. %2-%3").arg(h[2]).arg(ReadBE16(h + 3)).arg(h[5]);
+    const TCardHeader card = DecodeCardHeader(h);
+    return QStringLiteral("card type %1 no. %2-%3").arg(card.CardType).arg(card.CardNo).arg(card.SubNo);
 }
 
 void PutClock(uint8_t* time6, const QDateTime& t) { PutCardTime(time6, t, 6); }
 
-// Types whose header bytes 6-10 are an expiry (or check-out) time.
-bool HasExpiry(int type) { return type != 21 && type != 22 && type != 23 && type != 24 && type != 31; }
+// Whether header bytes 6-10 are an expiry (or check-out) time; a type the lock does
+// not know is held to its time as well.
+bool HasExpiry(const TCardTypeInfo* type) { return !type || type->Expires; }
+
+// What the lock does with a card; a type it does not know opens no door.
+TLockRole RoleOf(const TCardTypeInfo* type) { return type ? type->LockRole : TLockRole::OpensNoDoor; }
 
 // The 12 entry bytes of section n of a table kept by the lock, or nullptr.
 const uint8_t* SectionBytes(const QByteArray& table, int n)
@@ -78,9 +84,9 @@ TLockResult TLockSimulator::Present(QByteArray& dump)
         Log(unknown, false);
         return {TLockOutcome::Refused, {QStringLiteral("refused: the header checksum does not match")}, false};
     }
-    const int type = header[2];
-    if (type == 21) return SetUp(header, dump);
-    const int sysCode = ReadBE16(header);
+    const TLockRole role = RoleOf(CardTypeOfHeader(header));
+    if (role == TLockRole::SetsUp) return SetUp(header, dump);
+    const int sysCode = DecodeCardHeader(header).SysCode;
     if (!m_state.SystemSet) {
         m_state.SystemSet = true;
         m_state.SysCode = sysCode;
@@ -89,26 +95,26 @@ TLockResult TLockSimulator::Present(QByteArray& dump)
         return {TLockOutcome::Refused,
                 {QStringLiteral("refused: system code %1, the lock's is %2").arg(sysCode).arg(m_state.SysCode)}, false};
     }
-    if (type == 31) return Query(header, dump);
-    if (type == 32) return Patrol(header, dump);
+    if (role == TLockRole::Collects) return Query(header, dump);
+    if (role == TLockRole::Patrols) return Patrol(header, dump);
     return SetUp(header, dump);
 }
 
 // Set-up cards change the lock; the other types go on to the door rules.
 TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
 {
-    const int type = h[2];
+    const TCardTypeInfo* type = CardTypeOfHeader(h);
     QString why;
     if (HasExpiry(type) && Expired(h, &why)) {
         Log(h, false);
         return {TLockOutcome::Refused, {QStringLiteral("refused: ") + why}, false};
     }
     TLockResult taken{TLockOutcome::Opened, {}, false};
-    switch (type) {
-    case 21:
+    switch (RoleOf(type)) {
+    case TLockRole::SetsUp:
         m_state.SystemSet = true;
-        m_state.SysCode = ReadBE16(h);
-        m_state.LockSector = h[11];
+        m_state.SysCode = DecodeCardHeader(h).SysCode;
+        m_state.LockSector = ReadField(h, *type, THeaderField::LockSector);
         if (dump.size() == kCard4KBytes) {
             m_state.RoomSections = SettingCardSections(dump, 64, 89);
             m_state.TimeSections = SettingCardSections(dump, 92, 117);
@@ -117,24 +123,25 @@ TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
                            .arg(m_state.SysCode).arg(m_state.LockSector)
                            .arg(dump.size() == kCard4KBytes ? QStringLiteral(", room and time sections") : QString());
         break;
-    case 22:
+    case TLockRole::TakesPassword:
         taken.Lines << QStringLiteral("system password taken");
         break;
-    case 23:
-        if (ReadBE16(h + 6) != m_state.LockNo) {
+    case TLockRole::SetsLockNo: {
+        const int lockNo = ReadField(h, *type, THeaderField::LockNo);
+        if (lockNo != m_state.LockNo) {
             Log(h, false);
-            return {TLockOutcome::Refused,
-                    {QStringLiteral("refused: the card is for lock %1").arg(ReadBE16(h + 6))}, false};
+            return {TLockOutcome::Refused, {QStringLiteral("refused: the card is for lock %1").arg(lockNo)}, false};
         }
-        m_state.ApartNo = h[8];
-        m_state.DoorFirst = ReadBE16(h + 10);
-        m_state.DoorLast = ReadBE16(h + 12);
-        m_state.Passage = h[14] == 1;
+        m_state.ApartNo = ReadField(h, *type, THeaderField::ApartNo);
+        m_state.DoorFirst = ReadField(h, *type, THeaderField::DoorFirst);
+        m_state.DoorLast = ReadField(h, *type, THeaderField::DoorLast);
+        m_state.Passage = ReadField(h, *type, THeaderField::Passage) == 1;
         taken.Lines << QStringLiteral("lock number set: apartment %1, common door range %2-%3, passage %4")
                            .arg(m_state.ApartNo).arg(m_state.DoorFirst).arg(m_state.DoorLast)
                            .arg(m_state.Passage ? "yes" : "no");
         break;
-    case 24: {
+    }
+    case TLockRole::SetsClock: {
         const QDateTime cardTime = CardTimeOf(h + 6, 5);
         if (!cardTime.isValid()) {
             Log(h, false);
@@ -144,12 +151,12 @@ TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
         taken.Lines << QStringLiteral("clock set to %1").arg(cardTime.toString("yyyy-MM-dd HH:mm"));
         break;
     }
-    case 30:
-        m_state.ClearMask = h[11];
-        taken.Lines << QStringLiteral("clear mask %1 taken").arg(h[11]);
+    case TLockRole::TakesClearMask:
+        m_state.ClearMask = ReadField(h, *type, THeaderField::ClearMask);
+        taken.Lines << QStringLiteral("clear mask %1 taken").arg(m_state.ClearMask);
         break;
-    case 35: {
-        const int count = std::min<int>(h[11], kMaxBlacklistEntries);
+    case TLockRole::TakesBlacklist: {
+        const int count = std::min<int>(ReadField(h, *type, THeaderField::BlacklistRows), kMaxBlacklistEntries);
         if (count > 0 && dump.size() != kCard4KBytes) {
             Log(h, false);
             return {TLockOutcome::Refused, {QStringLiteral("refused: the blacklist does not fit this card")}, false};
@@ -162,7 +169,10 @@ TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
         taken.Lines << QStringLiteral("blacklist of %1 card(s) taken").arg(count);
         break;
     }
-    default:
+    case TLockRole::Opens:
+    case TLockRole::OpensNoDoor:
+    case TLockRole::Collects:
+    case TLockRole::Patrols:
         return Opening(h);
     }
     Log(h, true);
@@ -178,41 +188,50 @@ TLockResult TLockSimulator::Opening(const uint8_t* h)
         for (const QString& r : refusals) lines << QStringLiteral("refused: ") + r;
         return {TLockOutcome::Refused, lines, false};
     }
-    if (h[2] == 27) {
-        m_state.CheckInNo = h[32];
-        m_state.CheckInTime = QByteArray(reinterpret_cast<const char*>(h + 33), 6);
+    // A guest card leaves its check-in with the lock.
+    const TCardTypeInfo* type = CardTypeOfHeader(h);
+    if (const TFieldSpec* checkIn = type ? type->Field(THeaderField::CheckInTime) : nullptr) {
+        m_state.CheckInNo = ReadField(h, *type, THeaderField::CheckInNo);
+        m_state.CheckInTime = QByteArray(reinterpret_cast<const char*>(h + checkIn->Offset), checkIn->Width);
     }
     return {TLockOutcome::Opened, {QStringLiteral("opens for ") + CardName(h)}, false};
 }
 
 QStringList TLockSimulator::DoorRefusals(const uint8_t* h) const
 {
-    const int type = h[2];
+    const TCardTypeInfo* type = CardTypeOfHeader(h);
     const int lockNo = m_state.LockNo;
     QStringList why;
-    if (!IsKnownCardType(type) || type == 33 || type == 50) {
-        why << QStringLiteral("card type %1 opens no door").arg(type);
+    if (RoleOf(type) == TLockRole::OpensNoDoor) {
+        why << QStringLiteral("card type %1 opens no door").arg(DecodeCardHeader(h).CardType);
         return why;
     }
     QString expired;
     if (Expired(h, &expired)) why << expired;
     if (Blacklisted(h)) why << QStringLiteral("%1 is on the lock's blacklist").arg(CardName(h));
-    if (type == 27) {
-        const int cardLock = ReadBE16(h + 11);
+    const auto field = [&](THeaderField f) { return ReadField(h, *type, f); };
+    switch (type->Door) {
+    case TDoorRule::GuestRoom: {
+        const int cardLock = field(THeaderField::LockNo);
+        const int apartFirst = field(THeaderField::ApartFirst), apartLast = field(THeaderField::ApartLast);
         const bool commonDoor = m_state.DoorFirst || m_state.DoorLast;
         const bool inRange = commonDoor && cardLock >= m_state.DoorFirst && cardLock <= m_state.DoorLast;
         if (cardLock != lockNo && !inRange)
             why << (commonDoor ? QStringLiteral("lock number %1 is not in the common door range %2-%3")
                                      .arg(cardLock).arg(m_state.DoorFirst).arg(m_state.DoorLast)
                                : QStringLiteral("the card is for lock %1, this is lock %2").arg(cardLock).arg(lockNo));
-        else if (cardLock == lockNo && m_state.ApartNo && (m_state.ApartNo < h[13] || m_state.ApartNo > h[14]))
-            why << QStringLiteral("apartment %1 is not in the card's apartments %2-%3").arg(m_state.ApartNo).arg(h[13]).arg(h[14]);
+        else if (cardLock == lockNo && m_state.ApartNo && (m_state.ApartNo < apartFirst || m_state.ApartNo > apartLast))
+            why << QStringLiteral("apartment %1 is not in the card's apartments %2-%3").arg(m_state.ApartNo).arg(apartFirst).arg(apartLast);
+        break;
     }
-    if (type == 29 && h[11] != (lockNo >> 8))
-        why << QStringLiteral("the card is for floor %1, this lock is on floor %2").arg(h[11]).arg(lockNo >> 8);
-    if (type == 28) {
-        const uint8_t* rooms = SectionBytes(m_state.RoomSections, h[11]);
-        const uint8_t* times = SectionBytes(m_state.TimeSections, h[12]);
+    case TDoorRule::Floor:
+        if (field(THeaderField::FloorNo) != (lockNo >> 8))
+            why << QStringLiteral("the card is for floor %1, this lock is on floor %2").arg(field(THeaderField::FloorNo)).arg(lockNo >> 8);
+        break;
+    case TDoorRule::Sections: {
+        const int roomSection = field(THeaderField::RoomSection), timeSection = field(THeaderField::TimeSection);
+        const uint8_t* rooms = SectionBytes(m_state.RoomSections, roomSection);
+        const uint8_t* times = SectionBytes(m_state.TimeSections, timeSection);
         if (!rooms || !times) {
             why << QStringLiteral("the lock has no section tables (no setting card yet)");
         } else {
@@ -225,9 +244,12 @@ QStringList TLockSimulator::DoorRefusals(const uint8_t* h) const
                 const int end = FromBcd(times[4 * r + 2]) * 100 + FromBcd(times[4 * r + 3]);
                 inTime = inTime || ((start || end) && now >= start && now < end);
             }
-            if (!inRoom) why << QStringLiteral("lock %1 is not in room section %2").arg(lockNo).arg(h[11]);
-            if (!inTime) why << QStringLiteral("%1 is not in time section %2").arg(Clock().toString("HH:mm")).arg(h[12]);
+            if (!inRoom) why << QStringLiteral("lock %1 is not in room section %2").arg(lockNo).arg(roomSection);
+            if (!inTime) why << QStringLiteral("%1 is not in time section %2").arg(Clock().toString("HH:mm")).arg(timeSection);
         }
+        break;
+    }
+    case TDoorRule::AnyDoor: break;
     }
     return why;
 }
@@ -249,15 +271,17 @@ bool TLockSimulator::Expired(const uint8_t* h, QString* why) const
 
 bool TLockSimulator::Blacklisted(const uint8_t* h) const
 {
+    const TCardHeader card = DecodeCardHeader(h);
     for (const TBlacklistEntry& e : m_state.Blacklist)
-        if (e.CardType == h[2] && e.CardNo == ReadBE16(h + 3) && e.SubNo == h[5]) return true;
+        if (e.CardType == card.CardType && e.CardNo == card.CardNo && e.SubNo == card.SubNo) return true;
     return false;
 }
 
 void TLockSimulator::Log(const uint8_t* h, bool opened)
 {
-    m_state.Append(TLockLogEntry{h[2], ReadBE16(h + 3), h[5], opened ? kOpenedFlag : kRefusedFlag, Clock()});
-    if (opened) CountOpening(h[2]);
+    const TCardHeader card = DecodeCardHeader(h);
+    m_state.Append(TLockLogEntry{card.CardType, card.CardNo, card.SubNo, opened ? kOpenedFlag : kRefusedFlag, Clock()});
+    if (opened) CountOpening(card.CardType);
 }
 
 void TLockSimulator::CountOpening(int cardType)
@@ -274,7 +298,7 @@ void TLockSimulator::CountOpening(int cardType)
 
 TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
 {
-    const char part = char(h[11]);
+    const char part = char(ReadHeaderField(h, THeaderField::QueryPart));
     if (part != 'A' && part != 'B' && part != 'C')
         return {TLockOutcome::NotWritten, {QStringLiteral("not written: the query card names no part")}, false};
     if (dump.size() != kCard4KBytes)
@@ -353,7 +377,7 @@ TLockResult TLockSimulator::Patrol(const uint8_t* h, QByteArray& dump)
         TPatrolRecord r{m_state.LockNo};
         PutClock(r.Time, Clock());
         PutPatrolRecord(BlockOf(dump, block), r);
-        const bool opens = h[11] & 4;
+        const bool opens = ReadHeaderField(h, THeaderField::SecurityOptions) & 4;
         Log(h, opens);
         TLockResult result{TLockOutcome::Collected, {QStringLiteral("patrol record written to block %1").arg(block)}, true};
         result.Lines << (opens ? QStringLiteral("opens for ") + CardName(h) : QStringLiteral("patrol only: the door stays shut"));
