@@ -157,6 +157,26 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void TIniFile::WriteComment(const QString& section, const QString& key, const QString& comment)
+{
+    Section* s = FindSection(section);
+    if (!s)
+        return;
+    const QString line = QStringLiteral("; ") + comment;
+    int at = -1;
+    for (int i = 0; i < s->lines.size(); ++i) {
+        const Line& l = s->lines[i];
+        if (l.key.isEmpty() && l.raw.trimmed() == line)
+            return;
+        if (at < 0 && !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
+            at = i;
+    }
+    if (at < 0)
+        return;
+    s->lines.insert(at, Line{QString(), QString(), line});
+    m_dirty = true;
+}
+
 bool TIniFile::UpdateFile()
 {
     // A file that could not be read is never replaced by what little is known of it.

@@ -27,6 +27,9 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
+    // Puts the comment line ("; " + comment) directly above the key unless the section
+    // holds it already: it tells whoever edits the file what the key takes.
+    void WriteComment(const QString& section, const QString& key, const QString& comment);
 
     // Writes the file when it was changed; a new file is made readable by its owner
     // only (it may hold a server password). Returns false when it cannot be written,

@@ -79,6 +79,7 @@ void LoadSettings(TSettings& s)
     s.DatabaseType = ReadBounded(ini, "DataBase", "type", 2, 0, 2);
     s.SQLServerType = ReadBounded(ini, "DataBase", "SQLServerType", 0, 0, 1);
     s.Backup = ini.ReadBool("DataBase", "Backup", false);
+    s.FailoverWait = ReadBounded(ini, "DataBase", "FailoverWait", 10, 0, 300);
 
     s.OddLine = ReadBounded(ini, "Grid.Color", "OddLine", -16777192, -16777216, 16777215);
     s.EvenLine = ReadBounded(ini, "Grid.Color", "EvenLine", 15780518, -16777216, 16777215);
@@ -153,6 +154,10 @@ bool SaveSettings(const TSettings& s)
     ini.WriteBool("Startup", "ToolBarIcon", s.ToolBarIcon);
 
     ini.WriteString("DataBase", "SQLServer", s.SQLServer);
+    ini.WriteComment("DataBase", "SQLServer",
+                     QStringLiteral("SQLServer: host or host:port; with a standby the servers separated by commas"
+                                    " (db1,db2 or db1:5432,db2:5433), of which the one that accepts changes is used;"
+                                    " FailoverWait: seconds a lost connection to such a list is tried again (10)"));
     ini.WriteString("DataBase", "LoginUID", s.LoginUID);
     ini.WriteString("DataBase", "LoginPWD", s.LoginPWD);
     ini.WriteString("DataBase", "MsAccess", s.MsAccess);

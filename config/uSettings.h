@@ -25,7 +25,10 @@ struct TSettings {
     int MAX_ROOMTYPE = 100;
 
     // [DataBase]
-    QString SQLServer;           // server host (host or host:port)
+    // The server: "host" or "host:port"; with a standby, the servers separated by
+    // commas ("db1,db2", "db1:5432,db2:5433"), of which the one that accepts changes
+    // is used (db/uServerList).
+    QString SQLServer;
     QString LoginUID = "sa";
     QString LoginPWD = "123456";  // default server password of a new installation
     QString MsSQL = "diZora56";  // server database name (not saved)
@@ -34,6 +37,9 @@ struct TSettings {
     int DatabaseType = 2;        // DataBase.type
     int SQLServerType = 0;
     bool Backup = false;         // written as "backup"
+    // Seconds a lost connection to a list of servers is tried again before the
+    // statement fails, while a standby takes over (read, never written back).
+    int FailoverWait = 10;
 
     // [Grid.Color]
     int OddLine = -16777192;     // the platform's info-background colour

@@ -3,6 +3,7 @@
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
+#include "db/uServerList.h"
 #include "db/udmMain.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -278,14 +278,18 @@ QString ServerTool(const char* name)
 QProcessEnvironment ServerEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString server = Settings().SQLServer.trimmed();
-    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d{1,5})$"));
-    const auto m = withPort.match(server);
-    env.insert(QStringLiteral("PGHOST"), m.hasMatch() ? m.captured(1) : server);
-    if (m.hasMatch())
-        env.insert(QStringLiteral("PGPORT"), m.captured(2));
+    // The servers of the settings as the data module reaches them: a list of servers
+    // is narrowed to the one that accepts changes.
+    const TServerList servers = TServerList::Parse(Settings().SQLServer);
+    env.insert(QStringLiteral("PGHOST"), servers.Valid() ? servers.Hosts() : Settings().SQLServer.trimmed());
+    if (servers.Valid() && !servers.Ports().isEmpty())
+        env.insert(QStringLiteral("PGPORT"), servers.Ports());
     else
         env.remove(QStringLiteral("PGPORT"));
+    if (servers.IsList())
+        env.insert(QStringLiteral("PGTARGETSESSIONATTRS"), QStringLiteral("read-write"));
+    else
+        env.remove(QStringLiteral("PGTARGETSESSIONATTRS"));
     env.insert(QStringLiteral("PGUSER"), Settings().LoginUID);
     env.insert(QStringLiteral("PGPASSWORD"), Settings().LoginPWD);
     env.insert(QStringLiteral("PGDATABASE"), Settings().MsSQL);

@@ -8,6 +8,7 @@
 #include "config/uRegularFile.h"
 #include "config/uSettings.h"
 #include "db/uDialect.h"
+#include "db/uServerList.h"
 #include "db/uSqlScript.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
@@ -23,6 +25,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 
 #include <algorithm>
 
@@ -99,21 +102,6 @@ QString DamagedFileReason(const QString& path)
         return reason;
     ::close(fd);
     return size == 0 ? path + QStringLiteral(": empty file (0 bytes)") : QString();
-}
-
-// "host" or "host:port" of DataBase.SQLServer.
-void SplitServer(const QString& server, QString* host, int* port)
-{
-    const QString s = server.trimmed();
-    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d{1,5})$"));
-    const auto m = withPort.match(s);
-    if (m.hasMatch()) {
-        *host = m.captured(1);
-        *port = m.captured(2).toInt();
-    } else {
-        *host = s;
-        *port = -1;
-    }
 }
 
 // Building a query's record is costly (the server driver describes every column
@@ -279,6 +267,7 @@ void TdmMain::CloseDatabase()
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
     m_server = false;
+    m_serverList = false;
     m_transactions = 0;
 }
 
@@ -351,25 +340,48 @@ bool TdmMain::OpenLocalFile(const QString& path)
 bool TdmMain::OpenServer(const QString& database)
 {
     m_lastConnectError.clear();
-    QString host;
-    int port = -1;
-    SplitServer(Settings().SQLServer, &host, &port);
+    const TServerList servers = TServerList::Parse(Settings().SQLServer);
+    if (!servers.Valid()) {
+        m_lastConnectError = servers.Error();
+        return false;
+    }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-    m_db.setHostName(host);
-    if (port > 0)
-        m_db.setPort(port);
+    m_db.setHostName(servers.Hosts());
     m_db.setDatabaseName(database);
     m_db.setUserName(Settings().LoginUID);
     m_db.setPassword(Settings().LoginPWD);
-    // An unreachable server must not hold the start-up for minutes.
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    // An unreachable server must not hold the start-up for minutes, and a server whose
+    // machine is gone must not hold a statement until the system gives up on the TCP
+    // connection (a quarter of an hour): unanswered data and unanswered keepalive
+    // probes end the connection within about half a minute.
+    QStringList options = {QStringLiteral("connect_timeout=5"), QStringLiteral("keepalives_idle=15"),
+                           QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
+                           QStringLiteral("tcp_user_timeout=20000")};
+    m_serverList = servers.IsList();
+    if (m_serverList) {
+        // The client library tries the servers in order and keeps the first one that
+        // accepts changes: a standby is passed over until it has taken over. The
+        // driver takes one port number only, so the list goes with the options.
+        options << QStringLiteral("target_session_attrs=read-write");
+        if (!servers.Ports().isEmpty())
+            options << QStringLiteral("port=") + servers.Ports();
+    } else if (servers.Servers().constFirst().Port > 0) {
+        m_db.setPort(servers.Servers().constFirst().Port);
+    }
+    m_db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!m_db.open()) {
-        m_lastConnectError = ErrorDetail(m_db.lastError());
+        m_lastConnectError = OpenError();
         CloseDatabase();
         return false;
     }
     m_server = true;
     return true;
+}
+
+QString TdmMain::OpenError() const
+{
+    const QString detail = ErrorDetail(m_db.lastError());
+    return m_serverList ? LangText(QStringLiteral("DB_MSG_0016")) + QLatin1Char('\n') + detail : detail;
 }
 
 bool TdmMain::CreateSqliteSchema()
@@ -536,16 +548,23 @@ bool TdmMain::ConnectionLost(const QSqlError& error)
 
 bool TdmMain::Reconnect()
 {
-    // One attempt per statement, with the wait cursor: the server may take a moment
-    // to answer after its restart (connect_timeout bounds the wait).
+    // With the wait cursor: the server may take a moment to answer after its restart
+    // (connect_timeout bounds each attempt). One server is tried once per statement; a
+    // list of servers again and again for up to DataBase.FailoverWait seconds, while
+    // its standby takes over.
     TBusyCursor cursor(true);
-    m_lastConnectError.clear();
     m_statements.Clear();  // prepared on the connection that is gone
     m_db.close();
-    if (m_db.open())
-        return true;
-    m_lastConnectError = ErrorDetail(m_db.lastError());
-    return false;
+    const QDeadlineTimer deadline(m_serverList ? qint64(Settings().FailoverWait) * 1000 : 0);
+    for (;;) {
+        m_lastConnectError.clear();
+        if (m_db.open())
+            return true;
+        m_lastConnectError = OpenError();
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(250, deadline.remainingTime())));
+    }
 }
 
 bool TdmMain::BeginTransaction(TTransactionLock lock)

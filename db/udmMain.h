@@ -49,7 +49,8 @@ public:
     // file, is reported as damaged ("DB_MSG_0010") and left as it is; a file that is
     // read-only, locked by another program or no database fails with SQLite's reason.
     // 1: the PostgreSQL database DataBase.MsSQL on DataBase.SQLServer ("host" or
-    // "host:port") with DataBase.LoginUID / LoginPWD; an unreachable server fails
+    // "host:port", or a list of them: the first that accepts changes, see
+    // TServerList) with DataBase.LoginUID / LoginPWD; an unreachable server fails
     // within a few seconds. Returns true when the connection opened; shows nothing.
     bool ConnectDatabase(int kind);
     // Opens the PostgreSQL maintenance database "postgres" with the settings' login
@@ -105,7 +106,9 @@ public:
     //
     // A lost server connection (the server restarted, the network failed) is made
     // again once per statement, with the wait cursor, and the statement is run once
-    // more; when that fails the error box shows why. Inside a transaction the statement
+    // more; when that fails the error box shows why. A list of servers is tried for
+    // up to DataBase.FailoverWait seconds, so a statement during the take-over of a
+    // standby waits for it. Inside a transaction the statement
     // is never repeated: the server has rolled the transaction back, so the statement
     // fails with "DB_MSG_0011" and the operation is abandoned.
     bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = false);
@@ -137,6 +140,9 @@ private:
     bool RunOnce(QSqlQuery& query, const QString& sql, const QVariantList& params);
     bool ConnectionLost(const QSqlError& error);
     bool Reconnect();
+    // The reason of the failed open of the server connection (for a list of servers
+    // headed by the line that none of them accepts changes).
+    QString OpenError() const;
     bool MayCreate(const QString& name);
     void ReportSettingsProblems(bool saved);
     QString StatementError(const QSqlQuery& query) const;
@@ -157,6 +163,7 @@ private:
     bool m_createUnasked = false;
     bool m_ready = false;
     bool m_server = false;
+    bool m_serverList = false;  // DataBase.SQLServer names several servers
     QString m_beginError;  // why the last BEGIN IMMEDIATE failed
 };
 

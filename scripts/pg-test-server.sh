@@ -17,43 +17,9 @@
 # (a caller that forgets to stop it), at the latest after ZV_PG_MAX_SECONDS (4 hours).
 set -euo pipefail
 
-die() { echo "pg-test-server: $*" >&2; exit 1; }
-
-pg_bin() {
-    local d
-    for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
-        [ -x "$d/initdb" ] && { echo "$d"; return; }
-    done
-    die "no PostgreSQL server binaries under /usr/lib/postgresql"
-}
-
-# Runs a command as the cluster owner: the 'postgres' system user when run as root.
-as_owner() {
-    if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
-    else
-        "$@"
-    fi
-}
-
-# A port nothing listens on, below the kernel's range of ephemeral ports: a port in
-# that range may be the local end of some client's connection, and the server then
-# cannot bind it although nothing listens there.
-free_port() {
-    local p low=20000 high=60000 ephemeral
-    ephemeral=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true)
-    if [[ "$ephemeral" =~ ^[0-9]+$ ]] && [ "$ephemeral" -gt $(( low + 1000 )) ]; then
-        high=$(( ephemeral - 1 ))
-    fi
-    for _ in $(seq 1 200); do
-        p=$(( low + RANDOM % (high - low) ))
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
-            echo "$p"
-            return
-        fi
-    done
-    die "no free port found"
-}
+ZV_SCRIPT_NAME=pg-test-server
+# shellcheck source=scripts/pg-common.sh
+. "$(dirname "$0")/pg-common.sh"
 
 start() {
     local bin dir port user password pwfile
@@ -61,7 +27,7 @@ start() {
     dir=$(mktemp -d "${TMPDIR:-/tmp}/zv-pg.XXXXXX")
     port=$(free_port)
     user=zvtest
-    password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+    password=$(random_password)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
     chmod 700 "$dir"
 
@@ -90,36 +56,15 @@ start() {
     head -n 1 "$dir/data/postmaster.pid" > "$dir/postmaster.pid"
     echo "$port" > "$dir/port"
 
-    local i
-    for i in $(seq 1 50); do
-        as_owner "$bin/pg_isready" -q -h 127.0.0.1 -p "$port" && break
-        sleep 0.2
-    done
-    as_owner "$bin/pg_isready" -q -h 127.0.0.1 -p "$port" || { stop_dir "$dir"; die "the server does not answer"; }
+    wait_ready "$bin" "$port" || { stop_dir "$dir"; die "the server does not answer"; }
 
-    start_watchdog "$dir" "$PPID"
+    start_watchdog "$dir" "$PPID" bash "$(readlink -f "$0")" stop "$dir"
 
     printf 'export ZV_PG_HOST=127.0.0.1\n'
     printf 'export ZV_PG_PORT=%s\n' "$port"
     printf 'export ZV_PG_USER=%s\n' "$user"
     printf 'export ZV_PG_PASSWORD=%s\n' "$password"
     printf 'export ZV_PG_DIR=%s\n' "$dir"
-}
-
-# Stops the server when the calling shell ends or the time limit passes.
-start_watchdog() {
-    local dir=$1 caller=$2 limit=${ZV_PG_MAX_SECONDS:-14400} self
-    self=$(readlink -f "$0")
-    (
-        trap '' HUP
-        waited=0
-        while [ -d "$dir" ] && kill -0 "$caller" 2>/dev/null && [ "$waited" -lt "$limit" ]; do
-            sleep 2
-            waited=$(( waited + 2 ))
-        done
-        [ -d "$dir" ] && bash "$self" stop "$dir" >/dev/null 2>&1
-    ) </dev/null >/dev/null 2>&1 &
-    echo $! > "$dir/watchdog.pid"
 }
 
 stop_dir() {

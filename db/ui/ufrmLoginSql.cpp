@@ -135,6 +135,10 @@ QWidget* TfrmLoginSql::BuildServerPage()
     edtPassword->setEchoMode(QLineEdit::Password);
 
     lblSQLServer = NewLabel(QStringLiteral("lblSQLServer"), QStringLiteral("Server Name:"), cbSQLServer, tbsSQLServer);
+    // A hotel with a standby names both servers; the one that accepts changes is used.
+    lblServerHint = new QLabel(QStringLiteral("With a standby: the servers separated by commas (db1,db2)"), tbsSQLServer);
+    lblServerHint->setObjectName(QStringLiteral("lblServerHint"));
+    lblServerHint->setWordWrap(true);
     lblSqlServerType =
         NewLabel(QStringLiteral("lblSqlServerType"), QStringLiteral("SQL Server Type:"), cbSqlServerType, tbsSQLServer);
     lblLoginName = NewLabel(QStringLiteral("lblLoginName"), QStringLiteral("Login Name:"), edtLoginName, tbsSQLServer);
@@ -143,10 +147,12 @@ QWidget* TfrmLoginSql::BuildServerPage()
     auto* grid = new QGridLayout(tbsSQLServer);
     int row = 0;
     for (auto [label, field] : {std::pair<QLabel*, QWidget*>{lblSQLServer, cbSQLServer},
+                                {nullptr, lblServerHint},
                                 {lblSqlServerType, cbSqlServerType},
                                 {lblLoginName, edtLoginName},
                                 {lblPassword, edtPassword}}) {
-        grid->addWidget(label, row, 0);
+        if (label)
+            grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
     }
@@ -223,12 +229,12 @@ void TfrmLoginSql::ShowPagesFor(int databaseKind)
     pgcServer->setCurrentIndex(showFile ? file : server);
 }
 
-void TfrmLoginSql::SetStatus(const QString& key, const QColor& color)
+void TfrmLoginSql::SetStatus(const QString& key, const QColor& color, const QString& reason)
 {
     QPalette palette = lblConnect->palette();
     palette.setColor(QPalette::WindowText, color);
     lblConnect->setPalette(palette);
-    lblConnect->setText(LangText(key));
+    lblConnect->setText(reason.isEmpty() ? LangText(key) : LangText(key) + QLatin1Char('\n') + reason.trimmed());
     lblConnect->setVisible(true);
     lblConnect->repaint();
 }
@@ -273,7 +279,9 @@ void TfrmLoginSql::LoginClick()
         connected = kind == kKindFile ? dm->ConnectDatabase(kKindFile) : dm->ConnectServerMaintenance();
     }
     if (!connected) {
-        SetStatus(QStringLiteral("SYS_MSG_0036"), Qt::red);
+        // The reason under the failure: a server that refuses the login, a list of
+        // servers none of which accepts changes, a server name that is no server.
+        SetStatus(QStringLiteral("SYS_MSG_0036"), Qt::red, dm ? dm->LastConnectError() : QString());
         return;
     }
     SetStatus(QStringLiteral("SYS_MSG_0037"), Qt::blue);

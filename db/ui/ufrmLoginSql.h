@@ -29,7 +29,7 @@ private:
     QWidget* BuildServerPage();
     QWidget* BuildButtonPanel();
     void ShowPagesFor(int databaseKind);
-    void SetStatus(const QString& key, const QColor& color);
+    void SetStatus(const QString& key, const QColor& color, const QString& reason = QString());
     void OpenClick();
     void LoginClick();
 
@@ -42,6 +42,7 @@ private:
     QPushButton* sbtnOpen = nullptr;
 
     QLabel* lblSQLServer = nullptr;
+    QLabel* lblServerHint = nullptr;  // how to name a standby beside the server
     QComboBox* cbSQLServer = nullptr;
     QLabel* lblSqlServerType = nullptr;
     QComboBox* cbSqlServerType = nullptr;

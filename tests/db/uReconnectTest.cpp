@@ -7,11 +7,10 @@
 #include "db/udmMain.h"
 #include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
+#include "tests/common/uServerScript.h"
 #include "tests/common/uTestHome.h"
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -23,17 +22,14 @@ class TPrivateServer {
 public:
     TPrivateServer()
     {
-        const QString out = Script({"start"}, nullptr, &m_error);
-        for (const QString& line : out.split('\n')) {
-            const auto m = QRegularExpression("^export (ZV_PG_\\w+)=(.*)$").match(line.trimmed());
-            if (m.hasMatch())
-                m_env.insert(m.captured(1), m.captured(2));
-        }
+        const TScriptRun run = RunServerScript(kScript, {"start"});
+        m_env = run.Exports();
+        m_error = run.Error;
     }
     ~TPrivateServer()
     {
         if (Ok())
-            Script({"stop", m_env.value("ZV_PG_DIR")});
+            Control("stop");
     }
     bool Ok() const { return m_env.contains("ZV_PG_PORT") && m_env.contains("ZV_PG_DIR"); }
     QString Error() const { return m_error; }
@@ -45,23 +41,8 @@ public:
     bool Resume() { return Control("resume"); }
 
 private:
-    bool Control(const char* command)
-    {
-        int code = -1;
-        Script({command, m_env.value("ZV_PG_DIR")}, &code);
-        return code == 0;
-    }
-    static QString Script(const QStringList& args, int* code = nullptr, QString* error = nullptr)
-    {
-        QProcess p;
-        p.start("bash", QStringList{SourcePath("scripts/pg-test-server.sh")} + args);
-        p.waitForFinished(120000);
-        if (code)
-            *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        if (error)
-            *error = QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static constexpr const char* kScript = "scripts/pg-test-server.sh";
+    bool Control(const char* command) { return RunServerScript(kScript, {command, m_env.value("ZV_PG_DIR")}).Code == 0; }
     QHash<QString, QString> m_env;
     QString m_error;
 };

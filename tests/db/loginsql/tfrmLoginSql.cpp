@@ -179,10 +179,18 @@ TEST(LoginSqlDialog, AServerThatDoesNotAnswerKeepsTheDialogOpen)
     EXPECT_TRUE(prompter.boxes.isEmpty());
     auto* status = Child<QLabel>(form, "lblConnect");
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text(), LangText("SYS_MSG_0036"));
+    // The failure, and under it why.
+    EXPECT_EQ(status->text().section('\n', 0, 0), LangText("SYS_MSG_0036"));
+    EXPECT_TRUE(status->text().contains("Connection refused")) << status->text().toStdString();
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_FALSE(dm.Connected());
     EXPECT_FALSE(QFileInfo::exists(home.File("Setup.ini")));
+
+    // A server list that names no servers says how one is written.
+    Child<QComboBox>(form, "cbSQLServer")->setEditText("db1,,db2");
+    Child<QPushButton>(form, "bbtnLogin")->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(status->text(), LangText("SYS_MSG_0036") + "\n" + LangFormat(LangText("DB_MSG_0015"), {"db1,,db2"}));
 }
 
 TEST(LoginSqlDialog, ARealServerConnectsAndSavesKindOne)

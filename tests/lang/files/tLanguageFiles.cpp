@@ -80,6 +80,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"SYS_MSG_0005", "%d"},      // wizard step number
         {"DB_MSG_0026", "%d"},       // highest floor
         {"DB_MSG_0027", "%d"},       // highest room number
+        {"DB_MSG_0015", "%s"},       // the server setting that names no servers
         {"DB_MSG_0034", "%s"},       // floor number of a tree node
         {"DB_MSG_0038", "%d"},       // rooms listed
         {"DB_MSG_0039", "%s%s"},     // room name, status text
