@@ -116,6 +116,7 @@ void LoadSettings(TSettings& s)
     s.Light = ReadBounded(ini, "Parameter", "Light", 3, 0, 255);
 
     s.ViewType = ReadBounded(ini, "Room", "ViewType", 3, 0, 3);
+    s.CsvByteOrderMark = ini.ReadBool("Report", "CsvBom", false);
 
     s.PmsMode = ini.ReadString("Pms", "Mode", "server").trimmed().toLower();
     s.PmsAddress = ini.ReadString("Pms", "Address", "127.0.0.1").trimmed();

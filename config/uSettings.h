@@ -87,6 +87,10 @@ struct TSettings {
     // [Room]
     int ViewType = 3;
 
+    // [Report] CsvBom (read, never written back): CSV exports start with the UTF-8
+    // byte order mark, for spreadsheet programs that otherwise guess the encoding.
+    bool CsvByteOrderMark = false;
+
     // [Pms]: the key interface of zuvuri-pms (read, never written back: it is set up
     // by editing Setup.ini next to the service).
     QString PmsMode = "server";        // "server" listens; "client" connects to the system

@@ -1,6 +1,8 @@
 #include "reports/uReportRender.h"
 
 #include <QDate>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -140,6 +142,29 @@ void TReportPages::PaintBand(QPainter& painter, TBandKind kind, double y, int pa
         DrawCellText(painter, *c.memo, c.rect.adjusted(2, 0, -2, 0), Expand(c.memo->text, page, row));
 }
 
+namespace {
+// Han characters are set with a Simplified Chinese face that maps no Kangxi or
+// supplementary radicals onto the glyphs of the ideographs. A PDF's text is read back
+// through its font's character map taken in reverse, lowest code point first, so with
+// a face that shares such glyphs (the CJK faces of the Noto family do) 人, 日 and 页
+// come back as the radicals U+2F08, U+2F47 and U+2EDA, and a search for 日志 in the
+// file finds nothing. The Noto face stays as a fallback where the first is missing.
+QFont WithChineseFallback(QFont font)
+{
+    static const QStringList chinese = [] {
+        QStringList faces;
+        const QStringList known = QFontDatabase::families();
+        for (const char* face : {"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC"})
+            if (known.contains(QLatin1String(face)))
+                faces << QLatin1String(face);
+        return faces;
+    }();
+    if (!chinese.isEmpty())
+        font.setFamilies(QStringList{QFontInfo(font).family()} + chinese);
+    return font;
+}
+}  // namespace
+
 // The font of a size in pixels, bold or not, in the painter's family, and its
 // metrics, made once per report: every cell of a column asks for the same.
 const TReportPages::TFont& TReportPages::FontOf(const QPainter& painter, int pixelSize, bool bold) const
@@ -148,7 +173,7 @@ const TReportPages::TFont& TReportPages::FontOf(const QPainter& painter, int pix
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         if (!m_baseFont)
-            m_baseFont = painter.font();
+            m_baseFont = WithChineseFallback(painter.font());
         QFont font = *m_baseFont;
         font.setPixelSize(pixelSize);
         font.setBold(bold);

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   postgresql postgresql-client poppler-utils
   clang libclang-rt-dev
-  xvfb xauth fonts-noto-cjk fonts-dejavu-core
+  xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   desktop-file-utils appstream file
 )
 

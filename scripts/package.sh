@@ -22,7 +22,7 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
 echo "== $deb"
-dpkg-deb -f "$deb" Package Version Architecture Depends Suggests
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends
 echo "== files"
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"

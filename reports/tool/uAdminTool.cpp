@@ -4,6 +4,7 @@
 #include "command_doc/zuvuri-admin.h"
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
+#include "config/uSettings.h"
 #include "db/uBackup.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
@@ -194,9 +195,12 @@ int TAdminTool::Export(QStringList args)
     const TDataPageInfo& info = DataPageInfo(page);
     QString target, format;
     TFilterConditions conditions;
+    bool byteOrderMark = Settings().CsvByteOrderMark;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--csv") || a == QLatin1String("--pdf") || a == QLatin1String("--text")) {
+        if (a == QLatin1String("--bom")) {
+            byteOrderMark = true;
+        } else if (a == QLatin1String("--csv") || a == QLatin1String("--pdf") || a == QLatin1String("--text")) {
             if (!format.isEmpty() || i + 1 >= args.size())
                 return Usage();
             format = a.mid(2);
@@ -234,7 +238,7 @@ int TAdminTool::Export(QStringList args)
     QString error;
     bool ok;
     if (format == QLatin1String("csv")) {
-        ok = WriteCsvFile(target, data, &error);
+        ok = WriteCsvFile(target, data, &error, byteOrderMark);
     } else if (format == QLatin1String("text")) {
         ok = WriteTextFile(target, data, &error);
     } else {

@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "config/uSettings.h"
 #include "config/ui/uMakeControls.h"
 #include "reports/uReportExport.h"
 #include "reports/uReportRender.h"
@@ -169,7 +170,7 @@ bool TfrmPrintForm::ExportCsv()
     QString error;
     if (path.isEmpty())
         return false;
-    if (WriteCsvFile(path, m_data, &error))
+    if (WriteCsvFile(path, m_data, &error, Settings().CsvByteOrderMark))
         return true;
     ShowError(LangText(QStringLiteral("RPT_MSG_0004")) + QLatin1Char('\n') + path + QLatin1Char('\n') + error);
     return false;

@@ -102,11 +102,17 @@ TEST_F(ReportTest, ChineseTextsPrint)
     home.UseLanguage(QStringLiteral("Chinese.ini"));
     TReportData data = TwoColumns(2, QStringLiteral("房间信息"));
     data.rows[0][0] = QStringLiteral("客房");
+    // Characters whose glyphs the Noto CJK faces share with Kangxi and supplementary
+    // radicals (人 U+2F08, 入 U+2F0A, 女 U+2F25, 日 U+2F47, 页 U+2EDA): a search of the
+    // PDF must find the characters themselves.
+    data.rows[1][0] = QStringLiteral("入住客人女日志至片");
     const QString text = PdfText(Pdf(GenerateLayout(data, QStringLiteral("2024-03-15 10:30")), data));
-    EXPECT_TRUE(text.contains(QStringLiteral("房间信息")));
-    EXPECT_TRUE(text.contains(QStringLiteral("客房")));
-    // pdftotext drops the blanks around the number and may read 页 as its radical form.
-    EXPECT_TRUE(text.contains(QStringLiteral("第1"))) << text.toStdString();
+    for (const QString& word : {QStringLiteral("房间信息"), QStringLiteral("客房"), QStringLiteral("入住"),
+                                QStringLiteral("客人"), QStringLiteral("女日志至片"), QStringLiteral("页")})
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE((c.unicode() >= 0x2E80 && c.unicode() <= 0x2EFF) || (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF))
+            << "radical U+" << QString::number(c.unicode(), 16).toStdString();
 }
 
 TEST_F(ReportTest, TwoThousandRowsSpanTheirPages)
@@ -243,6 +249,65 @@ TEST_F(ReportTest, CsvAndTextExports)
     // A file that cannot be written is a failure, and nothing is left behind.
     EXPECT_FALSE(WriteCsvFile(home.File("no/such/folder/out.csv"), data, &error));
     EXPECT_FALSE(error.isEmpty());
+    // With the byte order mark the same text follows the three bytes.
+    ASSERT_TRUE(WriteCsvFile(csv, data, &error, true));
+    QFile withMark(csv);
+    ASSERT_TRUE(withMark.open(QIODevice::ReadOnly));
+    EXPECT_EQ(withMark.readAll(), QByteArray("\xEF\xBB\xBF") + CsvText(data).toUtf8());
+}
+
+// Names reach the lists from the desk and from property management systems: none may
+// become a formula in the spreadsheet that opens the export (the common guidance on
+// CSV injection: = + - @ tab and carriage return lead a formula).
+TEST_F(ReportTest, CsvCellsNeverBecomeFormulas)
+{
+    struct TCase {
+        const char* value;
+        const char* csv;
+    };
+    const TCase cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "\"'\r=1+1\""},
+        {"-5", "-5"},
+        {"+3.5", "+3.5"},
+        {"O'Brien", "O'Brien"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.value)), QString::fromUtf8(c.csv)) << c.value;
+}
+
+// Lock records carry two-digit years; every other time of the desk has four. A column
+// of times leaves both exports with four-digit years; a column that only looks like
+// a time in one row is left alone.
+TEST_F(ReportTest, ExportsWriteFourDigitYearsAndAlignWideCharacters)
+{
+    TReportData data;
+    data.columns = {{QStringLiteral("Time"), 100, Qt::AlignLeft},
+                    {QStringLiteral("Guest"), 100, Qt::AlignLeft},
+                    {QStringLiteral("No."), 40, Qt::AlignRight}};
+    data.rows = {{QStringLiteral("24-03-02 23:15:09"), QStringLiteral("张伟"), QStringLiteral("7")},
+                 {QStringLiteral("2024-02-20 08:00:00"), QStringLiteral("Ann"), QStringLiteral("12")},
+                 {QString(), QStringLiteral("24-03-02 23:15:09"), QString()}};
+    EXPECT_EQ(CsvText(data), QStringLiteral("Time;Guest;No.\r\n2024-03-02 23:15:09;张伟;7\r\n"
+                                            "2024-02-20 08:00:00;Ann;12\r\n;24-03-02 23:15:09;\r\n"));
+    // 张伟 takes four cells, as wide as "Guest" less one.
+    EXPECT_EQ(PlainText(data), QStringLiteral("Time                 Guest              No.\n"
+                                              "2024-03-02 23:15:09  张伟                 7\n"
+                                              "2024-02-20 08:00:00  Ann                 12\n"
+                                              "                     24-03-02 23:15:09\n"));
+    struct TCells {
+        const char* text;
+        int cells;
+    };
+    for (const TCells& c : {TCells{"abc", 3}, TCells{"入住", 4}, TCells{"ｱ", 1}, TCells{"Ａ", 2},
+                            TCells{"e\u0301", 1}, TCells{"客房 101", 8}})
+        EXPECT_EQ(DisplayCells(QString::fromUtf8(c.text)), c.cells) << c.text;
 }
 
 }  // namespace
