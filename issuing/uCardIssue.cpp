@@ -64,7 +64,7 @@ QDateTime ChosenExpiry(const TCardRequest& request, TCardExpiry expiry)
 // number is known.
 QString NumberingKey(const TCardRequest& request)
 {
-    if (request.CardType != 29 || request.LockNoText.trimmed().isEmpty()) return QString();
+    if (request.CardType != TypeNo(TCardType::Floor) || request.LockNoText.trimmed().isEmpty()) return QString();
     return QString::number(request.LockNoText.trimmed().toInt() / 256);
 }
 
@@ -106,11 +106,11 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
     const auto holder = [&] {
         return r.HolderPicked ? true : RefuseKey("CARD_MSG_0057", TRequestField::Holder, focus);
     };
-    switch (r.CardType) {
-    case 21: {
+    switch (kind->Type) {
+    case TCardType::Setting: {
         TSettings& s = Settings();
         info.LockSectorNew = s.LockSector;
-        if (!LoadSettingCardSections(info)) return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), 21), TRequestField::None, focus);
+        if (!LoadSettingCardSections(info)) return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), r.CardType), TRequestField::None, focus);
         const int motor = r.MotorEdit * 2 + (r.SetMotor ? 1 : 0);
         const int pressure = r.PressureEdit * 2 + (r.SetPressure ? 1 : 0);
         s.Motor = motor;
@@ -120,10 +120,10 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
             return RefuseKey("CARD_MSG_0088", TRequestField::NewSector, focus);
         return true;
     }
-    case 22:
+    case TCardType::Secret:
         info.SysKey = Globals().SectorKey;
         return true;
-    case 23:
+    case TCardType::LockNo:
         if (!r.RoomPicked) return RefuseKey("CARD_MSG_0055", TRequestField::Room, focus);
         if (!r.LockNoText.trimmed().isEmpty()) info.LockNo = r.LockNoText.trimmed().toInt();
         info.RoomCode = r.RoomCode;
@@ -131,7 +131,7 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
         SetCommonDoor(r.CommonDoorText, info);
         info.Passage = r.Passage ? 1 : 0;
         return true;
-    case 24: {
+    case TCardType::Time: {
         QDateTime start;
         if (!TimeCardStart(&start)) return false;
         bool number = false;
@@ -140,21 +140,21 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
         info.CardTime = start.addSecs(qint64(minutes) * 60);
         return true;
     }
-    case 28:
+    case TCardType::Gaffer:
         if (r.RoomSection < 0) return RefuseKey("CARD_MSG_0060", TRequestField::RoomSection, focus);
         if (r.TimeSection < 0) return RefuseKey("CARD_MSG_0059", TRequestField::TimeSection, focus);
         if (!holder()) return false;
         info.RoomSection = r.RoomSection;
         info.TimeSection = r.TimeSection;
         break;
-    case 29:
+    case TCardType::Floor:
         if (!r.RoomPicked && r.LockNoText.trimmed().isEmpty())
             return RefuseKey("CARD_MSG_0058", TRequestField::Floor, focus);
         if (!holder()) return false;
         info.RoomCode = r.RoomCode;
         info.LockNo = r.LockNoText.trimmed().toInt();
         break;
-    case 30:
+    case TCardType::Clear:
         if (!holder()) return false;
         info.ClearMask = r.ClearMask;
         info.TempClear = r.TempClear;
@@ -163,10 +163,10 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
         if (!holder()) return false;
         break;
     }
-    // The holder types: passage (25), expiry and drinks.
-    if (r.CardType == 25) info.Passage = r.Passage ? 1 : 0;
+    // The holder types: passage, expiry and drinks where the type carries them.
+    if (kind->Has(THeaderField::Passage)) info.Passage = r.Passage ? 1 : 0;
     if (kind->Expiry != TCardExpiry::IssueTime) info.CardTime = ChosenExpiry(r, kind->Expiry);
-    if (r.CardType == 25 || r.CardType == 28 || r.CardType == 32 || r.CardType == 34) info.DrinkCount = r.DrinkCount;
+    if (kind->Drinks) info.DrinkCount = r.DrinkCount;
     return true;
 }
 
@@ -175,7 +175,7 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
 bool SecretCardMode(const TCardRequest& request, int* mode)
 {
     *mode = amMoveToCurrent;
-    if (request.CardType != 22) return true;
+    if (request.CardType != TypeNo(TCardType::Secret)) return true;
     if (request.Original) {
         *mode = amToFactory;
         return true;
@@ -190,7 +190,7 @@ bool SecretCardMode(const TCardRequest& request, int* mode)
 // The secret card has carried the system change to the locks.
 bool ResetSystemMarkers(const TCardRequest& request)
 {
-    if (request.CardType != 22) return true;
+    if (request.CardType != TypeNo(TCardType::Secret)) return true;
     if (request.Original) return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0 where sys_no >= 0"));
     return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0, pwd_ctrl = 0 where sys_no >= 0"));
 }

@@ -22,10 +22,12 @@ TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* ma
     *max = TCardNumbers();
     QString rows = QStringLiteral("card_type = ?");
     QVariantList params{cardType};
-    if (cardType == 27) {
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    const TCardNumberingKind numbering = type ? type->Numbering : TCardNumberingKind::NewNumber;
+    if (cardType == TypeNo(TCardType::Guest)) {
         rows = QStringLiteral("(card_type = ? or card_type = ?) and room_code = ?");
-        params = {27, kGuestRelet, SqlText(key)};
-    } else if (cardType == 29 && !key.trimmed().isEmpty()) {
+        params = {cardType, kGuestRelet, SqlText(key)};
+    } else if (numbering == TCardNumberingKind::PerFloor && !key.trimmed().isEmpty()) {
         rows = QStringLiteral("card_type = ? and floor_no = ?");
         params = {cardType, key.trimmed().toInt()};
     }
@@ -52,7 +54,7 @@ TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* ma
         max->CardNo = IntOrZero(q.value(0));
         max->SubNo = IntOrZero(q.value(1));
     }
-    if (cardType == 27 && max->CardNo <= kGuestNumberFloor) max->CardNo = kGuestNumberFloor + 1;
+    if (cardType == TypeNo(TCardType::Guest) && max->CardNo <= kGuestNumberFloor) max->CardNo = kGuestNumberFloor + 1;
     return TNumberRead::Read;
 }
 
@@ -65,11 +67,11 @@ TCardNumbers NextCardNumbers(const TCardNumbers& max, bool newNumber)
 int SubCardLimit(int cardType)
 {
     const TSettings& s = Settings();
-    switch (cardType) {
-    case 25: return s.EmergencyCard;
-    case 27: return s.GuestCard;
-    case 28: return s.GafferCard;
-    case 29: return s.FloorCard;
+    switch (static_cast<TCardType>(cardType)) {
+    case TCardType::Emergency: return s.EmergencyCard;
+    case TCardType::Guest: return s.GuestCard;
+    case TCardType::Gaffer: return s.GafferCard;
+    case TCardType::Floor: return s.FloorCard;
     default: return -1;
     }
 }

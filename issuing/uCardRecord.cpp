@@ -1,5 +1,6 @@
 #include "issuing/uCardRecord.h"
 
+#include "card/types/uCardTypes.h"
 #include "config/uGlobals.h"
 #include "db/udmMain.h"
 
@@ -9,30 +10,33 @@ QString TimeText(const QDateTime& time) { return time.toString(QStringLiteral("y
 
 TCardRecord CardRecordOf(const TCardRequest& request, const TCardInfo& info)
 {
+    using T = TCardType;
     const int type = info.CardType;
+    const auto is = [type](TCardType t) { return type == TypeNo(t); };
+    const TCardTypeInfo* kind = CardTypeInfo(type);
     TCardRecord r;
     r.CardType = type;
     r.CardNo = info.CardNo;
     r.SubNo = info.SubNo;
-    const bool system = type >= 21 && type <= 24;
+    const bool system = kind && !kind->Holder;  // the setting, secret, lock number and time cards
     if (!system && request.HolderPicked) {
         r.EmpNo = request.HolderNo.trimmed().isEmpty() ? QStringLiteral("0") : request.HolderNo.trimmed();
         r.EmpName = request.HolderName;
     }
-    if (type == 23 || type == 29) r.RoomCode = request.RoomCode;
-    if (type == 29) r.FloorNo = info.LockNo / 256;
-    if (type == 26) {
+    if (is(T::LockNo) || is(T::Floor)) r.RoomCode = request.RoomCode;
+    if (is(T::Floor)) r.FloorNo = info.LockNo / 256;
+    if (is(T::Locking)) {
         r.CommonDoorStart = info.DoorFirst;
         r.CommonDoorEnd = info.DoorLast;
     }
-    if (type == 28) {
+    if (is(T::Gaffer)) {
         r.TimeSection = info.TimeSection;
         r.RoomSection = info.RoomSection;
     }
     r.ExpireTime = TimeText(info.CardTime);
-    if (type == 23 || type == 25) r.Passage = request.Passage ? 1 : 0;
-    if (type == 26) r.Passage = info.Passage;
-    if (type == 30) {
+    if (is(T::LockNo) || is(T::Emergency)) r.Passage = request.Passage ? 1 : 0;
+    if (is(T::Locking)) r.Passage = info.Passage;
+    if (is(T::Clear)) {
         r.Temporary = info.TempClear;
         r.Clear = info.ClearMask;
     }

@@ -66,10 +66,9 @@ struct TCardRequest {
     TCardFrameChoices Choices;
 };
 
-// The clear mask and temporary code values of the clear card's items, in the order
-// of clbClear ("Emergency Card", "Guest Card", "Gaffer Card", "Employee Card",
-// "Security Card") and of rgTemporary after its "No Card" (0).
-constexpr int kClearValues[5] = {1, 2, 4, 64, 128};
+// The clear mask and temporary code values of the clear card's items (clbClear, and
+// rgTemporary after its "No Card" (0)) are ClearMaskBits() (card/types/uCardTypes.h),
+// in the order of their items.
 
 // The holder of a staff picker caption "emp_name ( emp_no )": the trimmed text
 // between the first "(" and the first ")", and the trimmed text before "(". False

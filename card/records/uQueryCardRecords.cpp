@@ -37,8 +37,10 @@ bool FilledEntry(const uint8_t* p)
 TCardLookup LookupOfRecord(const TOpeningRecord& r, int lockFloor)
 {
     TCardLookup l{r.CardType, r.CardNo, r.SubNo};
-    if (r.CardType == 27) l.RoomLockNo = r.LockNo;
-    if (r.CardType == 29) l.FloorNo = lockFloor;
+    // A guest card's row is found by its room's lock, a floor card's by its floor.
+    const TCardTypeInfo* type = CardTypeInfo(r.CardType);
+    if (type && type->Door == TDoorRule::GuestRoom) l.RoomLockNo = r.LockNo;
+    if (type && type->Door == TDoorRule::Floor) l.FloorNo = lockFloor;
     return l;
 }
 

@@ -9,6 +9,7 @@
 #include "card/records/uQueryCardRecords.h"
 #include "card/records/uSecurityCardRecords.h"
 #include "card/store/uCardOperations.h"
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
@@ -23,7 +24,10 @@ void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
 bool QueryCardOfPart(char part)
 {
     const uint8_t* header = ReadImage();
-    if (HeaderValidity(header) == THeaderValidity::Valid && header[2] == 31 && header[11] == uint8_t(part)) return true;
+    const TCardTypeInfo* type = CardTypeOfHeader(header);
+    if (HeaderValidity(header) == THeaderValidity::Valid && type && type->Records == TRecordArea::OpeningRecords &&
+        ReadField(header, *type, THeaderField::QueryPart) == uint8_t(part))
+        return true;
     const QList<int> blocks = OpeningSlotsOfPart(part);
     const int first = part == 'A' ? kRecordAreaStart : blocks.first();
     std::memset(ReadBlock(first), 0, (blocks.last() - first + 1) * kBlockSize);
@@ -74,7 +78,7 @@ bool DecodeSecurityCardRecords(TInfoLines* lines)
     const TSecurityCard card = DecodeSecurityCard(ReadImage(), s.StartSector, s.EndSector);
     // Only a security card's blocks are patrol records; any other card would be kept
     // as patrols of nonsense.
-    if (card.Header.Validity != THeaderValidity::Valid || card.Header.CardType != 32) {
+    if (card.Header.Validity != THeaderValidity::Valid || card.Header.CardType != TypeNo(TCardType::Security)) {
         ShowInfo(LangText(QStringLiteral("CARD_TYPE_41")));
         return false;
     }

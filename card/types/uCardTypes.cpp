@@ -43,7 +43,7 @@ const TExplainRow kDrinksRow{"CARD_MSG_1080", F::DrinkCount, R::Number, InCheck}
 TCardTypeInfo Setting()
 {
     TCardTypeInfo t = Of(T::Setting);
-    t.Page = 0, t.Tab = "tsSettingCard", t.Command = "setting", t.Action = A::DebugLock;
+    t.Page = 0, t.Tab = "tsSettingCard", t.Command = "setting", t.Options = "--new-sector", t.Action = A::DebugLock;
     t.Fields = Timed({Byte(F::LockSector, 11), Byte(F::Motor, 12), Byte(F::Pressure, 13), Byte(F::Light, 14)});
     t.Lift = TLiftArea::SettingLift, t.Records = TRecordArea::Sections;
     t.Rows = {{"CARD_MSG_0006", F::LockSector, R::Number, InExplain | InCheckTechnical},
@@ -56,7 +56,7 @@ TCardTypeInfo Setting()
 TCardTypeInfo Secret()
 {
     TCardTypeInfo t = Of(T::Secret);
-    t.Page = 1, t.Tab = "tsSecretCard", t.Command = "secret", t.Action = A::DebugLock;
+    t.Page = 1, t.Tab = "tsSecretCard", t.Command = "secret", t.Options = "--original", t.Action = A::DebugLock;
     t.Fields = Timed({{F::Password, 11, 4, C::Bytes, true, true}});
     t.Rows = {kTimeRow, {"CARD_MSG_0007", F::Password, R::Masked, InExplain | InCheckDump}};
     t.LockRole = TLockRole::TakesPassword, t.Expires = false, t.MissingRowNoted = true;
@@ -66,7 +66,7 @@ TCardTypeInfo Secret()
 TCardTypeInfo LockNo()
 {
     TCardTypeInfo t = Of(T::LockNo);
-    t.Page = 2, t.Tab = "tsLockNoCard", t.Command = "lockno", t.Action = A::DebugLock;
+    t.Page = 2, t.Tab = "tsLockNoCard", t.Command = "lockno", t.Options = "--room", t.Action = A::DebugLock;
     // The lock number takes the place of the card time.
     t.Fields = Head() + QList<TFieldSpec>{Word(F::LockNo, 6), Byte(F::ApartNo, 8), Byte(F::FloorNo, 9),
                                           Word(F::DoorFirst, 10), Word(F::DoorLast, 12), Byte(F::Passage, 14)};
@@ -82,7 +82,8 @@ TCardTypeInfo LockNo()
 TCardTypeInfo Time()
 {
     TCardTypeInfo t = Of(T::Time);
-    t.Page = 3, t.Tab = "tsTimeCard", t.Command = "time", t.Expiry = E::Delay, t.Action = A::TimeCard;
+    t.Page = 3, t.Tab = "tsTimeCard", t.Command = "time", t.Options = "--delay", t.Expiry = E::Delay;
+    t.Action = A::TimeCard;
     t.Fields = Timed();
     t.Rows = {kTimeRow};
     t.LockRole = TLockRole::SetsClock, t.Expires = false, t.MissingRowNoted = true;
@@ -92,11 +93,12 @@ TCardTypeInfo Time()
 TCardTypeInfo Emergency()
 {
     TCardTypeInfo t = Of(T::Emergency);
+    t.Drinks = true;
     t.Page = 4, t.MultiOption = 0, t.Tab = "tbsMultiCard", t.Command = "emergency", t.Holder = true;
     t.Expiry = E::Default, t.Numbering = N::Choice, t.Action = A::MultifunctionCard;
     t.Fields = Timed({Byte(F::Passage, 11)});
     t.Lift = TLiftArea::AllFloors;
-    t.Rows = {kDrinksRow, kTimeRow, {"CARD_MSG_0012", F::Passage, R::YesNo, kBoth}};
+    t.Rows = {kTimeRow, {"CARD_MSG_0012", F::Passage, R::YesNo, kBoth}};
     t.ClearMaskBit = 1, t.BlacklistIndex = 0, t.MissingRowNoted = true;
     return t;
 }
@@ -115,12 +117,12 @@ TCardTypeInfo Locking()
 TCardTypeInfo Guest()
 {
     TCardTypeInfo t = Of(T::Guest);
-    t.Page = 7, t.Tab = "tsGuestCard", t.Holder = true, t.Expiry = E::Chosen, t.Action = A::GuestCard;
+    t.Drinks = true;
+    t.Page = 7, t.Tab = "tsGuestCard", t.Word = "guest", t.Holder = true, t.Expiry = E::Chosen, t.Action = A::GuestCard;
     t.Fields = Timed({Word(F::LockNo, 11), Byte(F::ApartFirst, 13), Byte(F::ApartLast, 14), Byte(F::CheckInNo, 32),
                       {F::CheckInTime, 33, 6, C::BcdTime, true, false}});
     t.Lift = TLiftArea::StoredFloors;
-    t.Rows = {kDrinksRow,
-              kTimeRow,
+    t.Rows = {kTimeRow,
               {"CARD_MSG_0008", F::LockNo, R::Number, InExplain},
               {"CARD_MSG_0023", F::CheckInNo, R::Number, kBoth},
               {"CARD_MSG_0024", F::CheckInTime, R::Time, kBoth},
@@ -133,12 +135,13 @@ TCardTypeInfo Guest()
 TCardTypeInfo Gaffer()
 {
     TCardTypeInfo t = Of(T::Gaffer);
-    t.Page = 5, t.Tab = "tsGafferCard", t.Command = "gaffer", t.Holder = true;
+    t.Drinks = true;
+    t.Page = 5, t.Tab = "tsGafferCard", t.Command = "gaffer", t.Options = "--room-section --time-section";
+    t.Holder = true;
     t.Expiry = E::Chosen, t.Numbering = N::Choice, t.Action = A::GafferCard;
     t.Fields = Timed({Byte(F::RoomSection, 11), Byte(F::TimeSection, 12)});
     t.Lift = TLiftArea::ChosenFloors;
-    t.Rows = {kDrinksRow,
-              kTimeRow,
+    t.Rows = {kTimeRow,
               {"CARD_MSG_0016", F::RoomSection, R::Number, InExplain},
               {"CARD_MSG_0017", F::TimeSection, R::Number, InExplain}};
     t.Lookup = TCheckLookup::Sections;
@@ -149,7 +152,7 @@ TCardTypeInfo Gaffer()
 TCardTypeInfo Floor()
 {
     TCardTypeInfo t = Of(T::Floor);
-    t.Page = 6, t.Tab = "tsFloorCard", t.Command = "floor", t.Holder = true;
+    t.Page = 6, t.Tab = "tsFloorCard", t.Command = "floor", t.Options = "--room", t.Holder = true;
     t.Expiry = E::Chosen, t.Numbering = N::PerFloor, t.Action = A::FloorCard;
     t.Fields = Timed({Byte(F::FloorNo, 11)});
     t.Rows = {kTimeRow, {"CARD_MSG_0010", F::FloorNo, R::Number, InExplain}};
@@ -162,6 +165,7 @@ TCardTypeInfo Clear()
 {
     TCardTypeInfo t = Of(T::Clear);
     t.Page = 4, t.MultiOption = 2, t.Tab = "tbsMultiCard", t.Command = "clear", t.Holder = true;
+    t.Options = "--clear --temporary --terminated";
     t.Expiry = E::Chosen, t.Action = A::MultifunctionCard;
     t.Fields = Timed({Byte(F::ClearMask, 11), Byte(F::TempClear, 12), Byte(F::Terminated, 13)});
     t.Rows = {kTimeRow,
@@ -175,7 +179,8 @@ TCardTypeInfo Clear()
 TCardTypeInfo Query()
 {
     TCardTypeInfo t = Of(T::Query);
-    t.Page = 8, t.Tab = "tsQueryCard", t.Command = "query", t.Holder = true, t.Action = A::AccessRecord;
+    t.Page = 8, t.Tab = "tsQueryCard", t.Command = "query", t.Options = "--part", t.Holder = true;
+    t.Action = A::AccessRecord;
     t.Fields = Timed({Byte(F::QueryPart, 11)});
     t.Records = TRecordArea::OpeningRecords;
     t.Rows = {kTimeRow, {nullptr, F::QueryPart, R::QueryPart, InExplain}};
@@ -186,12 +191,13 @@ TCardTypeInfo Query()
 TCardTypeInfo Security()
 {
     TCardTypeInfo t = Of(T::Security);
+    t.Drinks = true;
     t.Page = 9, t.Tab = "tsSecurityCard", t.Command = "security", t.Holder = true;
+    t.Options = "--open --unlock --passage";
     t.Expiry = E::Chosen, t.Numbering = N::Choice, t.Action = A::SecurityCard;
     t.Fields = Timed({Byte(F::SecurityOptions, 11), Byte(F::FirstBlock, 12), Byte(F::NextBlock, 13), Byte(F::LastBlock, 14)});
     t.Lift = TLiftArea::ChosenFloors, t.Records = TRecordArea::PatrolRecords;
-    t.Rows = {kDrinksRow,
-              {"CARD_MSG_1060", F::SecurityOptions, R::SecurityOptions, kBoth},
+    t.Rows = {{"CARD_MSG_1060", F::SecurityOptions, R::SecurityOptions, kBoth},
               {"CARD_MSG_1073", F::FirstBlock, R::BlockBounds, kBoth}};
     t.LockRole = TLockRole::Patrols, t.ClearMaskBit = 128, t.BlacklistIndex = 3, t.Disableable = false;
     return t;
@@ -211,11 +217,12 @@ TCardTypeInfo MechanicalKey()
 TCardTypeInfo Employee()
 {
     TCardTypeInfo t = Of(T::Employee);
+    t.Drinks = true;
     t.Page = 10, t.Tab = "tsEmployeeCard", t.Command = "employee", t.Holder = true;
     t.Expiry = E::Chosen, t.Numbering = N::Choice, t.Action = A::EmployeeCard;
     t.Fields = Timed();
     t.Lift = TLiftArea::ChosenFloors;
-    t.Rows = {kDrinksRow, kTimeRow};
+    t.Rows = {kTimeRow};
     t.ClearMaskBit = 64, t.BlacklistIndex = 1;
     return t;
 }
@@ -246,7 +253,7 @@ TCardTypeInfo Passage()
 TCardTypeInfo Control()
 {
     TCardTypeInfo t = Of(T::Control);
-    t.Page = 13, t.Tab = "tsControlCard", t.Command = "control", t.Holder = true;
+    t.Page = 13, t.Tab = "tsControlCard", t.Command = "control", t.Options = "--lift-type", t.Holder = true;
     t.Expiry = E::ChosenDate, t.Numbering = N::Choice, t.Action = A::ControlCard;
     t.Fields = Timed({Byte(F::LiftControl, 12)});
     t.Rows = {{"CARD_MSG_2010", F::LiftControl, R::LiftControl, kBoth}, kTimeRow};
@@ -256,8 +263,13 @@ TCardTypeInfo Control()
 
 QList<TCardTypeInfo> AllTypes()
 {
-    return {Setting(), Secret(), LockNo(),  Time(),          Emergency(),  Locking(), Guest(),   Gaffer(), Floor(),
-            Clear(),   Query(),  Security(), MechanicalKey(), Employee(),  Terminating(), Passage(), Control()};
+    QList<TCardTypeInfo> types = {Setting(), Secret(),        LockNo(),   Time(),        Emergency(), Locking(),
+                                  Guest(),   Gaffer(),        Floor(),    Clear(),       Query(),     Security(),
+                                  MechanicalKey(), Employee(), Terminating(), Passage(), Control()};
+    // The card check shows the drink count first.
+    for (TCardTypeInfo& t : types)
+        if (t.Drinks) t.Rows.prepend(kDrinksRow);
+    return types;
 }
 }  // namespace
 
@@ -349,6 +361,13 @@ QList<TCardType> CountedTypes()
     QList<TCardType> types;
     for (const TCardTypeInfo* t : counted) types << t->Type;
     return types;
+}
+
+QList<int> ClearMaskBits()
+{
+    QList<int> bits;
+    for (const TCardType type : CountedTypes()) bits << CardTypeInfo(type).ClearMaskBit;
+    return bits;
 }
 
 QString ClearMaskText(int mask)

@@ -173,7 +173,10 @@ struct TCardTypeInfo {
     int MultiOption = -1;      // page 4: the rgCardOption index (0 emergency, 1 locking, 2 clear)
     const char* Tab = "";      // objectName of the tab
     const char* Command = "";  // TYPE of "zuvuri-card issue"; empty: not issued there
+    const char* Word = "";     // its word in option lists (--clear) when it has no Command
+    const char* Options = "";  // its own options of "zuvuri-card issue" (besides those of its traits)
     bool Holder = false;
+    bool Drinks = false;       // its tab takes a drink count (image block 1 byte 0) the check shows
     TCardExpiry Expiry = TCardExpiry::IssueTime;
     TCardNumberingKind Numbering = TCardNumberingKind::NewNumber;
     TActionTag Action = TActionTag::None;  // the permission the card needs
@@ -197,6 +200,7 @@ struct TCardTypeInfo {
     TCardType ListedAs = TCardType{};  // the type whose name the disabled card list shows (0: its own)
 
     int CardType() const { return TypeNo(Type); }
+    const char* WordOf() const { return *Command ? Command : Word; }
     int ListedType() const { return ListedAs == TCardType{} ? CardType() : TypeNo(ListedAs); }
     // The spec of a field, nullptr when the type carries no such field.
     const TFieldSpec* Field(THeaderField field) const;
@@ -231,8 +235,11 @@ void PutField(uint8_t* image, const TCardTypeInfo& type, THeaderField field, int
 // The names ("CARD_TYPE_n" texts) of the types whose clear-mask bits `mask` sets,
 // in bit order, separated by spaces.
 QString ClearMaskText(int mask);
-// The types with a clear-mask bit, in bit order: the types whose openings a lock counts.
+// The types with a clear-mask bit, in bit order: the types whose openings a lock
+// counts, and the clear card's list of types.
 QList<TCardType> CountedTypes();
+// Their bits, in that order.
+QList<int> ClearMaskBits();
 // The types a blacklist may bar, in the order of the blacklist's type list.
 const QList<int>& BlacklistCardTypes();
 bool IsBlacklistCardType(int cardType);

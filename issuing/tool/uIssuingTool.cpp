@@ -16,30 +16,26 @@ const QStringList kValued = {"--operator", "--holder", "--expire", "--room", "--
                              "--new-sector"};
 const QStringList kFlags = {"--new", "--substitute", "--terminated", "--original", "--open", "--unlock", "--passage",
                             "--yes"};
-// The clear card's kinds, in the order of kClearValues.
-const QStringList kClearKinds = {"emergency", "guest", "gaffer", "employee", "security"};
-
-// The options each card type takes besides --operator and --yes.
-QStringList OptionsOfType(int type)
+// The clear card's kinds, in the order of ClearMaskBits().
+QStringList ClearKinds()
 {
-    const QStringList holder = {"--holder", "--expire"};
-    const QStringList choice = {"--new", "--substitute"};
-    switch (type) {
-    case 21: return {"--new-sector"};
-    case 22: return {"--original"};
-    case 23: return {"--room", "--passage"};
-    case 24: return {"--delay"};
-    case 25: return choice + QStringList{"--holder", "--passage", "--drinks"};
-    case 26: return holder;
-    case 30: return holder + QStringList{"--clear", "--temporary", "--terminated"};
-    case 28: return holder + choice + QStringList{"--room-section", "--time-section", "--drinks", "--lift"};
-    case 29: return holder + choice + QStringList{"--room"};
-    case 31: return {"--holder", "--part"};
-    case 32: return holder + choice + QStringList{"--drinks", "--open", "--unlock", "--passage", "--lift"};
-    case 34: return holder + choice + QStringList{"--drinks", "--lift"};
-    case 50: return holder + choice + QStringList{"--lift-type"};
-    default: return holder + choice;  // 35, 36
-    }
+    QStringList words;
+    for (const TCardType type : CountedTypes()) words << QLatin1String(CardTypeInfo(type).WordOf());
+    return words;
+}
+
+// The options each card type takes besides --operator and --yes: those of its
+// traits and its own.
+QStringList OptionsOfType(const TCardKind& kind)
+{
+    QStringList options = QString::fromLatin1(kind.Options).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (kind.Holder) options << "--holder";
+    if (kind.Expiry == TCardExpiry::Chosen || kind.Expiry == TCardExpiry::ChosenDate) options << "--expire";
+    if (kind.Numbering != TCardNumberingKind::NewNumber) options << "--new" << "--substitute";
+    if (kind.Drinks) options << "--drinks";
+    if (kind.Lift == TLiftArea::ChosenFloors) options << "--lift";
+    if (kind.Has(THeaderField::Passage)) options << "--passage";
+    return options;
 }
 
 // The card's other inputs from the options; false with *error on a usage error.
@@ -79,20 +75,20 @@ bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
         return false;
     }
     for (const QString& kind : o.Value("--clear").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int i = kClearKinds.indexOf(kind.trimmed());
+        const int i = ClearKinds().indexOf(kind.trimmed());
         if (i < 0) {
-            *error = QStringLiteral("--clear takes a list of ") + kClearKinds.join(QLatin1Char(','));
+            *error = QStringLiteral("--clear takes a list of ") + ClearKinds().join(QLatin1Char(','));
             return false;
         }
-        r.ClearMask |= kClearValues[i];
+        r.ClearMask |= ClearMaskBits().value(i);
     }
     if (o.Has("--temporary")) {
-        const int i = kClearKinds.indexOf(o.Value("--temporary").trimmed());
+        const int i = ClearKinds().indexOf(o.Value("--temporary").trimmed());
         if (i < 0) {
-            *error = QStringLiteral("--temporary takes one of ") + kClearKinds.join(QLatin1Char(','));
+            *error = QStringLiteral("--temporary takes one of ") + ClearKinds().join(QLatin1Char(','));
             return false;
         }
-        r.TempClear = kClearValues[i];
+        r.TempClear = ClearMaskBits().value(i);
     }
     TCardFrameChoices& c = r.Choices;
     c.Terminated = o.Has("--terminated");
@@ -105,8 +101,9 @@ bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
     }
     c.Open = o.Has("--open");
     c.Unlock = o.Has("--unlock");
-    c.PassageOption = r.CardType == 32 && o.Has("--passage");
-    if (r.CardType == 32 && !c.Open && (c.Unlock || c.PassageOption)) {
+    const bool security = r.CardType == TypeNo(TCardType::Security);
+    c.PassageOption = security && o.Has("--passage");
+    if (security && !c.Open && (c.Unlock || c.PassageOption)) {
         *error = QStringLiteral("--unlock and --passage need --open");
         return false;
     }
@@ -154,11 +151,11 @@ bool LookUp(const TToolOptions& o, TCardRequest& r)
         const TLookup found = FindRoomByName(o.Value("--room"), &room);
         if (found == TLookup::Failed) return false;
         if (found == TLookup::Found) {
-            if (r.CardType == 23) SetLockNoCardRoom(room, r);
+            if (r.CardType == TypeNo(TCardType::LockNo)) SetLockNoCardRoom(room, r);
             else SetFloorCardRoom(room, r);
         }
     }
-    if (r.CardType == 21) {
+    if (r.CardType == TypeNo(TCardType::Setting)) {
         // As the setting tab shows them: the settings halved, the first lift.
         r.MotorEdit = Settings().Motor / 2;
         r.PressureEdit = r.MotorEdit - 1;
@@ -206,7 +203,7 @@ int TIssuingTool::Issue(QStringList args)
     const TCardKind* kind = CardKindOfCommand(o.positional.first());
     if (!kind) return Usage(o.positional.first() + QStringLiteral(": not a card TYPE"));
     if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    const QStringList allowed = OptionsOfType(kind->CardType()) + QStringList{"--operator", "--yes"};
+    const QStringList allowed = OptionsOfType(*kind) + QStringList{"--operator", "--yes"};
     for (const QString& name : o.values.keys() + o.flags.values())
         if (!allowed.contains(name)) return Usage(name + QStringLiteral(" is not an option of ") + kind->Command);
     TCardRequest request;

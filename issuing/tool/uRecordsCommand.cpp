@@ -5,6 +5,7 @@
 #include "card/records/uQueryCardRecords.h"
 #include "card/store/uCardOperations.h"
 #include "card/store/uRecordOperations.h"
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "issuing/tool/uToolSession.h"
 
@@ -69,12 +70,14 @@ int TRecordsCommand::Run(const QStringList& args)
         m_err << "zuvuri-card: " << LangText(QStringLiteral("CARD_MSG_0070")) << Qt::endl;
         return 1;
     }
-    const int type = ReadImage()[2];
-    if (HeaderValidity(ReadImage()) != THeaderValidity::Valid || (type != 31 && type != 32)) {
+    const TCardTypeInfo* type = CardTypeOfHeader(ReadImage());
+    const TRecordArea area = type ? type->Records : TRecordArea::None;
+    if (HeaderValidity(ReadImage()) != THeaderValidity::Valid ||
+        (area != TRecordArea::OpeningRecords && area != TRecordArea::PatrolRecords)) {
         m_err << "zuvuri-card: the card on the reader is neither a query card nor a security card" << Qt::endl;
         return 1;
     }
-    const bool query = type == 31;
+    const bool query = area == TRecordArea::OpeningRecords;
     if (const int code = session.LogIn(a.Operator, query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol))
         return code;
     if (query) {

@@ -145,10 +145,10 @@ TfmCard::TfmCard(QWidget* host) : TfmBase(host)
     ShowTab();
 }
 
-QWidget* TfmCard::NewPage(const char* name, const char* caption)
+QWidget* TfmCard::NewPage(TCardType type, const char* caption)
 {
     auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
+    page->setObjectName(QLatin1String(CardTypeInfo(type).Tab));
     page->setWindowTitle(QLatin1String(caption));
     return page;
 }
@@ -208,7 +208,7 @@ void TfmCard::AddHolderInputs(int page, QWidget* parent, QGridLayout* grid, int 
 
 QWidget* TfmCard::BuildSettingTab()
 {
-    QWidget* page = NewPage("tsSettingCard", "Setting Card");
+    QWidget* page = NewPage(TCardType::Setting, "Setting Card");
     lvRoomSection = MakeListView("lvRoomSection", {"Room-Sections", "Start Room", "End Room"}, page);
     lvTimeSection = MakeListView("lvTimeSection", {"Time-Sections", "Start Time", "End Time"}, page);
     cbLift = new QComboBox(page);
@@ -277,7 +277,7 @@ QWidget* TfmCard::BuildSettingTab()
 
 QWidget* TfmCard::BuildSecretTab()
 {
-    QWidget* page = NewPage("tsSecretCard", "Secret Card");
+    QWidget* page = NewPage(TCardType::Secret, "Secret Card");
     lvSysID = MakeListView("lvSysID", {"No.", "System Name", "System ID"}, page);
     cbOriginal = MakeCheck("cbOriginal", "Issue card by original password  .", page);
     AddGrid(1, "dbgSecretCard", {"card_no", "oper_code", "oper_time"}, {"Card No.", "Operator", "Oper Time"}, page);
@@ -290,7 +290,7 @@ QWidget* TfmCard::BuildSecretTab()
 
 QWidget* TfmCard::BuildLockNoTab()
 {
-    QWidget* page = NewPage("tsLockNoCard", "Lock No. Card");
+    QWidget* page = NewPage(TCardType::LockNo, "Lock No. Card");
     cbRoomName = new TTreeCombo(QStringLiteral("cbRoomName"), page);
     cbPassage = MakeCheck("cbPassage", "Passage Option", page);
     edtRoomCode = ReadOnlyEdit("edtRoomCode", page);
@@ -320,7 +320,7 @@ QWidget* TfmCard::BuildLockNoTab()
 
 QWidget* TfmCard::BuildTimeTab()
 {
-    QWidget* page = NewPage("tsTimeCard", "Time Card");
+    QWidget* page = NewPage(TCardType::Time, "Time Card");
     edtDelayTime = NumberEdit("edtDelayTime", QStringLiteral("5"), page);
     AddGrid(3, "dbgTimeCard", {"card_no", "expire_time", "oper_code", "oper_time"},
             {"Card No.", "Expire Time", "Operator", "Oper Time"}, page);
@@ -337,7 +337,7 @@ QWidget* TfmCard::BuildTimeTab()
 
 QWidget* TfmCard::BuildMultiTab()
 {
-    QWidget* page = NewPage("tbsMultiCard", "Multi-fuction Card");
+    QWidget* page = NewPage(TCardType::Emergency, "Multi-fuction Card");
     rgCardOption = MakeRadio("rgCardOption", "Card Options", {"Emergency Card", "Locking Card", "Clear Card"}, page);
     AddGrid(4, "dbgMultiCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
@@ -382,7 +382,7 @@ QWidget* TfmCard::BuildMultiTab()
 
 QWidget* TfmCard::BuildGafferTab()
 {
-    QWidget* page = NewPage("tsGafferCard", "Gaffer Card");
+    QWidget* page = NewPage(TCardType::Gaffer, "Gaffer Card");
     cbRoomSection = new TTreeCombo(QStringLiteral("cbRoomSection"), page);
     cbTimeSection = new TTreeCombo(QStringLiteral("cbTimeSection"), page);
     AddGrid(5, "dbgGafferCard",
@@ -401,7 +401,7 @@ QWidget* TfmCard::BuildGafferTab()
 
 QWidget* TfmCard::BuildFloorTab()
 {
-    QWidget* page = NewPage("tsFloorCard", "Floor Card");
+    QWidget* page = NewPage(TCardType::Floor, "Floor Card");
     cbFloorNo7 = new TTreeCombo(QStringLiteral("cbFloorNo7"), page);
     edtRoomCode7 = ReadOnlyEdit("edtRoomCode7", page);
     edtLockNo7 = ReadOnlyEdit("edtLockNo7", page);
@@ -424,14 +424,14 @@ QWidget* TfmCard::BuildFloorTab()
 
 QWidget* TfmCard::BuildGuestTab()
 {
-    QWidget* page = NewPage("tsGuestCard", "Guest Card");
+    QWidget* page = NewPage(TCardType::Guest, "Guest Card");
     m_guest = new TGuestCardPage(page, [this] { emit CloseHostRequested(); });
     return page;
 }
 
 QWidget* TfmCard::BuildQueryTab()
 {
-    QWidget* page = NewPage("tsQueryCard", "Query Card");
+    QWidget* page = NewPage(TCardType::Query, "Query Card");
     AddGrid(8, "dbgQueryCard", {"card_no", "emp_name", "expire_time", "oper_code", "oper_time"},
             {"Card No.", "Name", "Expire Time", "Operator", "Oper Time"}, page);
     m_grid[8].view->setColumnHidden(2, true);
@@ -471,7 +471,7 @@ QWidget* TfmCard::BuildQueryTab()
 
 QWidget* TfmCard::BuildSecurityTab()
 {
-    QWidget* page = NewPage("tsSecurityCard", "Secrity Card");
+    QWidget* page = NewPage(TCardType::Security, "Secrity Card");
     AddGrid(9, "dbgSecurityCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_grid[9].view, 0, 0, 1, 3);
@@ -498,7 +498,7 @@ QWidget* TfmCard::BuildSecurityTab()
 
 QWidget* TfmCard::BuildEmployeeTab()
 {
-    QWidget* page = NewPage("tsEmployeeCard", "Employee Card");
+    QWidget* page = NewPage(TCardType::Employee, "Employee Card");
     AddGrid(10, "dbgEmployeeCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_grid[10].view, 0, 0, 1, 3);
@@ -509,7 +509,7 @@ QWidget* TfmCard::BuildEmployeeTab()
 
 QWidget* TfmCard::BuildPassageTab()
 {
-    QWidget* page = NewPage("tsPassageCard", "Passage Card");
+    QWidget* page = NewPage(TCardType::Passage, "Passage Card");
     AddGrid(11, "dbgPassageCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_grid[11].view, 0, 0, 1, 3);
@@ -520,7 +520,7 @@ QWidget* TfmCard::BuildPassageTab()
 
 QWidget* TfmCard::BuildTerminatingTab()
 {
-    QWidget* page = NewPage("tsTerminatingCard", "Terminating Card");
+    QWidget* page = NewPage(TCardType::Terminating, "Terminating Card");
     AddGrid(12, "dbgTerminatingCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_grid[12].view, 0, 0, 1, 3);
@@ -534,7 +534,7 @@ QWidget* TfmCard::BuildTerminatingTab()
 
 QWidget* TfmCard::BuildControlTab()
 {
-    QWidget* page = NewPage("tsControlCard", "Control Card");
+    QWidget* page = NewPage(TCardType::Control, "Control Card");
     AddGrid(13, "dbgControlCard", kStaffGrid, kStaffTitles, page);
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_grid[13].view, 0, 0, 1, 3);
@@ -724,7 +724,7 @@ int TfmCard::ClearMask() const
 {
     int mask = 0;
     for (int i = 0; i < clbClear->count(); ++i)
-        if (clbClear->item(i)->checkState() == Qt::Checked) mask += kClearValues[i];
+        if (clbClear->item(i)->checkState() == Qt::Checked) mask += ClearMaskBits().value(i);
     return mask;
 }
 
@@ -764,7 +764,7 @@ TCardRequest TfmCard::Request() const
     case 4:
         r.Passage = cbPassage5->isChecked();
         r.ClearMask = ClearMask();
-        r.TempClear = rgTemporary->ItemIndex() > 0 ? kClearValues[rgTemporary->ItemIndex() - 1] : 0;
+        r.TempClear = rgTemporary->ItemIndex() > 0 ? ClearMaskBits().value(rgTemporary->ItemIndex() - 1) : 0;
         c.Terminated = cbTerminated->isChecked();
         break;
     case 5:

@@ -4,6 +4,7 @@
 // checks, numbers, writes and stores (issuing/uCardIssue.h); each tab lists the
 // cards of its kind already issued.
 #include "card/layout/uCardInfo.h"
+#include "card/types/uCardTypes.h"
 #include "config/ui/ufmBase.h"
 #include "issuing/uCardIssue.h"
 #include "issuing/uCardRequest.h"
@@ -66,7 +67,9 @@ private:
         TRowSetModel* model = nullptr;
     };
 
-    QWidget* NewPage(const char* name, const char* caption);
+    // The tab of a card type (of the multi-function types: the emergency card), named
+    // as its descriptor says.
+    QWidget* NewPage(TCardType type, const char* caption);
     void AddGrid(int page, const char* name, const QStringList& fields, const QStringList& titles, QWidget* parent);
     void AddHolderInputs(int page, QWidget* parent, class QGridLayout* grid, int row, bool drinks, bool numbering,
                          bool lift, bool timeShown);

@@ -3,6 +3,7 @@
 // issued, the blacklist dialog keeps its limit and the disabled card dialog lists the
 // card it disabled.
 #include "card/layout/uCardDecode.h"
+#include "card/types/uCardTypes.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uTreeCombo.h"
 #include "issuing/ui/ufmCard.h"
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -102,6 +104,20 @@ TEST_P(CardFrame, HolderTabsIssueTheirCards)
     frame->Numbering(10)->SetItemIndex(1);
     ASSERT_EQ(Issue(), TIssueOutcome::Issued);
     EXPECT_EQ(CardRows().last(), "34/1/0");
+}
+
+// Every card type with a page of the frame has its tab there, named as its type says.
+TEST_P(CardFrame, EveryTypeHasItsTab)
+{
+    Open(0);
+    auto* pages = frame->findChild<QTabWidget*>("pgcCard");
+    ASSERT_NE(pages, nullptr);
+    for (const TCardTypeInfo& type : CardTypeInfos()) {
+        if (type.Page < 0) continue;
+        SCOPED_TRACE(type.CardType());
+        ASSERT_LT(type.Page, pages->count());
+        EXPECT_EQ(pages->widget(type.Page)->objectName(), type.Tab);
+    }
 }
 
 // The tabs without a holder, the room pickers and the refusals with their focus.
