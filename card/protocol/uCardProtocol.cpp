@@ -5,6 +5,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProgress.h"
+#include "card/types/uCardTypes.h"
 #include "card/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
@@ -265,7 +266,18 @@ bool ReadRecordArea(TReaderSession& session, int type, const TRecordRange& range
     return ok;
 }
 
-bool IsLargeKind(int kind) { return kind == 21 || kind == 31 || kind == 35; }
+// The record area a card of this type carries (none for an unknown type).
+TRecordArea RecordAreaOf(int cardType)
+{
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    return type ? type->Records : TRecordArea::None;
+}
+
+// Record areas that need the large card; a security card's patrol area also fits the small one.
+bool NeedsLargeCard(TRecordArea area)
+{
+    return area == TRecordArea::Sections || area == TRecordArea::Blacklist || area == TRecordArea::OpeningRecords;
+}
 }  // namespace
 
 bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& keys)
@@ -279,7 +291,10 @@ int WriteCard(int kind, int authMode, const TSystemKeys& keys)
     TReaderSession session(keys);
     if (!session.Open()) return -1;
     ICardDevice& reader = session.Device();
-    const int mode = kind == 22 ? authMode : amMoveToCurrent;
+    // A card that carries the system password is written with the authentication asked for.
+    const TCardTypeInfo* type = CardTypeInfo(kind);
+    const int mode = type && type->Has(THeaderField::Password) ? authMode : amMoveToCurrent;
+    const TRecordArea area = RecordAreaOf(kind);
 
     bool ok = WriteHeader(session, mode);
     ok = WriteLiftArea(session, mode) && ok;
@@ -287,16 +302,19 @@ int WriteCard(int kind, int authMode, const TSystemKeys& keys)
     reader.Pause(kSettleMs);
     const int32_t k = reader.card_kind(0);
     const int32_t kindNow = reader.card_kind(static_cast<uint8_t>(k));
-    const bool large = kindNow == ckClassic4K || (kindNow == ckClassic1K && kind == 32);
+    const bool large = kindNow == ckClassic4K || (kindNow == ckClassic1K && area == TRecordArea::PatrolRecords);
     if (!large) {
-        if (IsLargeKind(kind)) ok = false;  // the record area does not fit
+        if (NeedsLargeCard(area)) ok = false;  // the record area does not fit
     } else {
         const TSettings& s = Settings();
         bool keyed = true;
-        if (kind == 21 || kind == 31) keyed = RekeySectors(session, 16, 39);
-        if (kind == 32) keyed = RekeySectors(session, SectorOfBlock(s.StartSector), SectorOfBlock(s.EndSector));
+        if (area == TRecordArea::Sections || area == TRecordArea::OpeningRecords) keyed = RekeySectors(session, 16, 39);
+        if (area == TRecordArea::PatrolRecords)
+            keyed = RekeySectors(session, SectorOfBlock(s.StartSector), SectorOfBlock(s.EndSector));
         ok = keyed && ok;
-        if (kind == 21 || kind == 35) ok = WriteRecordArea(session, static_cast<uint8_t>(k), kind == 21 ? 117 : 88) && ok;
+        // The setting card's sections end in block 117, the terminating card's blacklist in 88.
+        if (area == TRecordArea::Sections || area == TRecordArea::Blacklist)
+            ok = WriteRecordArea(session, static_cast<uint8_t>(k), area == TRecordArea::Sections ? 117 : 88) && ok;
     }
     if (!ok) return -1;
     reader.beep(1, 1);
@@ -314,8 +332,8 @@ int ReadCard(int kind, bool beep, const TSystemKeys& keys)
     ok = ReadLiftArea(session) && ok;
 
     const int32_t k = reader.card_kind(0);
-    const int type = ReadImage()[2];
-    const bool large = k == ckClassic4K || (k == ckClassic1K && type == 32);
+    const int type = ReadFieldAt(ReadImage(), CommonField(THeaderField::Type));
+    const bool large = k == ckClassic4K || (k == ckClassic1K && RecordAreaOf(type) == TRecordArea::PatrolRecords);
     if (!large) {
         if (kind == 21 || kind == 31 || (kind >= kQueryPartA && kind <= kQueryPartC)) ok = false;
     } else {
