@@ -18,17 +18,23 @@ struct TCurrentRoom {
     bool Present = false;  // a room is current
     TRoomData Room;
     bool Selected = false;  // the room-selected flag: set by selecting a list item
+    // The guest card read at the desk that the room was handed over for (the check
+    // card's Relet and Check-Out): the guest tab starts on its guest. -1: none.
+    int GuestCardNo = -1;
+    int GuestSubNo = -1;
 
     void Set(const TRoomData& room)
     {
         Room = room;
         Present = true;
+        GuestCardNo = GuestSubNo = -1;
     }
     void Clear()
     {
         Room = TRoomData();
         Present = false;
         Selected = false;
+        GuestCardNo = GuestSubNo = -1;
     }
 };
 

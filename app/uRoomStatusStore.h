@@ -9,7 +9,8 @@ enum class TRoomStatusChange {
     Failed,   // the statement failed (the data module has shown its box), or there is no data module
 };
 
-// Sets the status of the room with this code. The stored status is checked in the
+// Sets the status of the room with this code and writes its row of the operator log,
+// in one transaction. The stored status is checked in the
 // statement itself: another workstation may have booked or occupied the room since
 // the list was read.
 TRoomStatusChange ChangeRoomStatus(const QString& roomCode, int status);

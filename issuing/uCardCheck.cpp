@@ -276,6 +276,8 @@ void TExplainer::GuestCard()
         active.next()) {
         m_check->StayActive = true;
         m_check->GuestLockNo = lockNo;
+        m_check->GuestCardNo = m_cardNo;
+        m_check->GuestSubNo = m_subNo;
     }
 }
 

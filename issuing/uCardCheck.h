@@ -23,6 +23,8 @@ struct TCardCheck {
     bool CancelCardEnabled = false;  // the card may be disabled (every known type but 23 and 32)
     bool StayActive = false;         // a guest card of a current stay: Relet and Check-Out
     int GuestLockNo = 0;             // the lock number of that guest card
+    int GuestCardNo = 0;             // its card number and sub-number
+    int GuestSubNo = 0;
 };
 
 // Explains the read image (ReadCard's buffer, or any image of that layout) with the

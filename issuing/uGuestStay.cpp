@@ -13,6 +13,7 @@
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "issuing/uCardKinds.h"
+#include "issuing/uCardOnReader.h"
 
 #include <chrono>
 #include <cstring>
@@ -149,7 +150,8 @@ TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
     row.ApartmentStart = QString::number(info.ApartFirst);
     row.ApartmentEnd = QString::number(info.ApartLast);
     row.ExpireTime = info.CardTime.toString(kTimeText);
-    row.OperCode = tab ? Globals().CurrentOperatorCode : QString();
+    // Every card carries the operator who issued it (the quick dialog's too).
+    row.OperCode = Globals().CurrentOperatorCode;
     row.OperTime = NowText();
     row.Consumption = g.Consumption;
     row.CheckInTime = tab ? request.Dates.CheckIn.toString(kTimeText) : NowText();
@@ -259,6 +261,21 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
 
 bool Confirmed() { return AskQuestion(GuestMessage("CARD_MSG_0043"), mbOK | mbCancel, mbOK) == mbOK; }
 
+// A card of this run still on the reader is refused and the next one asked for, until
+// another card lies there; false when the operator cancels, or after a few refusals
+// (a prompter that answers by itself would otherwise ask for ever).
+bool AnotherCardOnReader(const TGuestCardRequest& request)
+{
+    constexpr int kAskedAgain = 3;
+    if (request.CardsWritten.isEmpty()) return true;
+    for (int asked = 0;; ++asked) {
+        const QByteArray serial = SerialOnReader();
+        if (serial.isEmpty() || !request.CardsWritten.contains(serial)) return true;
+        Warn("CARD_MSG_3103");
+        if (asked == kAskedAgain || !Confirmed()) return false;
+    }
+}
+
 // The read image's blocks that a relet writes back: 0, 1, 2 and the lift area.
 QByteArray KeptBlocks()
 {
@@ -360,12 +377,15 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
     TStayRoom room;
     TGuestIssueResult result = CheckBeforeWrite(request, &room);
     if (result.Outcome != TIssueOutcome::Issued) return result;
-    if (!Confirmed()) {
+    if (!Confirmed() || !AnotherCardOnReader(request)) {
         result.Outcome = TIssueOutcome::Cancelled;
         return result;
     }
     result = WriteAndStoreGuestCard(request, room, result.Kind);
-    if (result.Outcome == TIssueOutcome::Issued) ShowInfo(GuestMessage("CARD_MSG_0048"));
+    if (result.Outcome == TIssueOutcome::Issued) {
+        if (request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader();
+        ShowInfo(GuestMessage("CARD_MSG_0048"));
+    }
     return result;
 }
 
@@ -459,16 +479,22 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clea
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutResult(TCheckOutOutcome::Failed);
     if (rows.isEmpty()) return CheckOutResult(TCheckOutOutcome::NoGuests);
-    if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0052")))) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
     TGuestRow current = currentIndex >= 0 && currentIndex < rows.size() ? rows.at(currentIndex) : rows.last();
     TPresentedGuestCard card;
     if (clearCard) {
+        // The card is read first, so that the question names the guest it belongs to.
         const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card);
         if (presented != TPresentedCard::Found)
             return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
                                   int(rows.size()));
         current = card.Row;
     }
+    const QString question =
+        checkOutAll ? LangFormat(LangText(QStringLiteral("CARD_MSG_3102")), {room.RoomName, QString::number(rows.size())})
+                    : LangFormat(LangText(QStringLiteral("CARD_MSG_3101")),
+                                 {current.EmpName.trimmed(), QString::number(current.CardNo), QString::number(current.SubNo),
+                                  room.RoomName});
+    if (!AskYesNo(question)) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
     {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutResult(TCheckOutOutcome::Failed);

@@ -17,8 +17,8 @@
 
 // Whose rules a card follows. The guest tab numbers a room's first stay 40002 and
 // refuses a booked room with "CARD_MSG_1022"; the quick dialog numbers it 1, refuses a
-// booked room with "CARD_MSG_1000", records no holder and no operator, and always
-// writes 3 drinks.
+// booked room with "CARD_MSG_1000", records no holder (but the operator who issued it),
+// and always writes 3 drinks.
 enum class TStayRules { GuestTab, QuickDialog };
 enum class TGuestCardKind { CheckIn, Roommate };
 
@@ -60,6 +60,10 @@ struct TGuestCardRequest {
     int ApartLast = 0;
     // The lift floor choice (CheckInTime is taken from Dates).
     TCardFrameChoices Choices;
+    // The serials of the cards already written in this run (the quick dialog's several
+    // cards of one stay): the same card left on the reader is refused ("CARD_MSG_3103")
+    // and the next card asked for again, so one card never counts twice.
+    QList<QByteArray> CardsWritten;
 };
 
 struct TGuestIssueResult {
@@ -68,6 +72,7 @@ struct TGuestIssueResult {
     int CardNo = 0;
     int SubNo = 0;
     QString RoomCode;
+    QByteArray Serial;  // the serial of the card written (quick dialog), empty when unknown
 };
 
 // Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
@@ -120,7 +125,7 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
 
 enum class TCheckOutOutcome {
     NoGuests,      // nobody stays in the room: nothing happens
-    Declined,      // No to "CARD_MSG_0052"
+    Declined,      // No to the question "CARD_MSG_3101" (one guest) or "CARD_MSG_3102" (the room)
     CardRefused,   // Gust.ClearCard: the card was not read or does not match (its box was shown)
     NotCleared,    // Gust.ClearCard: the card could not be cleared ("CARD_MSG_0054")
     Failed,        // a statement failed (its box was shown); nothing changed
@@ -133,9 +138,10 @@ struct TCheckOutResult {
 };
 
 // Check-out of the room's guest (the row `currentIndex` among the active guest cards,
-// the last one when it is out of range) or, with Gust.CheckOutAll, of the whole room:
-// "CARD_MSG_0052"; with Gust.ClearCard the guest's card is read, matched and cleared
-// first, and its row marked cleared. The rows and the room are updated in one
+// the last one when it is out of range) or, with Gust.CheckOutAll, of the whole room.
+// With Gust.ClearCard the guest's card is read and matched first (its guest is the one
+// checked out) and cleared at the end, its row marked cleared. The question names the
+// guest and card ("CARD_MSG_3101") or the room and its guest count ("CARD_MSG_3102"). The rows and the room are updated in one
 // transaction, committed only when the card was cleared.
 TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex = -1);
 // The same with the two choices given rather than taken from Gust.ClearCard and

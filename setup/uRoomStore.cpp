@@ -303,13 +303,33 @@ TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passag
                : TRoomEdit::Failed;
 }
 
-TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms)
+namespace {
+// The room's active guest cards (its guests' rows would be left without a room).
+bool CountActiveGuestCards(const QString& roomCode, int* guests)
+{
+    return CountRows(QStringLiteral("select count(*) from zqCard where (card_type = 27 or card_type = 14)"
+                                    " and guest_checkout = 1 and room_code = ?"),
+                     {SqlText(roomCode)}, guests);
+}
+}  // namespace
+
+TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms, int* guests)
 {
     if (innerRooms)
         *innerRooms = 0;
-    TTransaction tx;
+    int staying = 0;
+    if (guests)
+        *guests = 0;
+    TTransaction tx(TTransactionLock::Write);
     if (!tx.Active())
         return TRoomEdit::Failed;
+    if (!CountActiveGuestCards(roomCode, &staying))
+        return TRoomEdit::Failed;
+    if (staying > 0) {
+        if (guests)
+            *guests = staying;
+        return TRoomEdit::Occupied;
+    }
     QVariantMap room;
     bool found = false;
     if (!FindRoomByCode(roomCode, &room, &found))
@@ -436,10 +456,20 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
     return TRoomEdit::Ok;
 }
 
-TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms)
+TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms, int* guests)
 {
     if (innerRooms)
         *innerRooms = 0;
+    int staying = 0;
+    if (guests)
+        *guests = 0;
+    if (!CountActiveGuestCards(roomCode, &staying))
+        return TRoomEdit::Failed;
+    if (staying > 0) {
+        if (guests)
+            *guests = staying;
+        return TRoomEdit::Occupied;
+    }
     QList<QVariantMap> rows;
     if (!ReadRows(QStringLiteral("select * from zqRoom where lock_type = 1 and room_code = ?"), {SqlText(roomCode)},
                   &rows))

@@ -85,6 +85,7 @@ enum class TRoomEdit {
     CommonDoor,     // the room is a common door (lock type 2 and above)
     NoName,         // the name is empty or blank
     HasInnerRooms,  // an apartment's outer door that still has inner rooms
+    Occupied,       // guests stay in the room (active guest cards): check them out first
     Failed,         // a statement failed; the data module has shown its box
 };
 
@@ -94,8 +95,9 @@ TRoomEdit AddRoomRow(const TNewRoom& room);
 TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo);
 // Deletes the room and, once no other room has its lock, the lock's default lifts,
 // together. An outer door with inner rooms left is not deleted: HasInnerRooms, their
-// number in *innerRooms.
-TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms = nullptr);
+// number in *innerRooms. A room with active guest cards is not deleted either:
+// Occupied, their number in *guests.
+TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms = nullptr, int* guests = nullptr);
 
 // Makes the room with lock doorLock the common door of locks firstLock to lastLock.
 // Its range text names the stored rooms of both locks, or the given names where a
@@ -115,5 +117,6 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
 // Deletes the apartment room with this code: an inner room goes; the last room of an
 // apartment, its outer door, becomes a general room again; an outer door with inner
 // rooms left stays as it is (HasInnerRooms, their number in *innerRooms). Missing
-// when no apartment room has the code.
-TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms = nullptr);
+// when no apartment room has the code; Occupied (nothing changed, their number in
+// *guests) while the room has active guest cards.
+TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms = nullptr, int* guests = nullptr);

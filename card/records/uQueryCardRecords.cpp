@@ -46,6 +46,16 @@ TCardLookup LookupOfRecord(const TOpeningRecord& r, int lockFloor)
 
 bool HasHolder(int cardType) { return cardType != 33 && cardType != 40; }
 
+// Whether the record tells whose card it was. Guest and floor cards are numbered per
+// room and per floor: an opening names its card through the lock that opened, but a
+// refused guest or floor card may belong to any room or floor, and looking it up at
+// this lock would name another guest's card. Its holder stays unknown.
+bool HolderKnown(const TOpeningRecord& r)
+{
+    if (!HasHolder(r.CardType)) return false;
+    return (r.CardType != 27 && r.CardType != 29) || r.OpenFlag == kOpenedFlag;
+}
+
 QString ClockText(uint8_t century, const uint8_t* clock6) { return HexPair(century) + RecordTimeText(clock6); }
 
 QString BlacklistTypeName(int type) { return LangText(CardTypeKey(IsBlacklistCardType(type) ? type : 42)); }
@@ -160,7 +170,7 @@ TQueryCardNeeds QueryCardNeeds(const TQueryCard& card)
         const TOpeningRecord r = NormalisedRecord(card.Records[i]);
         if (card.Unfilled[i]) continue;
         addLock(r.LockNo);
-        if (HasHolder(r.CardType)) addCard(LookupOfRecord(r, card.Info.FloorNo));
+        if (HolderKnown(r)) addCard(LookupOfRecord(r, card.Info.FloorNo));
     }
     return needs;
 }
@@ -211,7 +221,7 @@ QList<TEntryRow> EntryRows(const TQueryCard& card, const TQueryCardLookups& look
             row.RoomCode = lookups.LockRoom.RoomCode;
         else
             row.RoomCode = lookups.RoomsByLock.value(r.LockNo).RoomCode;
-        if (!card.Unfilled[n] && HasHolder(r.CardType)) {
+        if (!card.Unfilled[n] && HolderKnown(r)) {
             const TIssuedCard issued = lookups.Cards.value(LookupOfRecord(r, card.Info.FloorNo).Key());
             row.CardHolder = issued.Holder;
             row.OperName = issued.OperCode;

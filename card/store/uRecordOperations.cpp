@@ -127,3 +127,10 @@ bool SaveListedPatrolRecords(TRecordSaveCount* count)
     progress->Close();
     return saved;
 }
+
+QString SavedRecordsText(const char* doneKey, const TRecordSaveCount& count)
+{
+    return LangText(QLatin1String(doneKey)) + QLatin1Char(' ') +
+           LangFormat(LangText(QStringLiteral("DB_MSG_3102")), {QString::number(count.Added), QString::number(count.AlreadyKept),
+                                                                QString::number(count.Unfilled)});
+}

@@ -33,3 +33,6 @@ bool DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
 // SavePatrolRecords) under the progress window "DB_MSG_1040".
 bool SaveListedOpenRecords(TRecordSaveCount* count = nullptr);
 bool SaveListedPatrolRecords(TRecordSaveCount* count = nullptr);
+// The answer to a save: the text of doneKey and what was kept ("DB_MSG_3102": added,
+// kept before, unfilled slots).
+QString SavedRecordsText(const char* doneKey, const TRecordSaveCount& count);

@@ -147,9 +147,16 @@ TRecordRead ReadLockRoom(int lockNo, int apartNo, TLockRoom& room)
 
 QString Trimmed(const QString& text) { return SqlText(text.trimmed()); }
 
+// A refused presentation is another event than an opening of the same card in the
+// same minute: the open flag is part of what makes a record the same.
 QString OpenRecordKey(const TEntryRow& r)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5").arg(r.RoomCode, r.OpenTime.trimmed()).arg(r.CardType).arg(r.CardNo).arg(r.SubNo);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(r.RoomCode, r.OpenTime.trimmed())
+        .arg(r.CardType)
+        .arg(r.CardNo)
+        .arg(r.SubNo)
+        .arg(r.OpenFlag);
 }
 
 QString PatrolRecordKey(const TPatrolRow& r)
@@ -164,14 +171,15 @@ bool KeptOpenRecords(const QList<TEntryRow>& rows, const QList<int>& candidates,
     return ReadInChunks(
         int(candidates.size()),
         [](int n) {
-            return QStringLiteral("with k(i, rc, ot, t, n, s) as (values %1) select distinct k.i from k join zqOpenRecord r"
+            return QStringLiteral("with k(i, rc, ot, t, n, s, f) as (values %1) select distinct k.i from k join zqOpenRecord r"
                                   " on r.room_code = k.rc and r.open_time = k.ot and r.card_type = k.t and r.card_no = k.n"
-                                  " and r.subcard_no = k.s")
-                .arg(ValuesRows(n, {kInt, kText, kText, kInt, kInt, kInt}));
+                                  " and r.subcard_no = k.s and r.open_flag = k.f")
+                .arg(ValuesRows(n, {kInt, kText, kText, kInt, kInt, kInt, kInt}));
         },
         [&](int c) {
             const TEntryRow& r = rows[candidates[c]];
-            return QVariantList{candidates[c], SqlText(r.RoomCode), Trimmed(r.OpenTime), r.CardType, r.CardNo, r.SubNo};
+            return QVariantList{candidates[c], SqlText(r.RoomCode), Trimmed(r.OpenTime), r.CardType,
+                                r.CardNo,      r.SubNo,              r.OpenFlag};
         },
         [&](const QSqlQuery& q) { kept.insert(q.value(0).toInt()); });
 }

@@ -41,8 +41,8 @@ public:
 
     // ---- kept records ----
     // Keeps every listed record that is not kept yet: one indexed look-up per record
-    // over all kept records (same room code, trimmed time, card type, number and
-    // sub-number; for patrols the room name compared without regard to case, the time,
+    // over all kept records (same room code, trimmed time, card type, number,
+    // sub-number and open flag; for patrols the room name compared without regard to case, the time,
     // number and sub-number), unfilled slots never kept. All of the new records or
     // none: false (nothing kept, after the error box) when a statement fails.
     static bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count = nullptr,

@@ -239,8 +239,10 @@ void TGuestCardPage::SetShown(bool shown)
 
 // ---------------------------------------------------------------- page entry, room
 
-void TGuestCardPage::Enter(const TRoomData* room)
+void TGuestCardPage::Enter(const TRoomData* room, int cardNo, int subNo)
 {
+    m_handedCardNo = room ? cardNo : -1;
+    m_handedSubNo = room ? subNo : -1;
     ShowDates(StayFrom(QDateTime::currentDateTime()));
     FillRoomCombo(cbRoomName8);
     cbRoomType8->setCurrentIndex(0);
@@ -309,6 +311,8 @@ void TGuestCardPage::LoadGuests(const QString& roomCode)
     m_rows.clear();
     if (!roomCode.isEmpty()) ReadActiveGuests(roomCode, &m_rows);
     m_current = int(m_rows.size()) - 1;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).CardNo == m_handedCardNo && m_rows.at(i).SubNo == m_handedSubNo) m_current = i;
     UpdateGuestState();
     ShowGuestDetails();
 }
@@ -318,8 +322,10 @@ void TGuestCardPage::UpdateGuestState()
     const int n = int(m_rows.size());
     m_updating = true;
     sptGuestCount->setRange(n > 0 ? 1 : 0, n);
-    sptGuestCount->setValue(n);
-    m_shownGuestCount = n;
+    // The spin counts up to the guest shown.
+    const int shown = n > 0 && m_current >= 0 && m_current < n ? m_current + 1 : n;
+    sptGuestCount->setValue(shown);
+    m_shownGuestCount = shown;
     m_updating = false;
     sptGuestCount->setEnabled(n >= 2);
     pnlGuest->setEnabled(false);
@@ -419,7 +425,7 @@ void TGuestCardPage::SetStayButtons(bool enabled)
     for (QPushButton* b : {bbtnCheckIn, bbtnRoommate, bbtnRelet, bbtnCheckout}) b->setEnabled(enabled);
 }
 
-void TGuestCardPage::StartIssuing(TGuestMode mode)
+void TGuestCardPage::StartIssuing(TGuestMode mode, bool datesFromDays)
 {
     m_mode = mode;
     GuestCheckInFlag() = true;
@@ -433,7 +439,7 @@ void TGuestCardPage::StartIssuing(TGuestMode mode)
         edtGuestName->setText(group.GroupName);
         sptStayDays->setValue(group.Days);
     }
-    StayDaysChanged(sptStayDays->value());
+    if (datesFromDays) StayDaysChanged(sptStayDays->value());
     edtGuestName->setFocus();
 }
 
@@ -441,14 +447,20 @@ void TGuestCardPage::CheckIn() { StartIssuing(TGuestMode::CheckIn); }
 
 void TGuestCardPage::Roommate()
 {
-    m_updating = true;
-    const QDateTime now = QDateTime::currentDateTime();
-    dtCheckInDate->setDate(now.date());
-    dtCheckInTime->setTime(now.time());
-    sptStayDays->setValue(1);
-    m_updating = false;
+    // The roommate arrives now and leaves with the stay's guest shown: the card must
+    // not expire before the stay ends. A stay already past its end gives one day.
+    TStayDates stay = Dates();
+    const QDateTime ends = stay.CheckOut();
+    stay.CheckIn = QDateTime::currentDateTime();
+    if (ends > stay.CheckIn) SetCheckOut(stay, ends);
+    else stay = StayFrom(stay.CheckIn, 1);
+    ShowDates(stay);
+    // The guest's own details start empty; the room's (consumption, memo) stay.
     edtGuestName->clear();
-    StartIssuing(TGuestMode::Roommate);
+    edtOld->setText(QStringLiteral("0"));
+    rgSex->SetItemIndex(0);
+    for (QLineEdit* e : {edtPassport, edtNationality, edtCity, edtAddress}) e->clear();
+    StartIssuing(TGuestMode::Roommate, false);
 }
 
 bool TGuestCardPage::CurrentRoom(TStayRoom* room) const

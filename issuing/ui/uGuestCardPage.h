@@ -50,8 +50,9 @@ public:
     void AttachButtons(QHBoxLayout* buttons, QPushButton* issue);
 
     // The page entry: the dates of a fresh stay, the room picker filled, the room
-    // handed over (read-only) or none.
-    void Enter(const TRoomData* room);
+    // handed over (read-only) or none. A guest card handed over with the room (card
+    // and sub-number) makes its guest the one shown, else the room's last guest is.
+    void Enter(const TRoomData* room, int cardNo = -1, int subNo = -1);
     // Shows or hides the stay buttons with the tab.
     void SetShown(bool shown);
 
@@ -120,7 +121,8 @@ private:
     void UpdateGuestState();
     void ShowGuestDetails();
     void GuestCountChanged(int value);
-    void StartIssuing(TGuestMode mode);
+    // datesFromDays: the check-out follows the stay days shown (else the dates stand).
+    void StartIssuing(TGuestMode mode, bool datesFromDays = true);
     void SetStayButtons(bool enabled);
     void ShowDates(const TStayDates& stay);
     void StayDaysChanged(int days);
@@ -132,6 +134,8 @@ private:
     TGuestMode m_mode = TGuestMode::None;
     bool m_roomHanded = false;
     TRoomData m_handedRoom;
+    int m_handedCardNo = -1;
+    int m_handedSubNo = -1;
     QList<TGuestRow> m_rows;
     int m_current = -1;
     int m_shownGuestCount = 0;

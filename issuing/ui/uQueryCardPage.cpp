@@ -72,9 +72,12 @@ void TQueryCardPage::Read()
 
 void TQueryCardPage::Save()
 {
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1010")))) return;
-    if (!SaveListedOpenRecords()) return;
-    ShowInfo(LangText(QStringLiteral("DB_MSG_1011")));
+    // Saving is what the operator came for: Yes is the default, and the answer says
+    // what was kept.
+    if (AskQuestion(LangText(QStringLiteral("DB_MSG_1010")), mbYes | mbNo, mbYes) != mbYes) return;
+    TRecordSaveCount count;
+    if (!SaveListedOpenRecords(&count)) return;
+    ShowInfo(SavedRecordsText("DB_MSG_1011", count));
 }
 
 void TQueryCardPage::Print()

@@ -558,7 +558,10 @@ void TfmCard::InitFrame(int mode, int data)
     ShowTab();
     for (QString& mask : m_liftMasks) mask.clear();
     m_liftConfirmed = false;
-    if (page == pgGuest) m_guest->Enter(data && CurrentRoom().Present ? &CurrentRoom().Room : nullptr);
+    if (page == pgGuest) {
+        const TCurrentRoom& current = CurrentRoom();
+        m_guest->Enter(data && current.Present ? &current.Room : nullptr, current.GuestCardNo, current.GuestSubNo);
+    }
     ListCards();
 }
 

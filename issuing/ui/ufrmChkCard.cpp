@@ -76,7 +76,7 @@ void TfrmChkCard::Read()
     bbtnCancelCard->setEnabled(m_check.CancelCardEnabled);
     bbtnRelet->setEnabled(m_check.StayActive);
     bbtnCheckout->setEnabled(m_check.StayActive);
-    if (m_check.StayActive) m_keptLockNo = m_check.GuestLockNo;
+    if (m_check.StayActive) m_kept = m_check;
 }
 
 void TfrmChkCard::ShowRows()
@@ -106,16 +106,20 @@ void TfrmChkCard::HandOver(int mode)
         return;
     }
     TStayRoom room;
-    const TLookup found = ReadStayRoomByLockNo(m_keptLockNo, &room);
+    const TLookup found = ReadStayRoomByLockNo(m_kept.GuestLockNo, &room);
     if (found == TLookup::Failed) return;
     if (found == TLookup::Missing) {
-        ShowInfo(LangText(QStringLiteral("CARD_MSG_1018")).replace(QLatin1String("%d"), QString::number(m_keptLockNo)));
+        ShowInfo(LangText(QStringLiteral("CARD_MSG_1018")).replace(QLatin1String("%d"), QString::number(m_kept.GuestLockNo)));
         return;
     }
     TCurrentRoom& current = CurrentRoom();
     current.Set(RoomDataOf(room));
     current.Selected = true;
+    // The tab starts on the guest whose card was read, not on the room's last guest.
+    current.GuestCardNo = m_kept.GuestCardNo;
+    current.GuestSubNo = m_kept.GuestSubNo;
     if (ShowGuestPage) ShowGuestPage(mode);
     current.Selected = false;
+    current.GuestCardNo = current.GuestSubNo = -1;
     if (RoomsChanged) RoomsChanged();
 }

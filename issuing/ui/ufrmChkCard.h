@@ -46,5 +46,5 @@ private:
     void HandOver(int mode);
 
     TCardCheck m_check;
-    int m_keptLockNo = 0;
+    TCardCheck m_kept;  // the last guest card of a current stay read
 };

@@ -147,12 +147,15 @@ void TfrmGuestCard::Issue()
     StayDaysLeft();
     const int cards = edtIssueCards->text().toInt();
     m_results.clear();
+    QList<QByteArray> written;
     for (int k = 0; k < cards; ++k) {
         TGuestCardRequest request;
         request.Rules = TStayRules::QuickDialog;
         request.RoomName = edtRoomName->text();
         request.Dates = m_dates;
+        request.CardsWritten = written;
         m_results << IssueGuestCard(request);
+        if (!m_results.last().Serial.isEmpty()) written << m_results.last().Serial;
         m_dates.CheckIn = QDateTime::currentDateTime();
         ShowTimes();
     }

@@ -66,9 +66,10 @@ void TfrmPatrol::ReadCard()
 
 void TfrmPatrol::SaveRecords()
 {
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1020")))) return;
-    if (!SaveListedPatrolRecords()) return;
-    ShowInfo(LangText(QStringLiteral("DB_MSG_1021")));
+    if (AskQuestion(LangText(QStringLiteral("DB_MSG_1020")), mbYes | mbNo, mbYes) != mbYes) return;
+    TRecordSaveCount count;
+    if (!SaveListedPatrolRecords(&count)) return;
+    ShowInfo(SavedRecordsText("DB_MSG_1021", count));
 }
 
 void TfrmPatrol::PrintRecords() { PrintListView(lvPatrol, windowTitle(), QStringLiteral("frtempPatrol"), 1, 1); }

@@ -809,9 +809,13 @@ void TfmRoom::DeleteRoom()
     if (!Confirm("DB_MSG_3012", Field(room, "room_name")))
         return;
     int innerRooms = 0;
-    switch (DeleteRoomRow(code, &innerRooms)) {
+    int guests = 0;
+    switch (DeleteRoomRow(code, &innerRooms, &guests)) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
+        return;
+    case TRoomEdit::Occupied:
+        ShowInfo(LangFormat(LangText(QStringLiteral("DB_MSG_3101")), {Field(room, "room_name"), QString::number(guests)}));
         return;
     case TRoomEdit::HasInnerRooms:
         InfoWithCounts("DB_MSG_3004", {innerRooms});
@@ -942,9 +946,13 @@ void TfmRoom::DeleteApartment()
     if (!Confirm("DB_MSG_3014", Field(room, "room_name")))
         return;
     int innerRooms = 0;
-    switch (DeleteApartmentRoom(code, &innerRooms)) {
+    int guests = 0;
+    switch (DeleteApartmentRoom(code, &innerRooms, &guests)) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
+        return;
+    case TRoomEdit::Occupied:
+        ShowInfo(LangFormat(LangText(QStringLiteral("DB_MSG_3101")), {Field(room, "room_name"), QString::number(guests)}));
         return;
     case TRoomEdit::HasInnerRooms:
         InfoWithCounts("DB_MSG_3004", {innerRooms});

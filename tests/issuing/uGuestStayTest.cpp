@@ -122,7 +122,7 @@ TEST_P(GuestStay, StayEndToEnd)
     EXPECT_EQ(RoomState(kRoom101), "3/2");
     QVariantMap row = LastRow();
     EXPECT_EQ(row["emp_name"].toString(), "  ");
-    EXPECT_EQ(row["oper_code"].toString(), "");
+    EXPECT_EQ(row["oper_code"].toString(), "1234");  // who issued it, as for every card
     EXPECT_EQ(row["expire_time"].toString(), "2030-05-02 12:00:00");
     EXPECT_EQ(row["guest_days"].toInt(), 1);
 
@@ -173,15 +173,17 @@ TEST_P(GuestStay, StayEndToEnd)
     EXPECT_EQ(Count("select guest_days from zqCard where card_type = 14"), 3);
     EXPECT_EQ(RoomState(kRoom101), "3/3");
 
-    // Check-out of the first card, cleared at the desk.
+    // Check-out of the first card, cleared at the desk: the card is read first, so
+    // that the question names its guest.
     Settings().ClearCard = true;
     PutCardFile(first);
     db.prompter->Clear();
+    db.prompter->Answer(mbOK);
     db.prompter->Answer(mbYes);
     TCheckOutResult out = CheckOutGuest(Room(kRoom101));
     EXPECT_EQ(out.Outcome, TCheckOutOutcome::CheckedOut) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(out.GuestsLeft, 2);
-    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0052", "CARD_MSG_0042"}));
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_3101"}));
     ASSERT_TRUE(ReadBack());
     EXPECT_EQ(Bytes(ReadBlock(0), 15), QByteArray(15, char(13)));
     EXPECT_EQ(DecodeCardHeader(ReadBlock(0)).Validity, THeaderValidity::UnknownType);
@@ -401,9 +403,8 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
     ASSERT_EQ(IssueGuestCard(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
     PutCardFile(guest);
     db.prompter->Clear();
-    db.prompter->Answer(mbYes);
     EXPECT_EQ(CheckOutGuest(Room(kRoom102)).Outcome, TCheckOutOutcome::CardRefused);
-    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0052", "CARD_MSG_0042", "CARD_MSG_0077"}));
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0077"}));
     EXPECT_EQ(RoomState(kRoom102), "3/1");
 
     // A staff card.
@@ -424,6 +425,7 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
     PutCardFile(guest);
     if (emulator) {
         db.prompter->Clear();
+        db.prompter->Answer(mbOK);
         db.prompter->Answer(mbYes);
         emulator->Emulator().SetRefuseWrites(true);
         EXPECT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::NotCleared);

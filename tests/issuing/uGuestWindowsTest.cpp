@@ -159,6 +159,7 @@ TEST_P(GuestWindows, GuestTabRunsAStay)
     PutCardFile(first);
     g = OpenGuestTab("101");
     db.prompter->Clear();
+    db.prompter->Answer(mbOK);
     db.prompter->Answer(mbYes);
     g->bbtnCheckout->click();
     EXPECT_EQ(closeRequests->count(), 1) << db.Boxes().join(" | ").toStdString();
@@ -212,13 +213,16 @@ TEST_P(GuestWindows, QuickDialogIssuesOneStay)
     db.prompter->Clear();
     db.prompter->Answer(mbOK);
     db.prompter->Answer(mbCancel);  // the second card is not put on
+    // The third prompt is answered with the first card still on the reader: refused
+    // each time it is asked for, until the dialog gives that card up.
     dlg.bbtnIssue->click();
     ASSERT_EQ(dlg.LastResults().size(), 3);
     EXPECT_EQ(dlg.LastResults()[0].Kind, TGuestCardKind::CheckIn);
     EXPECT_EQ(dlg.LastResults()[1].Outcome, TIssueOutcome::Cancelled);
     EXPECT_EQ(dlg.LastResults()[2].Kind, TGuestCardKind::Roommate);
-    EXPECT_EQ(GuestRows(kRoom102), QStringList({"27/1/0/1/0", "27/1/1/1/0"}));
-    EXPECT_EQ(RoomState(kRoom102), "3/2");
+    EXPECT_EQ(dlg.LastResults()[2].Outcome, TIssueOutcome::Cancelled);
+    EXPECT_EQ(GuestRows(kRoom102), QStringList({"27/1/0/1/0"}));
+    EXPECT_EQ(RoomState(kRoom102), "3/1");
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(dlg.edtRoomName->text(), "");
     // An occupied room cannot be issued here.
@@ -333,4 +337,138 @@ TEST_P(GuestWindowsMain, DoubleClickChecksInAndTheListShowsIt)
     EXPECT_EQ(window.lvMain->Text(row("101"), 2), LangText("ROOM_OCCUPIED"));
     EXPECT_EQ(window.lvMain->Text(row("101"), 3), "1");
     RegisterHostFrame(THostFrame::Card, nullptr);
+}
+
+// Check Card -> Check-Out with the first guest's card on the reader: the guest tab
+// opens on that guest (not on the room's last one), the question names the guest
+// and card, and that guest's row is checked out, with and without the card cleared.
+TEST_P(GuestWindows, CheckCardChecksOutTheGuestWhoseCardIsRead)
+{
+    QDir().mkpath(db.home->File("Language"));
+    ASSERT_TRUE(QFile::copy(SourcePath("lang/English.ini"), db.home->File("Language/English.ini")));
+    db.home->UseLanguage("English.ini");
+    const std::shared_ptr<void> noLanguageAfter(nullptr, [](void*) { ClearMessageTable(); });
+    const QDateTime arrival(QDate::currentDate(), QTime(14, 0));
+    const QString first = NewGuestCard("first");
+    TGuestCardRequest ann = TabRequest(kRoom101, TGuestCardKind::CheckIn, arrival, 3);
+    ann.Guest.Name = "Ann";
+    ASSERT_EQ(IssueGuestCard(ann).Outcome, TIssueOutcome::Issued);
+    const QString second = NewGuestCard("second");
+    TGuestCardRequest bo = TabRequest(kRoom101, TGuestCardKind::Roommate, arrival, 3);
+    bo.Guest.Name = "Bo";
+    ASSERT_EQ(IssueGuestCard(bo).Outcome, TIssueOutcome::Issued);
+
+    for (const bool clearCard : {false, true}) {
+        SCOPED_TRACE(clearCard ? "card cleared" : "card kept");
+        Settings().ClearCard = clearCard;
+        PutCardFile(clearCard ? second : first);
+        const QString expected = clearCard ? "Bo" : "Ann";
+        TfrmChkCard dlg;
+        QString shown;
+        int spin = 0;
+        dlg.ShowGuestPage = [&](int mode) {
+            EXPECT_EQ(mode, 2);
+            delete frame;
+            frame = new TfmCard(host.get());
+            frame->InitFrame(TfmCard::pgGuest, 1);
+            TGuestCardPage* g = frame->GuestPage();
+            shown = g->edtGuestName->text();
+            spin = g->sptGuestCount->value();
+            db.prompter->Clear();
+            if (clearCard) db.prompter->Answer(mbOK);  // the card is on the reader
+            db.prompter->Answer(mbYes);
+            g->bbtnCheckout->click();
+        };
+        dlg.bbtnRead->click();
+        ASSERT_TRUE(dlg.bbtnCheckout->isEnabled());
+        dlg.bbtnCheckout->click();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(spin, 1);  // the first of two guests, or the one guest left
+        EXPECT_TRUE(db.prompter->Shown(QString("Check out guest %1 (card 40002-%2) of room 101?")
+                                           .arg(expected)
+                                           .arg(expected == "Ann" ? 0 : 1)))
+            << db.Boxes().join(" | ").toStdString();
+        EXPECT_EQ(CurrentRoom().GuestCardNo, -1);
+    }
+    EXPECT_EQ(GuestRows(kRoom101), QStringList({"27/40002/0/0/0", "27/40002/1/0/1"}));
+    EXPECT_EQ(RoomState(kRoom101), "1/0");
+}
+
+// A roommate leaves with the stay: the card ends when the first guest's does, and the
+// registration starts empty instead of repeating the first guest's papers.
+TEST_P(GuestWindows, RoommateStartsFromTheStay)
+{
+    NewGuestCard("first");
+    TGuestCardRequest ann = TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime().addSecs(-3600), 4);
+    ann.Guest.Name = "Ann";
+    ann.Guest.Passport = "P-ANN";
+    ann.Guest.Nationality = "NZ";
+    ann.Guest.Age = 40;
+    ASSERT_EQ(IssueGuestCard(ann).Outcome, TIssueOutcome::Issued);
+    const QDateTime stayEnds = ann.Dates.CheckOut();
+
+    NewGuestCard("second");
+    TGuestCardPage* g = OpenGuestTab("101");
+    g->bbtnRoommate->click();
+    EXPECT_EQ(g->Dates().CheckOut(), stayEnds);
+    EXPECT_GE(g->Dates().Days, 3);
+    for (QLineEdit* e : {g->edtGuestName, g->edtPassport, g->edtNationality}) EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+    EXPECT_EQ(g->edtOld->text(), "0");
+    g->edtGuestName->setText("Bo");
+    g->edtPassport->setText("P-BO");
+    frame->bbtnIssue->click();
+    ASSERT_EQ(g->LastResult().Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
+    EXPECT_EQ(LastRow()["emp_name"].toString(), "Bo");
+    EXPECT_EQ(LastRow()["guest_passport"].toString(), "P-BO");
+    EXPECT_EQ(LastRow()["guest_nationality"].toString(), "");
+    EXPECT_EQ(LastRow()["expire_time"].toString(), stayEnds.toString("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(CardTimeOf(ReadBlock(0) + 6, 5), stayEnds);
+}
+
+// The quick dialog with the same card left on the reader at the second prompt: the
+// card is refused and asked for again, so one card is never stored as two guests; the
+// cards it writes carry the operator who issued them.
+TEST_P(GuestWindows, QuickDialogNeverCountsOneCardTwice)
+{
+    Globals().CurrentOperatorCode = "1234";
+    NewGuestCard("only");
+    TfrmGuestCard dlg;
+    dlg.edtRoomName->setText("101");
+    dlg.edtIssueCards->setText("2");
+    db.prompter->Clear();
+    db.prompter->Answer(mbOK);      // the first card
+    db.prompter->Answer(mbOK);      // the second prompt, the same card left on
+    db.prompter->Answer(mbCancel);  // asked again: given up
+    dlg.bbtnIssue->click();
+    ASSERT_EQ(dlg.LastResults().size(), 2);
+    EXPECT_EQ(dlg.LastResults()[0].Outcome, TIssueOutcome::Issued);
+    EXPECT_EQ(dlg.LastResults()[1].Outcome, TIssueOutcome::Cancelled);
+    EXPECT_TRUE(db.Boxes().contains("CARD_MSG_3103")) << db.Boxes().join(" | ").toStdString();
+    EXPECT_EQ(GuestRows(kRoom101), QStringList{"27/1/0/1/0"});
+    EXPECT_EQ(RoomState(kRoom101), "3/1");
+    EXPECT_EQ(LastRow()["oper_code"].toString(), "1234");
+
+    // The next card put on while the refusal is shown is issued as the roommate.
+    class TSwapOnRefusal : public TScriptedPrompter {
+    public:
+        std::function<void()> swap;
+        int Message(const TMessageRequest& request) override
+        {
+            if (request.text == "CARD_MSG_3103" && swap) swap();
+            return TScriptedPrompter::Message(request);
+        }
+    } prompter;
+    prompter.swap = [this] { NewGuestCard("next"); };
+    dlg.edtRoomName->setText("102");
+    dlg.edtIssueCards->setText("2");
+    NewGuestCard("third");
+    prompter.Answer(mbOK);
+    prompter.Answer(mbOK);  // still the same card
+    prompter.Answer(mbOK);  // asked again: the next card lies there now
+    dlg.bbtnIssue->click();
+    ASSERT_EQ(dlg.LastResults().size(), 2);
+    EXPECT_EQ(dlg.LastResults()[1].Outcome, TIssueOutcome::Issued) << prompter.Texts().join(" | ").toStdString();
+    EXPECT_EQ(GuestRows(kRoom102), QStringList({"27/1/0/1/0", "27/1/1/1/0"}));
+    EXPECT_EQ(RoomState(kRoom102), "3/2");
 }

@@ -207,7 +207,8 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
     ASSERT_EQ(lvEntry->topLevelItemCount(), 437);
     EXPECT_EQ(Row(lvEntry, 0), QStringList({"1", "24-05-01 08:00:00", "CARD_TYPE_27", "5", "0", "Guest Five",
                                             "CARD_MSG_0035", "1234", "2024-04-30 12:00:00"}));
-    EXPECT_EQ(Row(lvEntry, 50).mid(2, 5), QStringList({"CARD_TYPE_27", "5", "0", "Guest Five", "CARD_MSG_0036"}));
+    // A refused guest card may be any room's card of that number: its holder is not guessed.
+    EXPECT_EQ(Row(lvEntry, 50).mid(2, 5), QStringList({"CARD_TYPE_27", "5", "0", "", "CARD_MSG_0036"}));
     EXPECT_EQ(Row(lvEntry, 60), QStringList({"61", "24-05-01 10:00:00", "CARD_TYPE_34", "7", "0", "Staff Seven",
                                              "CARD_MSG_0035", "0007", "2024-01-01 08:00:00"}));
     EXPECT_EQ(Row(lvEntry, 80).mid(2, 5), QStringList({"CARD_TYPE_43", "0", "0", "", "CARD_MSG_0036"}));
@@ -221,9 +222,8 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
 
     // Saved: the 101 records that parts A and C both carry are kept once.
     const int logRows = Count("select count(*) from zqLog");
-    prompter.Answer(mbYes);
-    bbtnSave->click();
-    EXPECT_TRUE(prompter.Shown("DB_MSG_1011"));
+    bbtnSave->click();  // Yes is the question's default
+    EXPECT_TRUE(prompter.Shown("DB_MSG_1011 DB_MSG_3102")) << prompter.Texts().join(" | ").toStdString();
     EXPECT_EQ(KeptOpenings(), 336);
     EXPECT_EQ(Count("select count(*) from zqLog"), logRows + 1) << "the save is in the operator log";
     EXPECT_EQ(Count("select count(*) from zqOpenRecord where room_code = ? and card_holder = ? and oper_name = ?"
@@ -304,7 +304,7 @@ TEST_P(RecordsTest, SecurityCardAtFivePatrolPointsReadInThePatrolDialogAndSavedT
     const int logRows = Count("select count(*) from zqLog");
     db.prompter->Answer(mbYes);
     dialog.SaveRecords();
-    EXPECT_TRUE(db.prompter->Shown("DB_MSG_1021"));
+    EXPECT_TRUE(db.prompter->Shown("DB_MSG_1021 DB_MSG_3102"));
     EXPECT_EQ(KeptPatrols(), 5);
     db.prompter->Answer(mbYes);
     dialog.SaveRecords();
@@ -344,6 +344,34 @@ TEST_P(RecordsTest, ASaveThatFailsHalfWayKeepsNothing)
     TRecordSaveCount count;
     ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
     EXPECT_EQ(count.Added, 2);
+    EXPECT_EQ(KeptOpenings(), 2);
+}
+
+// A refused presentation and an opening of the same card in the same minute are two
+// events: both are kept, and saved again neither is added.
+TEST_P(RecordsTest, ARefusalBesideAnOpeningInTheSameMinuteIsKept)
+{
+    if (Model() != 0) GTEST_SKIP() << "no card involved";
+    QList<TEntryRow> rows;
+    for (const int flag : {0, 170, 0}) {
+        TEntryRow r;
+        r.RoomCode = "000001002000";
+        r.CardType = 27;
+        r.CardNo = 40002;
+        r.OpenFlag = flag;
+        r.OpenTime = "24-05-01 08:00:00";
+        r.CardLockNo = 258;
+        rows << r;
+    }
+    TRecordSaveCount count;
+    ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
+    EXPECT_EQ(count.Added, 2);
+    EXPECT_EQ(count.AlreadyKept, 1);  // the second refusal repeats the first
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord where open_flag = 0"), 1);
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord where open_flag = 170"), 1);
+    ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
+    EXPECT_EQ(count.Added, 0);
+    EXPECT_EQ(count.AlreadyKept, 3);
     EXPECT_EQ(KeptOpenings(), 2);
 }
 

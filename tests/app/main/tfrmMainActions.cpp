@@ -8,6 +8,7 @@
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
+#include "db/uOperatorLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,9 +205,16 @@ TEST_P(MainActionsTest, RoomStatusChangesOnlyWhereAllowed)
         {"106", "actClean", mbNo, 5, 5, false},
         {"102", "actClean", mbYes, 3, 3, true},  // occupied
     };
+    const auto operatorLog = [] {
+        QList<TOperatorLogRow> rows;
+        EXPECT_TRUE(ReadOperatorLog(QString(), QString(), &rows));
+        return rows;
+    };
+    const QStringList statusNames{"Clean", "Dirty", "Booked", "Occupied", "Reserve", "Disabled"};
     for (const auto& c : cases) {
         const QString code = w.Rooms()[Row(c.room)].RoomCode;
         ASSERT_EQ(StatusOf(code), c.before) << c.room;
+        const int logged = int(operatorLog().size());
         w.lvMain->SelectRow(Row(c.room));
         prompter->Clear();
         prompter->Answer(c.answer);
@@ -220,6 +228,12 @@ TEST_P(MainActionsTest, RoomStatusChangesOnlyWhereAllowed)
         EXPECT_FALSE(q.text.contains("%s"));
         EXPECT_EQ(StatusOf(code), c.after) << c.room;
         EXPECT_EQ(prompter->Shown(LangText("DB_MSG_0040")), c.refused) << c.room;
+        // Every change is in the operator log, with the status it had and the new one.
+        const QList<TOperatorLogRow> log = operatorLog();
+        ASSERT_EQ(log.size(), logged + (c.before != c.after ? 1 : 0)) << c.room;
+        if (c.before != c.after)
+            EXPECT_EQ(log.last().Description, QString("Room %1: status changed from %2 to %3")
+                                                  .arg(c.room, statusNames[c.before], statusNames[c.after]));
         EXPECT_EQ(w.lvMain->Text(Row(c.room), 2), LangText(QStringList({"ROOM_CLEAN", "ROOM_DIRTY", "ROOM_BOOKED",
                                                                          "ROOM_OCCUPIED", "ROOM_RESERVE",
                                                                          "ROOM_DISABLED"})[c.after]));

@@ -142,6 +142,11 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0064", "%s%s"},        // group number, rooms
         {"LOG_0065", "%s%s"},        // records new, records read
         {"LOG_0066", "%s%s"},        // records new, records read
+        {"CARD_MSG_3101", "%s%d%d%s"},  // guest, card number, sub-number, room to check out
+        {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
+        {"DB_MSG_3101", "%s%d"},     // occupied room, its active guest cards
+        {"DB_MSG_3102", "%d%d%d"},   // records kept, kept before, empty slots
+        {"LOG_0110", "%s%s%s"},      // room, old status, new status
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why
     };

@@ -365,6 +365,49 @@ TEST_P(RoomFrameTest, ModifyKeepsTheKeyAndDeleteRemovesTheRow)
     EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_0025"), db.Msg("DB_MSG_0025")}));
 }
 
+// A room where guests stay is not deleted (its guest rows would be left without a
+// room, and a room added again under the name would show free with their cards
+// active); once they have checked out it can be. The same for an apartment room.
+TEST_P(RoomFrameTest, AnOccupiedRoomIsNotDeleted)
+{
+    AddBlocks(1);
+    InsertRoom(0, 2, 1, "201");
+    InsertRoom(0, 2, 5, "205", 1);
+    InsertRoom(0, 2, 5, "205-1", 1, 1);
+    const auto guest = [this](const char* code, int sub) {
+        db.Run("insert into zqCard(card_type, card_no, subcard_no, room_code, emp_name, guest_checkout, card_status)"
+               " values(27, 40002, ?, ?, 'Ann', 1, 0)",
+               {sub, QString(code)});
+    };
+    guest("000002001000", 0);
+    guest("000002001000", 1);
+    guest("000002005001", 0);
+    db.Run("update zqRoom set room_status = 3, guest_count = 2 where room_code = '000002001000'");
+
+    Open(TfmRoom::pgRoom);
+    ClickRow("dbgRoom", 0);
+    ASSERT_EQ(Shown("lbledtRoomCode"), "000002001000");
+    db.prompter->Clear();
+    DeleteConfirmed();
+    EXPECT_FALSE(Room("000002001000").isEmpty());
+    ASSERT_EQ(db.Boxes().size(), 2);
+    EXPECT_EQ(db.Boxes().last(), LangFormat(db.Msg("DB_MSG_3101"), {"201", "2"}));
+
+    Open(TfmRoom::pgApartment);
+    int innerRooms = 0;
+    int guests = 0;
+    EXPECT_EQ(DeleteApartmentRoom("000002005001", &innerRooms, &guests), TRoomEdit::Occupied);
+    EXPECT_EQ(guests, 1);
+    EXPECT_FALSE(Room("000002005001").isEmpty());
+
+    db.Run("update zqCard set guest_checkout = 0");
+    Open(TfmRoom::pgRoom);
+    ClickRow("dbgRoom", 0);
+    DeleteConfirmed();
+    EXPECT_TRUE(Room("000002001000").isEmpty());
+    EXPECT_EQ(DeleteApartmentRoom("000002005001"), TRoomEdit::Ok);
+}
+
 TEST_P(RoomFrameTest, DefaultLiftsWriteTwentyRowsForTheShownLock)
 {
     AddBlocks(1);
