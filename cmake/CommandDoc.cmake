@@ -141,4 +141,8 @@ file(WRITE ${HEADER}
   "inline constexpr char kCommandSynopsis[] = R\"zvdoc(${synopsis})zvdoc\";\n")
 
 file(WRITE ${MAN} "${man}")
-file(ARCHIVE_CREATE OUTPUT ${MAN}.gz PATHS ${MAN} FORMAT raw COMPRESSION GZip)
+# The manual page as Debian wants it: the best compression, no name or time stamp.
+execute_process(COMMAND gzip -9nc ${MAN} OUTPUT_FILE ${MAN}.gz RESULT_VARIABLE gzip_status)
+if(NOT gzip_status EQUAL 0)
+  message(FATAL_ERROR "gzip of ${MAN} failed: ${gzip_status}")
+endif()

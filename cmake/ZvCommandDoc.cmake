@@ -17,3 +17,13 @@ function(zv_command_doc command)
   target_include_directories(${command} PRIVATE ${PROJECT_BINARY_DIR}/generated)
   set_property(TARGET ${command} PROPERTY ZV_MAN_PAGE ${man}.gz)
 endfunction()
+
+# zv_gzip_file(SOURCE OUTPUT): OUTPUT is SOURCE compressed as Debian wants it: the best
+# compression, and no name or time stamp in the header, so the same text always gives
+# the same bytes.
+function(zv_gzip_file source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()

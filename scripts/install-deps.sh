@@ -13,6 +13,10 @@ PACKAGES=(
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   desktop-file-utils appstream file
 )
+# scripts/package.sh also checks the package with lintian.
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/zuvuri_VERSION_ARCH.deb and checks it: the files it
 # holds (dpkg-deb -c), the libraries it depends on, and its menu entry, AppStream data
-# and manual pages as Debian's tools read them.
+# and manual pages as Debian's tools read them, and lintian --pedantic: any error or
+# warning fails (the informational and pedantic tags are printed).
 #   sudo apt-get install ./build/zuvuri_*.deb     installs it
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --package
 bash scripts/build.sh
 
 rm -f build/zuvuri_*.deb
@@ -28,13 +30,14 @@ listing=$(dpkg-deb -c "$deb")
 echo "$listing"
 
 for path in usr/bin/zuvuri usr/bin/zuvuri-card \
-            usr/share/zuvuri/Language/English.ini usr/share/zuvuri/Language/Chinese.ini usr/share/zuvuri/Report/ \
+            usr/share/zuvuri/Language/English.ini usr/share/zuvuri/Language/Chinese.ini \
             usr/share/zuvuri/help/zuVuri.html usr/share/zuvuri/help/zuVuri_en.html usr/share/zuvuri/Setup.jpg \
             usr/share/zuvuri/diZora56.dat usr/share/zuvuri/diZora56_sqlite.dat \
             usr/share/applications/org.zuvuri.zuvuri.desktop usr/share/metainfo/org.zuvuri.zuvuri.metainfo.xml \
             usr/share/icons/hicolor/48x48/apps/zuvuri.png usr/share/icons/hicolor/128x128/apps/zuvuri.png \
             usr/share/icons/hicolor/256x256/apps/zuvuri.png usr/share/icons/hicolor/scalable/apps/zuvuri.svg \
-            usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz; do
+            usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz \
+            usr/share/doc/zuvuri/copyright usr/share/doc/zuvuri/changelog.Debian.gz; do
   grep -q " \./$path\$" <<<"$listing" || fail "the package lacks /$path"
 done
 
@@ -56,6 +59,16 @@ case $status in
   77) echo "note: the desktop files were not checked (a tool is missing)" ;;
   *) fail "the package's desktop files" ;;
 esac
+
+echo "== lintian"
+if command -v lintian >/dev/null; then
+  # As root lintian says it would rather not be; what it checks is the same.
+  lintian --pedantic --info --display-info --fail-on error,warning "$deb" 2>&1 \
+    | grep -v '^running with root privileges' || true
+  lintian --pedantic --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian found errors or warnings"
+else
+  fail "lintian is not installed (sudo apt-get install lintian)"
+fi
 
 [ "$failed" -eq 0 ] || exit 1
 echo "== $deb: OK"

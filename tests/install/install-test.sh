@@ -46,7 +46,12 @@ for f in Language/English.ini Language/Chinese.ini help/zuVuri.html help/zuVuri_
          diZora56.dat diZora56_sqlite.dat; do
   expect_file "$data/$f" "shipped file"
 done
-[ -d "$data/Report" ] || fail "$data/Report is missing"
+# No layout file ships: the program makes Report/ in the program folder when it writes one.
+[ ! -e "$data/Report" ] || fail "$data/Report is shipped empty"
+for f in copyright changelog.Debian.gz; do
+  expect_file "$prefix/share/doc/zuvuri/$f" "licence and changelog"
+done
+gzip -t "$prefix/share/doc/zuvuri/changelog.Debian.gz" || fail "the changelog is no gzip file"
 commands=$(cd "$bin" && ls)
 for cmd in zuvuri zuvuri-card zuvuri-admin zuvuri-pms; do
   [ -x "$bin/$cmd" ] || fail "$bin/$cmd is not installed"
