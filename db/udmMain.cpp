@@ -44,6 +44,10 @@ const char* const kSqliteScriptName = "diZora56_sqlite.dat";
 const char* const kMaintenanceDatabase = "postgres";
 // How long the local file waits for another connection's write lock.
 constexpr int kLocalBusyTimeoutMs = 10000;
+// The pause between two tries of a list of servers while its standby takes over:
+// short, since the desks wait for it, and long enough that a few dozen desks do not
+// keep the standby busy with logins (each try logs in to the standby to ask it).
+constexpr int kReconnectPauseMs = 100;
 
 // The wait cursor of a busy statement; restored before any box is shown.
 class TBusyCursor {
@@ -563,7 +567,7 @@ bool TdmMain::Reconnect()
         m_lastConnectError = OpenError();
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(250, deadline.remainingTime())));
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kReconnectPauseMs, deadline.remainingTime())));
     }
 }
 

@@ -6,10 +6,10 @@
 // difference is what the interface adds beyond the card write. On the local file and
 // on PostgreSQL.
 #include "app/uOperatorAdmin.h"
+#include "bench/common/uBenchCards.h"
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchHotel.h"
-#include "card/device/uCardDump.h"
-#include "card/device/uVirtualReader.h"
+#include "bench/common/uBenchKeyRequest.h"
 #include "card/uCardDevice.h"
 #include "config/uActionTag.h"
 #include "config/uGlobals.h"
@@ -21,7 +21,6 @@
 #include "pms/uPmsService.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -48,27 +47,6 @@ QList<TBenchRoom> FreeRooms()
     return rooms;
 }
 
-// Two blank cards put on the encoder in turn: each key needs another card than the last.
-class TCards {
-public:
-    TCards()
-    {
-        for (int i = 0; i < 2; ++i) {
-            m_files[i] = QDir(ProgramHome()).filePath(QStringLiteral("bench%1.mfd").arg(i));
-            QString error;
-            TCardDump::Save(m_files[i], TCardDump::NewBlank(true), &error);
-        }
-    }
-    bool PutNext()
-    {
-        m_next = 1 - m_next;
-        return TVirtualReader::PutCard(m_files[m_next], nullptr);
-    }
-
-private:
-    QString m_files[2];
-    int m_next = 0;
-};
 
 bool Fill(TdmMain& dm)
 {
@@ -91,7 +69,7 @@ void IssueDirectly(benchmark::State& state, bool server)
     UseBenchDatabase(server);
     TQuietPrompter prompter;
     SetPrompter(&prompter);
-    TCards cards;
+    TBenchCards cards;
     int issued = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,20 +83,6 @@ void IssueDirectly(benchmark::State& state, bool server)
     }
     SetPrompter(nullptr);
     if (issued != int(state.iterations())) state.SkipWithError("a card was not issued");
-}
-
-// KR of one new key for the room.
-QByteArray KeyRequestOf(const QString& room, const QString& departure)
-{
-    TPmsRecord kr;
-    kr.Type = QStringLiteral("KR");
-    kr.Add(QStringLiteral("KC"), QStringLiteral("1"))
-        .Add(QStringLiteral("KT"), QStringLiteral("N"))
-        .Add(QStringLiteral("RN"), room)
-        .Add(QStringLiteral("K#"), QStringLiteral("1"))
-        .Add(QStringLiteral("GD"), departure)
-        .Add(QStringLiteral("GN"), QStringLiteral("Guest"));
-    return FramePmsRecord(kr);
 }
 
 void KeyRequest(benchmark::State& state, bool server)
@@ -137,14 +101,14 @@ void KeyRequest(benchmark::State& state, bool server)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, service.ListeningPort());
     while (client.state() != QAbstractSocket::ConnectedState) QCoreApplication::processEvents();
-    TCards cards;
+    TBenchCards cards;
     TPmsFramer framer;
     const QString departure = QDate::currentDate().addDays(2).toString(QStringLiteral("yyMMdd"));
     int ok = 0;
     for (auto _ : state) {
         state.PauseTiming();
         cards.PutNext();
-        const QByteArray kr = KeyRequestOf(RoomsOf(server).takeFirst().RoomName, departure);
+        const QByteArray kr = BenchKeyRequest(RoomsOf(server).takeFirst().RoomName, departure);
         log.clear();
         state.ResumeTiming();
         client.write(kr);

@@ -34,6 +34,8 @@ public:
     int StandbyPort() const { return m_env.value(QStringLiteral("ZV_PG_STANDBY_PORT")).toInt(); }
     QString User() const { return m_env.value(QStringLiteral("ZV_PG_USER")); }
     QString Password() const { return m_env.value(QStringLiteral("ZV_PG_PASSWORD")); }
+    // The servers' folder, for running the script's commands on them.
+    QString Dir() const { return m_env.value(QStringLiteral("ZV_PG_STANDBY_DIR")); }
     // The primary ends at once, as a crashed server does.
     bool KillPrimary() { return Control(QStringLiteral("kill")); }
     // The standby takes over; returns once it accepts changes.

@@ -22,6 +22,7 @@
 #include "tests/common/uTestHome.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSqlQuery>
@@ -299,5 +300,17 @@ TEST_F(StandbyTest, TheDeskAndTheKeyServiceFollowTheStandbyThatTakesOver)
     // The desk works on the new primary, which has every card confirmed before the kill.
     EXPECT_EQ(Scalar("select inet_server_port()"), pair->StandbyPort());
     EXPECT_EQ(RoomsWithCards(), (QStringList{"101", "102", "104", "105"}));
+
+    // The command-line tools read the same list: zuvuri-admin backs the new primary up
+    // (pg_dump reaches it through the same list).
+    QProcess admin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZUVURI_PASSWORD", Settings().DefaultOperator);
+    admin.setProcessEnvironment(env);
+    const QString backup = home.File("after.Sdbk");
+    admin.start(ZV_ADMIN_TOOL, {"--home", home.Path(), "--operator", Settings().DefaultOperator, "backup", backup});
+    ASSERT_TRUE(admin.waitForFinished(kWaitMs));
+    EXPECT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    EXPECT_GT(QFileInfo(backup).size(), 0);
 }
 }  // namespace
