@@ -3,6 +3,7 @@
 #include "card/device/uCardGeometry.h"
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
+#include "card/types/uCardTypes.h"
 
 #include <cstring>
 
@@ -104,13 +105,10 @@ TLockInfoBlock DecodeLockInfo(const uint8_t* image)
     i.SysCode = ReadBE16(p + 1040);
     i.Data1 = ReadBE32(p + 1042);
     i.Data2 = ReadBE32(p + 1046);
-    i.Count25 = ReadBE16(p + 1056);
-    i.Count27 = ReadBE16(p + 1058);
-    i.Count28 = ReadBE16(p + 1060);
+    for (const TCardType type : CountedTypes())
+        i.Counts[TypeNo(type)] = ReadBE16(p + CardTypeInfo(type).LockCountOffset);
     i.ClearMask = p[1064];
     i.LockOption = p[1065];
-    i.Count34 = ReadBE16(p + 1068);
-    i.Count32 = ReadBE16(p + 1070);
     i.ClockCentury = p[1096];
     std::memcpy(i.Clock, p + 1097, 6);
     i.LockNo = ReadBE16(p + 1104);
@@ -130,13 +128,10 @@ void PutLockInfo(uint8_t* p, const TLockInfoBlock& i)
     PutBE16(p + 1040, i.SysCode);
     PutBE32(p + 1042, i.Data1);
     PutBE32(p + 1046, i.Data2);
-    PutBE16(p + 1056, i.Count25);
-    PutBE16(p + 1058, i.Count27);
-    PutBE16(p + 1060, i.Count28);
+    for (const TCardType type : CountedTypes())
+        PutBE16(p + CardTypeInfo(type).LockCountOffset, i.Counts.value(TypeNo(type)));
     p[1064] = uint8_t(i.ClearMask);
     p[1065] = uint8_t(i.LockOption);
-    PutBE16(p + 1068, i.Count34);
-    PutBE16(p + 1070, i.Count32);
     p[1096] = i.ClockCentury;
     std::memcpy(p + 1097, i.Clock, 6);
     PutBE16(p + 1104, i.LockNo);

@@ -5,6 +5,7 @@
 // image (logical blocks, card/layout/uCardDecode.h); the Put* writers fill one
 // 16-byte block as a lock writes it. Nothing here touches the database or the reader.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <cstdint>
 
@@ -57,13 +58,9 @@ struct TLockInfoBlock {
     int SysCode = 0;            // 1040-1041
     uint32_t Data1 = 0;         // 1042-1045
     uint32_t Data2 = 0;         // 1046-1049
-    int Count25 = 0;            // 1056-1057
-    int Count27 = 0;            // 1058-1059
-    int Count28 = 0;            // 1060-1061
+    QMap<int, int> Counts;      // openings by card type, at the type's LockCountOffset (1056-1071)
     int ClearMask = 0;          // 1064
     int LockOption = 0;         // 1065: 170 on
-    int Count34 = 0;            // 1068-1069
-    int Count32 = 0;            // 1070-1071
     uint8_t ClockCentury = 0;   // 1096 (BCD)
     uint8_t Clock[6] = {};      // 1097-1102 (BCD)
     int LockNo = 0;             // 1104-1105

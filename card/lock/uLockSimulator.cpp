@@ -286,14 +286,8 @@ void TLockSimulator::Log(const uint8_t* h, bool opened)
 
 void TLockSimulator::CountOpening(int cardType)
 {
-    switch (cardType) {
-    case 25: ++m_state.Count25; break;
-    case 27: ++m_state.Count27; break;
-    case 28: ++m_state.Count28; break;
-    case 34: ++m_state.Count34; break;
-    case 32: ++m_state.Count32; break;
-    default: break;
-    }
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    if (type && type->LockCountOffset) ++m_state.Counts[cardType];
 }
 
 TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
@@ -307,11 +301,7 @@ TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
     if (part == 'A') {
         TLockInfoBlock info;
         info.SysCode = m_state.SysCode;
-        info.Count25 = m_state.Count25;
-        info.Count27 = m_state.Count27;
-        info.Count28 = m_state.Count28;
-        info.Count34 = m_state.Count34;
-        info.Count32 = m_state.Count32;
+        info.Counts = m_state.Counts;
         info.ClearMask = m_state.ClearMask;
         info.ClockCentury = ToBcd(Clock().date().year() / 100);
         PutClock(info.Clock, Clock());

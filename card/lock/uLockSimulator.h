@@ -48,7 +48,7 @@ private:
     TLockResult Query(const uint8_t* header, QByteArray& dump);
     TLockResult Patrol(const uint8_t* header, QByteArray& dump);
     void Log(const uint8_t* header, bool opened);
-    // The lock's counters of openings by card type (25, 27, 28, 34, 32).
+    // The lock's counters of openings of the types it counts.
     void CountOpening(int cardType);
     // The reasons a card of an opening type does not open this door (empty: it opens).
     QStringList DoorRefusals(const uint8_t* header) const;

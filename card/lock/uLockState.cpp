@@ -1,5 +1,6 @@
 #include "card/lock/uLockState.h"
 
+#include "card/types/uCardTypes.h"
 #include "config/uIniFile.h"
 #include "config/uProgramFolder.h"
 
@@ -48,11 +49,8 @@ bool TLockState::Load(int lockNo, QString* error)
     ClockOffset = ini.ReadString(s, "ClockOffset", "0").toLongLong();
     ClearMask = ini.ReadInteger(s, "ClearMask", 0);
     const QString c = QStringLiteral("Counters");
-    Count25 = ini.ReadInteger(c, "25", 0);
-    Count27 = ini.ReadInteger(c, "27", 0);
-    Count28 = ini.ReadInteger(c, "28", 0);
-    Count34 = ini.ReadInteger(c, "34", 0);
-    Count32 = ini.ReadInteger(c, "32", 0);
+    for (const TCardType type : CountedTypes())
+        Counts[TypeNo(type)] = ini.ReadInteger(c, QString::number(TypeNo(type)), 0);
     CheckInNo = ini.ReadInteger(s, "CheckInNo", 0);
     CheckInTime = Bytes(ini.ReadString(s, "CheckInTime", ""), 6);
     RoomSections = Bytes(ini.ReadString("Sections", "Rooms", ""), 240);
@@ -91,11 +89,8 @@ bool TLockState::Save(QString* error) const
     ini.WriteInteger(s, "CheckInNo", CheckInNo);
     ini.WriteString(s, "CheckInTime", Hex(CheckInTime));
     const QString c = QStringLiteral("Counters");
-    ini.WriteInteger(c, "25", Count25);
-    ini.WriteInteger(c, "27", Count27);
-    ini.WriteInteger(c, "28", Count28);
-    ini.WriteInteger(c, "34", Count34);
-    ini.WriteInteger(c, "32", Count32);
+    for (const TCardType type : CountedTypes())
+        ini.WriteInteger(c, QString::number(TypeNo(type)), Counts.value(TypeNo(type)));
     ini.WriteString("Sections", "Rooms", Hex(RoomSections));
     ini.WriteString("Sections", "Times", Hex(TimeSections));
     for (int i = 0; i < Blacklist.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct TLockLogEntry {
@@ -30,7 +31,7 @@ struct TLockState {
     int LockSector = 0;      // 0: the desk's [Card] LockSector
     qint64 ClockOffset = 0;  // seconds the lock clock is ahead of --at
     int ClearMask = 0;
-    int Count25 = 0, Count27 = 0, Count28 = 0, Count34 = 0, Count32 = 0;
+    QMap<int, int> Counts;   // openings by card type (the types a lock counts)
     int CheckInNo = 0;
     QByteArray CheckInTime;   // 6 BCD bytes of the last guest card's check-in time
     QByteArray RoomSections;  // 20 x 12 bytes from the setting card (empty: none)

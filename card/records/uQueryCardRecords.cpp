@@ -44,7 +44,12 @@ TCardLookup LookupOfRecord(const TOpeningRecord& r, int lockFloor)
     return l;
 }
 
-bool HasHolder(int cardType) { return cardType != 33 && cardType != 40; }
+// A record names a card of the desk's rows: not a mechanical key, not an unknown card.
+bool HasHolder(int cardType)
+{
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    return type && type->Encodable;
+}
 
 // Whether the record tells whose card it was. Guest and floor cards are numbered per
 // room and per floor: an opening names its card through the lock that opened, but a
@@ -60,18 +65,6 @@ QString ClockText(uint8_t century, const uint8_t* clock6) { return HexPair(centu
 
 QString BlacklistTypeName(int type) { return LangText(CardTypeKey(IsBlacklistCardType(type) ? type : 42)); }
 
-// The lock's count of openings of a type, in the order of the clear-mask bits.
-int OpeningCount(const TLockInfoBlock& i, TCardType type)
-{
-    switch (type) {
-    case TCardType::Emergency: return i.Count25;
-    case TCardType::Guest: return i.Count27;
-    case TCardType::Gaffer: return i.Count28;
-    case TCardType::Employee: return i.Count34;
-    case TCardType::Security: return i.Count32;
-    default: return 0;
-    }
-}
 
 void AddLockRoom(const TLockInfoBlock& info, const TLockRoom& room, TInfoLines& lines)
 {
@@ -185,7 +178,7 @@ TInfoLines LockInfoLines(const TQueryCard& card, const TQueryCardLookups& lookup
               << TInfoLine{Text("CARD_MSG_0064"), QStringLiteral("%1").arg(i.Data2, 8, 16, QLatin1Char('0')).toUpper()};
     }
     for (const TCardType type : CountedTypes())
-        lines << TInfoLine{LangText(CardTypeKey(TypeNo(type))), Number(OpeningCount(i, type))};
+        lines << TInfoLine{LangText(CardTypeKey(TypeNo(type))), Number(i.Counts.value(TypeNo(type)))};
     lines << TInfoLine{Text("CARD_MSG_0020"), ClearMaskText(i.ClearMask)}
           << TInfoLine{Text("CARD_MSG_0032"), Text(i.LockOption == kOpenedFlag ? "CARD_MSG_0033" : "CARD_MSG_0034")}
           << TInfoLine{Text("CARD_MSG_0031"), ClockText(i.ClockCentury, i.Clock)}

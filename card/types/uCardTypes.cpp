@@ -99,7 +99,7 @@ TCardTypeInfo Emergency()
     t.Fields = Timed({Byte(F::Passage, 11)});
     t.Lift = TLiftArea::AllFloors;
     t.Rows = {kTimeRow, {"CARD_MSG_0012", F::Passage, R::YesNo, kBoth}};
-    t.ClearMaskBit = 1, t.BlacklistIndex = 0, t.MissingRowNoted = true;
+    t.LockCountOffset = 1056, t.ClearMaskBit = 1, t.BlacklistIndex = 0, t.MissingRowNoted = true;
     return t;
 }
 
@@ -128,7 +128,7 @@ TCardTypeInfo Guest()
               {"CARD_MSG_0024", F::CheckInTime, R::Time, kBoth},
               {"CARD_MSG_0015", F::ApartFirst, R::Range, InExplain | InCheckTechnical}};
     t.Lookup = TCheckLookup::GuestStay;
-    t.Door = TDoorRule::GuestRoom, t.ClearMaskBit = 2;
+    t.Door = TDoorRule::GuestRoom, t.LockCountOffset = 1058, t.ClearMaskBit = 2;
     return t;
 }
 
@@ -145,7 +145,7 @@ TCardTypeInfo Gaffer()
               {"CARD_MSG_0016", F::RoomSection, R::Number, InExplain},
               {"CARD_MSG_0017", F::TimeSection, R::Number, InExplain}};
     t.Lookup = TCheckLookup::Sections;
-    t.Door = TDoorRule::Sections, t.ClearMaskBit = 4, t.BlacklistIndex = 2, t.MissingRowNoted = true;
+    t.Door = TDoorRule::Sections, t.LockCountOffset = 1060, t.ClearMaskBit = 4, t.BlacklistIndex = 2, t.MissingRowNoted = true;
     return t;
 }
 
@@ -199,7 +199,7 @@ TCardTypeInfo Security()
     t.Lift = TLiftArea::ChosenFloors, t.Records = TRecordArea::PatrolRecords;
     t.Rows = {{"CARD_MSG_1060", F::SecurityOptions, R::SecurityOptions, kBoth},
               {"CARD_MSG_1073", F::FirstBlock, R::BlockBounds, kBoth}};
-    t.LockRole = TLockRole::Patrols, t.ClearMaskBit = 128, t.BlacklistIndex = 3, t.Disableable = false;
+    t.LockRole = TLockRole::Patrols, t.LockCountOffset = 1070, t.ClearMaskBit = 128, t.BlacklistIndex = 3, t.Disableable = false;
     return t;
 }
 
@@ -223,7 +223,7 @@ TCardTypeInfo Employee()
     t.Fields = Timed();
     t.Lift = TLiftArea::ChosenFloors;
     t.Rows = {kTimeRow};
-    t.ClearMaskBit = 64, t.BlacklistIndex = 1;
+    t.LockCountOffset = 1068, t.ClearMaskBit = 64, t.BlacklistIndex = 1;
     return t;
 }
 

@@ -193,6 +193,7 @@ struct TCardTypeInfo {
     TDoorRule Door = TDoorRule::AnyDoor;
     bool Expires = true;       // header bytes 6-10 are an expiry the lock checks
     int ClearMaskBit = 0;      // its bit in a clear card's mask (the lock counts its openings)
+    int LockCountOffset = 0;   // where a query card's lock information holds that count (2 bytes)
     // The desk's lists.
     int BlacklistIndex = -1;   // its place in the blacklist's type list, -1: never barred
     bool Disableable = true;   // the check card dialog may disable it

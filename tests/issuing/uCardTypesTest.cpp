@@ -193,7 +193,7 @@ TEST_P(CardTypes, SecretFieldsNeverShown)
 // pages, bits and blacklist places each used once, and a name in both languages.
 TEST(CardTypeTable, HoldsTogether)
 {
-    QSet<int> pages, bits, places;
+    QSet<int> pages, bits, places, counters;
     QSet<QString> commands;
     for (const TCardTypeInfo& type : CardTypeInfos()) {
         SCOPED_TRACE(type.CardType());
@@ -229,6 +229,13 @@ TEST(CardTypeTable, HoldsTogether)
             commands.insert(type.Command);
             EXPECT_EQ(CardKindOfCommand(type.Command), CardKindOfType(type.CardType()));
             EXPECT_EQ(CardKindOfType(type.CardType())->Action, type.Action);
+        }
+        EXPECT_EQ(type.ClearMaskBit != 0, type.LockCountOffset != 0) << "a lock counts the openings of the clear-mask types";
+        if (type.LockCountOffset) {
+            EXPECT_TRUE(type.LockCountOffset >= 1056 && type.LockCountOffset <= 1070 && type.LockCountOffset % 2 == 0);
+            EXPECT_NE(type.LockCountOffset, 1064) << "the clear mask and lock option bytes";
+            EXPECT_FALSE(counters.contains(type.LockCountOffset));
+            counters.insert(type.LockCountOffset);
         }
         if (type.ClearMaskBit) {
             EXPECT_EQ(type.ClearMaskBit & (type.ClearMaskBit - 1), 0) << "a clear-mask bit is one bit";

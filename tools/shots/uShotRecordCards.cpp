@@ -24,8 +24,7 @@ void ReadBackQueryCard()
     ClearReadImage();
     TLockInfoBlock info;
     info.SysCode = CurrentSystemCode();
-    info.Count27 = 12;
-    info.Count34 = 3;
+    info.Counts = {{27, 12}, {34, 3}};
     info.ClockCentury = 0x20;
     PutCardTime(info.Clock, kClock, 6);
     info.LockNo = 257;

@@ -30,11 +30,7 @@ TLockState SampleLock()
     s.Passage = true;
     s.SystemSet = true;
     s.SysCode = 0x1234;
-    s.Count25 = 1;
-    s.Count27 = 2;
-    s.Count28 = 0x0103;
-    s.Count34 = 4;
-    s.Count32 = 5;
+    s.Counts = {{25, 1}, {27, 2}, {28, 0x0103}, {34, 4}, {32, 5}};
     s.ClearMask = 0x42;
     s.CheckInNo = 7;
     s.CheckInTime = Bytes({0x24, 0x05, 0x01, 0x14, 0x00, 0x30});
@@ -116,7 +112,7 @@ TEST_F(LockRecordBytesTest, QueryCardPartAGetsTheLockInformationAndTheLogAsTheLa
     ASSERT_TRUE(ReadImageOfDump(card, Settings().LockSector, Settings().LiftSector, image.data(), kQueryPartA));
     const TLockInfoBlock info = DecodeLockInfo(image.data());
     EXPECT_EQ(info.LockNo, 0x0102);
-    EXPECT_EQ(info.Count28, 0x0103);
+    EXPECT_EQ(info.Counts.value(28), 0x0103);
     EXPECT_EQ(info.Passage, 170);
     const TOpeningRecord first = DecodeOpeningRecord(image.data() + 148 * 16);
     EXPECT_EQ(first.CardType, 27);

@@ -119,7 +119,7 @@ TEST_F(RecordDecodeTest, LockInformationLinesWithAndWithoutTheRoomAndTheTechnica
 {
     TLockInfoBlock info;
     info.SysCode = 0x1234;
-    info.Count27 = 12;
+    info.Counts[27] = 12;
     info.ClearMask = 1 | 2;
     info.LockOption = 170;
     info.ClockCentury = 0x20;
