@@ -16,9 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -49,20 +47,22 @@ constexpr int kLocalBusyTimeoutMs = 10000;
 // keep the standby busy with logins (each try logs in to the standby to ask it).
 constexpr int kReconnectPauseMs = 100;
 
-// The wait cursor of a busy statement; restored before any box is shown.
+TBusyHook g_busyHook = nullptr;
+
+// The wait cursor of a busy statement (through the hook the desk installs); restored
+// before any box is shown.
 class TBusyCursor {
 public:
-    explicit TBusyCursor(bool busy)
-        : m_on(busy && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    explicit TBusyCursor(bool busy) : m_on(busy && g_busyHook)
     {
         if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            g_busyHook(true);
     }
     ~TBusyCursor() { Restore(); }
     void Restore()
     {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
+        if (m_on && g_busyHook)
+            g_busyHook(false);
         m_on = false;
     }
 
@@ -631,8 +631,15 @@ bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& 
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0002"), StatementError(query)));
+    ReportFailure(QStringLiteral("DB_MSG_0002"), StatementError(query));
     return false;
+}
+
+void TdmMain::ReportFailure(const QString& key, const QString& detail)
+{
+    TOutcome failure = TOutcome::Failed(key, {}, detail);
+    ShowOutcome(failure);
+    m_lastFailure = failure.MarkShown();
 }
 
 bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
@@ -642,7 +649,7 @@ bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), StatementError(query)));
+    ReportFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
     return false;
 }
 
@@ -651,7 +658,7 @@ int TdmMain::RunSQLCount(const QString& sql, const QVariantList& params)
     QSqlQuery query(m_db);
     if (Execute(query, sql, params))
         return query.numRowsAffected();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), StatementError(query)));
+    ReportFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
     return -1;
 }
 
@@ -832,6 +839,16 @@ void TdmMain::EnsureDefaultRows()
 
 // ---------------------------------------------------------------- free routines
 
+void SetBusyHook(TBusyHook hook) { g_busyHook = hook; }
+
+TOutcome StatementFailure()
+{
+    if (TdmMain* dm = dmMain())
+        if (!dm->LastFailure().IsDone())
+            return dm->LastFailure();
+    return TOutcome::Failed(QStringLiteral("DB_MSG_0001")).MarkShown();
+}
+
 bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params, bool busy)
 {
     if (TdmMain* dm = dmMain())
@@ -851,12 +868,17 @@ bool RunSQL(const QString& sql, const QVariantList& params, bool busy)
 TTransaction::TTransaction(TTransactionLock lock)
 {
     TdmMain* dm = dmMain();
-    if (!dm || !dm->Connected())
-        return;  // the statements that follow report the missing connection
+    if (!dm || !dm->Connected()) {
+        // The statements that follow report the missing connection; a caller that
+        // stops here returns this.
+        if (dm)
+            dm->NoteFailure(TOutcome::Failed(QStringLiteral("DB_MSG_0001"), {}, LangText(QStringLiteral("DB_MSG_0011"))));
+        return;
+    }
     m_dm = dm;
     m_active = dm->BeginTransaction(lock);
     if (!m_active)
-        ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), dm->TransactionError()));
+        dm->ReportFailure(QStringLiteral("DB_MSG_0001"), dm->TransactionError());
 }
 
 TTransaction::~TTransaction() { Rollback(); }
@@ -871,7 +893,7 @@ bool TTransaction::Commit()
     }
     const QString detail = m_dm->TransactionError();
     Rollback();
-    ShowError(WithDetail(QStringLiteral("DB_MSG_0001"), detail));
+    m_dm->ReportFailure(QStringLiteral("DB_MSG_0001"), detail);
     return false;
 }
 

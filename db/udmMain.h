@@ -3,6 +3,7 @@
 // statements run (RunSQL, OpenSQL, values always bound), and the start-up sequence
 // that reads the settings, loads the language, connects, creates or upgrades the
 // database and inserts the default rows.
+#include "config/uOutcome.h"
 #include "db/uStatementCache.h"
 
 #include <QSqlDatabase>
@@ -130,6 +131,15 @@ public:
     void RollbackTransaction();
     QString TransactionError() const;
 
+    // The last failure of a statement or transaction on this connection ("DB_MSG_0001",
+    // "DB_MSG_0002" with the driver's detail), its box already shown: a store that
+    // failed returns it to its caller.
+    const TOutcome& LastFailure() const { return m_lastFailure; }
+    void NoteFailure(const TOutcome& failure) { m_lastFailure = failure; }
+    // Shows the failure's box ("DB_MSG_0001" or "DB_MSG_0002", the detail below) and
+    // keeps it as the last failure.
+    void ReportFailure(const QString& key, const QString& detail);
+
 private:
     bool OpenLocalFile(const QString& path);
     bool OpenServer(const QString& database);
@@ -165,14 +175,24 @@ private:
     bool m_server = false;
     bool m_serverList = false;  // DataBase.SQLServer names several servers
     QString m_beginError;  // why the last BEGIN IMMEDIATE failed
+    TOutcome m_lastFailure;
 };
 
 TdmMain* dmMain();
+
+// What a busy statement shows while it runs: the desk installs its wait cursor
+// (db/ui), the command-line tools and the key service show nothing. Called with true
+// before the statement and with false after it, before any box.
+using TBusyHook = void (*)(bool busy);
+void SetBusyHook(TBusyHook hook);
 
 // Shorthands on the running data module (they show the error box and return false
 // when there is none).
 bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {}, bool busy = false);
 bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = false);
+// Why the last statement or transaction of the running data module failed (shown):
+// what a store returns when one of its statements failed.
+TOutcome StatementFailure();
 
 // A transaction for operations that write several rows: begun on construction,
 // rolled back on destruction unless Commit() succeeded. A failure to begin or to

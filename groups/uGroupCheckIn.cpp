@@ -12,16 +12,16 @@ bool RoomOffered(const QString& roomName)
 }
 
 // The room of the lock as it is now; "CARD_MSG_1018" when it no longer exists.
-TLookup RoomOfLock(int lockNo, TStayRoom* room)
+TFind RoomOfLock(int lockNo, TStayRoom* room)
 {
-    const TLookup found = ReadStayRoomByLockNo(lockNo, room);
-    if (found == TLookup::Missing) ShowInfo(LangFormat(LangText(QStringLiteral("CARD_MSG_1018")), {QString::number(lockNo)}));
+    const TFind found = ReadStayRoomByLockNo(lockNo, room);
+    if (found == TFind::Missing) ShowInfo(LangFormat(LangText(QStringLiteral("CARD_MSG_1018")), {QString::number(lockNo)}));
     return found;
 }
 
-TGroupCheckInOutcome Stop(TLookup found)
+TGroupCheckInOutcome Stop(TFind found)
 {
-    return found == TLookup::Failed ? TGroupCheckInOutcome::Failed : TGroupCheckInOutcome::Stopped;
+    return found == TFind::Failed ? TGroupCheckInOutcome::Failed : TGroupCheckInOutcome::Stopped;
 }
 }  // namespace
 
@@ -32,11 +32,11 @@ TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>
         for (int k = booked.CheckedIn; k < booked.Count; ++k) {
             // The name and days as stored now: another desk may have changed them.
             TReservation reservation;
-            const TLookup read = TReservationStore::ReadReservation(preNo, &reservation);
-            if (read != TLookup::Found) return Stop(read);  // gone: countermanded by another desk
+            const TFind read = TReservationStore::ReadReservation(preNo, &reservation);
+            if (read != TFind::Found) return Stop(read);  // gone: countermanded by another desk
             TGroupCard card;
-            const TLookup found = RoomOfLock(booked.LockNo, &card.Room);
-            if (found != TLookup::Found) return Stop(found);
+            const TFind found = RoomOfLock(booked.LockNo, &card.Room);
+            if (found != TFind::Found) return Stop(found);
             card.GroupName = reservation.GroupName;
             card.Days = reservation.Days;
             card.RecordWithCard = [preNo](const QString& roomCode) {
@@ -56,8 +56,8 @@ TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, co
         if (persons <= 0) continue;
         for (int n = 0; n < persons; ++n) {
             TGroupCard card;
-            const TLookup found = RoomOfLock(listed.LockNo, &card.Room);
-            if (found != TLookup::Found) return Stop(found);
+            const TFind found = RoomOfLock(listed.LockNo, &card.Room);
+            if (found != TFind::Found) return Stop(found);
             card.GroupName = group.GroupName;
             card.Days = days;
             card.RecordWithCard = [group, days](const QString& roomCode) {

@@ -16,7 +16,7 @@ struct TGroupCard {
     TStayRoom Room;
     QString GroupName;
     int Days = 1;
-    std::function<bool(const QString& roomCode)> RecordWithCard;
+    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
 };
 // Issues (or lets the operator issue, or not) one card; returns when it is done.
 using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;

@@ -19,36 +19,32 @@ const char* const kGroupColumns =
 
 int IntOf(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
-bool Refuse(const char* key, const QString& arg)
-{
-    ShowInfo(LangFormat(LangText(QLatin1String(key)), {arg}));
-    return false;
-}
+TOutcome Refusal(const char* key, const QString& arg) { return TOutcome::Refused(QLatin1String(key), {arg}); }
 
-enum class TFound { Found, Missing, Failed };
+TOutcome Stored(bool ok) { return ok ? TOutcome() : StatementFailure(); }
 
 // The staying group that the reservation's cards go to.
-TFound StayingGroupOf(const TReservation& reservation, int* chiNo)
+TFind StayingGroupOf(const TReservation& reservation, int* chiNo)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select chi_no, group_name from zqOccgroup where chi_flag = 0 and book_no = ?"
                                    " order by chi_no"),
                  {reservation.PreNo}))
-        return TFound::Failed;
+        return TFind::Failed;
     while (q.next())
         if (q.value(1).toString() == reservation.GroupName) {
             *chiNo = IntOf(q.value(0));
-            return TFound::Found;
+            return TFind::Found;
         }
-    return TFound::Missing;
+    return TFind::Missing;
 }
 
-TFound GroupExists(int chiNo)
+TFind GroupExists(int chiNo)
 {
     int count = 0;
     if (!CountRows(QStringLiteral("select count(*) from zqOccgroup where chi_no = ?"), {chiNo}, &count))
-        return TFound::Failed;
-    return count > 0 ? TFound::Found : TFound::Missing;
+        return TFind::Failed;
+    return count > 0 ? TFind::Found : TFind::Missing;
 }
 
 bool InsertGroup(const TCheckInGroup& g, bool fromReservation)
@@ -167,30 +163,32 @@ bool TGroupStayStore::CleanUpUnstartedGroups()
 // The card's transaction holds the guest cards' numbering lock, so no other card
 // (and no other new group number) is recorded until it ends; a lock of its own here
 // would be taken after the room's row and could meet a booking the other way round.
-bool TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
+TOutcome TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
 {
     const int counted = RunSQLCount(QStringLiteral("update zqpreRoom set checkin_count = checkin_count + 1,"
                                                    " pre_roomstatus = 3 where pre_no = ? and pre_roomcode = ?"
                                                    " and pre_count > checkin_count"),
                                     {preNo, SqlText(roomCode)});
-    if (counted < 0) return false;
+    if (counted < 0) return StatementFailure();
     TListedRoom listed;
-    const TLookup roomFound = TReservationStore::ReadListedRoom(roomCode, &listed);
-    if (roomFound == TLookup::Failed) return false;
-    if (counted == 0) return Refuse("GRP_MSG_3003", roomFound == TLookup::Found ? listed.RoomName : roomCode);
-    if (!RunSQL(QStringLiteral("update zqPregroup set per_flag = 1 where pre_no = ?"), {preNo})) return false;
+    const TFind roomFound = TReservationStore::ReadListedRoom(roomCode, &listed);
+    if (roomFound == TFind::Failed) return StatementFailure();
+    const TOutcome changed = Refusal("GRP_MSG_3003", roomFound == TFind::Found ? listed.RoomName : roomCode);
+    if (counted == 0) return changed;
+    if (!RunSQL(QStringLiteral("update zqPregroup set per_flag = 1 where pre_no = ?"), {preNo})) return StatementFailure();
     TReservation reservation;
-    if (TReservationStore::ReadReservation(preNo, &reservation) != TLookup::Found) return false;
+    const TFind read = TReservationStore::ReadReservation(preNo, &reservation);
+    if (read != TFind::Found) return read == TFind::Failed ? StatementFailure() : changed;
     QList<TBookedRoom> booked;
-    if (!TReservationStore::ReadBookedRooms(preNo, false, &booked)) return false;
+    if (!TReservationStore::ReadBookedRooms(preNo, false, &booked)) return StatementFailure();
     const auto room = std::find_if(booked.cbegin(), booked.cend(),
                                    [&roomCode](const TBookedRoom& r) { return r.RoomCode == roomCode; });
-    if (room == booked.cend()) return false;
+    if (room == booked.cend()) return changed;
     TCheckInGroup group;
     switch (StayingGroupOf(reservation, &group.ChiNo)) {
-    case TFound::Failed: return false;
-    case TFound::Found: break;
-    case TFound::Missing:
+    case TFind::Failed: return StatementFailure();
+    case TFind::Found: break;
+    case TFind::Missing:
         group.GroupName = reservation.GroupName;
         group.Contact = reservation.Contact;
         group.Tel = reservation.Tel;
@@ -199,33 +197,35 @@ bool TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
         group.CerSort = reservation.CerSort;
         group.CerNo = reservation.CerNo;
         group.BookNo = preNo;
-        if (!NextCheckInNo(&group.ChiNo) || !InsertGroup(group, true)) return false;
+        if (!NextCheckInNo(&group.ChiNo) || !InsertGroup(group, true)) return StatementFailure();
         break;
     }
-    return PutGroupRoom(
-        TGroupRoom{group.ChiNo, room->BlockName, room->FloorNo, room->RoomName, room->RoomCode, room->CheckedIn, room->LockNo});
+    return Stored(PutGroupRoom(
+        TGroupRoom{group.ChiNo, room->BlockName, room->FloorNo, room->RoomName, room->RoomCode, room->CheckedIn, room->LockNo}));
 }
 
-bool TGroupStayStore::RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode)
+TOutcome TGroupStayStore::RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode)
 {
     TStayRoom room;
-    if (ReadStayRoomByCode(roomCode, &room) != TLookup::Found) return false;
+    const TFind found = ReadStayRoomByCode(roomCode, &room);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Missing) return TOutcome::Refused(QStringLiteral("DB_MSG_0080"));
     int booked = 0;
     if (!CountRows(QStringLiteral("select count(*) from zqpreRoom where pre_roomcode = ?"), {SqlText(roomCode)}, &booked))
-        return false;
-    if (booked > 0) return Refuse("GRP_MSG_3004", room.RoomName);
+        return StatementFailure();
+    if (booked > 0) return Refusal("GRP_MSG_3004", room.RoomName);
     switch (GroupExists(group.ChiNo)) {
-    case TFound::Failed: return false;
-    case TFound::Found: break;
-    case TFound::Missing: {
+    case TFind::Failed: return StatementFailure();
+    case TFind::Found: break;
+    case TFind::Missing: {
         TCheckInGroup first = group;
         first.EndTime = GroupTimeText(GroupEndTime(QDateTime::currentDateTime(), days));
-        if (!InsertGroup(first, false)) return false;
+        if (!InsertGroup(first, false)) return StatementFailure();
         break;
     }
     }
-    return PutGroupRoom(
-        TGroupRoom{group.ChiNo, room.BlockName, room.FloorNo, room.RoomName, room.RoomCode, room.GuestCount, room.LockNo});
+    return Stored(PutGroupRoom(
+        TGroupRoom{group.ChiNo, room.BlockName, room.FloorNo, room.RoomName, room.RoomCode, room.GuestCount, room.LockNo}));
 }
 
 TGroupCheckOut TGroupStayStore::CheckOut(int chiNo)

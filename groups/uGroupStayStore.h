@@ -3,8 +3,9 @@
 // group may check into, the rows each group card records, and the group check-out.
 // The check-out and the clean-up each own their transaction; the card records run
 // inside the transaction of their guest card (TGuestCardRequest::RecordWithCard), so a
-// card is written only together with its group rows. Every value is bound; a failed
+// card is written only together with its group rows, and return why they refused it. Every value is bound; a failed
 // statement is a failure (its box has been shown), never "no rows".
+#include "config/uOutcome.h"
 #include "groups/uGroupRows.h"
 
 #include <QList>
@@ -29,10 +30,10 @@ public:
     // count grows by one (refused when the room is no longer booked in the
     // reservation or has all its cards), the reservation is marked checked in, the
     // group (the one staying from this reservation, else a new one) gets the room.
-    static bool RecordReservationCard(int preNo, const QString& roomCode);
+    static TOutcome RecordReservationCard(int preNo, const QString& roomCode);
     // In the card's transaction: one card of a normal group (group.ChiNo; the group row
     // is made with the first card); refused when the room is booked for a reservation.
-    static bool RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode);
+    static TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode);
 
     // The group's rooms dirty and empty with their guest cards checked out, the
     // reservation it came from removed (its rooms without a card clean again), its

@@ -80,9 +80,9 @@ TBookResult BookRoom(int preNo, const QString& roomCode, int cardCount)
     if (taken < 0) return Outcome(TBookOutcome::Failed);
     if (taken == 0) {
         TListedRoom room;
-        const TLookup found = TReservationStore::ReadListedRoom(roomCode, &room);
-        if (found == TLookup::Failed) return Outcome(TBookOutcome::Failed);
-        return Outcome(TBookOutcome::RoomTaken, preNo, found == TLookup::Found ? room.RoomName : roomCode);
+        const TFind found = TReservationStore::ReadListedRoom(roomCode, &room);
+        if (found == TFind::Failed) return Outcome(TBookOutcome::Failed);
+        return Outcome(TBookOutcome::RoomTaken, preNo, found == TFind::Found ? room.RoomName : roomCode);
     }
     if (!RunSQL(QStringLiteral("insert into zqpreRoom(pre_no, pre_blockname, pre_floorno, pre_roomname, pre_lockno,"
                                " pre_roomstatus, pre_roomcode, pre_count, checkin_count)"
@@ -165,14 +165,14 @@ bool TReservationStore::ReadBookableTree(QVector<TBookableBlock>* blocks)
     return true;
 }
 
-TLookup TReservationStore::ReadListedRoom(const QString& roomCode, TListedRoom* room)
+TFind TReservationStore::ReadListedRoom(const QString& roomCode, TListedRoom* room)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kListedRoom) + QStringLiteral(" where r.room_code = ?"), {SqlText(roomCode)}))
-        return TLookup::Failed;
-    if (!q.next()) return TLookup::Missing;
+        return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
     *room = ListedRoomOf(q);
-    return TLookup::Found;
+    return TFind::Found;
 }
 
 bool TReservationStore::ReadReservations(QList<TReservation>* rows)
@@ -184,14 +184,14 @@ bool TReservationStore::ReadReservations(QList<TReservation>* rows)
     return true;
 }
 
-TLookup TReservationStore::ReadReservation(int preNo, TReservation* row)
+TFind TReservationStore::ReadReservation(int preNo, TReservation* row)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kReservationColumns) + QStringLiteral(" where pre_no = ?"), {preNo}))
-        return TLookup::Failed;
-    if (!q.next()) return TLookup::Missing;
+        return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
     *row = ReservationOf(q);
-    return TLookup::Found;
+    return TFind::Found;
 }
 
 bool TReservationStore::ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows)
@@ -249,9 +249,9 @@ TBookResult TReservationStore::AddRooms(int preNo, const QStringList& roomCodes,
     if (!transaction.Active() || !LockGroupNumbering()) return Outcome(TBookOutcome::Failed);
     TReservation reservation;
     switch (ReadReservation(preNo, &reservation)) {
-    case TLookup::Failed: return Outcome(TBookOutcome::Failed);
-    case TLookup::Missing: return Outcome(TBookOutcome::ReservationGone, preNo);
-    case TLookup::Found: break;
+    case TFind::Failed: return Outcome(TBookOutcome::Failed);
+    case TFind::Missing: return Outcome(TBookOutcome::ReservationGone, preNo);
+    case TFind::Found: break;
     }
     for (const QString& code : roomCodes) {
         const TBookResult booked = BookRoom(preNo, code, cardCount);

@@ -61,11 +61,11 @@ public:
     // the floor's bookable rooms (clean, dirty or status 6) by room code.
     static bool ReadBookableTree(QVector<TBookableBlock>* blocks);
     // A room with its building's name, by room code.
-    static TLookup ReadListedRoom(const QString& roomCode, TListedRoom* room);
+    static TFind ReadListedRoom(const QString& roomCode, TListedRoom* room);
 
     // Every reservation by number.
     static bool ReadReservations(QList<TReservation>* rows);
-    static TLookup ReadReservation(int preNo, TReservation* row);
+    static TFind ReadReservation(int preNo, TReservation* row);
     // The booked rooms of a reservation; openOnly: those with cards still to issue.
     static bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
 

@@ -53,6 +53,12 @@ QString CardMessage(const QString& key, int cardType)
     return QString(text).replace(QLatin1String("%s"), CardTypeName(cardType));
 }
 
+QStringList CardMessageArgs(int cardType)
+{
+    constexpr int kMostPlaceholders = 4;  // no card message names its type more often
+    return QStringList(kMostPlaceholders, CardTypeName(cardType));
+}
+
 QDateTime DefaultExpiry() { return QDateTime(QDate::currentDate().addDays(Settings().ONE_YEAR), QTime(0, 0)); }
 
 bool LogCardWritten(int cardType, int cardNo, int subNo, const QString& where)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The issuing traits of a card type are those of its descriptor.
 using TCardKind = TCardTypeInfo;
@@ -28,6 +29,9 @@ QString CardTypeName(int cardType);
 // A message with the type's name in place of every "%s"; the key itself when the
 // language has no text for it.
 QString CardMessage(const QString& key, int cardType);
+// The values of such a text as an outcome carries them: the type's name for every
+// placeholder.
+QStringList CardMessageArgs(int cardType);
 
 // The operator log's row of a card written (`where`: the room or the holder), inside
 // the transaction that stores the card.

@@ -42,10 +42,10 @@ bool WaitForNextCard(const QByteArray& previous, int seconds)
     return false;
 }
 
-TLookup RoomOfCardOnReader(TStayRoom* room)
+TFind RoomOfCardOnReader(TStayRoom* room)
 {
-    if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) return TLookup::Missing;
+    if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) return TFind::Missing;
     const uint8_t* header = ReadBlock(0);
-    if (header[2] != kGuestCardType) return TLookup::Missing;
+    if (header[2] != kGuestCardType) return TFind::Missing;
     return ReadStayRoomByLockNo(ReadBE16(header + 11), room);
 }

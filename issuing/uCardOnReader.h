@@ -13,4 +13,4 @@ QByteArray SerialOnReader();
 bool WaitForNextCard(const QByteArray& previous, int seconds);
 // The room of the guest card on the reader (by its lock number): Missing when no
 // guest card lies there.
-TLookup RoomOfCardOnReader(TStayRoom* room);
+TFind RoomOfCardOnReader(TStayRoom* room);

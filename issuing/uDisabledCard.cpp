@@ -61,9 +61,9 @@ TDisabledResult Outcome(TDisabledResult r, TDisabledOutcome outcome, const char*
 TRowFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
 {
     TIssuingRoom room;
-    const TLookup found = FindRoomByLockNo(lockNo, &room);
-    if (found == TLookup::Failed) return TRowFind::Failed;
-    const QString roomCode = found == TLookup::Found ? room.RoomCode : QString();
+    const TFind found = FindRoomByLockNo(lockNo, &room);
+    if (found == TFind::Failed) return TRowFind::Failed;
+    const QString roomCode = found == TFind::Found ? room.RoomCode : QString();
     for (const int type : {TypeNo(TCardType::Guest), kReletType}) {
         *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
                  {type, h.CardNo, h.SubNo, SqlText(roomCode)}};

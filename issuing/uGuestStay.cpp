@@ -26,19 +26,14 @@ constexpr int kWritePauseMs = 100;
 constexpr uint8_t kCheckedOutFill = 13;
 const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-bool Warn(const char* key)
-{
-    ShowWarning(LangText(QLatin1String(key)));
-    return false;
-}
+// A refusal shown as a warning, and one shown as information.
+TOutcome Warn(const char* key) { return TOutcome::Refused(QLatin1String(key), {}, TMsgKind::Warning); }
+TOutcome Inform(const char* key) { return TOutcome::Refused(QLatin1String(key)); }
 
-bool Inform(const char* key)
-{
-    ShowInfo(LangText(QLatin1String(key)));
-    return false;
-}
-
-QString GuestMessage(const char* key) { return CardMessage(QLatin1String(key), kGuestCardType); }
+// The guest card's messages name the card type.
+TOutcome GuestRefusal(const char* key) { return TOutcome::Refused(QLatin1String(key), CardMessageArgs(kGuestCardType)); }
+TOutcome GuestFailure(const char* key) { return TOutcome::Failed(QLatin1String(key), CardMessageArgs(kGuestCardType)); }
+TOutcome GuestIssued() { return TOutcome::Done(QStringLiteral("CARD_MSG_0048"), CardMessageArgs(kGuestCardType)); }
 
 TGuestIssueResult Result(TIssueOutcome outcome, const TGuestCardRequest* request = nullptr)
 {
@@ -48,67 +43,79 @@ TGuestIssueResult Result(TIssueOutcome outcome, const TGuestCardRequest* request
     return r;
 }
 
+// The result's outcome and reason together.
+const TGuestIssueResult& Set(TGuestIssueResult& result, TIssueOutcome outcome, const TOutcome& reason)
+{
+    result.Outcome = outcome;
+    result.Reason = reason;
+    return result;
+}
+
+TIssueOutcome IssueOutcomeOf(const TOutcome& o)
+{
+    switch (o.Kind()) {
+    case TOutcomeKind::Done: return TIssueOutcome::Issued;
+    case TOutcomeKind::Refused: return TIssueOutcome::Refused;
+    case TOutcomeKind::Failed: break;
+    }
+    return TIssueOutcome::Failed;
+}
+
 // The guest tab's checks of the room before a card (Issue steps 1 to 4). The
 // apartment and common door warnings and the booked room's information may both
 // appear, as the tab always asks for the booking too.
-bool GuestTabAccepts(const TStayRoom& room, bool groupMode, const TStayDates& dates)
+TOutcome GuestTabAccepts(const TStayRoom& room, bool groupMode, const TStayDates& dates)
 {
-    bool refused = false;
-    if (room.InnerApartmentRoom()) refused = !Warn("CARD_MSG_0049");
-    else if (room.LockType == 2) refused = !Warn("CARD_MSG_0050");
-    if (!groupMode && room.Status == rsBooked) refused = !Inform("CARD_MSG_1022");
-    if (refused) return false;
+    TOutcome door;
+    if (room.InnerApartmentRoom()) door = Warn("CARD_MSG_0049");
+    else if (room.LockType == 2) door = Warn("CARD_MSG_0050");
+    if (!groupMode && room.Status == rsBooked) return Inform("CARD_MSG_1022").Preceded(door);
+    if (!door.IsDone()) return door;
     if (room.Status >= rsReserve) return Warn("CARD_MSG_0051");
     if (!dates.EndsAfterCheckIn()) return Warn("CARD_MSG_0076");
-    return true;
+    return TOutcome();
 }
 
 // The quick dialog's checks (IssueOneGuestCard steps 1 to 4), each ending the card.
-bool QuickDialogAccepts(const TStayRoom& room)
+TOutcome QuickDialogAccepts(const TStayRoom& room)
 {
     if (room.LockType == 2) return Warn("CARD_MSG_0050");
     if (room.Status >= rsReserve) return Warn("CARD_MSG_0051");
     if (room.Status == rsBooked) return Warn("CARD_MSG_1000");
     if (room.InnerApartmentRoom()) return Warn("CARD_MSG_0049");
-    return true;
+    return TOutcome();
 }
 
 // Why the room's update refused the card: its status as it is now.
-void ExplainRoomRefusal(const TStayRoom& before, TStayRules rules)
+TOutcome ExplainRoomRefusal(const TStayRoom& before, TStayRules rules)
 {
     TStayRoom now;
-    const TLookup found = ReadStayRoomByCode(before.RoomCode, &now);
-    if (found == TLookup::Failed) return;
-    if (found == TLookup::Missing) {
-        Inform("DB_MSG_0080");
-        return;
-    }
-    if (now.Status == rsBooked) {
-        if (rules == TStayRules::GuestTab) Inform("CARD_MSG_1022");
-        else Warn("CARD_MSG_1000");
-        return;
-    }
-    Warn("CARD_MSG_0051");
+    const TFind found = ReadStayRoomByCode(before.RoomCode, &now);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Missing) return Inform("DB_MSG_0080");
+    if (now.Status == rsBooked) return rules == TStayRules::GuestTab ? Inform("CARD_MSG_1022") : Warn("CARD_MSG_1000");
+    return Warn("CARD_MSG_0051");
 }
 
-enum class TRoomRead { Found, Refused, Failed };
-
 // The room of the request, with the rules' checks.
-TRoomRead RoomOfRequest(const TGuestCardRequest& request, TStayRoom* room)
+TOutcome RoomOfRequest(const TGuestCardRequest& request, TStayRoom* room)
 {
     if (request.Rules == TStayRules::GuestTab) {
-        if (!request.RoomPicked || request.RoomCode.trimmed().isEmpty()) return Inform("CARD_MSG_0055"), TRoomRead::Refused;
-        const TLookup found = ReadStayRoomByCode(request.RoomCode.trimmed(), room);
-        if (found == TLookup::Failed) return TRoomRead::Failed;
-        if (found == TLookup::Missing) return Inform("CARD_MSG_0055"), TRoomRead::Refused;
-        return GuestTabAccepts(*room, request.GroupMode, request.Dates) ? TRoomRead::Found : TRoomRead::Refused;
+        if (!request.RoomPicked || request.RoomCode.trimmed().isEmpty()) return Inform("CARD_MSG_0055");
+        const TFind found = ReadStayRoomByCode(request.RoomCode.trimmed(), room);
+        if (found == TFind::Failed) return StatementFailure();
+        if (found == TFind::Missing) return Inform("CARD_MSG_0055");
+        return GuestTabAccepts(*room, request.GroupMode, request.Dates);
     }
-    const TLookup found = ReadStayRoomByName(request.RoomName, room);
-    if (found == TLookup::Failed) return TRoomRead::Failed;
-    if (found == TLookup::Found && !QuickDialogAccepts(*room)) return TRoomRead::Refused;
-    if (!request.Dates.EndsAfterCheckIn()) return Warn("CARD_MSG_0076"), TRoomRead::Refused;
-    if (found == TLookup::Missing) return Inform("DB_MSG_0080"), TRoomRead::Refused;
-    return TRoomRead::Found;
+    const TFind found = ReadStayRoomByName(request.RoomName, room);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Found) {
+        const TOutcome accepted = QuickDialogAccepts(*room);
+        if (!accepted.IsDone()) return accepted;
+    }
+    if (!request.Dates.EndsAfterCheckIn()) return Warn("CARD_MSG_0076");
+    if (found == TFind::Missing) return Inform("DB_MSG_0080");
+    return TOutcome();
 }
 
 TCardInfo GuestCardInfoOf(const TGuestCardRequest& request, const TStayRoom& room, const TCardNumbers& numbers)
@@ -167,11 +174,11 @@ TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
 }
 
 // A card written whose row could not be kept must not open anything.
-void ClearUnrecordedCard()
+TOutcome ClearUnrecordedCard()
 {
     EncodeClearedCard(0xFF);
     const bool cleared = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
-    ShowError(GuestMessage(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"));
+    return GuestFailure(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086");
 }
 
 void PauseBeforeWrite()
@@ -184,16 +191,16 @@ void PauseBeforeWrite()
 // was prepared. Numbers the card and checks the stay limit.
 // decideKind: the quick dialog's rule, a check-in card when nobody stays, else a
 // roommate card; otherwise *kind stands (and a stale one is refused).
-TIssueOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind,
-                             TGuestCardKind* kind, TCardNumbers* next)
+TOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind, TGuestCardKind* kind,
+                        TCardNumbers* next)
 {
     TRoomStay stay;
-    if (!ReadRoomStay(room.RoomCode, &stay)) return TIssueOutcome::Failed;
+    if (!ReadRoomStay(room.RoomCode, &stay)) return StatementFailure();
     if (decideKind) *kind = stay.Active > 0 ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
-    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform("CARD_MSG_3001"), TIssueOutcome::Refused;
-    if (*kind == TGuestCardKind::Roommate && stay.Active == 0) return Inform("CARD_MSG_3002"), TIssueOutcome::Refused;
+    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform("CARD_MSG_3001");
+    if (*kind == TGuestCardKind::Roommate && stay.Active == 0) return Inform("CARD_MSG_3002");
     *next = NextGuestCardNumbers(stay, request.Rules, *kind);
-    return GuestCardLimitReached(stay, *next) ? TIssueOutcome::Refused : TIssueOutcome::Issued;
+    return GuestCardLimitReached(stay, *next) ? GuestRefusal("CARD_MSG_0040") : TOutcome();
 }
 
 // The operator log's rows of a check-in or roommate card.
@@ -215,51 +222,41 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
     result.Kind = kind;
     result.RoomCode = room.RoomCode;
     TTransaction transaction(TTransactionLock::Write);
-    if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return result;
+    if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return Set(result, TIssueOutcome::Failed, StatementFailure());
     TCardNumbers next;
-    result.Outcome = CheckAndNumber(request, room, false, &kind, &next);
-    if (result.Outcome != TIssueOutcome::Issued) return result;
+    const TOutcome numbered = CheckAndNumber(request, room, false, &kind, &next);
+    if (!numbered.IsDone()) return Set(result, IssueOutcomeOf(numbered), numbered);
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
     const TCardInfo info = GuestCardInfoOf(request, room, next);
-    if (!EncodeGuest(request, info)) {
-        ShowInfo(GuestMessage("CARD_MSG_0089"));
-        result.Outcome = TIssueOutcome::Refused;
-        return result;
-    }
-    result.Outcome = TIssueOutcome::Failed;
-    if (!InsertGuestRow(GuestRowOf(request, info))) return result;
+    if (!EncodeGuest(request, info)) return Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
+    if (!InsertGuestRow(GuestRowOf(request, info))) return Set(result, TIssueOutcome::Failed, StatementFailure());
     const TStayUpdate occupied = OccupyRoom(room.RoomCode, request.GroupMode);
-    if (occupied != TStayUpdate::Updated) {
-        if (occupied == TStayUpdate::Refused) {
-            transaction.Rollback();
-            ExplainRoomRefusal(room, request.Rules);
-            result.Outcome = TIssueOutcome::Refused;
-        }
-        return result;
-    }
-    if (request.RecordWithCard && !request.RecordWithCard(room.RoomCode)) {
+    if (occupied == TStayUpdate::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
+    if (occupied == TStayUpdate::Refused) {
         transaction.Rollback();
-        result.Outcome = TIssueOutcome::Refused;
+        const TOutcome why = ExplainRoomRefusal(room, request.Rules);
+        Set(result, why.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, why);
         return result;
     }
-    if (!LogGuestCard(request, room, kind, next)) return result;
+    if (request.RecordWithCard) {
+        const TOutcome recorded = request.RecordWithCard(room.RoomCode);
+        if (!recorded.IsDone()) {
+            transaction.Rollback();
+            return Set(result, TIssueOutcome::Refused, recorded);
+        }
+    }
+    if (!LogGuestCard(request, room, kind, next)) return Set(result, TIssueOutcome::Failed, StatementFailure());
     if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
         transaction.Rollback();
-        ShowInfo(GuestMessage("CARD_MSG_0047"));
-        result.Outcome = TIssueOutcome::NotWritten;
-        return result;
+        return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
     }
-    if (!transaction.Commit()) {
-        ClearUnrecordedCard();
-        result.Outcome = TIssueOutcome::CommitFailed;
-        return result;
-    }
-    result.Outcome = TIssueOutcome::Issued;
+    if (!transaction.Commit()) return Set(result, TIssueOutcome::CommitFailed, ClearUnrecordedCard());
+    Set(result, TIssueOutcome::Issued, GuestIssued());
     return result;
 }
 
-bool Confirmed() { return AskQuestion(GuestMessage("CARD_MSG_0043"), mbOK | mbCancel, mbOK) == mbOK; }
+bool Confirmed() { return AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"), kGuestCardType), mbOK | mbCancel, mbOK) == mbOK; }
 
 // A card of this run still on the reader is refused and the next one asked for, until
 // another card lies there; false when the operator cancels, or after a few refusals
@@ -271,7 +268,7 @@ bool AnotherCardOnReader(const TGuestCardRequest& request)
     for (int asked = 0;; ++asked) {
         const QByteArray serial = SerialOnReader();
         if (serial.isEmpty() || !request.CardsWritten.contains(serial)) return true;
-        Warn("CARD_MSG_3103");
+        ShowOutcome(Warn("CARD_MSG_3103"));  // part of asking for the next card
         if (asked == kAskedAgain || !Confirmed()) return false;
     }
 }
@@ -302,7 +299,16 @@ void ReletImage(const QByteArray& blocks, const QDateTime& checkOut)
         std::memcpy(WriteBlock(lift), header, kBlockSize);
 }
 
-TCheckOutResult CheckOutResult(TCheckOutOutcome outcome, int left = 0) { return {outcome, left}; }
+TCheckOutResult CheckOutResult(TCheckOutOutcome outcome, int left = 0, const TOutcome& reason = TOutcome())
+{
+    TCheckOutResult r;
+    r.Outcome = outcome;
+    r.GuestsLeft = left;
+    r.Reason = reason;
+    return r;
+}
+
+TCheckOutResult CheckOutFailed() { return CheckOutResult(TCheckOutOutcome::Failed, 0, StatementFailure()); }
 
 int ActiveGuestCount(const QString& roomCode)
 {
@@ -331,9 +337,7 @@ bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next)
 {
     const int count = next.CardNo == stay.Max.CardNo ? stay.ActiveAtTop : 0;
     const int limit = Settings().GuestCard;
-    const bool reached = next.SubNo > kMaxSubNo || (count > 0 && (count >= limit || next.SubNo >= limit));
-    if (reached) ShowInfo(GuestMessage("CARD_MSG_0040"));
-    return reached;
+    return next.SubNo > kMaxSubNo || (count > 0 && (count >= limit || next.SubNo >= limit));
 }
 
 namespace {
@@ -341,27 +345,22 @@ namespace {
 // the encoding. Issued when the card may be written.
 TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* room)
 {
-    switch (RoomOfRequest(request, room)) {
-    case TRoomRead::Failed: return Result(TIssueOutcome::Failed, &request);
-    case TRoomRead::Refused: return Result(TIssueOutcome::Refused, &request);
-    case TRoomRead::Found: break;
-    }
+    TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
+    const TOutcome accepted = RoomOfRequest(request, room);
+    if (!accepted.IsDone()) return Set(result, IssueOutcomeOf(accepted), accepted);
     // As the rows stand now: a card refused by the stay or its limit is refused before
     // the operator puts a card on the reader. The quick dialog's kind is decided here
     // and kept under the lock.
     TGuestCardKind kind = request.Kind;
-    TGuestIssueResult result = Result(TIssueOutcome::Refused, &request);
     result.RoomCode = room->RoomCode;
     TCardNumbers next;
-    result.Outcome = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, &kind, &next);
+    const TOutcome numbered = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, &kind, &next);
     result.Kind = kind;
-    if (result.Outcome != TIssueOutcome::Issued) return result;
+    Set(result, IssueOutcomeOf(numbered), numbered);
+    if (!numbered.IsDone()) return result;
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
-    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next))) {
-        ShowInfo(GuestMessage("CARD_MSG_0089"));
-        result.Outcome = TIssueOutcome::Refused;
-    }
+    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next))) Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
     return result;
 }
 }  // namespace
@@ -382,35 +381,38 @@ TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
         return result;
     }
     result = WriteAndStoreGuestCard(request, room, result.Kind);
-    if (result.Outcome == TIssueOutcome::Issued) {
-        if (request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader();
-        ShowInfo(GuestMessage("CARD_MSG_0048"));
-    }
+    if (result.Outcome == TIssueOutcome::Issued && request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader();
     return result;
 }
 
-TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card)
+TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card, TOutcome* why)
 {
+    const auto refused = [why](TPresentedCard presented, const TOutcome& reason) {
+        *why = reason;
+        return presented;
+    };
+    *why = TOutcome();
     if (AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) != mbOK)
         return TPresentedCard::Cancelled;
-    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return Warn("CARD_MSG_0070"), TPresentedCard::ReadFailed;
+    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return refused(TPresentedCard::ReadFailed, Warn("CARD_MSG_0070"));
     const uint8_t* header = ReadBlock(0);
     // A damaged header is no guest card: a relet must not make it valid again.
     if (header[2] != kGuestCardType || CardChecksum(header, 15) != header[15])
-        return Warn("CARD_MSG_0084"), TPresentedCard::NotGuestCard;
+        return refused(TPresentedCard::NotGuestCard, Warn("CARD_MSG_0084"));
     card->CardNo = ReadBE16(header + 3);
     card->SubNo = header[5];
     card->LockNo = ReadBE16(header + 11);
-    if (card->LockNo != room.LockNo) return Warn(checkOut ? "CARD_MSG_0077" : "CARD_MSG_0075"), TPresentedCard::OtherRoom;
+    if (card->LockNo != room.LockNo)
+        return refused(TPresentedCard::OtherRoom, Warn(checkOut ? "CARD_MSG_0077" : "CARD_MSG_0075"));
     card->Blocks = KeptBlocks();
     QList<TGuestRow> rows;
-    if (!ReadActiveGuests(room.RoomCode, &rows)) return TPresentedCard::Failed;
+    if (!ReadActiveGuests(room.RoomCode, &rows)) return refused(TPresentedCard::Failed, StatementFailure());
     for (const TGuestRow& row : rows)
         if (row.CardNo == card->CardNo && row.SubNo == card->SubNo) {
             card->Row = row;
             return TPresentedCard::Found;
         }
-    return Inform("CARD_MSG_3003"), TPresentedCard::NoStay;
+    return refused(TPresentedCard::NoStay, Inform("CARD_MSG_3003"));
 }
 
 TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
@@ -421,51 +423,38 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
     result.RoomCode = card.Row.RoomCode;
     result.Kind = TGuestCardKind::Roommate;
     TStayRoom room;
-    const TLookup found = ReadStayRoomByCode(card.Row.RoomCode, &room);
-    if (found != TLookup::Found) {
-        result.Outcome = found == TLookup::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused;
-        if (found == TLookup::Missing) Inform("CARD_MSG_0055");
-        return result;
-    }
-    if (!GuestTabAccepts(room, groupMode, dates)) return result;
+    const TFind found = ReadStayRoomByCode(card.Row.RoomCode, &room);
+    if (found == TFind::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
+    if (found == TFind::Missing) return Set(result, TIssueOutcome::Refused, Inform("CARD_MSG_0055"));
+    const TOutcome accepted = GuestTabAccepts(room, groupMode, dates);
+    if (!accepted.IsDone()) return Set(result, TIssueOutcome::Refused, accepted);
     if (!Confirmed()) {
         result.Outcome = TIssueOutcome::Cancelled;
         return result;
     }
-    result.Outcome = TIssueOutcome::Failed;
     {
         TTransaction transaction(TTransactionLock::Write);
-        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return result;
+        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return Set(result, TIssueOutcome::Failed, StatementFailure());
         const TStayUpdate saved = SaveRelet(card.Row.CardIndex, dates.Days, dates.CheckOut().toString(kTimeText));
-        if (saved != TStayUpdate::Updated) {
-            if (saved == TStayUpdate::Refused) {
-                Inform("CARD_MSG_3003");
-                result.Outcome = TIssueOutcome::Refused;
-            }
-            return result;
-        }
+        if (saved == TStayUpdate::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
+        if (saved == TStayUpdate::Refused) return Set(result, TIssueOutcome::Refused, Inform("CARD_MSG_3003"));
         if (!WriteOperatorLog(QStringLiteral("LOG_0014"), {room.RoomName, QString::number(card.CardNo), QString::number(card.SubNo),
                                                           dates.CheckOut().toString(kTimeText)})
             || !LogCardWritten(kGuestCardType, card.CardNo, card.SubNo, room.RoomName))
-            return result;
+            return Set(result, TIssueOutcome::Failed, StatementFailure());
         ReletImage(card.Blocks, dates.CheckOut());
         if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
             transaction.Rollback();
-            ShowInfo(GuestMessage("CARD_MSG_0047"));
-            result.Outcome = TIssueOutcome::NotWritten;
-            return result;
+            return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
         }
         if (!transaction.Commit()) {
             // The card carries the new end but its row does not: put the old end back.
             ReletImage(card.Blocks, CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5));
             const bool restored = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
-            ShowError(GuestMessage(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
-            result.Outcome = TIssueOutcome::CommitFailed;
-            return result;
+            return Set(result, TIssueOutcome::CommitFailed, GuestFailure(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
         }
     }
-    ShowInfo(GuestMessage("CARD_MSG_0048"));
-    result.Outcome = TIssueOutcome::Issued;
+    Set(result, TIssueOutcome::Issued, GuestIssued());
     return result;
 }
 
@@ -477,16 +466,17 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
 TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll)
 {
     QList<TGuestRow> rows;
-    if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutResult(TCheckOutOutcome::Failed);
+    if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutFailed();
     if (rows.isEmpty()) return CheckOutResult(TCheckOutOutcome::NoGuests);
     TGuestRow current = currentIndex >= 0 && currentIndex < rows.size() ? rows.at(currentIndex) : rows.last();
     TPresentedGuestCard card;
     if (clearCard) {
         // The card is read first, so that the question names the guest it belongs to.
-        const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card);
+        TOutcome why;
+        const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card, &why);
         if (presented != TPresentedCard::Found)
             return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
-                                  int(rows.size()));
+                                  int(rows.size()), why);
         current = card.Row;
     }
     const QString question =
@@ -497,33 +487,27 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clea
     if (!AskYesNo(question)) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
     {
         TTransaction transaction(TTransactionLock::Write);
-        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutResult(TCheckOutOutcome::Failed);
-        if (clearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo))
-            return CheckOutResult(TCheckOutOutcome::Failed);
+        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutFailed();
+        if (clearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo)) return CheckOutFailed();
         if (checkOutAll) {
-            if (!CheckOutRoomRows(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
+            if (!CheckOutRoomRows(room.RoomCode)) return CheckOutFailed();
         } else {
             const TStayUpdate out = CheckOutGuestRow(current.CardIndex);
-            if (out == TStayUpdate::Failed) return CheckOutResult(TCheckOutOutcome::Failed);
-            if (out == TStayUpdate::Refused) {
-                Inform("CARD_MSG_3003");
-                return CheckOutResult(TCheckOutOutcome::NoGuests);
-            }
+            if (out == TStayUpdate::Failed) return CheckOutFailed();
+            if (out == TStayUpdate::Refused) return CheckOutResult(TCheckOutOutcome::NoGuests, 0, Inform("CARD_MSG_3003"));
         }
-        if (!RecountRoomGuests(room.RoomCode)) return CheckOutResult(TCheckOutOutcome::Failed);
+        if (!RecountRoomGuests(room.RoomCode)) return CheckOutFailed();
         const int out = checkOutAll ? int(rows.size()) : 1;
-        if (!WriteOperatorLog(QStringLiteral("LOG_0015"), {room.RoomName, QString::number(out)}))
-            return CheckOutResult(TCheckOutOutcome::Failed);
+        if (!WriteOperatorLog(QStringLiteral("LOG_0015"), {room.RoomName, QString::number(out)})) return CheckOutFailed();
         if (clearCard) {
             PauseBeforeWrite();
             EncodeClearedCard(kCheckedOutFill);
             if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
                 transaction.Rollback();
-                Inform("CARD_MSG_0054");
-                return CheckOutResult(TCheckOutOutcome::NotCleared, int(rows.size()));
+                return CheckOutResult(TCheckOutOutcome::NotCleared, int(rows.size()), Inform("CARD_MSG_0054"));
             }
         }
-        if (!transaction.Commit()) return CheckOutResult(TCheckOutOutcome::Failed);
+        if (!transaction.Commit()) return CheckOutFailed();
     }
     return CheckOutResult(TCheckOutOutcome::CheckedOut, ActiveGuestCount(room.RoomCode));
 }

@@ -6,7 +6,9 @@
 // committed only when the card was written, so two desks checking guests into the same
 // room never give out the same card number and sub-number. The room's status and guest
 // count are computed from its active guest cards inside that transaction, and the
-// status check is part of the room's update. Every box goes through the prompter.
+// status check is part of the room's update. The questions go through the prompter;
+// why a card was refused or failed, and the message of a card issued, come back in
+// the result's Reason for the caller to show.
 #include "card/layout/uCardInfo.h"
 #include "issuing/uCardIssue.h"
 #include "issuing/uGuestStayStore.h"
@@ -48,8 +50,9 @@ struct TGuestCardRequest {
     bool GroupMode = false;  // group check-in: a booked room is accepted
     // Group check-in: the group's rows of this card, written in the card's own
     // transaction once its row is stored and the room occupied, before the card is
-    // written. False (its box shown) stops the card: nothing is written or kept.
-    std::function<bool(const QString& roomCode)> RecordWithCard;
+    // written. Anything but done stops the card (its outcome is the card's reason):
+    // nothing is written or kept.
+    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
     TStayDates Dates;
     TGuestDetails Guest;
     int DrinkCount = 3;
@@ -73,13 +76,15 @@ struct TGuestIssueResult {
     int SubNo = 0;
     QString RoomCode;
     QByteArray Serial;  // the serial of the card written (quick dialog), empty when unknown
+    // Issued: "CARD_MSG_0048"; otherwise why not (nothing for Cancelled).
+    TOutcome Reason;
 };
 
 // Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
 // write and store as described above; "CARD_MSG_0048" when issued.
 TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request);
-// Its checks alone, before any card is put on the reader, as the rows stand now (the
-// refusal's box is shown): Issued, with the numbers, when the card may be written.
+// Its checks alone, before any card is put on the reader, as the rows stand now:
+// Issued, with the numbers, when the card may be written; else the reason.
 TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request);
 
 // The numbers the next card of the room gets as the stored rows stand: a check-in
@@ -91,6 +96,7 @@ TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGues
 // The stay limit Card.GuestCard: a roommate card is refused ("CARD_MSG_0040") once
 // its stay has that many active cards or its sub-number would reach the limit (a
 // card carries the sub-number in one byte, so never beyond 255). True when refused.
+// (The stay code answers a refusal with "CARD_MSG_0040".)
 bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next);
 
 // A guest card read for a relet or a check-out: its active row and the card's
@@ -110,13 +116,14 @@ enum class TPresentedCard {
     NotGuestCard,  // "CARD_MSG_0084"
     OtherRoom,     // "CARD_MSG_0075" (relet) or "CARD_MSG_0077" (check-out)
     NoStay,        // no active row of the card in the room: "CARD_MSG_3003"
-    Failed,        // a query failed (its box was shown)
+    Failed,        // a query failed
 };
 
 // "CARD_MSG_0042", then the card on the reader is read and matched with an active
 // guest card row of the room (by the room of the card's lock, card number and
-// sub-number). `checkOut` selects the other-room message.
-TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card);
+// sub-number). `checkOut` selects the other-room message. *why: the message of any
+// answer but Found and Cancelled.
+TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card, TOutcome* why);
 
 // Issue of a relet: the guest tab's checks of the room, then the card as read with
 // the new check-out in its header (and in the lift area's copy of the header),
@@ -126,15 +133,16 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
 enum class TCheckOutOutcome {
     NoGuests,      // nobody stays in the room: nothing happens
     Declined,      // No to the question "CARD_MSG_3101" (one guest) or "CARD_MSG_3102" (the room)
-    CardRefused,   // Gust.ClearCard: the card was not read or does not match (its box was shown)
+    CardRefused,   // Gust.ClearCard: the card was not read or does not match
     NotCleared,    // Gust.ClearCard: the card could not be cleared ("CARD_MSG_0054")
-    Failed,        // a statement failed (its box was shown); nothing changed
+    Failed,        // a statement failed; nothing changed
     CheckedOut,
 };
 
 struct TCheckOutResult {
     TCheckOutOutcome Outcome = TCheckOutOutcome::NoGuests;
     int GuestsLeft = 0;  // the room's active guest cards afterwards
+    TOutcome Reason;     // why a card was refused or not cleared, or a statement failed
 };
 
 // Check-out of the room's guest (the row `currentIndex` among the active guest cards,

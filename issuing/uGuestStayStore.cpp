@@ -34,13 +34,13 @@ void ReadRoom(const QSqlQuery& q, TStayRoom* room)
     room->BlockName = q.value(9).toString();
 }
 
-TLookup ReadRoom(const QString& where, const QVariantList& params, TStayRoom* room)
+TFind ReadRoom(const QString& where, const QVariantList& params, TStayRoom* room)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QLatin1String(kRoomColumns) + where, params)) return TLookup::Failed;
-    if (!q.next()) return TLookup::Missing;
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + where, params)) return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
     ReadRoom(q, room);
-    return TLookup::Found;
+    return TFind::Found;
 }
 
 const char* const kGuestColumns =
@@ -85,29 +85,29 @@ TStayUpdate UpdateOutcome(int changed)
 }
 }  // namespace
 
-TLookup ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
+TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
 {
     return ReadRoom(QStringLiteral(" where a.room_code = ?"), {SqlText(roomCode)}, room);
 }
 
-TLookup ReadStayRoomByName(const QString& name, TStayRoom* room)
+TFind ReadStayRoomByName(const QString& name, TStayRoom* room)
 {
     const QString wanted = name.trimmed();
     // The name as typed first (one index seek); only then the names compared without
     // regard to case, here and not by the database, so both kinds agree.
-    const TLookup exact = ReadRoom(QStringLiteral(" where a.room_name = ? order by a.room_code"), {SqlText(wanted)}, room);
-    if (exact != TLookup::Missing) return exact;
+    const TFind exact = ReadRoom(QStringLiteral(" where a.room_name = ? order by a.room_code"), {SqlText(wanted)}, room);
+    if (exact != TFind::Missing) return exact;
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by a.room_code"))) return TLookup::Failed;
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by a.room_code"))) return TFind::Failed;
     while (q.next())
         if (SameName(q.value(1).toString().trimmed(), wanted)) {
             ReadRoom(q, room);
-            return TLookup::Found;
+            return TFind::Found;
         }
-    return TLookup::Missing;
+    return TFind::Missing;
 }
 
-TLookup ReadStayRoomByLockNo(int lockNo, TStayRoom* room)
+TFind ReadStayRoomByLockNo(int lockNo, TStayRoom* room)
 {
     return ReadRoom(QStringLiteral(" where a.lock_no = ? order by a.room_code"), {lockNo}, room);
 }

@@ -38,11 +38,11 @@ struct TRoomData;
 // The room as the current room holds it.
 TRoomData RoomDataOf(const TStayRoom& room);
 
-TLookup ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
+TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
 // The first room whose name equals `name` without regard to case.
-TLookup ReadStayRoomByName(const QString& name, TStayRoom* room);
+TFind ReadStayRoomByName(const QString& name, TStayRoom* room);
 // The first room (by room code) with this lock number.
-TLookup ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
+TFind ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
 // The rooms of an apartment (all rooms with the lock number), by room code.
 bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms);
 

@@ -33,7 +33,7 @@ QString RoomOfLock(const QString& digits)
 {
     const int lockNo = digits.toInt();
     TIssuingRoom room;
-    const QString name = FindRoomByLockNo(lockNo, &room) == TLookup::Found ? room.RoomName : QString();
+    const QString name = FindRoomByLockNo(lockNo, &room) == TFind::Found ? room.RoomName : QString();
     return name + QStringLiteral(" (") + QString::number(lockNo) + QStringLiteral(" )");
 }
 }  // namespace

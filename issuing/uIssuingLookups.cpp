@@ -19,49 +19,49 @@ void ReadRoom(const QSqlQuery& q, TIssuingRoom* room)
     room->LockRange = q.value(6).toString();
 }
 
-TLookup FindRoom(const QString& where, const QVariantList& params, TIssuingRoom* room)
+TFind FindRoom(const QString& where, const QVariantList& params, TIssuingRoom* room)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QLatin1String(kRoomColumns) + where, params)) return TLookup::Failed;
-    if (!q.next()) return TLookup::Missing;
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + where, params)) return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
     ReadRoom(q, room);
-    return TLookup::Found;
+    return TFind::Found;
 }
 }  // namespace
 
-TLookup FindRoomByName(const QString& name, TIssuingRoom* room)
+TFind FindRoomByName(const QString& name, TIssuingRoom* room)
 {
     // Names are compared here, not by the database, so both kinds agree on case.
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by room_code"))) return TLookup::Failed;
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by room_code"))) return TFind::Failed;
     while (q.next())
         if (SameName(q.value(1).toString().trimmed(), name.trimmed())) {
             ReadRoom(q, room);
-            return TLookup::Found;
+            return TFind::Found;
         }
-    return TLookup::Missing;
+    return TFind::Missing;
 }
 
-TLookup FindRoomByCode(const QString& roomCode, TIssuingRoom* room)
+TFind FindRoomByCode(const QString& roomCode, TIssuingRoom* room)
 {
     return FindRoom(QStringLiteral(" where room_code = ?"), {SqlText(roomCode)}, room);
 }
 
-TLookup FindRoomByLockNo(int lockNo, TIssuingRoom* room)
+TFind FindRoomByLockNo(int lockNo, TIssuingRoom* room)
 {
     return FindRoom(QStringLiteral(" where lock_no = ? order by room_code"), {lockNo}, room);
 }
 
-TLookup FindEmployee(const QString& empNo, QString* empName)
+TFind FindEmployee(const QString& empNo, QString* empName)
 {
     bool number = false;
     const int no = empNo.trimmed().toInt(&number);
-    if (!number) return TLookup::Missing;
+    if (!number) return TFind::Missing;
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select emp_name from zqEmployee where emp_no = ?"), {no})) return TLookup::Failed;
-    if (!q.next()) return TLookup::Missing;
+    if (!OpenSQL(q, QStringLiteral("select emp_name from zqEmployee where emp_no = ?"), {no})) return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
     *empName = q.value(0).toString();
-    return TLookup::Found;
+    return TFind::Found;
 }
 
 void SetLockNoCardRoom(const TIssuingRoom& room, TCardRequest& request)

@@ -1,6 +1,7 @@
 #pragma once
 // The rows a request is filled from: a room (by name, code or lock number) and an
 // employee, read with bound values, and the tab inputs a picked room gives.
+#include "config/uOutcome.h"
 #include "issuing/uCardRequest.h"
 
 #include <QString>
@@ -16,14 +17,12 @@ struct TIssuingRoom {
     QString LockRange;   // the lock range text of a common door
 };
 
-enum class TLookup { Found, Missing, Failed };
-
 // The first room whose name equals `name` without regard to case.
-TLookup FindRoomByName(const QString& name, TIssuingRoom* room);
-TLookup FindRoomByCode(const QString& roomCode, TIssuingRoom* room);
-TLookup FindRoomByLockNo(int lockNo, TIssuingRoom* room);
+TFind FindRoomByName(const QString& name, TIssuingRoom* room);
+TFind FindRoomByCode(const QString& roomCode, TIssuingRoom* room);
+TFind FindRoomByLockNo(int lockNo, TIssuingRoom* room);
 // The name of the employee with this number.
-TLookup FindEmployee(const QString& empNo, QString* empName);
+TFind FindEmployee(const QString& empNo, QString* empName);
 
 // The Lock No. tab after a room was picked: RoomPicked, RoomCode, LockNoText, and
 // ApartmentText (characters 10 to 12 of the room code for an apartment door, else

@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
+#include "db/udmMain.h"
 #include "issuing/uCardOnReader.h"
 
 #include <QDateTime>
@@ -10,15 +11,18 @@ namespace {
 constexpr int kGuestNameLength = 20;  // as the guest panel takes it
 const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-TKeyOutcome Outcome(TKeyStatus status, const QString& reason = QString())
+TKeyOutcome Outcome(TKeyStatus status, const TOutcome& why = TOutcome())
 {
     TKeyOutcome o;
     o.Status = status;
-    o.Reason = reason;
+    o.Reason = why.Text();
+    o.ReasonKey = why.Key();
     return o;
 }
 
-TKeyOutcome UnknownRoom() { return Outcome(TKeyStatus::UnknownRoom, LangText(QStringLiteral("PMS_MSG_3005"))); }
+TKeyOutcome Refused(const TOutcome& why) { return Outcome(TKeyStatus::Refused, why); }
+TKeyOutcome Refused(const char* key) { return Refused(TOutcome::Refused(QLatin1String(key))); }
+TKeyOutcome UnknownRoom() { return Outcome(TKeyStatus::UnknownRoom, TOutcome::Refused(QStringLiteral("PMS_MSG_3005"))); }
 
 // The check-in of a stay that begins today (or began earlier) is now; a later one
 // begins on its day at Gust.CheckInTime.
@@ -44,19 +48,29 @@ bool CurrentStayEnd(const QString& roomCode, QDateTime* end)
     return true;
 }
 
-enum class TRoomFind { Found, Unknown, Failed };
-
-TRoomFind RoomNamed(const QString& name, TStayRoom* room)
+// The room of a key record by its name: Ok, UR for an unknown room, NG when the
+// query failed.
+TKeyOutcome RoomNamed(const QString& name, TStayRoom* room)
 {
     switch (ReadStayRoomByName(name, room)) {
-    case TLookup::Found: return TRoomFind::Found;
-    case TLookup::Missing: return TRoomFind::Unknown;
-    case TLookup::Failed: break;
+    case TFind::Found: return Outcome(TKeyStatus::Ok);
+    case TFind::Missing: return UnknownRoom();
+    case TFind::Failed: break;
     }
-    return TRoomFind::Failed;
+    return Refused(StatementFailure());
 }
 
-TKeyOutcome Refused(TPmsPrompter& prompter) { return Outcome(TKeyStatus::Refused, prompter.LastText()); }
+// The answer of a guest card issued, checked or relet: Busy when the card was not
+// written (the encoder or the card), NG with the stay code's reason otherwise.
+TKeyOutcome IssueAnswer(const TGuestIssueResult& result)
+{
+    switch (result.Outcome) {
+    case TIssueOutcome::Issued: return Outcome(TKeyStatus::Ok);
+    case TIssueOutcome::NotWritten: return Outcome(TKeyStatus::Busy, result.Reason);
+    default: break;
+    }
+    return Refused(result.Reason);
+}
 
 // The guest tab's card of the step: the room, the stay dates, the guest.
 bool GuestRequestOf(const TKeyStep& step, const TStayRoom& room, TGuestCardRequest* out)
@@ -79,17 +93,13 @@ bool GuestRequestOf(const TKeyStep& step, const TStayRoom& room, TGuestCardReque
     return true;
 }
 
-TKeyOutcome StepRequest(const TKeyStep& step, TPmsPrompter& prompter, TGuestCardRequest* request)
+TKeyOutcome StepRequest(const TKeyStep& step, TGuestCardRequest* request)
 {
-    prompter.Clear();
     TStayRoom room;
-    switch (RoomNamed(step.Request.Room, &room)) {
-    case TRoomFind::Found: break;
-    case TRoomFind::Unknown: return UnknownRoom();
-    case TRoomFind::Failed: return Refused(prompter);
-    }
-    if (!GuestRequestOf(step, room, request)) return Refused(prompter);
-    return Outcome(TKeyStatus::Ok);
+    const TKeyOutcome found = RoomNamed(step.Request.Room, &room);
+    if (found.Status != TKeyStatus::Ok) return found;
+    if (!GuestRequestOf(step, room, request)) return Refused(StatementFailure());
+    return found;
 }
 }  // namespace
 
@@ -103,93 +113,79 @@ TPmsPrompter::~TPmsPrompter() { SetPrompter(m_previous); }
 int TPmsPrompter::Message(const TMessageRequest& request)
 {
     if (m_log) m_log(request.text);
-    if (request.kind != TMsgKind::Question) {
-        m_last = request.text;
-        return mbOK;
-    }
+    if (request.kind != TMsgKind::Question) return mbOK;
     return (request.buttons & mbYes) ? mbYes : mbOK;
 }
 
 QString TPmsPrompter::FileName(const TFileRequest&) { return QString(); }
 
-TKeyOutcome CheckNextKey(const TKeyStep& step, TPmsPrompter& prompter)
+TKeyOutcome CheckNextKey(const TKeyStep& step)
 {
     TGuestCardRequest request;
-    TKeyOutcome o = StepRequest(step, prompter, &request);
+    const TKeyOutcome o = StepRequest(step, &request);
     if (o.Status != TKeyStatus::Ok) return o;
-    if (CheckGuestCard(request).Outcome != TIssueOutcome::Issued) return Refused(prompter);
-    return o;
+    return IssueAnswer(CheckGuestCard(request));
 }
 
-TKeyOutcome WriteNextKey(const TKeyStep& step, TPmsPrompter& prompter)
+TKeyOutcome WriteNextKey(const TKeyStep& step)
 {
     TGuestCardRequest request;
-    TKeyOutcome o = StepRequest(step, prompter, &request);
+    const TKeyOutcome o = StepRequest(step, &request);
     if (o.Status != TKeyStatus::Ok) return o;
-    switch (IssueGuestCard(request).Outcome) {
-    case TIssueOutcome::Issued:
-        o.Keys = 1;
-        o.LastSerial = SerialOnReader();
-        return o;
-    case TIssueOutcome::NotWritten: return Outcome(TKeyStatus::Busy, prompter.LastText());
-    default: break;
-    }
-    return Refused(prompter);
+    TKeyOutcome written = IssueAnswer(IssueGuestCard(request));
+    if (written.Status != TKeyStatus::Ok) return written;
+    written.Keys = 1;
+    written.LastSerial = SerialOnReader();
+    return written;
 }
 
-TKeyOutcome ModifyKey(const TKeyRequest& r, TPmsPrompter& prompter)
+TKeyOutcome ModifyKey(const TKeyRequest& r)
 {
-    prompter.Clear();
     TStayRoom room;
     if (!r.Room.isEmpty()) {
-        switch (RoomNamed(r.Room, &room)) {
-        case TRoomFind::Found: break;
-        case TRoomFind::Unknown: return UnknownRoom();
-        case TRoomFind::Failed: return Refused(prompter);
-        }
+        const TKeyOutcome found = RoomNamed(r.Room, &room);
+        if (found.Status != TKeyStatus::Ok) return found;
     } else {
-        const TLookup found = RoomOfCardOnReader(&room);
-        if (found == TLookup::Failed) return Refused(prompter);
-        if (found == TLookup::Missing) return Outcome(TKeyStatus::Refused, LangText(QStringLiteral("PMS_MSG_3006")));
+        const TFind found = RoomOfCardOnReader(&room);
+        if (found == TFind::Failed) return Refused(StatementFailure());
+        if (found == TFind::Missing) return Refused("PMS_MSG_3006");
     }
     TPresentedGuestCard card;
-    switch (ReadPresentedGuestCard(room, false, &card)) {
+    TOutcome why;
+    switch (ReadPresentedGuestCard(room, false, &card, &why)) {
     case TPresentedCard::Found: break;
-    case TPresentedCard::ReadFailed: return Outcome(TKeyStatus::Busy, prompter.LastText());
-    default: return Refused(prompter);
+    case TPresentedCard::ReadFailed: return Outcome(TKeyStatus::Busy, why);
+    default: return Refused(why);
     }
     // The days count from the stay's own check-in, as the guest tab shows it.
     const QDateTime checkIn = QDateTime::fromString(card.Row.CheckInTime, kTimeText);
     TStayDates dates = StayFrom(checkIn.isValid() ? checkIn : QDateTime::currentDateTime());
     SetCheckOut(dates, QDateTime(r.Departure, DepartureTimeOf(r)));
-    if (ReletGuestCard(card, dates, false).Outcome != TIssueOutcome::Issued) return Refused(prompter);
+    const TGuestIssueResult relet = ReletGuestCard(card, dates, false);
+    if (relet.Outcome != TIssueOutcome::Issued) return Refused(relet.Reason);
     TKeyOutcome o = Outcome(TKeyStatus::Ok);
     o.Keys = 1;
     o.LastSerial = SerialOnReader();
     return o;
 }
 
-TKeyOutcome DeleteKeys(const TKeyRequest& r, TPmsPrompter& prompter)
+TKeyOutcome DeleteKeys(const TKeyRequest& r)
 {
-    prompter.Clear();
     TStayRoom room;
-    switch (RoomNamed(r.Room, &room)) {
-    case TRoomFind::Found: break;
-    case TRoomFind::Unknown: return UnknownRoom();
-    case TRoomFind::Failed: return Refused(prompter);
-    }
+    const TKeyOutcome found = RoomNamed(r.Room, &room);
+    if (found.Status != TKeyStatus::Ok) return found;
     QList<TGuestRow> guests;
-    if (!ReadActiveGuests(room.RoomCode, &guests)) return Refused(prompter);
-    if (guests.isEmpty()) return Outcome(TKeyStatus::Refused, LangText(QStringLiteral("CARD_MSG_3002")));
+    if (!ReadActiveGuests(room.RoomCode, &guests)) return Refused(StatementFailure());
+    if (guests.isEmpty()) return Refused("CARD_MSG_3002");
     // Only a guest card of this room on the encoder is cleared; without one the room is
     // checked out all the same.
     TStayRoom cardRoom;
-    const bool cardHere = Settings().ClearCard && RoomOfCardOnReader(&cardRoom) == TLookup::Found
+    const bool cardHere = Settings().ClearCard && RoomOfCardOnReader(&cardRoom) == TFind::Found
                           && cardRoom.RoomCode == room.RoomCode;
     const TCheckOutResult out = CheckOutGuest(room, -1, cardHere, true);
     if (out.Outcome != TCheckOutOutcome::CheckedOut) {
-        if (out.Outcome == TCheckOutOutcome::NotCleared) return Outcome(TKeyStatus::Busy, prompter.LastText());
-        return Refused(prompter);
+        if (out.Outcome == TCheckOutOutcome::NotCleared) return Outcome(TKeyStatus::Busy, out.Reason);
+        return Refused(out.Reason);
     }
     TKeyOutcome o = Outcome(TKeyStatus::Ok);
     o.Keys = int(guests.size());

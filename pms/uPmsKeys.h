@@ -3,28 +3,24 @@
 // (the service does the waiting for cards): the checks of a key request before any
 // card is put on, one key written, the stay of the card on the encoder extended
 // (KM), the room checked out (KD). They run through the stay code of the guest tab
-// (issuing/uGuestStay); a refusal's reason is the text of the box it would show.
+// (issuing/uGuestStay); a refusal's reason is the outcome the stay code returns.
 #include "config/uPrompter.h"
 #include "issuing/uGuestStay.h"
 #include "pms/uPmsLink.h"
 
 // The prompter of the service: every question is answered with its positive button
-// (the system's request is the operator's confirmation), every box is written to
-// the log stream and its text kept as the reason of a refusal.
+// (the system's request is the operator's confirmation), every box (a failed
+// statement's) is written to the log stream.
 class TPmsPrompter : public TPrompter {
 public:
     explicit TPmsPrompter(std::function<void(const QString&)> log);  // installs itself
     ~TPmsPrompter() override;                                          // restores the previous one
     int Message(const TMessageRequest& request) override;
     QString FileName(const TFileRequest& request) override;
-    // The text of the last box other than a question since Clear.
-    QString LastText() const { return m_last; }
-    void Clear() { m_last.clear(); }
 
 private:
     std::function<void(const QString&)> m_log;
     TPrompter* m_previous;
-    QString m_last;
 };
 
 // The card the key request's next key is for: a check-in card for the first key of a
@@ -36,11 +32,11 @@ struct TKeyStep {
 
 // KR before the card of its next key is put on: UR for an unknown room, NG with the
 // reason when the card would be refused; Ok when a card may be put on.
-TKeyOutcome CheckNextKey(const TKeyStep& step, TPmsPrompter& prompter);
+TKeyOutcome CheckNextKey(const TKeyStep& step);
 // KR: writes the next key on the card on the encoder. Ok: one more key, its serial.
-TKeyOutcome WriteNextKey(const TKeyStep& step, TPmsPrompter& prompter);
+TKeyOutcome WriteNextKey(const TKeyStep& step);
 // KM: the card on the encoder gets the new departure.
-TKeyOutcome ModifyKey(const TKeyRequest& request, TPmsPrompter& prompter);
+TKeyOutcome ModifyKey(const TKeyRequest& request);
 // KD: the room is checked out, its card on the encoder cleared when one lies there and
 // Gust.ClearCard asks for it. K# is the number of guest cards checked out.
-TKeyOutcome DeleteKeys(const TKeyRequest& request, TPmsPrompter& prompter);
+TKeyOutcome DeleteKeys(const TKeyRequest& request);

@@ -32,6 +32,7 @@ struct TKeyOutcome {
     int Keys = 0;            // keys written (also when a later one failed)
     QByteArray LastSerial;   // of the last card written
     QString Reason;          // CT: why it was refused, in the language of the program folder
+    QString ReasonKey;       // the message key of the reason (the service's log names it)
 };
 
 // KA for a key record: AS and the request's KC, WS, G#, RN, DA and TI (now when the

@@ -254,12 +254,14 @@ void TPmsService::HandleKey(const std::shared_ptr<TPeer>& peer, const TPmsRecord
         if (!PmsEncoderOf(encoder, &device)) {
             job.Answered = true;
             job.Outcome.Status = TKeyStatus::Refused;
-            job.Outcome.Reason = LangText(QStringLiteral("PMS_MSG_3008"));
+            job.Outcome.ReasonKey = QStringLiteral("PMS_MSG_3008");
+            job.Outcome.Reason = LangText(job.Outcome.ReasonKey);
         }
     } else {
         job.Answered = true;
         job.Outcome.Status = TKeyStatus::Refused;
-        job.Outcome.Reason = LangFormat(LangText(QStringLiteral("PMS_MSG_3002")), {problem});
+        job.Outcome.ReasonKey = QStringLiteral("PMS_MSG_3002");
+        job.Outcome.Reason = LangFormat(LangText(job.Outcome.ReasonKey), {problem});
     }
     // The answers of one encoder leave in the order the records came, also those known at once.
     Enqueue(encoder, job);
@@ -302,15 +304,14 @@ bool TPmsService::RunStep(int encoder, TJob& job)
     TPmsEncoder device;
     PmsEncoderOf(encoder, &device);
     const TPmsEncoderScope scope(device);
-    TPmsPrompter& prompter = *m_prompter;
     const int timeoutMs = Settings().PmsCardTimeout * 1000;
     if (step.Request.Type == QLatin1String("KD")) {
-        Finish(encoder, job, DeleteKeys(step.Request, prompter));
+        Finish(encoder, job, DeleteKeys(step.Request));
         return true;
     }
     if (!job.Checked) {
         if (step.Request.Type == QLatin1String("KR")) {
-            const TKeyOutcome check = CheckNextKey(step, prompter);
+            const TKeyOutcome check = CheckNextKey(step);
             if (check.Status != TKeyStatus::Ok) {
                 Finish(encoder, job, check);
                 return true;
@@ -326,15 +327,16 @@ bool TPmsService::RunStep(int encoder, TJob& job)
         if (NowMs() < job.Deadline) return false;
         TKeyOutcome busy;
         busy.Status = TKeyStatus::Busy;
-        busy.Reason = LangText(QStringLiteral("PMS_MSG_3003"));
+        busy.ReasonKey = QStringLiteral("PMS_MSG_3003");
+        busy.Reason = LangText(busy.ReasonKey);
         Finish(encoder, job, busy);
         return true;
     }
     if (step.Request.Type == QLatin1String("KM")) {
-        Finish(encoder, job, ModifyKey(step.Request, prompter));
+        Finish(encoder, job, ModifyKey(step.Request));
         return true;
     }
-    const TKeyOutcome written = WriteNextKey(step, prompter);
+    const TKeyOutcome written = WriteNextKey(step);
     if (written.Status != TKeyStatus::Ok) {
         Finish(encoder, job, written);
         return true;
@@ -356,6 +358,8 @@ void TPmsService::Finish(int /*encoder*/, TJob& job, const TKeyOutcome& outcome)
     // Keys written before a failure stay issued and are counted.
     o.Keys = job.Step.Request.Type == QLatin1String("KR") && !job.Answered ? job.Step.Written : outcome.Keys;
     if (o.LastSerial.isEmpty()) o.LastSerial = job.Serials;
+    if (o.Status != TKeyStatus::Ok)
+        Note(QStringLiteral("%1: %2 %3 %4").arg(job.Peer->Name, KeyStatusText(o.Status), o.ReasonKey, o.Reason.simplified()));
     const TPmsRecord answer = KeyAnswer(job.Record, o, QDateTime::currentDateTime());
     const QByteArray body = FormatPmsRecord(answer);
     WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Peer->Name, QString::fromUtf8(body)});

@@ -16,6 +16,7 @@
 #include "db/udmMain.h"
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
+#include "db/ui/uWaitCursor.h"
 #include "groups/ui/ufrmBook.h"
 #include "groups/ui/ufrmCheckOut.h"
 #include "groups/ui/ufrmGRecord.h"
@@ -173,6 +174,7 @@ int RunApplication(QApplication& app)
     TWidgetPrompter prompter;
     SetPrompter(&prompter);
     TfrmInfo::Install();
+    InstallWaitCursor();
 
     // The splash speaks the language of the last run (the data module loads it again).
     LoadSettings();

@@ -110,7 +110,7 @@ void TfrmBook::FillBookingList(const QStringList& roomCodes)
     lvSelectRoom->clear();
     for (const QString& code : roomCodes) {
         TListedRoom room;
-        if (TReservationStore::ReadListedRoom(code, &room) != TLookup::Found) continue;
+        if (TReservationStore::ReadListedRoom(code, &room) != TFind::Found) continue;
         AddGroupRow(lvSelectRoom, {room.RoomName, room.BlockName, QString::number(room.FloorNo), room.RoomCode, "1"},
                     room.RoomCode, true);
     }

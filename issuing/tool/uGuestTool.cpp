@@ -152,9 +152,9 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
     switch (ReadStayRoomByName(o.Value("--room"), &room)) {
-    case TLookup::Failed: return 1;
-    case TLookup::Missing: ShowInfo(LangText(QStringLiteral("DB_MSG_0080"))); return 1;
-    case TLookup::Found: break;
+    case TFind::Failed: return 1;
+    case TFind::Missing: ShowInfo(LangText(QStringLiteral("DB_MSG_0080"))); return 1;
+    case TFind::Found: break;
     }
     request.RoomCode = room.RoomCode;
     // As the quick dialog issues several cards: the first starts the stay, the next
@@ -174,7 +174,7 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
         }
         request.Kind = stayStarted ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
         const TGuestIssueResult r = IssueGuestCard(request);
-        if (r.Outcome != TIssueOutcome::Issued) continue;
+        if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) continue;
         stayStarted = true;
         ++issued;
         lastSerial = SerialOnReader();
@@ -196,20 +196,24 @@ int TGuestTool::Relet(QStringList args)
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
-    const TLookup found = RoomOfCardOnReader(&room);
-    if (found == TLookup::Failed) return 1;
-    if (found == TLookup::Missing) {
+    const TFind found = RoomOfCardOnReader(&room);
+    if (found == TFind::Failed) return 1;
+    if (found == TFind::Missing) {
         ShowWarning(LangText(QStringLiteral("CARD_MSG_0084")));
         return 1;
     }
     TPresentedGuestCard card;
-    if (ReadPresentedGuestCard(room, false, &card) != TPresentedCard::Found) return 1;
+    TOutcome why;
+    if (ReadPresentedGuestCard(room, false, &card, &why) != TPresentedCard::Found) {
+        ShowOutcome(why);
+        return 1;
+    }
     // The days count from the stay's own check-in, as the guest tab shows it.
     const QDateTime checkIn = QDateTime::fromString(card.Row.CheckInTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     TStayDates dates;
     if (!StayDatesOf(o, checkIn.isValid() ? checkIn : QDateTime::currentDateTime(), &dates, &error)) return Usage(error);
     const TGuestIssueResult r = ReletGuestCard(card, dates, false);
-    if (r.Outcome != TIssueOutcome::Issued) return 1;
+    if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) return 1;
     m_out << CardLine(r, dates.CheckOut()) << Qt::endl;
     return 0;
 }
@@ -227,13 +231,14 @@ int TGuestTool::CheckOut(QStringList args)
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
     TStayRoom room;
-    const TLookup found = o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(&room);
-    if (found == TLookup::Failed) return 1;
-    if (found == TLookup::Missing) {
+    const TFind found = o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(&room);
+    if (found == TFind::Failed) return 1;
+    if (found == TFind::Missing) {
         ShowInfo(LangText(o.Has("--room") ? QStringLiteral("DB_MSG_0080") : QStringLiteral("CARD_MSG_0084")));
         return 1;
     }
     const TCheckOutResult r = CheckOutGuest(room);
+    ShowOutcome(r.Reason);
     if (r.Outcome == TCheckOutOutcome::NoGuests) return Fail(LangText(QStringLiteral("CARD_MSG_3002")));
     if (r.Outcome != TCheckOutOutcome::CheckedOut) return 1;
     m_out << ToolText("CheckedOut", "room %1 checked out: %2 guest card(s) left", {room.RoomName, QString::number(r.GuestsLeft)})

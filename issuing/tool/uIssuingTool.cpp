@@ -141,16 +141,16 @@ bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
 bool LookUp(const TToolOptions& o, TCardRequest& r)
 {
     if (o.Has("--holder")) {
-        const TLookup found = FindEmployee(o.Value("--holder"), &r.HolderName);
-        if (found == TLookup::Failed) return false;
-        r.HolderPicked = found == TLookup::Found;
+        const TFind found = FindEmployee(o.Value("--holder"), &r.HolderName);
+        if (found == TFind::Failed) return false;
+        r.HolderPicked = found == TFind::Found;
         r.HolderNo = r.HolderPicked ? o.Value("--holder").trimmed() : QString();
     }
     if (o.Has("--room")) {
         TIssuingRoom room;
-        const TLookup found = FindRoomByName(o.Value("--room"), &room);
-        if (found == TLookup::Failed) return false;
-        if (found == TLookup::Found) {
+        const TFind found = FindRoomByName(o.Value("--room"), &room);
+        if (found == TFind::Failed) return false;
+        if (found == TFind::Found) {
             if (r.CardType == TypeNo(TCardType::LockNo)) SetLockNoCardRoom(room, r);
             else SetFloorCardRoom(room, r);
         }

@@ -274,7 +274,7 @@ void TGuestCardPage::RoomChanged()
 void TGuestCardPage::ShowRoomDetails(const QString& roomCode)
 {
     TStayRoom room;
-    if (ReadStayRoomByCode(roomCode, &room) != TLookup::Found) return;
+    if (ReadStayRoomByCode(roomCode, &room) != TFind::Found) return;
     ledtLockNo->SetText(QString::number(room.LockNo));
     ledtBlockName->SetText(QString::number(room.BlockNo));
     ledtRoomCode->SetText(room.RoomCode);
@@ -465,7 +465,7 @@ void TGuestCardPage::Roommate()
 
 bool TGuestCardPage::CurrentRoom(TStayRoom* room) const
 {
-    return !ledtRoomCode->Text().isEmpty() && ReadStayRoomByCode(ledtRoomCode->Text(), room) == TLookup::Found;
+    return !ledtRoomCode->Text().isEmpty() && ReadStayRoomByCode(ledtRoomCode->Text(), room) == TFind::Found;
 }
 
 void TGuestCardPage::Relet()
@@ -473,7 +473,11 @@ void TGuestCardPage::Relet()
     GuestCheckInFlag() = false;
     TStayRoom room;
     if (!CurrentRoom(&room)) return;
-    if (ReadPresentedGuestCard(room, false, &m_relet) != TPresentedCard::Found) return;
+    TOutcome why;
+    if (ReadPresentedGuestCard(room, false, &m_relet, &why) != TPresentedCard::Found) {
+        ShowOutcome(why);
+        return;
+    }
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).CardIndex == m_relet.Row.CardIndex) m_current = i;
     ShowGuestDetails();
@@ -494,6 +498,7 @@ void TGuestCardPage::CheckOut()
     TStayRoom room;
     if (m_rows.isEmpty() || !CurrentRoom(&room)) return;
     const TCheckOutResult result = CheckOutGuest(room, m_current);
+    ShowOutcome(result.Reason);
     if (result.Outcome == TCheckOutOutcome::Declined || result.Outcome == TCheckOutOutcome::CheckedOut) {
         if (m_closeHost) m_closeHost();
         return;
@@ -539,8 +544,10 @@ void TGuestCardPage::Issue()
     bbtnIssue->setEnabled(false);
     if (m_mode == TGuestMode::Relet) {
         m_lastResult = ReletGuestCard(m_relet, Dates(), GuestGroupMode().On);
+        ShowOutcome(m_lastResult.Reason);
     } else {
         m_lastResult = IssueGuestCard(Request());
+        ShowOutcome(m_lastResult.Reason);
         if (m_lastResult.Outcome == TIssueOutcome::Issued) {
             m_rows.clear();
             ReadActiveGuests(ledtRoomCode->Text(), &m_rows);

@@ -32,7 +32,7 @@ struct TGuestGroupMode {
     QString GroupName;
     int Days = 1;
     // The group's rows of each card, written with the card (TGuestCardRequest).
-    std::function<bool(const QString& roomCode)> RecordWithCard;
+    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
 };
 TGuestGroupMode& GuestGroupMode();
 // Set by Check-In and Roommate, cleared by Relet and Check-Out (group check-in reads it).

@@ -688,7 +688,7 @@ void TfmCard::RoomPicked()
     const QTreeWidgetItem* item = cbRoomName->SelectedItem();
     if (!item || !PickedCaption(cbRoomName).contains(QLatin1Char('|'))) return;
     TIssuingRoom room;
-    if (FindRoomByCode(item->data(0, kSecondStringRole).toString(), &room) != TLookup::Found) return;
+    if (FindRoomByCode(item->data(0, kSecondStringRole).toString(), &room) != TFind::Found) return;
     TCardRequest r;
     SetLockNoCardRoom(room, r);
     edtLockNo3->setText(r.LockNoText);
@@ -709,7 +709,7 @@ void TfmCard::FloorPicked()
     if (!caption.IsRoom) return;
     edtLockNo7->setText(caption.LockNo);
     TIssuingRoom room;
-    if (FindRoomByLockNo(caption.LockNo.toInt(), &room) == TLookup::Found) edtRoomCode7->setText(room.RoomCode);
+    if (FindRoomByLockNo(caption.LockNo.toInt(), &room) == TFind::Found) edtRoomCode7->setText(room.RoomCode);
 }
 
 void TfmCard::ListCards()

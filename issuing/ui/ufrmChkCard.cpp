@@ -106,9 +106,9 @@ void TfrmChkCard::HandOver(int mode)
         return;
     }
     TStayRoom room;
-    const TLookup found = ReadStayRoomByLockNo(m_kept.GuestLockNo, &room);
-    if (found == TLookup::Failed) return;
-    if (found == TLookup::Missing) {
+    const TFind found = ReadStayRoomByLockNo(m_kept.GuestLockNo, &room);
+    if (found == TFind::Failed) return;
+    if (found == TFind::Missing) {
         ShowInfo(LangText(QStringLiteral("CARD_MSG_1018")).replace(QLatin1String("%d"), QString::number(m_kept.GuestLockNo)));
         return;
     }

@@ -110,7 +110,7 @@ void TfrmGuestCard::RoomNameLeft()
 {
     bbtnIssue->setEnabled(false);
     TStayRoom room;
-    if (edtRoomName->text().trimmed().isEmpty() || ReadStayRoomByName(edtRoomName->text(), &room) != TLookup::Found) {
+    if (edtRoomName->text().trimmed().isEmpty() || ReadStayRoomByName(edtRoomName->text(), &room) != TFind::Found) {
         lblRoomStatus->clear();
         return;
     }
@@ -155,6 +155,7 @@ void TfrmGuestCard::Issue()
         request.Dates = m_dates;
         request.CardsWritten = written;
         m_results << IssueGuestCard(request);
+        ShowOutcome(m_results.last().Reason);
         if (!m_results.last().Serial.isEmpty()) written << m_results.last().Serial;
         m_dates.CheckIn = QDateTime::currentDateTime();
         ShowTimes();

@@ -298,17 +298,42 @@ TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
         ASSERT_EQ(prompter->boxes.size(), 1) << c.sql.toStdString();
         EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
         EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText(c.key))) << prompter->boxes[0].text.toStdString();
+        // The store that ran it returns the same failure, marked as shown.
+        EXPECT_EQ(StatementFailure().Key(), c.key);
+        EXPECT_EQ(StatementFailure().Text(), prompter->boxes[0].text);
+        EXPECT_TRUE(StatementFailure().Shown());
     }
     EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
-    // A busy call puts the wait cursor back also when it fails.
+    // A busy call ends its wait cursor also when it fails, and before its box.
+    static QStringList events;
+    static TScriptedPrompter* boxes = nullptr;
+    events.clear();
+    boxes = prompter.get();
+    SetBusyHook([](bool busy) { events << QString(busy ? "on" : "off") + QString::number(boxes->boxes.size()); });
+    prompter->Clear();
     EXPECT_FALSE(dm->OpenSQL(q, "select * from zqNoSuchTable", {}, true));
     EXPECT_FALSE(dm->RunSQL("delete from zqNoSuchTable", {}, true));
     EXPECT_TRUE(dm->RunSQL("delete from zqBlock", {}, true));
+    EXPECT_TRUE(dm->RunSQL("delete from zqBlock"));
+    SetBusyHook(nullptr);
+    EXPECT_EQ(events, (QStringList{"on0", "off0", "on1", "off1", "on2", "off2"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The free routines go to the running module.
     prompter->Clear();
     EXPECT_FALSE(RunSQL("insert into zqNoSuchTable(x) values(1)"));
     EXPECT_EQ(prompter->boxes.size(), 1);
+    // No connection: the transaction does not begin and shows nothing, but its caller
+    // has a failure to return and show.
+    dm->CloseDatabase();
+    prompter->Clear();
+    {
+        TTransaction t;
+        EXPECT_FALSE(t.Active());
+    }
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_EQ(StatementFailure().Kind(), TOutcomeKind::Failed);
+    EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0001");
+    EXPECT_FALSE(StatementFailure().Shown());
 }
 
 TEST_P(DataModuleTest, TransactionKeepsOnlyCommittedWork)

@@ -59,7 +59,9 @@ protected:
             r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
             r.Guest.Name = card.GroupName;
             r.RecordWithCard = card.RecordWithCard;
-            outcomes << IssueGuestCard(r).Outcome;
+            const TGuestIssueResult issued = IssueGuestCard(r);
+            ShowOutcome(issued.Reason);  // as the guest tab shows it
+            outcomes << issued.Outcome;
         };
     }
     TCheckInGroup Walker(int chiNo, const QString& name)

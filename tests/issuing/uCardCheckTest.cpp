@@ -203,7 +203,7 @@ TEST_P(CardCheckRoundTrip, GuestAndLockNoCards)
     NewGuestCard("guest");
     TGuestCardRequest request = TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime(QDate(2030, 5, 1), QTime(14, 0)));
     request.Guest.Name = "Ann";
-    ASSERT_EQ(IssueGuestCard(request).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(request).Outcome, TIssueOutcome::Issued);
     ASSERT_TRUE(ReadBack());
     TCardCheck check;
     ASSERT_TRUE(ExplainCheckedCard(ReadImage(), &check));
@@ -223,7 +223,7 @@ TEST_P(CardCheckRoundTrip, GuestAndLockNoCards)
     EXPECT_EQ(check.GuestLockNo, 257);
 
     db.prompter->Answer(mbYes);
-    ASSERT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
+    ASSERT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
     ASSERT_TRUE(ExplainCheckedCard(ReadImage(), &check));
     EXPECT_EQ(Value(check, "CARD_MSG_0037"), "Ann");
     EXPECT_FALSE(check.StayActive);
@@ -233,7 +233,7 @@ TEST_P(CardCheckRoundTrip, GuestAndLockNoCards)
     request.ApartmentsChosen = true;
     request.ApartFirst = 1;
     request.ApartLast = 2;
-    ASSERT_EQ(IssueGuestCard(request).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(request).Outcome, TIssueOutcome::Issued);
     ASSERT_TRUE(ReadBack());
     ASSERT_TRUE(ExplainCheckedCard(ReadImage(), &check));
     EXPECT_EQ(Value(check, "DB_MSG_0035"), "A1");
@@ -241,7 +241,7 @@ TEST_P(CardCheckRoundTrip, GuestAndLockNoCards)
 
     NewGuestCard("lockno");
     TIssuingRoom room;
-    ASSERT_EQ(FindRoomByCode(kRoom102, &room), TLookup::Found);
+    ASSERT_EQ(FindRoomByCode(kRoom102, &room), TFind::Found);
     TCardRequest lockNo;
     lockNo.CardType = 23;
     SetLockNoCardRoom(room, lockNo);

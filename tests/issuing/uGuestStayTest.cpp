@@ -104,7 +104,7 @@ TEST_P(GuestStay, StayEndToEnd)
     const QDateTime checkOut(kAfternoon.date().addDays(1), QTime(12, 0));
     // Two cards of the quick dialog: a check-in card, then a roommate card.
     const QString first = NewGuestCard("first");
-    TGuestIssueResult r = IssueGuestCard(QuickRequest("101", kAfternoon));
+    TGuestIssueResult r = DeskIssue(QuickRequest("101", kAfternoon));
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(r.Kind, TGuestCardKind::CheckIn);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0043", "CARD_MSG_0048"}));
@@ -114,7 +114,7 @@ TEST_P(GuestStay, StayEndToEnd)
     EXPECT_EQ(RoomState(kRoom101), "3/1");
 
     const QString second = NewGuestCard("second");
-    r = IssueGuestCard(QuickRequest("101", kAfternoon));
+    r = DeskIssue(QuickRequest("101", kAfternoon));
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(r.Kind, TGuestCardKind::Roommate);
     ASSERT_TRUE(ReadBack());
@@ -134,7 +134,7 @@ TEST_P(GuestStay, StayEndToEnd)
     roommate.Guest.Age = 33;
     roommate.Guest.Passport = "P'1";
     roommate.Guest.Consumption = 250;
-    r = IssueGuestCard(roommate);
+    r = DeskIssue(roommate);
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(r.CardNo, 1);
     EXPECT_EQ(r.SubNo, 2);
@@ -156,11 +156,11 @@ TEST_P(GuestStay, StayEndToEnd)
     PutCardFile(second);
     db.prompter->Clear();
     TPresentedGuestCard card;
-    ASSERT_EQ(ReadPresentedGuestCard(Room(kRoom101), false, &card), TPresentedCard::Found);
+    ASSERT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::Found);
     EXPECT_EQ(card.Row.SubNo, 1);
     TStayDates relet = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), 3);
     const QByteArray before = Dump();
-    r = ReletGuestCard(card, relet, false);
+    r = DeskRelet(card, relet, false);
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0043", "CARD_MSG_0048"}));
     ASSERT_TRUE(ReadBack());
@@ -180,7 +180,7 @@ TEST_P(GuestStay, StayEndToEnd)
     db.prompter->Clear();
     db.prompter->Answer(mbOK);
     db.prompter->Answer(mbYes);
-    TCheckOutResult out = CheckOutGuest(Room(kRoom101));
+    TCheckOutResult out = DeskCheckOut(Room(kRoom101));
     EXPECT_EQ(out.Outcome, TCheckOutOutcome::CheckedOut) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(out.GuestsLeft, 2);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_3101"}));
@@ -194,23 +194,23 @@ TEST_P(GuestStay, StayEndToEnd)
     Settings().ClearCard = false;
     Settings().CheckOutAll = true;
     db.prompter->Answer(mbYes);
-    out = CheckOutGuest(Room(kRoom101));
+    out = DeskCheckOut(Room(kRoom101));
     EXPECT_EQ(out.Outcome, TCheckOutOutcome::CheckedOut);
     EXPECT_EQ(out.GuestsLeft, 0);
     EXPECT_EQ(GuestRows(kRoom101), QStringList({"27/1/0/0/1", "14/1/1/0/0", "27/1/2/0/0"}));
     EXPECT_EQ(RoomState(kRoom101), "1/0");
-    EXPECT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::NoGuests);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::NoGuests);
 
     // The next stays: the guest tab counts the relet card and starts above 40000; the
     // quick dialog then follows on.
     NewGuestCard("next");
-    r = IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon));
+    r = DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon));
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(r.CardNo, 40002);
     EXPECT_EQ(r.SubNo, 0);
     db.prompter->Answer(mbYes);
-    ASSERT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
-    r = IssueGuestCard(QuickRequest("101", kAfternoon));
+    ASSERT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
+    r = DeskIssue(QuickRequest("101", kAfternoon));
     EXPECT_EQ(r.CardNo, 40003);
     EXPECT_EQ(RoomState(kRoom101), "3/1");
 }
@@ -220,18 +220,18 @@ TEST_P(GuestStay, StayEndToEnd)
 TEST_P(GuestStay, CheckOutOneGuestAtATime)
 {
     NewGuestCard("a");
-    ASSERT_EQ(IssueGuestCard(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
-    ASSERT_EQ(IssueGuestCard(TabRequest(kRoom102, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(TabRequest(kRoom102, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(RoomState(kRoom102), "3/2");
     db.prompter->Answer(mbNo);
-    EXPECT_EQ(CheckOutGuest(Room(kRoom102)).Outcome, TCheckOutOutcome::Declined);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom102)).Outcome, TCheckOutOutcome::Declined);
     EXPECT_EQ(RoomState(kRoom102), "3/2");
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(CheckOutGuest(Room(kRoom102), 0).GuestsLeft, 1);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom102), 0).GuestsLeft, 1);
     EXPECT_EQ(GuestRows(kRoom102), QStringList({"27/40002/0/0/0", "27/40002/1/1/0"}));
     EXPECT_EQ(RoomState(kRoom102), "3/1");
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(CheckOutGuest(Room(kRoom102)).GuestsLeft, 0);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom102)).GuestsLeft, 0);
     EXPECT_EQ(RoomState(kRoom102), "1/0");
 }
 
@@ -264,7 +264,13 @@ TEST_P(GuestStay, RefusalsLeaveNoTrace)
     for (const TRefusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         db.prompter->Clear();
-        EXPECT_EQ(IssueGuestCard(refusal.request).Outcome, TIssueOutcome::Refused);
+        // The stay code shows nothing itself: its reason comes back.
+        const TGuestIssueResult r = IssueGuestCard(refusal.request);
+        EXPECT_EQ(r.Outcome, TIssueOutcome::Refused);
+        EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+        EXPECT_EQ(r.Reason.Kind(), TOutcomeKind::Refused);
+        EXPECT_EQ(r.Reason.Key(), refusal.boxes.last());
+        ShowOutcome(r.Reason);
         EXPECT_EQ(db.Boxes(), refusal.boxes);
     }
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
@@ -275,10 +281,10 @@ TEST_P(GuestStay, RefusalsLeaveNoTrace)
     // Cancelled at the question; no card on the reader.
     db.prompter->Clear();
     db.prompter->Answer(mbCancel);
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Cancelled);
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Cancelled);
     TakeCardAway();
     db.prompter->Clear();
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::NotWritten);
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0047"));
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
     EXPECT_EQ(RoomState(kRoom101), "0/0");
@@ -287,7 +293,7 @@ TEST_P(GuestStay, RefusalsLeaveNoTrace)
     NewGuestCard("group");
     TGuestCardRequest group = TabRequest("001001005000", TGuestCardKind::CheckIn, kAfternoon);
     group.GroupMode = true;
-    EXPECT_EQ(IssueGuestCard(group).Outcome, TIssueOutcome::Issued);
+    EXPECT_EQ(DeskIssue(group).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(RoomState("001001005000"), "3/1");
 }
 
@@ -296,16 +302,16 @@ TEST_P(GuestStay, LimitEarlyArrivalAndApartment)
 {
     Settings().GuestCard = 2;
     NewGuestCard("a");
-    ASSERT_EQ(IssueGuestCard(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Issued);
-    ASSERT_EQ(IssueGuestCard(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Issued);
     db.prompter->Clear();
-    EXPECT_EQ(IssueGuestCard(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Refused);
+    EXPECT_EQ(DeskIssue(QuickRequest("101", kAfternoon)).Outcome, TIssueOutcome::Refused);
     EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0040"});
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Refused);
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Refused);
     // A guest who left frees no sub-number below the limit.
     db.prompter->Answer(mbYes);
-    ASSERT_EQ(CheckOutGuest(Room(kRoom101)).GuestsLeft, 1);
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Refused);
+    ASSERT_EQ(DeskCheckOut(Room(kRoom101)).GuestsLeft, 1);
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::Roommate, kAfternoon)).Outcome, TIssueOutcome::Refused);
     EXPECT_EQ(Count("select count(*) from zqCard"), 2);
 
     // 02:00 for one night: the card ends the same day.
@@ -318,7 +324,7 @@ TEST_P(GuestStay, LimitEarlyArrivalAndApartment)
     apartment.ApartLast = 2;
     apartment.Choices.LiftChoiceConfirmed = true;
     apartment.Choices.LiftMasks[1] = QString("11") + QString(30, '0');
-    ASSERT_EQ(IssueGuestCard(apartment).Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
+    ASSERT_EQ(DeskIssue(apartment).Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     ASSERT_TRUE(ReadBack());
     ExpectGuestCard(40002, 0, QDateTime(early.date(), QTime(12, 0)), early, 259, 5, 1, 2);
     const QStringList masks = LiftMasksOf(ReadImage(), Settings().LiftSector, 2);
@@ -358,7 +364,7 @@ TEST_P(GuestStay, AnotherDeskChangesTheRoom)
     const QByteArray blank = Dump();
 
     desk->OnConfirm = [&] { db.Run("update zqRoom set room_status = 2 where room_code = ?", {kRoom101}); };
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Refused);
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Refused);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0043", "CARD_MSG_1022"}));
     EXPECT_EQ(RoomState(kRoom101), "2/0");
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
@@ -370,13 +376,13 @@ TEST_P(GuestStay, AnotherDeskChangesTheRoom)
     };
     desk->Clear();
     desk->OnConfirm = otherGuest;
-    EXPECT_EQ(IssueGuestCard(QuickRequest("102", kAfternoon)).Outcome, TIssueOutcome::Refused);
+    EXPECT_EQ(DeskIssue(QuickRequest("102", kAfternoon)).Outcome, TIssueOutcome::Refused);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0043", "CARD_MSG_3001"}));
     EXPECT_EQ(Dump(), blank);
 
     // A roommate card: the count comes from the rows, the one read before is stale.
     desk->OnConfirm = otherGuest;
-    const TGuestIssueResult r = IssueGuestCard(TabRequest(kRoom102, TGuestCardKind::Roommate, kAfternoon));
+    const TGuestIssueResult r = DeskIssue(TabRequest(kRoom102, TGuestCardKind::Roommate, kAfternoon));
     ASSERT_EQ(r.Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(r.CardNo, 7);
     EXPECT_EQ(r.SubNo, 1);
@@ -388,22 +394,22 @@ TEST_P(GuestStay, AnotherDeskChangesTheRoom)
 TEST_P(GuestStay, PresentedCardsAreChecked)
 {
     const QString guest = NewGuestCard("guest");
-    ASSERT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
     TPresentedGuestCard card;
     db.prompter->Clear();
-    EXPECT_EQ(ReadPresentedGuestCard(Room(kRoom102), false, &card), TPresentedCard::OtherRoom);
+    EXPECT_EQ(DeskPresented(Room(kRoom102), false, &card), TPresentedCard::OtherRoom);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0075"}));
     db.prompter->Clear();
     db.prompter->Answer(mbCancel);
-    EXPECT_EQ(ReadPresentedGuestCard(Room(kRoom101), false, &card), TPresentedCard::Cancelled);
+    EXPECT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::Cancelled);
 
     Settings().ClearCard = true;
-    EXPECT_EQ(CheckOutGuest(Room(kRoom102)).Outcome, TCheckOutOutcome::NoGuests);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom102)).Outcome, TCheckOutOutcome::NoGuests);
     NewGuestCard("other");
-    ASSERT_EQ(IssueGuestCard(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Issued);
     PutCardFile(guest);
     db.prompter->Clear();
-    EXPECT_EQ(CheckOutGuest(Room(kRoom102)).Outcome, TCheckOutOutcome::CardRefused);
+    EXPECT_EQ(DeskCheckOut(Room(kRoom102)).Outcome, TCheckOutOutcome::CardRefused);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0077"}));
     EXPECT_EQ(RoomState(kRoom102), "3/1");
 
@@ -418,7 +424,7 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
     TCardInfo info;
     ASSERT_EQ(IssueCard(staff, info).Outcome, TIssueOutcome::Issued);
     db.prompter->Clear();
-    EXPECT_EQ(ReadPresentedGuestCard(Room(kRoom101), false, &card), TPresentedCard::NotGuestCard);
+    EXPECT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::NotGuestCard);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0084"}));
 
     // A card that refuses the write (the NFC card can be made to): nobody is checked out.
@@ -428,7 +434,7 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
         db.prompter->Answer(mbOK);
         db.prompter->Answer(mbYes);
         emulator->Emulator().SetRefuseWrites(true);
-        EXPECT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::NotCleared);
+        EXPECT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::NotCleared);
         EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0054")) << db.Boxes().join(" | ").toStdString();
         EXPECT_EQ(GuestRows(kRoom101), QStringList{"27/40002/0/1/0"});
         EXPECT_EQ(RoomState(kRoom101), "3/1");
@@ -438,8 +444,8 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
     // A stay over: the card has no active row.
     Settings().ClearCard = false;
     db.prompter->Answer(mbYes);
-    ASSERT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
+    ASSERT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
     db.prompter->Clear();
-    EXPECT_EQ(ReadPresentedGuestCard(Room(kRoom101), false, &card), TPresentedCard::NoStay);
+    EXPECT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::NoStay);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_3003"}));
 }

@@ -237,7 +237,7 @@ TEST_P(GuestWindows, CheckCardDialog)
     NewGuestCard("guest");
     TGuestCardRequest request = TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime(QDate(2030, 5, 1), QTime(14, 0)));
     request.Guest.Name = "Ann";
-    ASSERT_EQ(IssueGuestCard(request).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(request).Outcome, TIssueOutcome::Issued);
     TfrmChkCard dlg;
     QList<int> modes;
     TRoomData handed;
@@ -352,11 +352,11 @@ TEST_P(GuestWindows, CheckCardChecksOutTheGuestWhoseCardIsRead)
     const QString first = NewGuestCard("first");
     TGuestCardRequest ann = TabRequest(kRoom101, TGuestCardKind::CheckIn, arrival, 3);
     ann.Guest.Name = "Ann";
-    ASSERT_EQ(IssueGuestCard(ann).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(ann).Outcome, TIssueOutcome::Issued);
     const QString second = NewGuestCard("second");
     TGuestCardRequest bo = TabRequest(kRoom101, TGuestCardKind::Roommate, arrival, 3);
     bo.Guest.Name = "Bo";
-    ASSERT_EQ(IssueGuestCard(bo).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(bo).Outcome, TIssueOutcome::Issued);
 
     for (const bool clearCard : {false, true}) {
         SCOPED_TRACE(clearCard ? "card cleared" : "card kept");
@@ -404,7 +404,7 @@ TEST_P(GuestWindows, RoommateStartsFromTheStay)
     ann.Guest.Passport = "P-ANN";
     ann.Guest.Nationality = "NZ";
     ann.Guest.Age = 40;
-    ASSERT_EQ(IssueGuestCard(ann).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssue(ann).Outcome, TIssueOutcome::Issued);
     const QDateTime stayEnds = ann.Dates.CheckOut();
 
     NewGuestCard("second");

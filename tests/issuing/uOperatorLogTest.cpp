@@ -73,27 +73,27 @@ TEST_P(OperatorLogTest, EveryKindOfActionLeavesItsRowInTheLanguageOfTheFolder)
 
         // Guest stay: check-in, roommate, relet, check-out of the room.
         NewGuestCard("first" + t);
-        ASSERT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime())).Outcome,
+        ASSERT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime())).Outcome,
                   TIssueOutcome::Issued);
         expected << text("Check-in: room 101, card no. " + stay + ", guest Guest", "入住：房间 101，卡号 " + stay + "，客人 Guest")
                  << text("Card written: Guest Card no. " + stay + "-0, 101", "写卡：宾客卡 卡号 " + stay + "-0，101");
         NewGuestCard("second" + t);
-        ASSERT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::Roommate, QDateTime::currentDateTime())).Outcome,
+        ASSERT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::Roommate, QDateTime::currentDateTime())).Outcome,
                   TIssueOutcome::Issued);
         expected << text("Roommate card: room 101, card no. " + stay + "-1, guest Guest",
                          "同住卡：房间 101，卡号 " + stay + "-1，客人 Guest")
                  << text("Card written: Guest Card no. " + stay + "-1, 101", "写卡：宾客卡 卡号 " + stay + "-1，101");
         TPresentedGuestCard card;
-        ASSERT_EQ(ReadPresentedGuestCard(Room(kRoom101), false, &card), TPresentedCard::Found);
+        ASSERT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::Found);
         const TStayDates relet = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), 3);
-        ASSERT_EQ(ReletGuestCard(card, relet, false).Outcome, TIssueOutcome::Issued);
+        ASSERT_EQ(DeskRelet(card, relet, false).Outcome, TIssueOutcome::Issued);
         const QString end = relet.CheckOut().toString("yyyy-MM-dd HH:mm:ss");
         expected << text("Relet: room 101, card no. " + stay + "-1, check-out " + end,
                          "续住：房间 101，卡号 " + stay + "-1，退房时间 " + end)
                  << text("Card written: Guest Card no. " + stay + "-1, 101", "写卡：宾客卡 卡号 " + stay + "-1，101");
         Settings().CheckOutAll = true;
         db.prompter->Answer(mbYes);
-        ASSERT_EQ(CheckOutGuest(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
+        ASSERT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
         expected << text("Check-out: room 101, 2 guest card(s) checked out", "退房：房间 101，2 张宾客卡已退房");
 
         // A staff card written and disabled; the blacklist.
@@ -197,7 +197,7 @@ TEST_P(OperatorLogTest, AnActionThatRollsBackOrIsRefusedLeavesNoRow)
     const int start = LastIndex();
     // The card is not written: the stay's rows and its log rows roll back together.
     TakeCardAway();
-    EXPECT_EQ(IssueGuestCard(TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime())).Outcome,
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime())).Outcome,
               TIssueOutcome::NotWritten);
     EXPECT_TRUE(GuestRows(kRoom101).isEmpty());
     // A building still holding rooms is not deleted.

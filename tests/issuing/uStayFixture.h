@@ -29,6 +29,34 @@ inline const QList<TStayRoomRow>& StayRooms()
     return rooms;
 }
 
+// The stay code as the desk runs it: the result's reason shown through the prompter
+// (the scripted one records it), so the boxes come in the order the operator sees them.
+inline TGuestIssueResult DeskIssue(const TGuestCardRequest& request)
+{
+    const TGuestIssueResult r = IssueGuestCard(request);
+    ShowOutcome(r.Reason);
+    return r;
+}
+inline TGuestIssueResult DeskRelet(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
+{
+    const TGuestIssueResult r = ReletGuestCard(card, dates, groupMode);
+    ShowOutcome(r.Reason);
+    return r;
+}
+template <typename... TArgs> TCheckOutResult DeskCheckOut(TArgs... args)
+{
+    const TCheckOutResult r = CheckOutGuest(args...);
+    ShowOutcome(r.Reason);
+    return r;
+}
+inline TPresentedCard DeskPresented(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card)
+{
+    TOutcome why;
+    const TPresentedCard presented = ReadPresentedGuestCard(room, checkOut, card, &why);
+    ShowOutcome(why);
+    return presented;
+}
+
 inline const char* kRoom101 = "001001001000";
 inline const char* kRoom102 = "001001002000";
 inline const char* kApartment = "001001003000";
@@ -104,7 +132,7 @@ protected:
     TStayRoom Room(const QString& code)
     {
         TStayRoom room;
-        EXPECT_EQ(ReadStayRoomByCode(code, &room), TLookup::Found);
+        EXPECT_EQ(ReadStayRoomByCode(code, &room), TFind::Found);
         return room;
     }
     // "status/count" of a room.

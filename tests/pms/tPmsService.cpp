@@ -262,28 +262,43 @@ TEST_P(PmsServiceTest, RefusalsAreAnsweredWithTheirStatusAndReason)
     struct TCase {
         QString body;
         const char* status;
-        QString reason;
+        const char* key;
+        QStringList args;
     };
     const TCase cases[] = {
-        {"KR|RN999" + gd, "UR", LangText("PMS_MSG_3005")},
-        {"KR|RN103" + gd, "NG", LangText("CARD_MSG_1022")},   // booked
-        {"KR|RN104" + gd, "NG", LangText("CARD_MSG_0051")},   // disabled
-        {"KR|RNGate" + gd, "NG", LangText("CARD_MSG_0050")},  // a common door
-        {"KR|RN101|DT0000|GD" + Yymmdd(QDate::currentDate().addDays(-1)) + "|", "NG", LangText("CARD_MSG_0076")},
-        {"KR|RN101|KTD|", "NG", LangText("CARD_MSG_3002")},    // nobody stays
-        {"KD|RN101|", "NG", LangText("CARD_MSG_3002")},
-        {"KR|RN101|KC3" + gd, "NG", LangText("PMS_MSG_3008")}, // no such encoder
-        {"KR|RN101|K#0" + gd, "NG", LangFormat(LangText("PMS_MSG_3002"), {"K# takes 1 to 255"})},
+        {"KR|RN999" + gd, "UR", "PMS_MSG_3005", {}},
+        {"KR|RN103" + gd, "NG", "CARD_MSG_1022", {}},   // booked
+        {"KR|RN104" + gd, "NG", "CARD_MSG_0051", {}},   // disabled
+        {"KR|RNGate" + gd, "NG", "CARD_MSG_0050", {}},  // a common door
+        {"KR|RN101|DT0000|GD" + Yymmdd(QDate::currentDate().addDays(-1)) + "|", "NG", "CARD_MSG_0076", {}},
+        {"KR|RN101|KTD|", "NG", "CARD_MSG_3002", {}},    // nobody stays
+        {"KD|RN101|", "NG", "CARD_MSG_3002", {}},
+        {"KR|RN101|KC3" + gd, "NG", "PMS_MSG_3008", {}}, // no such encoder
+        {"KR|RN101|K#0" + gd, "NG", "PMS_MSG_3002", {"K# takes 1 to 255"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
+        logText.clear();
         pms.Send(c.body.toUtf8());
         TPmsRecord r;
         ASSERT_TRUE(pms.NextAnswer(&r));
         EXPECT_EQ(r.Value("AS"), c.status);
-        EXPECT_EQ(r.Value("CT"), c.reason.simplified());
+        const QString reason = LangFormat(LangText(c.key), c.args).simplified();
+        EXPECT_EQ(r.Value("CT"), reason);
         EXPECT_EQ(r.Value("K#"), "0");
+        // The log names the reason's key; the refusal was returned, not shown as a box.
+        EXPECT_TRUE(logText.contains(QString(c.status) + ' ' + c.key + ' ' + reason)) << logText.toStdString();
+        EXPECT_FALSE(logText.contains("zuvuri-pms: " + reason)) << logText.toStdString();
     }
+    // A failed statement: the data module's own message with the driver's words.
+    db.Run("alter table zqCard rename to zqCardAway");
+    pms.Send(("KR|RN101" + gd).toUtf8());
+    TPmsRecord failed;
+    ASSERT_TRUE(pms.NextAnswer(&failed));
+    db.Run("alter table zqCardAway rename to zqCard");
+    EXPECT_EQ(failed.Value("AS"), "NG");
+    EXPECT_TRUE(failed.Value("CT").startsWith(LangText("DB_MSG_0002") + ' ')) << failed.Value("CT").toStdString();
+    EXPECT_TRUE(logText.contains("NG DB_MSG_0002 ")) << logText.toStdString();
     EXPECT_EQ(GuestCards(), 0);
 
     // No card other than the one written last is put on in time: BY, and the key

@@ -24,7 +24,7 @@ namespace {
 QString CodeOf(const char* roomName)
 {
     TStayRoom room;
-    return ReadStayRoomByName(QLatin1String(roomName), &room) == TLookup::Found ? room.RoomCode : QString();
+    return ReadStayRoomByName(QLatin1String(roomName), &room) == TFind::Found ? room.RoomCode : QString();
 }
 
 QStringList CodesOf(std::initializer_list<const char*> names)
