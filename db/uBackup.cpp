@@ -477,8 +477,17 @@ bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupPro
         *error = QStringLiteral("no database connection");
         return false;
     }
-    const bool ok = dm->IsServer() ? RestoreServer(*dm, source, error, progress)
-                                   : RestoreLocalFile(*dm, source, error, progress);
+    bool ok = dm->IsServer() ? RestoreServer(*dm, source, error, progress)
+                             : RestoreLocalFile(*dm, source, error, progress);
+    // The restore's own handles on the new file are closed only now, and closing any
+    // handle of a file drops every lock this process holds on it, the connection's
+    // too: another program would then take itself for the file's last user and
+    // delete the -wal and -shm files under this one, whose writes nobody else would
+    // see again. A fresh connection takes its locks anew.
+    if (ok && !dm->IsServer() && !dm->ConnectDatabase(Settings().DatabaseType)) {
+        *error = QStringLiteral("the restored database does not open: ") + dm->LastConnectError();
+        ok = false;
+    }
     // The row goes into the database as it is now restored.
     if (ok) WriteOperatorLog(QStringLiteral("LOG_0042"), {source});
     return ok;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 
@@ -89,6 +90,9 @@ bool RestoreDatabase(QWidget* parent)
 {
     const QString source = AskBackupFile(false, "DB_MSG_0006");
     if (source.isEmpty())
+        return false;
+    // The database is replaced as a whole: nothing happens before the operator agrees.
+    if (AskQuestion(LangFormat(LangText(QStringLiteral("DB_MSG_3103")), {QDir::toNativeSeparators(source)})) != mbYes)
         return false;
     QString error;
     bool ok;

@@ -146,6 +146,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
         {"DB_MSG_3101", "%s%d"},     // occupied room, its active guest cards
         {"DB_MSG_3102", "%d%d%d"},   // records kept, kept before, empty slots
+        {"DB_MSG_3103", "%s"},       // backup to restore
         {"LOG_0110", "%s%s%s"},      // room, old status, new status
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why
