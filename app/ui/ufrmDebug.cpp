@@ -10,6 +10,7 @@
 #include "config/uLanguage.h"
 #include "config/uProgramFolder.h"
 #include "config/ui/uControls.h"
+#include "config/ui/uScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -45,9 +47,12 @@ const QSize kCardSize(490, 500);
 const QSize kSettingOpenSize(900, 560);
 const QSize kCardOpenSize(760, 600);
 
+// Remembered for each language: the captions of one take more room than another's.
 QString SizeKey(const QSize& design)
 {
-    return design == kCardSize ? QStringLiteral("CardSize") : QStringLiteral("SettingSize");
+    const QString kind = design == kCardSize ? QStringLiteral("CardSize") : QStringLiteral("SettingSize");
+    const QString language = QFileInfo(ActiveLanguageFile()).completeBaseName();
+    return language.isEmpty() ? kind : kind + QLatin1Char('_') + language;
 }
 
 QSize ReadRememberedSize(const QSize& design)
@@ -303,9 +308,9 @@ void TfrmDebug::OpenAtSize()
     const QSize remembered = ReadRememberedSize(m_designSize);
     if (remembered.isValid())
         size = remembered;
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
     resize(size.expandedTo(minimumSizeHint()));
+    // A size remembered on a larger screen, or the open size itself, fits this one.
+    FitOnScreen(this);
 }
 
 void TfrmDebug::RememberSize() const

@@ -11,6 +11,7 @@
 #include "config/uSettings.h"
 #include "config/ui/uApplyLanguage.h"
 #include "config/ui/uControls.h"
+#include "config/ui/uScreenFit.h"
 #include "db/udmMain.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uImageList.h"
@@ -437,8 +438,13 @@ void TfrmMain::CreateStatusBar()
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        DisplayWindow();
+    if (event->spontaneous())
+        return;
+    if (!m_placed) {
+        m_placed = true;
+        FitOnScreen(this);
+    }
+    DisplayWindow();
 }
 
 void TfrmMain::DisplayWindow()

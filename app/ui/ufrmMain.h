@@ -95,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool m_placed = false;  // fitted on the screen at its first showing
     void CreateActions();
     void CreateMenus();
     void CreateToolBars();

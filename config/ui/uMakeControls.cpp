@@ -76,6 +76,21 @@ void SetUpRowGrid(QTableView* view)
     DrawGridStripes(view);
 }
 
+void SizeToShownPage(QTabWidget* pages)
+{
+    const auto follow = [pages] {
+        for (int i = 0; i < pages->count(); ++i) {
+            QWidget* page = pages->widget(i);
+            const bool shown = i == pages->currentIndex();
+            page->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        }
+        pages->updateGeometry();
+    };
+    QObject::connect(pages, &QTabWidget::currentChanged, pages, follow);
+    follow();
+}
+
 void HideAllPages(QTabWidget* pages)
 {
     for (int i = 0; i < pages->count(); ++i)

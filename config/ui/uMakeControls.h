@@ -47,4 +47,7 @@ void SetUpRowGrid(QTableView* view);
 void FitColumnsToCaptions(QWidget* root);
 
 // A frame shows only the page it was opened for; InitFrame makes that one visible.
+// The tab widget asks for the room of the page shown only, not of its largest page:
+// a window of many pages then fits a small screen whenever its page does.
+void SizeToShownPage(QTabWidget* pages);
 void HideAllPages(QTabWidget* pages);

@@ -4,6 +4,9 @@
 #include "config/ui/uApplyLanguage.h"
 #include "config/ui/uControls.h"
 #include "config/ui/uEnterMovesFocus.h"
+#include "config/ui/uScreenFit.h"
+
+#include <QShowEvent>
 
 TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent)
 {
@@ -18,4 +21,13 @@ void TfrmBase::InitForm()
     LoadLanguageList();
     ApplyLanguage(this);
     TEnterMovesFocus::InstallOn(this);
+}
+
+void TfrmBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed || event->spontaneous())
+        return;
+    m_placed = true;
+    FitOnScreen(this);
 }

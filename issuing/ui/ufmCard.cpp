@@ -120,6 +120,7 @@ TfmCard::TfmCard(QWidget* host) : TfmBase(host)
     pgcCard->addTab(BuildTerminatingTab(), QStringLiteral("Terminating Card"));
     pgcCard->addTab(BuildControlTab(), QStringLiteral("Control Card"));
     HideAllPages(pgcCard);
+    SizeToShownPage(pgcCard);
 
     pnlButton = new QWidget(this);
     pnlButton->setObjectName(QStringLiteral("pnlButton"));

@@ -1,4 +1,4 @@
-// zuvuri-shots OUTDIR [--home DIR]: pictures of every dialog and frame of zuVuri in
+// zuvuri-shots OUTDIR [--home DIR] [--screen WxH]: pictures of every dialog and frame of zuVuri in
 // English and in Chinese, for looking at the layout and the translations. It builds
 // a throw-away program folder with the built-in SQLite database, starts the data
 // module as the program does, logs in as the default operator, sets up a small
@@ -26,11 +26,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -142,10 +145,37 @@ int Run(const QString& outDir, const QString& homeDir)
 
 }  // namespace
 
+// --screen WxH: the offscreen screen of that size (default 800x800), written as the
+// platform's screen description into the temporary folder.
+QByteArray OffscreenPlatform(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--screen") != 0)
+            continue;
+        const QStringList wh = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char('x'));
+        const int width = wh.value(0).toInt();
+        const int height = wh.size() == 2 ? wh.value(1).toInt() : 0;
+        if (width <= 0 || height <= 0)
+            break;
+        const QString path = QDir::temp().filePath(QStringLiteral("zuvuri-shots-screen-%1.json").arg(getpid()));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            break;
+        file.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"desk\", \"x\": 0, \"y\": 0,"
+                                  " \"width\": %1, \"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8());
+        return "offscreen:configfile=" + QFile::encodeName(path);
+    }
+    return "offscreen";
+}
+
 int main(int argc, char** argv)
 {
     // The windows are painted without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = OffscreenPlatform(argc, argv);
+    qputenv("QT_QPA_PLATFORM", platform);
     g_qtMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zuvuri-shots"));
@@ -160,7 +190,13 @@ int main(int argc, char** argv)
         QStringLiteral("Build the program folder here (new or empty) and keep it; default a temporary folder."),
         QStringLiteral("DIR"));
     parser.addOption(homeOption);
+    const QCommandLineOption screenOption(QStringLiteral("screen"),
+                                          QStringLiteral("The screen's size, for example 1366x768 (default 800x800)."),
+                                          QStringLiteral("WxH"));
+    parser.addOption(screenOption);
     parser.process(app);
+    if (platform.contains("configfile="))
+        QFile::remove(QFile::decodeName(platform.mid(platform.indexOf('=') + 1)));
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
     return Run(parser.positionalArguments().first(), parser.value(homeOption));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -26,6 +27,15 @@ void TShotCamera::Take(QWidget& window, const QString& name)
     // Layouts and the deferred work of showing (first fills, tab pages) settle.
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // Every window lies inside the screen, its buttons within reach.
+    if (const QScreen* screen = window.screen(); screen && !screen->availableGeometry().contains(window.frameGeometry())) {
+        const QRect f = window.frameGeometry();
+        const QRect a = screen->availableGeometry();
+        m_failures << QStringLiteral("%1_%2: the window (%3,%4 %5x%6) does not fit the screen (%7x%8)")
+                          .arg(name, m_language)
+                          .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+                          .arg(a.width()).arg(a.height());
+    }
     const QImage image = window.grab().toImage();
     const QString file = QDir(m_outDir).filePath(name + QLatin1Char('_') + m_language + QStringLiteral(".png"));
     if (image.isNull() || OneColour(image)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Takes the pictures: shows a window on the offscreen platform, lets it lay itself
 // out, and saves what it paints as OUTDIR/<name>_<language>.png, printing each file
-// written. A picture of one colour only is refused as blank.
+// written. A picture of one colour only is refused as blank, and a window whose frame
+// does not lie inside the screen's available area is a failure too.
 #include <QString>
 #include <QStringList>
 

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QPushButton>
@@ -102,10 +103,13 @@ protected:
     static QPushButton* Prior(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnPrior"); }
     static QPushButton* Next(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnNext"); }
     static QComboBox* Steps(const TfrmDebug& h) { return Child<QComboBox>(h, "cbDebug"); }
-    // The size a host opens at the first time: big enough for its frame, within the screen.
+    // The size a host opens at the first time: big enough for its frame, within the
+    // screen with room for the window manager's frame (8x32 while it is not known).
     static QSize OpenSize(const TfrmDebug& h, const QSize& wanted)
     {
-        return wanted.boundedTo(h.screen()->availableGeometry().size()).expandedTo(h.minimumSizeHint());
+        const QSize frame = h.frameGeometry().size() - h.size();
+        const QSize extra = frame.width() > 0 || frame.height() > 0 ? frame : QSize(8, 32);
+        return wanted.boundedTo(h.screen()->availableGeometry().size() - extra).expandedTo(h.minimumSizeHint());
     }
 
     TTestHome home{true};
@@ -368,7 +372,9 @@ TEST_P(FrameHostTest, OpensAsLeftLastTimeAndCanBeResized)
         host->resize(640, 480);
         host->Cancel();
     }
-    EXPECT_EQ(TIniFile(home.File("Setup.ini")).ReadString("FrameHost", "SettingSize", ""), "640x480");
+    // Remembered for the language shown: another language's captions need other room.
+    const QString language = QFileInfo(ActiveLanguageFile()).completeBaseName();
+    EXPECT_EQ(TIniFile(home.File("Setup.ini")).ReadString("FrameHost", "SettingSize_" + language, ""), "640x480");
     EXPECT_EQ(Open(13)->size(), QSize(640, 480));
     EXPECT_EQ(Open(11)->size(), QSize(640, 480));  // the same kind of frames
     TProbeCardFrame card;
