@@ -270,6 +270,13 @@ TStandbyPair* StandbyTest::pair = nullptr;
 
 TEST_F(StandbyTest, TheDeskAndTheKeyServiceFollowTheStandbyThatTakesOver)
 {
+    // The standby is passed over wherever it stands in the list.
+    Settings().SQLServer = QString("127.0.0.1:%1, 127.0.0.1:%2").arg(pair->StandbyPort()).arg(pair->PrimaryPort());
+    ASSERT_TRUE(dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
+    EXPECT_EQ(Scalar("select inet_server_port()"), pair->PrimaryPort());
+    Settings().SQLServer = pair->Servers();
+    ASSERT_TRUE(dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
+
     ASSERT_NO_FATAL_FAILURE(StartService());
     ASSERT_EQ(IssueAtDesk(kRooms[0]), TIssueOutcome::Issued);
     ASSERT_EQ(KeyFor(kRooms[1]), "OK") << service->Log().toStdString();
