@@ -4,6 +4,8 @@
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 
+#include <algorithm>
+
 const QList<TCardKind>& CardKinds()
 {
     // The setting, secret and lock number cards are issued in the Debug Lock steps only.
@@ -32,7 +34,9 @@ const TCardKind* CardKindOfCommand(const QString& command)
 
 int CardTypeOfPage(int page, int multiOption)
 {
-    if (page < 0 || page > 13) page = 0;
+    const bool known = std::any_of(CardTypeInfos().begin(), CardTypeInfos().end(),
+                                   [page](const TCardTypeInfo& type) { return type.Page == page; });
+    if (!known) page = 0;
     for (const TCardTypeInfo& type : CardTypeInfos())
         if (type.Page == page && (type.MultiOption < 0 || type.MultiOption == multiOption)) return type.CardType();
     return CardTypeOfPage(4, 0);  // an unknown option of the multi-function page

@@ -18,8 +18,7 @@ const QList<TCardKind>& CardKinds();
 // nullptr for a type, page or name that is not in the table.
 const TCardKind* CardKindOfType(int cardType);
 const TCardKind* CardKindOfCommand(const QString& command);
-// The card type of a frame page (a page above 13 is page 0; page 4 by its option;
-// page 7 the guest card 27).
+// The card type of a frame page (a page no type has is page 0; page 4 by its option).
 int CardTypeOfPage(int page, int multiOption = 0);
 // The page of the frame that shows a card type (-1 when none).
 int PageOfCardType(int cardType);

@@ -3,6 +3,7 @@
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufrmDebug.h"
 #include "app/ui/ufrmMain.h"
+#include "card/types/uCardTypes.h"
 
 namespace {
 QPointer<TfrmDebug>& HostRef()
@@ -25,10 +26,7 @@ void RegisterFrameHostActions(TfrmMain& main)
         main.SetActionHandler(tag, [window, tag] { OpenHost(*window, tag); });
     if (!HostFrameRegistered(THostFrame::Card))
         return;
-    for (TActionTag tag : {TActionTag::GuestCard, TActionTag::TimeCard, TActionTag::TerminatingCard,
-                           TActionTag::ControlCard, TActionTag::GafferCard, TActionTag::MultifunctionCard,
-                           TActionTag::SecurityCard, TActionTag::EmployeeCard, TActionTag::PassageCard,
-                           TActionTag::AccessRecord})
-        main.SetActionHandler(tag, [window, tag] { OpenHost(*window, tag); });
+    for (const auto& [tag, page] : CardPageActions())
+        main.SetActionHandler(tag, [window, tag = tag] { OpenHost(*window, tag); });
     main.OpenFrameHost = [window](TActionTag tag) { OpenHost(*window, tag); };
 }

@@ -5,6 +5,7 @@
 #include "config/ui/uMakeControls.h"
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufmOperator.h"
+#include "card/types/uCardTypes.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
@@ -72,27 +73,29 @@ struct TSinglePage {
     int page;  // -1: no frame
 };
 
+// The single pages that are no card type's: the card frame's pages come from the
+// card types (CardPageActions).
 const TSinglePage kSinglePages[] = {
     {TActionTag::StaffPage, kSettingSize, THostFrame::Staff, 1},
     {TActionTag::Operator, kSettingSize, THostFrame::Operator, 0},
-    {TActionTag::GuestCard, kCardSize, THostFrame::Card, 7},
-    {TActionTag::TimeCard, kCardSize, THostFrame::Card, 3},
-    {TActionTag::TerminatingCard, kCardSize, THostFrame::Card, 12},
-    {TActionTag::ControlCard, kCardSize, THostFrame::Card, 13},
     {TActionTag::EmptyCardPage33, kCardSize, THostFrame::Card, -1},
-    {TActionTag::FloorCard, kCardSize, THostFrame::Card, 6},
-    {TActionTag::GafferCard, kCardSize, THostFrame::Card, 5},
-    {TActionTag::MultifunctionCard, kCardSize, THostFrame::Card, 4},
-    {TActionTag::SecurityCard, kCardSize, THostFrame::Card, 9},
-    {TActionTag::EmployeeCard, kCardSize, THostFrame::Card, 10},
-    {TActionTag::PassageCard, kCardSize, THostFrame::Card, 11},
     {TActionTag::EmptyCardPage40, kCardSize, THostFrame::Card, -1},
-    {TActionTag::AccessRecord, kCardSize, THostFrame::Card, 8},
 };
+
+const QList<TSinglePage>& SinglePages()
+{
+    static const QList<TSinglePage> pages = [] {
+        QList<TSinglePage> all(std::begin(kSinglePages), std::end(kSinglePages));
+        for (const auto& [tag, page] : CardPageActions())
+            all.append({tag, kCardSize, THostFrame::Card, page});
+        return all;
+    }();
+    return pages;
+}
 
 const TSinglePage* SinglePage(TActionTag tag)
 {
-    for (const TSinglePage& p : kSinglePages)
+    for (const TSinglePage& p : SinglePages())
         if (p.tag == tag)
             return &p;
     return nullptr;

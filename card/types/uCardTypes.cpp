@@ -378,6 +378,23 @@ QString ClearMaskText(int mask)
     return names.join(QLatin1Char(' '));
 }
 
+QList<QPair<TActionTag, int>> CardPageActions()
+{
+    QList<QPair<TActionTag, int>> actions;
+    QList<TActionTag> severalPages;
+    for (const TCardTypeInfo& t : CardTypeInfos()) {
+        if (t.Page < 0 || t.Action == TActionTag::None || severalPages.contains(t.Action)) continue;
+        auto same = std::find_if(actions.begin(), actions.end(), [&t](const auto& a) { return a.first == t.Action; });
+        if (same == actions.end()) {
+            actions.append({t.Action, t.Page});
+        } else if (same->second != t.Page) {
+            severalPages << t.Action;
+            actions.erase(same);
+        }
+    }
+    return actions;
+}
+
 const QList<int>& BlacklistCardTypes()
 {
     static const QList<int> types = [] {

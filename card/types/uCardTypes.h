@@ -9,6 +9,7 @@
 #include "config/uActionTag.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 
@@ -241,6 +242,10 @@ QString ClearMaskText(int mask);
 QList<TCardType> CountedTypes();
 // Their bits, in that order.
 QList<int> ClearMaskBits();
+// The actions that open one page of the card frame, with that page: an action whose
+// types all lie on one page (the Debug Lock action's types lie on three: none).
+QList<QPair<TActionTag, int>> CardPageActions();
+
 // The types a blacklist may bar, in the order of the blacklist's type list.
 const QList<int>& BlacklistCardTypes();
 bool IsBlacklistCardType(int cardType);
