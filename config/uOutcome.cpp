@@ -25,6 +25,7 @@ void ShowMessage(const TOutcomeMessage& m)
 
 QString TOutcomeMessage::Text() const
 {
+    if (Key.isEmpty()) return Detail;  // a message of its own words (a file that cannot be written)
     const QString text = Args.isEmpty() ? LangText(Key) : LangFormat(LangText(Key), Args);
     return Detail.isEmpty() ? text : text + QLatin1Char('\n') + Detail;
 }
@@ -75,6 +76,12 @@ TOutcome TOutcome::As(TOutcomeKind kind) const
     TOutcome o = *this;
     o.m_kind = kind;
     return o;
+}
+
+TOutcome& TOutcome::InBox(TMsgKind box)
+{
+    if (!m_messages.isEmpty()) m_messages.last().Box = box;
+    return *this;
 }
 
 TOutcome& TOutcome::MarkShown()

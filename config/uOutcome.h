@@ -49,6 +49,8 @@ public:
     TOutcome& Preceded(const TOutcome& earlier);
     // The same outcome as another kind (a refusal of a step that makes its caller fail).
     TOutcome As(TOutcomeKind kind) const;
+    // The box its last message is shown in, where the desk shows it otherwise.
+    TOutcome& InBox(TMsgKind box);
     // A failure whose box the data module has already shown through the prompter (a
     // failed statement): ShowOutcome skips its messages, the key service still answers
     // with its text.

@@ -155,20 +155,25 @@ bool RemoveBlacklistRow(const TBlacklistRow& card)
 
 bool ClearBlacklistRows() { return RunSQLLogged(QStringLiteral("delete from zqBlackList"), {}, QStringLiteral("LOG_0018")); }
 
-int AssignToBlacklist(const QList<TBlacklistRow>& cards)
+TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards)
 {
-    int added = 0;
+    TBlacklistAssign assigned;
     for (const TBlacklistRow& card : cards) {
         const TBlacklistAdd result = AddBlacklistRow(card);
-        if (result == TBlacklistAdd::Added) ++added;
+        if (result == TBlacklistAdd::Added) ++assigned.Added;
         if (result == TBlacklistAdd::Full) {
-            ShowInfo(LangText(QStringLiteral("CARD_MSG_0087")));
+            assigned.Reason = BlacklistFull();
             break;
         }
-        if (result == TBlacklistAdd::Failed) break;
+        if (result == TBlacklistAdd::Failed) {
+            assigned.Reason = StatementFailure();
+            break;
+        }
     }
-    return added;
+    return assigned;
 }
+
+TOutcome BlacklistFull() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0087")); }
 
 bool RemoveFromBlacklist(const TBlacklistRow& card)
 {

@@ -5,6 +5,7 @@
 // blacklist dialog and the command line behave alike.
 #include "card/layout/uCardRows.h"
 #include "card/types/uCardTypes.h"
+#include "config/uOutcome.h"
 
 #include <QList>
 #include <QString>
@@ -55,8 +56,14 @@ bool RemoveBlacklistRow(const TBlacklistRow& card);
 bool ClearBlacklistRows();
 
 // ">" and ">>": adds the cards in order; once the list is full the rest is refused
-// and the information "CARD_MSG_0087" is shown (once). Returns the number added.
-int AssignToBlacklist(const QList<TBlacklistRow>& cards);
+// with "CARD_MSG_0087" (once), and a failed statement ends it.
+struct TBlacklistAssign {
+    int Added = 0;
+    TOutcome Reason;  // why the rest was not added
+};
+TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards);
+// The refusal of a card once the list holds its 76 rows.
+TOutcome BlacklistFull();
 // "<": question "DB_MSG_1050" (Yes/No), then removes the card. True when removed.
 bool RemoveFromBlacklist(const TBlacklistRow& card);
 // "<<": question "DB_MSG_1051" (Yes/No), then empties the list. True when emptied.

@@ -23,18 +23,26 @@
 namespace {
 constexpr int kCardSectors = 16;  // the sectors "Change Card Sector" offers
 
-// A refusal: its message, the input it is about.
-bool Refuse(const QString& message, TRequestField field, TRequestField* focus)
+// Why a request was refused, and the input it is about.
+struct TRefusal {
+    TOutcome Reason;
+    TRequestField Field = TRequestField::None;
+};
+
+bool Refuse(const TOutcome& why, TRequestField field, TRefusal* refusal)
 {
-    ShowInfo(message);
-    if (focus) *focus = field;
+    refusal->Reason = why;
+    refusal->Field = field;
     return false;
 }
 
-bool RefuseKey(const char* key, TRequestField field, TRequestField* focus)
+bool RefuseKey(const char* key, TRequestField field, TRefusal* refusal)
 {
-    return Refuse(LangText(QLatin1String(key)), field, focus);
+    return Refuse(TOutcome::Refused(QLatin1String(key)), field, refusal);
 }
+
+// The card type's messages name it.
+TOutcome TypeRefusal(const char* key, int cardType) { return TOutcome::Refused(QLatin1String(key), CardMessageArgs(cardType)); }
 
 // The time of issue of a time card: the server's clock on the server kind.
 bool TimeCardStart(QDateTime* start)
@@ -68,22 +76,18 @@ QString NumberingKey(const TCardRequest& request)
     return QString::number(request.LockNoText.trimmed().toInt() / 256);
 }
 
-// CardNo and SubNo of the card as the stored rows stand; false when the numbers
-// cannot be read (nothing is to be numbered then) or the sub-number limit refuses it.
-bool NumberCard(const TCardRequest& request, TCardInfo& info, bool* failed)
+// CardNo and SubNo of the card as the stored rows stand; failed when the numbers
+// cannot be read (nothing is to be numbered then), refused by the sub-number limit.
+TOutcome NumberCard(const TCardRequest& request, TCardInfo& info)
 {
-    *failed = false;
     TCardNumbers max;
-    if (GetMaxCardNumbers(request.CardType, NumberingKey(request), &max) != TNumberRead::Read) {
-        *failed = true;
-        return false;
-    }
+    if (GetMaxCardNumbers(request.CardType, NumberingKey(request), &max) != TNumberRead::Read) return StatementFailure();
     const TCardKind* kind = CardKindOfType(request.CardType);
     const bool choice = kind && kind->Numbering != TCardNumberingKind::NewNumber;
     const TCardNumbers next = NextCardNumbers(max, choice ? request.NewNumber : true);
     info.CardNo = next.CardNo;
     info.SubNo = next.SubNo;
-    return !CheckSubCardLimit(request.CardType, info.SubNo);
+    return SubCardLimitReached(request.CardType, info.SubNo) ? TypeRefusal("CARD_MSG_0040", request.CardType) : TOutcome();
 }
 
 // DoorFirst and DoorLast of a lock number card from the common door's lock range.
@@ -99,32 +103,32 @@ void SetCommonDoor(const QString& range, TCardInfo& info)
 }
 
 // The checks and fields of each type (step 2 of PrepareCard).
-bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
+bool PrepareType(const TCardRequest& r, TCardInfo& info, TRefusal* refusal)
 {
     const TCardKind* kind = CardKindOfType(r.CardType);
-    if (!kind) return RefuseKey("CARD_MSG_0089", TRequestField::None, focus);
+    if (!kind) return RefuseKey("CARD_MSG_0089", TRequestField::None, refusal);
     const auto holder = [&] {
-        return r.HolderPicked ? true : RefuseKey("CARD_MSG_0057", TRequestField::Holder, focus);
+        return r.HolderPicked ? true : RefuseKey("CARD_MSG_0057", TRequestField::Holder, refusal);
     };
     switch (kind->Type) {
     case TCardType::Setting: {
         TSettings& s = Settings();
         info.LockSectorNew = s.LockSector;
-        if (!LoadSettingCardSections(info)) return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), r.CardType), TRequestField::None, focus);
+        if (!LoadSettingCardSections(info)) return Refuse(TypeRefusal("CARD_MSG_0089", r.CardType), TRequestField::None, refusal);
         const int motor = r.MotorEdit * 2 + (r.SetMotor ? 1 : 0);
         const int pressure = r.PressureEdit * 2 + (r.SetPressure ? 1 : 0);
         s.Motor = motor;
         s.Pressure = pressure;
-        if (motor < pressure) return RefuseKey("CARD_MSG_0082", TRequestField::Motor, focus);
+        if (motor < pressure) return RefuseKey("CARD_MSG_0082", TRequestField::Motor, refusal);
         if (r.Choices.ChangeCardSector && !ValidNewLockSector(r.Choices.NewSector))
-            return RefuseKey("CARD_MSG_0088", TRequestField::NewSector, focus);
+            return RefuseKey("CARD_MSG_0088", TRequestField::NewSector, refusal);
         return true;
     }
     case TCardType::Secret:
         info.SysKey = Globals().SectorKey;
         return true;
     case TCardType::LockNo:
-        if (!r.RoomPicked) return RefuseKey("CARD_MSG_0055", TRequestField::Room, focus);
+        if (!r.RoomPicked) return RefuseKey("CARD_MSG_0055", TRequestField::Room, refusal);
         if (!r.LockNoText.trimmed().isEmpty()) info.LockNo = r.LockNoText.trimmed().toInt();
         info.RoomCode = r.RoomCode;
         info.ApartNo = r.ApartmentText.trimmed().toInt();
@@ -133,23 +137,23 @@ bool PrepareType(const TCardRequest& r, TCardInfo& info, TRequestField* focus)
         return true;
     case TCardType::Time: {
         QDateTime start;
-        if (!TimeCardStart(&start)) return false;
+        if (!TimeCardStart(&start)) return Refuse(StatementFailure(), TRequestField::None, refusal);
         bool number = false;
         const int minutes = r.DelayText.trimmed().toInt(&number);
-        if (!number) return RefuseKey("CARD_MSG_0056", TRequestField::Delay, focus);
+        if (!number) return RefuseKey("CARD_MSG_0056", TRequestField::Delay, refusal);
         info.CardTime = start.addSecs(qint64(minutes) * 60);
         return true;
     }
     case TCardType::Gaffer:
-        if (r.RoomSection < 0) return RefuseKey("CARD_MSG_0060", TRequestField::RoomSection, focus);
-        if (r.TimeSection < 0) return RefuseKey("CARD_MSG_0059", TRequestField::TimeSection, focus);
+        if (r.RoomSection < 0) return RefuseKey("CARD_MSG_0060", TRequestField::RoomSection, refusal);
+        if (r.TimeSection < 0) return RefuseKey("CARD_MSG_0059", TRequestField::TimeSection, refusal);
         if (!holder()) return false;
         info.RoomSection = r.RoomSection;
         info.TimeSection = r.TimeSection;
         break;
     case TCardType::Floor:
         if (!r.RoomPicked && r.LockNoText.trimmed().isEmpty())
-            return RefuseKey("CARD_MSG_0058", TRequestField::Floor, focus);
+            return RefuseKey("CARD_MSG_0058", TRequestField::Floor, refusal);
         if (!holder()) return false;
         info.RoomCode = r.RoomCode;
         info.LockNo = r.LockNoText.trimmed().toInt();
@@ -196,25 +200,28 @@ bool ResetSystemMarkers(const TCardRequest& request)
 }
 
 // A card written whose row could not be kept: it must not open anything.
-void ClearUnrecordedCard(int cardType)
+TOutcome ClearUnrecordedCard(int cardType)
 {
     EncodeClearedCard(0xFF);
     const bool cleared = WriteCardWithStoredKeys(27, amMoveToCurrent) == 0;
-    ShowError(CardMessage(cleared ? QStringLiteral("CARD_MSG_0085") : QStringLiteral("CARD_MSG_0086"), cardType));
+    return TOutcome::Failed(QLatin1String(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType));
 }
 
 // A setting card with "Change Card Sector": later cards use the new lock sector.
-void MoveLockSector(const TCardRequest& request)
+// The card's own message, then the settings file's failure if it could not be saved.
+TOutcome MoveLockSector(const TCardRequest& request, const TOutcome& issued)
 {
-    if (request.CardType != 21 || !request.Choices.ChangeCardSector) return;
+    if (request.CardType != 21 || !request.Choices.ChangeCardSector) return issued;
     Settings().LockSector = request.Choices.NewSector * 4 + 1;
-    if (!SaveSettings()) ShowError(SettingsWriteErrorText());
-    else WriteOperatorLog(QStringLiteral("LOG_0040"));
+    if (!SaveSettings()) return TOutcome::Failed(QString(), {}, SettingsWriteErrorText()).Preceded(issued);
+    WriteOperatorLog(QStringLiteral("LOG_0040"));
+    return issued;
 }
 
-TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info)
+TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info, const TOutcome& reason = TOutcome())
 {
     TIssueResult r;
+    r.Reason = reason;
     r.Outcome = outcome;
     r.CardType = info.CardType;
     r.CardNo = info.CardNo;
@@ -237,32 +244,26 @@ TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
     int mode = amMoveToCurrent;
     {
         TTransaction transaction(TTransactionLock::Write);
-        if (!transaction.Active() || !LockCardNumbering(type)) return Result(TIssueOutcome::Failed, info);
-        bool failed = false;
-        if (!NumberCard(request, info, &failed))
-            return Result(failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info);
+        if (!transaction.Active() || !LockCardNumbering(type)) return Result(TIssueOutcome::Failed, info, StatementFailure());
+        const TOutcome numbered = NumberCard(request, info);
+        if (!numbered.IsDone())
+            return Result(numbered.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info, numbered);
         if (!EncodeCardFromStore(info, request.Choices)) {
             transaction.Rollback();
-            ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0089"), type));
-            return Result(TIssueOutcome::Refused, info);
+            return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type));
         }
         const TCardRecord record = CardRecordOf(request, info);
         if (!SecretCardMode(request, &mode) || !InsertCardRecord(record) || !ResetSystemMarkers(request)
             || !LogCardWritten(type, info.CardNo, info.SubNo, HolderOrRoom(record)))
-            return Result(TIssueOutcome::Failed, info);
+            return Result(TIssueOutcome::Failed, info, StatementFailure());
         if (WriteCardWithStoredKeys(type, mode) != 0) {
             transaction.Rollback();
-            ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0047"), type));
-            return Result(TIssueOutcome::NotWritten, info);
+            return Result(TIssueOutcome::NotWritten, info, TypeRefusal("CARD_MSG_0047", type));
         }
-        if (!transaction.Commit()) {
-            ClearUnrecordedCard(type);
-            return Result(TIssueOutcome::CommitFailed, info);
-        }
+        if (!transaction.Commit()) return Result(TIssueOutcome::CommitFailed, info, ClearUnrecordedCard(type));
     }
-    ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0048"), type));
-    MoveLockSector(request);
-    return Result(TIssueOutcome::Issued, info);
+    const TOutcome issued = TOutcome::Done(QStringLiteral("CARD_MSG_0048"), CardMessageArgs(type));
+    return Result(TIssueOutcome::Issued, info, MoveLockSector(request, issued));
 }
 }  // namespace
 
@@ -273,7 +274,7 @@ bool ValidNewLockSector(int sector)
     return ValidHeaderSector(lockSector) && SectorOfBlock(Settings().LiftSector) != sector;
 }
 
-bool PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus)
+TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus)
 {
     if (focus) *focus = TRequestField::None;
     info.SysCode = CurrentSystemCode();
@@ -282,19 +283,23 @@ bool PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* fo
     info.SubNo = 0;
     info.CardTime = QDateTime::currentDateTime();
     info.DrinkCount = 0;
-    if (!PrepareType(request, info, focus)) return false;
-    bool failed = false;
-    if (!NumberCard(request, info, &failed)) return false;
-    if (!EncodeCardFromStore(info, request.Choices))
-        return Refuse(CardMessage(QStringLiteral("CARD_MSG_0089"), request.CardType), TRequestField::None, focus);
-    return true;
+    TRefusal refusal;
+    if (!PrepareType(request, info, &refusal)) {
+        if (focus) *focus = refusal.Field;
+        return refusal.Reason;
+    }
+    const TOutcome numbered = NumberCard(request, info);
+    if (!numbered.IsDone()) return numbered;
+    if (!EncodeCardFromStore(info, request.Choices)) return TypeRefusal("CARD_MSG_0089", request.CardType);
+    return TOutcome();
 }
 
 TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info)
 {
     TRequestField focus = TRequestField::None;
-    if (!PrepareCard(request, info, &focus)) {
-        TIssueResult r = Result(TIssueOutcome::Refused, info);
+    const TOutcome prepared = PrepareCard(request, info, &focus);
+    if (!prepared.IsDone()) {
+        TIssueResult r = Result(TIssueOutcome::Refused, info, prepared);
         r.CardType = request.CardType;
         r.Focus = focus;
         return r;

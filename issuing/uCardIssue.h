@@ -2,8 +2,8 @@
 // Issuing a staff or function card, all or nothing, as the card frame and the
 // command line run it:
 //   1. PrepareCard checks the request, fills TCardInfo, numbers the card as the
-//      stored rows stand and encodes it with the rows it carries; a refusal shows
-//      its message.
+//      stored rows stand and encodes it with the rows it carries; a refusal
+//      returns its message.
 //   2. The operator confirms ("CARD_MSG_0043", OK/Cancel).
 //   3. A transaction with the numbering lock of the type; the numbers are taken
 //      again under the lock (and the sub-number limit checked again); the card is
@@ -15,9 +15,11 @@
 //      could not be cleared) says it must be issued again.
 //   5. "CARD_MSG_0048"; a setting card with "Change Card Sector" then moves the
 //      LockSector setting and saves the settings.
-// Every box goes through the prompter, so the command line's terminal prompter asks
-// and informs on the terminal.
+// The question goes through the prompter (the command line's terminal prompter asks
+// on the terminal); the refusal, failure or success message comes back in the
+// result's Reason for the caller to show.
 #include "card/layout/uCardInfo.h"
+#include "config/uOutcome.h"
 #include "issuing/uCardRequest.h"
 
 #include <QDateTime>
@@ -27,7 +29,7 @@ enum class TRequestField { None, Room, Delay, Holder, RoomSection, TimeSection, 
 
 enum class TIssueOutcome {
     Issued,        // written and its row stored
-    Refused,       // the request was refused (its message has been shown)
+    Refused,       // the request was refused
     Cancelled,     // the operator did not confirm
     NotWritten,    // the card was not written; nothing stored
     Failed,        // a statement failed before the card was written; nothing written
@@ -41,12 +43,13 @@ struct TIssueResult {
     int CardNo = 0;
     int SubNo = 0;
     QDateTime CardTime;  // the expiry (or issue time) the card carries
+    TOutcome Reason;     // "CARD_MSG_0048" when issued, else why not (nothing when cancelled)
 };
 
-// Step 1. True when the card may be written; `info` keeps the fields of earlier
+// Step 1. Done when the card may be written; `info` keeps the fields of earlier
 // cards that this type does not set (the frame keeps one record for its life).
-// A refusal shows its message and puts the input into *focus.
-bool PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus = nullptr);
+// A refusal puts the input it is about into *focus.
+TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus = nullptr);
 
 // Steps 1 to 5.
 TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info);

@@ -1,6 +1,5 @@
 #include "issuing/uCardNumbering.h"
 
-#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
@@ -76,12 +75,10 @@ int SubCardLimit(int cardType)
     }
 }
 
-bool CheckSubCardLimit(int cardType, int subNo)
+bool SubCardLimitReached(int cardType, int subNo)
 {
     const int limit = SubCardLimit(cardType);
-    if (limit < 0 || subNo < limit) return false;
-    ShowInfo(CardMessage(QStringLiteral("CARD_MSG_0040"), cardType));
-    return true;
+    return limit >= 0 && subNo >= limit;
 }
 
 bool LockCardNumbering(int cardType)

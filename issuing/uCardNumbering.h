@@ -26,9 +26,9 @@ TCardNumbers NextCardNumbers(const TCardNumbers& max, bool newNumber);
 // The sub-number limit of a type: EmergencyCard (25), GuestCard (27), GafferCard
 // (28), FloorCard (29); -1 for the types without one.
 int SubCardLimit(int cardType);
-// True when the card must be refused: its sub-number has reached the limit of its
-// type. Shows "CARD_MSG_0040" with the type's name.
-bool CheckSubCardLimit(int cardType, int subNo);
+// True when the card must be refused ("CARD_MSG_0040" with the type's name): its
+// sub-number has reached the limit of its type.
+bool SubCardLimitReached(int cardType, int subNo);
 
 // The numbering lock of a type, held until the open transaction ends: on PostgreSQL
 // a transaction-level advisory lock per type (the guest card and its relet type 14

@@ -36,12 +36,11 @@ struct TMatchedRows {
 
 TMatchedRows RowsOf(int type, int no, int sub) { return {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ?"), {type, no, sub}}; }
 
-enum class TRowFind { Found, Missing, Failed };
-TRowFind FindRow(const TMatchedRows& rows)
+TFind FindRow(const TMatchedRows& rows)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where ") + rows.Where, rows.Params)) return TRowFind::Failed;
-    return q.next() ? TRowFind::Found : TRowFind::Missing;
+    if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where ") + rows.Where, rows.Params)) return TFind::Failed;
+    return q.next() ? TFind::Found : TFind::Missing;
 }
 
 bool ShowsNoRecordMessage(int type)
@@ -50,27 +49,34 @@ bool ShowsNoRecordMessage(int type)
     return info && info->MissingRowNoted;
 }
 
+// The answer and its message (shown as information): the success's, the refusal's, or
+// the failed statement's.
 TDisabledResult Outcome(TDisabledResult r, TDisabledOutcome outcome, const char* key = nullptr)
 {
     r.Outcome = outcome;
-    if (key) ShowInfo(LangText(QLatin1String(key)));
+    if (outcome == TDisabledOutcome::Failed) r.Reason = StatementFailure();
+    else if (!key) r.Reason = TOutcome();
+    else if (outcome == TDisabledOutcome::Disabled) r.Reason = TOutcome::Done(QLatin1String(key));
+    else if (outcome == TDisabledOutcome::CommitFailed)
+        r.Reason = TOutcome::Failed(QLatin1String(key)).InBox(TMsgKind::Information);
+    else r.Reason = TOutcome::Refused(QLatin1String(key));
     return r;
 }
 
 // The guest card's rows: type 27 of the room of its lock, or the relet type 14.
-TRowFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
+TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
 {
     TIssuingRoom room;
     const TFind found = FindRoomByLockNo(lockNo, &room);
-    if (found == TFind::Failed) return TRowFind::Failed;
+    if (found == TFind::Failed) return TFind::Failed;
     const QString roomCode = found == TFind::Found ? room.RoomCode : QString();
     for (const int type : {TypeNo(TCardType::Guest), kReletType}) {
         *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
                  {type, h.CardNo, h.SubNo, SqlText(roomCode)}};
-        const TRowFind find = FindRow(*rows);
-        if (find != TRowFind::Missing) return find;
+        const TFind find = FindRow(*rows);
+        if (find != TFind::Missing) return find;
     }
-    return TRowFind::Missing;
+    return TFind::Missing;
 }
 
 // Marks the rows, writes the cleared block, commits only when it was written.
@@ -146,7 +152,7 @@ TDisabledResult RunDisabledStep()
     r.CardNo = h.CardNo;
     r.SubNo = h.SubNo;
     TMatchedRows rows;
-    TRowFind find = TRowFind::Missing;
+    TFind find = TFind::Missing;
     uint8_t fill = kClearedFill;
     if (rowsBy == TCheckLookup::GuestStay) {
         find = FindGuestRows(h, ReadField(block, *type, THeaderField::LockNo), &rows);
@@ -158,7 +164,7 @@ TDisabledResult RunDisabledStep()
         rows = RowsOf(r.CardType, h.CardNo, h.SubNo);
         find = FindRow(rows);
         fill = kCancelledFill;
-        if (find == TRowFind::Missing) {
+        if (find == TFind::Missing) {
             // A card the desk has disabled carries a header of 0xFF bytes.
             if (r.CardType == kClearedType || IsCancelledHeader(block))
                 return Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
@@ -167,7 +173,7 @@ TDisabledResult RunDisabledStep()
             return Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
         }
     }
-    if (find == TRowFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
-    if (find == TRowFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
+    if (find == TFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
+    if (find == TFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
     return ClearAndMark(r, rows, fill);
 }

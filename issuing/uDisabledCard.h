@@ -3,6 +3,8 @@
 // that locks refuse it, and mark the row disabled with time and operator; and the
 // list of disabled cards. The disabled card dialog, the check-card dialog and the
 // command line run the same step.
+#include "config/uOutcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -36,7 +38,7 @@ enum class TDisabledOutcome {
     BadChecksum,     // no row and a damaged header: "CARD_MSG_0082"
     NoRecord,        // no matching row ("CARD_MSG_0083", or nothing for the types without it)
     NotWritten,      // the cleared block was not written: "CARD_MSG_0079", nothing stored
-    Failed,          // a statement failed (its box was shown); the card was not written
+    Failed,          // a statement failed; the card was not written
     CommitFailed,    // the card was cleared but its row could not be marked: "CARD_MSG_0091"
     Disabled,        // cleared and its row marked: "CARD_MSG_0080"
 };
@@ -46,6 +48,7 @@ struct TDisabledResult {
     int CardType = 0;  // of the card read
     int CardNo = 0;
     int SubNo = 0;
+    TOutcome Reason;   // the message of the answer, for the caller to show
 };
 
 // The disabled step on the card on the reader. The row is marked inside a

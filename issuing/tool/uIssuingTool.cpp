@@ -215,6 +215,7 @@ int TIssuingTool::Issue(QStringList args)
     if (!LookUp(o, request)) return 1;
     TCardInfo info;
     const TIssueResult result = IssueCard(request, info);
+    ShowOutcome(result.Reason);
     if (result.Outcome != TIssueOutcome::Issued) return 1;
     m_out << ToolText("IssuedCard", "%1: card no. %2, sub-number %3, expires %4",
                       {CardTypeName(result.CardType), QString::number(result.CardNo), QString::number(result.SubNo),
@@ -234,6 +235,7 @@ int TIssuingTool::Disable(QStringList args)
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::DisabledCard)) return code;
     const TDisabledResult result = RunDisabledStep();
+    ShowOutcome(result.Reason);
     if (result.Outcome != TDisabledOutcome::Disabled) return 1;
     m_out << ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",
                       {DisabledListTypeName(result.CardType), QString::number(result.CardNo), QString::number(result.SubNo)})
@@ -284,6 +286,6 @@ int TIssuingTool::Blacklist(QStringList args)
     case TIssuedCheck::Issued: break;
     }
     const TBlacklistAdd added = AddBlacklistRow(card);
-    if (added == TBlacklistAdd::Full) ShowInfo(LangText(QStringLiteral("CARD_MSG_0087")));
+    if (added == TBlacklistAdd::Full) ShowOutcome(BlacklistFull());
     return added == TBlacklistAdd::Added || added == TBlacklistAdd::Listed ? 0 : 1;
 }

@@ -806,6 +806,7 @@ void TfmCard::Issue()
     bbtnIssue->setEnabled(false);
     const TCardRequest request = Request();
     m_lastResult = IssueCard(request, m_info);
+    ShowOutcome(m_lastResult.Reason);
     if (m_lastResult.Outcome == TIssueOutcome::Refused) FocusRefused(m_lastResult.Focus);
     if (request.CardType == 21) LoadSettingTab();  // a moved lock sector shows at once
     if (m_lastResult.Outcome == TIssueOutcome::Issued) ListCards();

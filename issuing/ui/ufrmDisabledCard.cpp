@@ -66,6 +66,8 @@ void TfrmDisabledCard::RefreshList()
 
 void TfrmDisabledCard::DisableCard()
 {
-    if (RunDisabledStep().Outcome == TDisabledOutcome::Disabled) m_disabled = true;
+    const TDisabledResult result = RunDisabledStep();
+    ShowOutcome(result.Reason);
+    if (result.Outcome == TDisabledOutcome::Disabled) m_disabled = true;
     RefreshList();
 }

@@ -172,14 +172,14 @@ void TfrmSelectCard::Assign()
 {
     const int row = dbgIssuedCard->currentRow();
     if (row < 0 || row >= m_issued.size()) return;
-    AssignToBlacklist({m_issued[row].Row()});
+    ShowOutcome(AssignToBlacklist({m_issued[row].Row()}).Reason);
     LoadBlacklist();
 }
 
 void TfrmSelectCard::AssignAll()
 {
     if (m_issued.isEmpty()) return;
-    AssignToBlacklist(RowsOf(m_issued));
+    ShowOutcome(AssignToBlacklist(RowsOf(m_issued)).Reason);
     LoadBlacklist();
 }
 

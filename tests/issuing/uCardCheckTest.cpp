@@ -246,7 +246,7 @@ TEST_P(CardCheckRoundTrip, GuestAndLockNoCards)
     lockNo.CardType = 23;
     SetLockNoCardRoom(room, lockNo);
     TCardInfo info;
-    ASSERT_EQ(IssueCard(lockNo, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(lockNo, info).Outcome, TIssueOutcome::Issued);
     ASSERT_TRUE(ReadBack());
     ASSERT_TRUE(ExplainCheckedCard(ReadImage(), &check));
     EXPECT_EQ(Value(check, "DB_MSG_0035"), "102");

@@ -91,7 +91,7 @@ TEST_P(CardIssue, EveryTypeIsWrittenAndStored)
         NewCard();
         TCardInfo info;
         const TCardRequest request = c.request();
-        const TIssueResult result = IssueCard(request, info);
+        const TIssueResult result = DeskIssueCard(request, info);
         ASSERT_EQ(result.Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
         EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0043", "CARD_MSG_0048"}));
         db.prompter->Clear();
@@ -141,14 +141,14 @@ TEST_P(CardNumbering, TimeCardRunsTheDelayOn)
     r.DelayText = "5";
     TCardInfo info;
     const QDateTime before = QDateTime::currentDateTime();
-    ASSERT_EQ(IssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
     const QDateTime stored = QDateTime::fromString(Text(LastRow()["expire_time"]), "yyyy-MM-dd HH:mm:ss");
     EXPECT_LE(std::abs(before.addSecs(300).secsTo(stored)), 5);
 
     for (const char* blank : {"", "x5"}) {
         r.DelayText = blank;
         TRequestField focus;
-        EXPECT_FALSE(PrepareCard(r, info, &focus));
+        EXPECT_FALSE(PrepareCard(r, info, &focus).IsDone());
         EXPECT_EQ(focus, TRequestField::Delay);
     }
 }
@@ -158,7 +158,7 @@ TEST_P(CardNumbering, NumbersFollowTheStoredCards)
 {
     const auto issue = [&](TCardRequest r) {
         TCardInfo info;
-        const TIssueResult result = IssueCard(r, info);
+        const TIssueResult result = DeskIssueCard(r, info);
         return result.Outcome == TIssueOutcome::Issued ? QString("%1/%2").arg(result.CardNo).arg(result.SubNo)
                                                        : QString("refused");
     };
@@ -241,28 +241,30 @@ TEST_P(CardIssue, NothingIsStoredWithoutAWrittenCard)
         SCOPED_TRACE(refusal.name);
         db.prompter->Clear();
         TCardInfo info;
+        // Nothing is shown by the issue itself: the refusal comes back with its key.
         const TIssueResult result = IssueCard(refusal.request, info);
         EXPECT_EQ(result.Outcome, TIssueOutcome::Refused);
         EXPECT_EQ(result.Focus, refusal.focus);
-        EXPECT_EQ(db.Boxes(), QStringList{refusal.box});
+        EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
+        EXPECT_EQ(result.Reason.Key(), refusal.box);
     }
 
     // Cancelled at the question.
     db.prompter->Clear();
     db.prompter->Answer(mbCancel);
     TCardInfo info;
-    EXPECT_EQ(IssueCard(Holder(34), info).Outcome, TIssueOutcome::Cancelled);
+    EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::Cancelled);
     EXPECT_EQ(Dump(), blank);
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
 
     // No card on the reader: not written, nothing stored, and the number is free again.
     TakeCardAway();
     db.prompter->Clear();
-    EXPECT_EQ(IssueCard(Holder(34), info).Outcome, TIssueOutcome::NotWritten);
+    EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0047"));
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
     NewCard();
-    EXPECT_EQ(IssueCard(Holder(34), info).Outcome, TIssueOutcome::Issued);
+    EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(CardRows(), QStringList{"34/0/1"});
 }
 
@@ -280,7 +282,7 @@ TEST_P(CardIssue, AnUnstoredCardIsNeverLeftOpen)
         RawExec("create trigger zv_refuse_card before insert on zqCard begin select raise(abort, 'refused'); end");
     }
     TCardInfo info;
-    EXPECT_EQ(IssueCard(Holder(34), info).Outcome, TIssueOutcome::Failed);
+    EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::Failed);
     EXPECT_EQ(Dump(), blank);
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
 
@@ -295,7 +297,7 @@ TEST_P(CardIssue, AnUnstoredCardIsNeverLeftOpen)
         RawExec("create trigger zv_refuse_commit after insert on zqCard begin insert into zv_child values(1); end");
     }
     db.prompter->Clear();
-    EXPECT_EQ(IssueCard(Holder(34), info).Outcome, TIssueOutcome::CommitFailed);
+    EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::CommitFailed);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0085")) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
     const QByteArray h = ReadHeader();
@@ -316,11 +318,11 @@ TEST_P(CardNumbering, SettingCardMovesTheLockSector)
     for (const int refused : {0, Settings().LiftSector / 4, 16}) {
         r.Choices.NewSector = refused;
         TRequestField focus;
-        EXPECT_FALSE(PrepareCard(r, info, &focus)) << refused;
+        EXPECT_FALSE(PrepareCard(r, info, &focus).IsDone()) << refused;
         EXPECT_EQ(focus, TRequestField::NewSector);
     }
     r.Choices.NewSector = 5;
-    ASSERT_EQ(IssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(Settings().LockSector, 21);
     EXPECT_EQ(Settings().Motor, 60);
     EXPECT_EQ(Settings().Pressure, 16);
@@ -335,11 +337,11 @@ TEST_P(CardNumbering, SecretCardClearsTheSystemMarkers)
     r.CardType = 22;
     r.Original = true;
     TCardInfo info;
-    ASSERT_EQ(IssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(Count("select count(*) from zqSysdata where sys_ctrl = 0 and pwd_ctrl = 1"), Count("select count(*) from zqSysdata"));
     r.Original = false;
     NewCard();
-    ASSERT_EQ(IssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(Count("select count(*) from zqSysdata where sys_ctrl = 0 and pwd_ctrl = 0"), Count("select count(*) from zqSysdata"));
 }
 

@@ -9,6 +9,13 @@
 #include "tests/issuing/uIssuingFixture.h"
 
 namespace {
+// The step as the desk runs it: its message shown through the prompter.
+TDisabledResult DeskDisable()
+{
+    const TDisabledResult r = RunDisabledStep();
+    ShowOutcome(r.Reason);
+    return r;
+}
 using DisabledCard = IssuingTest;
 using Blacklist = IssuingTest;
 
@@ -42,11 +49,11 @@ void InsertCard(TCardStoreDb& db, int type, int no, int sub, const QString& room
 TEST_P(DisabledCard, EachCardMeetsItsRule)
 {
     TCardInfo info;
-    ASSERT_EQ(IssueCard(Employee(), info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(Employee(), info).Outcome, TIssueOutcome::Issued);
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
     Globals().CurrentOperatorCode = "0042";
-    TDisabledResult r = RunDisabledStep();
+    TDisabledResult r = DeskDisable();
     EXPECT_EQ(r.Outcome, TDisabledOutcome::Disabled);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_0080"}));
     EXPECT_EQ(ReadHeader(), Filled(0xFF));
@@ -60,7 +67,7 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     // Presented again: already disabled, nothing changes.
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::AlreadyCleared);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::AlreadyCleared);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_0081"}));
 
     // A relet guest card: its row is of type 14 for the room of its lock.
@@ -77,14 +84,14 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     ASSERT_EQ(WriteCardWithStoredKeys(27), 0);
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::Disabled);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Disabled);
     EXPECT_EQ(ReadHeader(), Filled(13));
     EXPECT_EQ(Count("select count(*) from zqCard where card_type = 14 and card_status = 1"), 1);
 
     // The cleared guest card itself (type byte 13, no row).
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::AlreadyCleared);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::AlreadyCleared);
 
     // A security card without a row: no message at all, nothing written.
     NewCard();
@@ -96,13 +103,13 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     const QByteArray before = Dump();
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::NoRecord);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::NoRecord);
     EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0078"});
     EXPECT_EQ(Dump(), before);
 
     // Declined: nothing read.
     db.prompter->Clear();
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::Declined);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Declined);
     EXPECT_EQ(Count("select count(*) from zqCard where card_status = 1"), 2);
 }
 
@@ -110,13 +117,13 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
 TEST_P(DisabledCard, AnUnwrittenCardStaysEnabled)
 {
     TCardInfo info;
-    ASSERT_EQ(IssueCard(Employee(), info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(Employee(), info).Outcome, TIssueOutcome::Issued);
     // Readable, but the card refuses every write.
     if (!emulator) GTEST_SKIP() << "write faults are made by the PN532 emulator";
     emulator->Emulator().SetRefuseWrites(true);
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
-    EXPECT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::NotWritten);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0079"));
     EXPECT_EQ(Count("select count(*) from zqCard where card_status = 1"), 0);
 }
@@ -131,14 +138,16 @@ TEST_P(Blacklist, LimitsAndTheTerminatingCard)
         InsertCard(db, 34, 100 + i, 1, "", "Cy");
         ten.append({34, 100 + i, 1});
     }
-    EXPECT_EQ(AssignToBlacklist(ten), 1);
-    EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0087"});
+    const TBlacklistAssign assigned = AssignToBlacklist(ten);
+    EXPECT_EQ(assigned.Added, 1);
+    EXPECT_EQ(assigned.Reason.Key(), "CARD_MSG_0087");
+    EXPECT_TRUE(db.Boxes().isEmpty()) << "the caller shows it";
     EXPECT_EQ(BlacklistCount(), 76);
     EXPECT_EQ(AddBlacklistRow({34, 105, 1}), TBlacklistAdd::Full);
 
     db.Run("delete from zqBlackList where card_type = 25");
     EXPECT_EQ(AddBlacklistRow({34, 100, 1}), TBlacklistAdd::Listed);
-    EXPECT_EQ(AssignToBlacklist({{34, 101, 1}, {34, 101, 1}}), 1);
+    EXPECT_EQ(AssignToBlacklist({{34, 101, 1}, {34, 101, 1}}).Added, 1);
     EXPECT_EQ(BlacklistCount(), 2);
 
     QList<TBlacklistCard> listed;
@@ -166,7 +175,7 @@ TEST_P(Blacklist, LimitsAndTheTerminatingCard)
     TCardRequest r = Employee();
     r.CardType = 35;
     TCardInfo info;
-    ASSERT_EQ(IssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
     ASSERT_EQ(ReadHeader().size(), 16);
     EXPECT_EQ(ReadBlock(0)[11], 2);
 

@@ -422,7 +422,7 @@ TEST_P(GuestStay, PresentedCardsAreChecked)
     staff.HolderName = "Ann";
     staff.Expiry = kAfternoon;
     TCardInfo info;
-    ASSERT_EQ(IssueCard(staff, info).Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(DeskIssueCard(staff, info).Outcome, TIssueOutcome::Issued);
     db.prompter->Clear();
     EXPECT_EQ(DeskPresented(Room(kRoom101), false, &card), TPresentedCard::NotGuestCard);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0042", "CARD_MSG_0084"}));

@@ -10,6 +10,7 @@
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uSettings.h"
+#include "issuing/uCardIssue.h"
 #include "tests/card/device/uEmulatedReader.h"
 #include "tests/card/store/uCardStoreDb.h"
 
@@ -18,6 +19,15 @@
 
 #include <memory>
 #include <tuple>
+
+// A staff or function card issued as the card frame issues it: the result's message
+// shown through the prompter.
+inline TIssueResult DeskIssueCard(const TCardRequest& request, TCardInfo& info)
+{
+    const TIssueResult r = IssueCard(request, info);
+    ShowOutcome(r.Reason);
+    return r;
+}
 
 using TIssuingParam = std::tuple<TBackend, int>;
 

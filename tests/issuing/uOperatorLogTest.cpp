@@ -105,7 +105,7 @@ TEST_P(OperatorLogTest, EveryKindOfActionLeavesItsRowInTheLanguageOfTheFolder)
         holder.HolderName = "Ann";
         holder.Expiry = QDateTime::currentDateTime().addDays(30);
         TCardInfo info;
-        ASSERT_EQ(IssueCard(holder, info).Outcome, TIssueOutcome::Issued);
+        ASSERT_EQ(DeskIssueCard(holder, info).Outcome, TIssueOutcome::Issued);
         expected << text("Card written: Locking Card no. " + locking + "-0, Ann", "写卡：闭锁卡 卡号 " + locking + "-0，Ann");
         db.prompter->Answer(mbYes);
         ASSERT_EQ(RunDisabledStep().Outcome, TDisabledOutcome::Disabled);

@@ -120,7 +120,7 @@ protected:
         r.Choices.QueryPart = part;
         r.NewNumber = true;
         TCardInfo info;
-        const TIssueResult result = IssueCard(r, info);
+        const TIssueResult result = DeskIssueCard(r, info);
         ASSERT_EQ(result.Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     }
     // The card file presented to the lock; the lock's state carries over.
