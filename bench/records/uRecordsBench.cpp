@@ -230,7 +230,7 @@ void DecodeAndSaveSecurityCard(benchmark::State& state, bool server)
         SecurityCardImage(++g_round);
         state.ResumeTiming();
         TRecordSaveCount count;
-        if (!DecodeSecurityCardRecords() || !SaveListedPatrolRecords(&count)) state.SkipWithError("the card was not saved");
+        if (!DecodeSecurityCardRecords().IsDone() || !SaveListedPatrolRecords(&count)) state.SkipWithError("the card was not saved");
         added += count.Added;
     }
     SetPrompter(nullptr);
@@ -247,7 +247,7 @@ void DecodeSecurityCard(benchmark::State& state, bool server)
         state.PauseTiming();
         SecurityCardImage(++g_round);
         state.ResumeTiming();
-        if (!DecodeSecurityCardRecords()) state.SkipWithError("the card was not decoded");
+        if (!DecodeSecurityCardRecords().IsDone()) state.SkipWithError("the card was not decoded");
     }
     SetPrompter(nullptr);
 }

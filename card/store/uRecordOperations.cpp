@@ -13,11 +13,21 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
+#include "db/udmMain.h"
 
 #include <cstring>
 
 namespace {
-void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
+TRecordsResult Result(TRecordsRead read, const TOutcome& reason)
+{
+    TRecordsResult r;
+    r.Read = read;
+    r.Reason = reason;
+    return r;
+}
+
+// A card part that could not be read.
+TOutcome NotRead() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0070"), {}, TMsgKind::Warning); }
 
 // The card just read is the query card of this part. Another card (or another part's
 // card) would lay its blocks over this part's records: they are cleared again.
@@ -50,38 +60,30 @@ bool DecodeQueryCardRecords(TInfoLines* lines)
     return written;
 }
 
-TRecordsRead ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines)
+TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines)
 {
     int read = 0;
     for (char part : parts) {
         if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
                                mbOK | mbCancel, mbOK) != mbOK)
             continue;
-        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0 || !QueryCardOfPart(part)) {
-            Warn("CARD_MSG_0070");
-            return TRecordsRead::Failed;
-        }
+        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0 || !QueryCardOfPart(part))
+            return Result(TRecordsRead::Failed, NotRead());
         ++read;
     }
-    if (read == 0) {
-        Warn("CARD_MSG_0070");
-        return TRecordsRead::NothingRead;
-    }
-    if (!DecodeQueryCardRecords(lines)) return TRecordsRead::Failed;
-    ShowInfo(LangText(QStringLiteral("CARD_MSG_0071")));
-    return TRecordsRead::Read;
+    if (read == 0) return Result(TRecordsRead::NothingRead, NotRead());
+    if (!DecodeQueryCardRecords(lines)) return Result(TRecordsRead::Failed, StatementFailure());
+    return Result(TRecordsRead::Read, TOutcome::Done(QStringLiteral("CARD_MSG_0071")));
 }
 
-bool DecodeSecurityCardRecords(TInfoLines* lines)
+TOutcome DecodeSecurityCardRecords(TInfoLines* lines)
 {
     const TSettings& s = Settings();
     const TSecurityCard card = DecodeSecurityCard(ReadImage(), s.StartSector, s.EndSector);
     // Only a security card's blocks are patrol records; any other card would be kept
     // as patrols of nonsense.
-    if (card.Header.Validity != THeaderValidity::Valid || card.Header.CardType != TypeNo(TCardType::Security)) {
-        ShowInfo(LangText(QStringLiteral("CARD_TYPE_41")));
-        return false;
-    }
+    if (card.Header.Validity != THeaderValidity::Valid || card.Header.CardType != TypeNo(TCardType::Security))
+        return TOutcome::Refused(QStringLiteral("CARD_TYPE_41"));
     const TInfoLines info = SecurityCardInfoLines(card);
     SaveInfoLines(SecurityCardInfoFile(), info);
     if (lines) *lines = info;
@@ -89,21 +91,17 @@ bool DecodeSecurityCardRecords(TInfoLines* lines)
     QHash<int, TLockRoom> rooms;
     if (TRecordStore::ReadSecurityCardHolder(card.Header.CardNo, card.Header.SubNo, holder) != TRecordRead::Read ||
         TRecordStore::ReadRoomsByLock(PatrolRoomLocks(card), rooms) != TRecordRead::Read)
-        return false;
-    return TRecordStore::WritePatrols(PatrolRows(card, holder, rooms));
+        return StatementFailure();
+    return TRecordStore::WritePatrols(PatrolRows(card, holder, rooms)) ? TOutcome() : StatementFailure();
 }
 
-TRecordsRead ReadSecurityCardRecords(TInfoLines* lines)
+TRecordsResult ReadSecurityCardRecords(TInfoLines* lines)
 {
-    if (Settings().ReaderType != 0 && Settings().ReaderType != 1) {
-        ShowInfo(LangText(QStringLiteral("SYS_MSG_0010")));
-        return TRecordsRead::Failed;
-    }
-    if (ReadCardWithStoredKeys(kReadSecurity, true) != 0) {
-        Warn("CARD_MSG_0070");
-        return TRecordsRead::Failed;
-    }
-    return DecodeSecurityCardRecords(lines) ? TRecordsRead::Read : TRecordsRead::Failed;
+    if (Settings().ReaderType != 0 && Settings().ReaderType != 1)
+        return Result(TRecordsRead::Failed, TOutcome::Refused(QStringLiteral("SYS_MSG_0010")));
+    if (ReadCardWithStoredKeys(kReadSecurity, true) != 0) return Result(TRecordsRead::Failed, NotRead());
+    const TOutcome decoded = DecodeSecurityCardRecords(lines);
+    return Result(decoded.IsDone() ? TRecordsRead::Read : TRecordsRead::Failed, decoded);
 }
 
 bool SaveListedOpenRecords(TRecordSaveCount* count)

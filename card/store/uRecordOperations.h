@@ -5,19 +5,25 @@
 // SecruityCardInfo.txt, the working table refilled (with the progress window), and
 // the listed rows kept without duplicates.
 #include "card/records/uRecordRows.h"
+#include "config/uOutcome.h"
 #include "card/store/uRecordStore.h"
 
 enum class TRecordsRead {
     Read,         // decoded; the working table holds the card
-    NothingRead,  // every part skipped ("CARD_MSG_0070" shown)
+    NothingRead,  // every part skipped ("CARD_MSG_0070")
     Failed,       // a read failed ("CARD_MSG_0070"), the card is not a readable card of its kind, or a statement failed
+};
+
+struct TRecordsResult {
+    TRecordsRead Read = TRecordsRead::Failed;
+    TOutcome Reason;  // the message for the caller to show: "CARD_MSG_0071" for a query card read, else why not
 };
 
 // The query card parts in turn ('A', 'B', 'C'), each after the question
 // "CARD_MSG_1050" (OK/Cancel) when ask is set; a failed read ends the sequence. Then
 // the card is decoded (lock information into *lines and LockInfo.txt, the records into
-// zqEntry) and "CARD_MSG_0071" shown.
-TRecordsRead ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);
+// zqEntry), answered with "CARD_MSG_0071".
+TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);
 // The query card as the read image holds it, decoded as above (no reading, no box).
 bool DecodeQueryCardRecords(TInfoLines* lines = nullptr);
 
@@ -26,8 +32,8 @@ bool DecodeQueryCardRecords(TInfoLines* lines = nullptr);
 // for a card that is not a valid security card (the working table keeps the previous
 // card); then its information into *lines and SecruityCardInfo.txt, its records into
 // zqpatrols.
-TRecordsRead ReadSecurityCardRecords(TInfoLines* lines = nullptr);
-bool DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
+TRecordsResult ReadSecurityCardRecords(TInfoLines* lines = nullptr);
+TOutcome DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
 
 // The rows of the working table kept (TRecordStore::SaveOpenRecords /
 // SavePatrolRecords) under the progress window "DB_MSG_1040".

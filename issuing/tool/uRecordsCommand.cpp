@@ -81,10 +81,14 @@ int TRecordsCommand::Run(const QStringList& args)
     if (const int code = session.LogIn(a.Operator, query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol))
         return code;
     if (query) {
-        if (ReadQueryCardRecords(a.Parts, !a.PartGiven) != TRecordsRead::Read) return 1;
+        const TRecordsResult read = ReadQueryCardRecords(a.Parts, !a.PartGiven);
+        ShowOutcome(read.Reason);
+        if (read.Read != TRecordsRead::Read) return 1;
         PrintEntries();
     } else {
-        if (ReadSecurityCardRecords() != TRecordsRead::Read) return 1;
+        const TRecordsResult read = ReadSecurityCardRecords();
+        ShowOutcome(read.Reason);
+        if (read.Read != TRecordsRead::Read) return 1;
         PrintPatrols();
     }
     if (!a.Save) return 0;

@@ -65,7 +65,9 @@ void TQueryCardPage::ShowButtons()
 void TQueryCardPage::Read()
 {
     TInfoLines lines;
-    if (ReadQueryCardRecords({'A', 'B', 'C'}, true, &lines) != TRecordsRead::Read) return;
+    const TRecordsResult read = ReadQueryCardRecords({'A', 'B', 'C'}, true, &lines);
+    ShowOutcome(read.Reason);
+    if (read.Read != TRecordsRead::Read) return;
     FillInfo(lines);
     FillEntries();
 }

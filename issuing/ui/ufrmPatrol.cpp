@@ -59,7 +59,9 @@ TfrmPatrol::TfrmPatrol(QWidget* parent) : TfrmBase(parent)
 void TfrmPatrol::ReadCard()
 {
     TInfoLines lines;
-    if (ReadSecurityCardRecords(&lines) != TRecordsRead::Read) return;
+    const TRecordsResult read = ReadSecurityCardRecords(&lines);
+    ShowOutcome(read.Reason);
+    if (read.Read != TRecordsRead::Read) return;
     FillInfoList(vleCardInfo, lines);
     FillPatrolList();
 }
