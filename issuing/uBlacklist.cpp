@@ -117,14 +117,14 @@ int BlacklistCount()
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-TIssuedCheck CheckIssuedCard(const TBlacklistRow& card)
+TFind CheckIssuedCard(const TBlacklistRow& card)
 {
-    if (!IsBlacklistCardType(card.CardType)) return TIssuedCheck::NotIssued;
+    if (!IsBlacklistCardType(card.CardType)) return TFind::Missing;
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where card_type = ? and card_no = ? and subcard_no = ?"),
                  {card.CardType, card.CardNo, card.SubNo}))
-        return TIssuedCheck::Failed;
-    return q.next() ? TIssuedCheck::Issued : TIssuedCheck::NotIssued;
+        return TFind::Failed;
+    return q.next() ? TFind::Found : TFind::Missing;
 }
 
 namespace {

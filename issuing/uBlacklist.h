@@ -46,8 +46,7 @@ TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards);
 // The number of zqBlackList rows (-1 when the query failed).
 int BlacklistCount();
 // Whether the issued card exists (a zqCard row of a blacklist type).
-enum class TIssuedCheck { Issued, NotIssued, Failed };
-TIssuedCheck CheckIssuedCard(const TBlacklistRow& card);
+TFind CheckIssuedCard(const TBlacklistRow& card);
 
 enum class TBlacklistAdd { Added, Listed, Full, Failed };
 // One card: Full at 76 rows, Listed when it is already there, else inserted.

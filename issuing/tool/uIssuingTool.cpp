@@ -279,11 +279,11 @@ int TIssuingTool::Blacklist(QStringList args)
     if (action == "clear") return ClearBlacklist() ? 0 : 1;
     if (action == "remove") return RemoveFromBlacklist(card) ? 0 : 1;
     switch (CheckIssuedCard(card)) {
-    case TIssuedCheck::Failed: return 1;
-    case TIssuedCheck::NotIssued:
+    case TFind::Failed: return 1;
+    case TFind::Missing:
         return Fail(ToolText("NotIssued", "no %1 with card no. %2, sub-number %3 has been issued",
                              {CardTypeName(card.CardType), QString::number(card.CardNo), QString::number(card.SubNo)}));
-    case TIssuedCheck::Issued: break;
+    case TFind::Found: break;
     }
     const TBlacklistAdd added = AddBlacklistRow(card);
     if (added == TBlacklistAdd::Full) ShowOutcome(BlacklistFull());
