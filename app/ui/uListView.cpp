@@ -1,8 +1,11 @@
 #include "app/ui/uListView.h"
 
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QShortcut>
 #include <QTreeView>
 
 TListView::TListView(const QString& objectName, QWidget* parent)
@@ -39,6 +42,16 @@ TListView::TListView(const QString& objectName, QWidget* parent)
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QAbstractItemView::customContextMenuRequested, this,
                 [this, v](const QPoint& pos) { ShowPopup(v, pos); });
+        // The pop-up menu by the keyboard too (the menu key, Shift+F10), at the
+        // current row.
+        v->installEventFilter(this);  // Return on a row
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+            auto* shortcut = new QShortcut(keys, v, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, v] {
+                const QRect at = v->visualRect(v->currentIndex());
+                ShowPopup(v, at.isValid() ? at.center() : v->viewport()->rect().center());
+            });
+        }
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
             if (i.isValid())
                 emit ItemDoubleClicked(i.row());
@@ -47,6 +60,13 @@ TListView::TListView(const QString& objectName, QWidget* parent)
     }
     connect(m_report->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit SelectionChanged(SelectedRow()); });
+    // The row the arrows move to is the one selected (the room the actions take).
+    connect(m_report->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                QItemSelectionModel* sel = m_report->selectionModel();
+                if (current.isValid() && !sel->isRowSelected(current.row(), QModelIndex()))
+                    sel->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            });
     SetViewStyle(vsReport);
 }
 
@@ -143,4 +163,19 @@ void TListView::ShowPopup(QWidget* view, const QPoint& pos)
         return;
     auto* v = static_cast<QAbstractItemView*>(view);
     m_popup->popup(v->viewport()->mapToGlobal(pos));
+}
+
+bool TListView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return on a row opens it, as a double-click does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        if (view && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
+            view->currentIndex().isValid()) {
+            emit ItemDoubleClicked(view->currentIndex().row());
+            return true;
+        }
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }

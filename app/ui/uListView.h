@@ -72,6 +72,9 @@ signals:
     void SelectionChanged(int row);
     void ItemDoubleClicked(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowPopup(QWidget* view, const QPoint& pos);
 

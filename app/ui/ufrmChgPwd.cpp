@@ -32,6 +32,7 @@ TfrmChgPwd::TfrmChgPwd(QWidget* parent) : TfrmBase(parent)
     bbtnOK = new QPushButton(QStringLiteral("&OK"), this);
     bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
     bbtnOK->setAutoDefault(false);
+    bbtnOK->setDefault(true);  // Enter in the last entry changes the password
     bbtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
     bbtnCancel->setAutoDefault(false);

@@ -38,7 +38,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBase(parent), m_throttle(&LoginThrot
     edtOperPwd->setEchoMode(QLineEdit::Password);
     bbtnLogin = new QPushButton(QStringLiteral("&Login"), this);
     bbtnLogin->setObjectName(QStringLiteral("bbtnLogin"));
-    // Enter in the edits moves the focus on; on the Login button it logs in.
+    // Enter in the code moves on to the password; in the password it logs in.
     bbtnLogin->setDefault(true);
     bbtnExit = new QPushButton(QStringLiteral("&Exit"), this);
     bbtnExit->setObjectName(QStringLiteral("bbtnExit"));

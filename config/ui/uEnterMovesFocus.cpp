@@ -3,8 +3,31 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
+
+namespace {
+// A control the operator types or picks into (the ones Enter moves on from).
+bool IsEntry(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+// The window's default button when it can be pressed.
+QPushButton* DefaultButton(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isDefault() && b->isEnabled() && b->isVisible())
+            return b;
+    return nullptr;
+}
+}  // namespace
 
 void TEnterMovesFocus::InstallOn(QWidget* root)
 {
@@ -30,6 +53,11 @@ bool TEnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
                 QWidget* next = w->nextInFocusChain();
                 while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()))
                     next = next->nextInFocusChain();
+                // After the last entry of the window, Enter presses its default button.
+                if (QPushButton* button = DefaultButton(w->window()); button && !IsEntry(next)) {
+                    button->click();
+                    return true;
+                }
                 if (next && next != w)
                     next->setFocus(Qt::TabFocusReason);
             }

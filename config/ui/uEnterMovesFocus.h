@@ -1,5 +1,7 @@
 #pragma once
-// Enter in an edit or combo box moves the focus to the next control, as Tab does.
+// Enter in an edit or combo box moves the focus to the next control, as Tab does; in
+// the window's last entry (the next control is no edit, combo or spin box) it presses
+// the window's default button, when it has one.
 #include <QObject>
 
 class QWidget;

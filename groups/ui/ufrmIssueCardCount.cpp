@@ -21,6 +21,7 @@ TfrmIssueCardCount::TfrmIssueCardCount(QWidget* parent) : TfrmBase(parent)
     edtIssueCards->setValidator(new TKeyFilter(QStringLiteral("0123456789"), false, edtIssueCards));
     btnOK = MakeButton("btnOK", "&OK", this);
     btnCancel = MakeButton("btnCancel", "&Cancel", this);
+    btnOK->setDefault(true);  // Enter in the count confirms it
     auto* form = new QFormLayout;
     form->addRow(MakeLabel("lblIssueCards", "Issue Card Count:", edtIssueCards, this), edtIssueCards);
     auto* box = new QVBoxLayout(this);

@@ -37,7 +37,7 @@ TfrmChkCard::TfrmChkCard(QWidget* parent) : TfrmBase(parent)
     vleCardInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
     (new QVBoxLayout(tsCheckCard))->addWidget(vleCardInfo);
     bbtnRead = MakeButton("bbtnRead", "&Read", this);
-    bbtnRelet = MakeButton("bbtnRelet", "R&elet", this);
+    bbtnRelet = MakeButton("bbtnRelet", "Re&let", this);
     bbtnCheckout = MakeButton("bbtnCheckout", "Check-&Out", this);
     bbtnCancelCard = MakeButton("bbtnCancelCard", "&CancelCard", this);
     bbtnExit = MakeButton("bbtnExit", "&Exit", this);

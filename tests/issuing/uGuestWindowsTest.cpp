@@ -5,7 +5,9 @@
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/uListView.h"
 #include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
+#include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uTreeCombo.h"
@@ -471,4 +473,100 @@ TEST_P(GuestWindows, QuickDialogNeverCountsOneCardTwice)
     EXPECT_EQ(dlg.LastResults()[1].Outcome, TIssueOutcome::Issued) << prompter.Texts().join(" | ").toStdString();
     EXPECT_EQ(GuestRows(kRoom102), QStringList({"27/1/0/1/0", "27/1/1/1/0"}));
     EXPECT_EQ(RoomState(kRoom102), "3/2");
+}
+
+// The keyboard alone: one Return in the password logs in; in the main window the
+// arrows select the room, Shift+F10 opens its pop-up menu and Return opens it; Tab
+// and Space press Check-In, the name is typed, Tab and Space press Issue.
+TEST_P(GuestWindowsMain, OneReturnLogsInAndTheKeyboardAloneIssuesAGuestCard)
+{
+
+    QDir().mkpath(db.home->File("Language"));
+    ASSERT_TRUE(QFile::copy(SourcePath("lang/English.ini"), db.home->File("Language/English.ini")));
+    db.home->UseLanguage("English.ini");
+    const std::shared_ptr<void> noLanguageAfter(nullptr, [](void*) { ClearMessageTable(); });
+    db.Run("delete from zqOperator");
+    db.dm->EnsureDefaultRows();  // the default operator 1234 with its password 1234
+    {
+        TfrmLogin login;
+        login.show();
+        login.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+        auto* code = login.findChild<QLineEdit*>("edtOperCode");
+        auto* password = login.findChild<QLineEdit*>("edtOperPwd");
+        code->setFocus();
+        QTest::keyClicks(code, "1234");
+        QTest::keyClick(code, Qt::Key_Return);
+        ASSERT_TRUE(password->hasFocus());
+        QTest::keyClicks(password, "1234");
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_EQ(login.result(), QDialog::Accepted) << db.Boxes().join(" | ").toStdString();
+        EXPECT_FALSE(login.isVisible());
+    }
+
+    RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
+    const std::shared_ptr<void> noCardFrameAfter(nullptr, [](void*) { RegisterHostFrame(THostFrame::Card, nullptr); });
+    Globals().CurrentPopedom = QString(60, '1');
+    TfrmMain window;
+    RegisterFrameHostActions(window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.RefreshRoomTree();
+    QTreeView* view = window.lvMain->ReportView();
+    view->setFocus();
+    QApplication::processEvents();  // the list laid out
+    int row101 = -1;
+    for (int r = 0; r < window.lvMain->Count(); ++r)
+        if (window.lvMain->Text(r, 0) == "101") row101 = r;
+    ASSERT_GE(row101, 0);
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int r = 0; r < row101; ++r) QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), row101);
+    EXPECT_EQ(window.lvMain->SelectedRow(), row101) << "the arrows select the room";
+
+    // The pop-up menu by the keyboard.
+    bool popupShown = false;
+    QTimer::singleShot(0, [&popupShown] {
+        popupShown = QApplication::activePopupWidget() != nullptr;
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(popupShown);
+
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(20000);
+    QString typedInto;
+    QTimer::singleShot(0, [&typedInto] {
+        auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        QApplication::setActiveWindow(host);  // the offscreen platform leaves the main window active
+        auto* card = qobject_cast<TfmCard*>(host->Frame());
+        ASSERT_NE(card, nullptr);
+        // Tab walks to a button, Space presses it.
+        const auto press = [](QPushButton* button) {
+            for (int i = 0; i < 80 && QApplication::focusWidget() != button; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), button) << button->objectName().toStdString();
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+        press(card->GuestPage()->bbtnCheckIn);
+        QWidget* name = QApplication::focusWidget();
+        ASSERT_NE(name, nullptr);
+        typedInto = name->objectName();
+        QTest::keyClicks(name, "Cy");
+        press(card->bbtnIssue);  // OK to the card prompt
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(typedInto, "edtGuestName");
+    EXPECT_EQ(GuestRows(kRoom101), QStringList{"27/40002/0/1/0"}) << db.Boxes().join(" | ").toStdString();
+    EXPECT_EQ(LastRow()["emp_name"].toString(), "Cy");
+    EXPECT_EQ(LastRow()["oper_code"].toString(), "1234");
+    ASSERT_TRUE(ReadBack());
+    EXPECT_EQ(ReadBlock(0)[2], 27);
+    EXPECT_EQ(window.lvMain->Text(row101, 3), "1");
 }

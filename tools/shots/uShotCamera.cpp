@@ -1,5 +1,7 @@
 #include "tools/shots/uShotCamera.h"
 
+#include "config/ui/uMnemonics.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -36,6 +38,8 @@ void TShotCamera::Take(QWidget& window, const QString& name)
                           .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
                           .arg(a.width()).arg(a.height());
     }
+    for (const QString& clash : MnemonicClashes(window))
+        m_failures << QStringLiteral("%1_%2: %3").arg(name, m_language, clash);
     const QImage image = window.grab().toImage();
     const QString file = QDir(m_outDir).filePath(name + QLatin1Char('_') + m_language + QStringLiteral(".png"));
     if (image.isNull() || OneColour(image)) {

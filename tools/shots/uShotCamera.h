@@ -1,8 +1,9 @@
 #pragma once
 // Takes the pictures: shows a window on the offscreen platform, lets it lay itself
 // out, and saves what it paints as OUTDIR/<name>_<language>.png, printing each file
-// written. A picture of one colour only is refused as blank, and a window whose frame
-// does not lie inside the screen's available area is a failure too.
+// written. A picture of one colour only is refused as blank; a window whose frame
+// does not lie inside the screen's available area, or in which two controls answer to
+// the same Alt+letter, is a failure too.
 #include <QString>
 #include <QStringList>
 

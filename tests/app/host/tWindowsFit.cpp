@@ -1,14 +1,15 @@
 // The main window and the frame host on a 1366x768 screen (a common front-desk
 // laptop), in English and in Chinese: every page of the card frame, the guest tab,
 // the setting pages and every step of the wizards open inside the screen, centred on
-// the main window, with every button within reach; a size remembered on a larger
-// screen is made to fit. (The test program's screen is 1366x768: see CMakeLists.txt.)
+// the main window, with every button within reach and no Alt+letter used twice; a
+// size remembered on a larger screen is made to fit. (The test program's screen is 1366x768: see CMakeLists.txt.)
 #include "app/ui/ufrmDebug.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "config/uProgramFolder.h"
+#include "config/ui/uMnemonics.h"
 #include "db/udmMain.h"
 #include "issuing/ui/ufmCard.h"
 #include "setup/ui/ufmLift.h"
@@ -68,6 +69,11 @@ protected:
             EXPECT_TRUE(Screen().contains(at)) << what << ": button " << b->objectName().toStdString();
         }
     }
+    // No two controls shown in the window answer to the same Alt+letter.
+    static void ExpectNoMnemonicClash(const QWidget& window, const std::string& what)
+    {
+        EXPECT_EQ(MnemonicClashes(window), QStringList()) << what;
+    }
     std::unique_ptr<TfrmDebug> Open(TActionTag tag)
     {
         auto host = std::make_unique<TfrmDebug>(THostContext{main->mmMain, main->alMain}, main.get());
@@ -87,6 +93,7 @@ protected:
 TEST_P(WindowsFit, EveryWindowOpensInsideTheScreen)
 {
     ExpectInside(*main, "main window");
+    ExpectNoMnemonicClash(*main, std::string(GetParam()) + " main window");
     for (const TActionTag tag :
          {TActionTag::StaffPage, TActionTag::Operator, TActionTag::GuestCard, TActionTag::TimeCard,
           TActionTag::TerminatingCard, TActionTag::ControlCard, TActionTag::FloorCard, TActionTag::GafferCard,
@@ -95,6 +102,7 @@ TEST_P(WindowsFit, EveryWindowOpensInsideTheScreen)
         const std::string what = std::string(GetParam()) + " tag " + std::to_string(TagNumber(tag));
         auto host = Open(tag);
         ExpectInside(*host, what);
+        ExpectNoMnemonicClash(*host, what);
         // Centred on the main window.
         EXPECT_LE((host->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 4) << what;
         auto* next = host->findChild<QPushButton*>("bbtnNext");
@@ -104,6 +112,7 @@ TEST_P(WindowsFit, EveryWindowOpensInsideTheScreen)
             if (!host->isVisible())
                 break;
             ExpectInside(*host, what + " step " + std::to_string(host->Step()));
+            ExpectNoMnemonicClash(*host, what + " step " + std::to_string(host->Step()));
         }
     }
 }

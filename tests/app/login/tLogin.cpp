@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +178,22 @@ protected:
     }
 };
 ZV_BOTH_BACKENDS(ChangePasswordTest);
+
+// Return in the last entry changes the password, as OK does.
+TEST_P(ChangePasswordTest, ReturnInTheLastEntryPressesOk)
+{
+    TfrmChgPwd dlg;
+    dlg.show();
+    QTest::keyClicks(dlg.findChild<QLineEdit*>("edtCurrentPass"), "old");
+    QTest::keyClick(dlg.findChild<QLineEdit*>("edtCurrentPass"), Qt::Key_Return);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << "Return in an earlier entry moves on";
+    QTest::keyClicks(dlg.findChild<QLineEdit*>("edtNewPass"), "new");
+    QTest::keyClicks(dlg.findChild<QLineEdit*>("edtConfirmPass"), "new");
+    prompter.Answer(mbYes);
+    QTest::keyClick(dlg.findChild<QLineEdit*>("edtConfirmPass"), Qt::Key_Return);
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0024"))) << prompter.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "new"));
+}
 
 TEST_P(ChangePasswordTest, RulesAndMessages)
 {

@@ -114,6 +114,36 @@ TEST_F(TreeComboTest, ClickInTheDropDownPicksTheNodeAndClosesIt)
     EXPECT_FALSE(combo.PopupVisible());
 }
 
+// The drop-down by the keyboard alone: Alt+Down, F4 or Space opens it on the box,
+// the arrows walk the tree, Return picks, Escape closes it with the pick unchanged.
+TEST_F(TreeComboTest, TheKeyboardOpensTheDropDownAndPicks)
+{
+    combo.resize(200, 24);
+    combo.show();
+    combo.setFocus();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& open : {Key{Qt::Key_Down, Qt::AltModifier}, Key{Qt::Key_F4, {}}, Key{Qt::Key_Space, {}}}) {
+        QTest::keyClick(&combo, open.key, open.modifiers);
+        ASSERT_TRUE(combo.PopupVisible()) << open.key;
+        QTest::keyClick(combo.Tree(), Qt::Key_Escape);
+        EXPECT_FALSE(combo.PopupVisible()) << open.key;
+        EXPECT_EQ(combo.SelectedItem(), nullptr);
+    }
+    QTest::keyClick(&combo, Qt::Key_Down, Qt::AltModifier);
+    QTreeWidget* tree = combo.Tree();
+    tree->setCurrentItem(block);
+    QTest::keyClick(tree, Qt::Key_Right);  // opens North
+    QTest::keyClick(tree, Qt::Key_Down);   // floor 3
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTest::keyClick(tree, Qt::Key_Down);   // 301
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(combo.PopupVisible());
+    EXPECT_EQ(combo.SelectedItem(), room);
+}
+
 // Children read by a loader: once, when their parent opens or a search reaches it;
 // a loader that fails is asked again next time and ends a search there.
 TEST_F(TreeComboTest, ChildLoaderReadsOnceWhenNeededAndStopsASearchWhenItFails)
