@@ -1,6 +1,8 @@
 #include "config/ui/uScreenFit.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +12,7 @@ namespace {
 // title bar and thin borders is kept.
 constexpr int kUnknownFrameWidth = 8;
 constexpr int kUnknownFrameHeight = 32;
+constexpr int kFramedAfterMs = 200;
 
 QSize FrameExtra(const QWidget* window)
 {
@@ -36,6 +39,24 @@ int Clamped(int at, int low, int length, int room)
 }
 }  // namespace
 
+namespace {
+// Once the window manager has framed the window: inside the area, where it is.
+void KeepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    window->resize(window->size().boundedTo(area.size() - extra).expandedTo(window->minimumSize()));
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return;
+    window->move(Clamped(frame.x(), area.left(), frame.width(), area.width()),
+                 Clamped(frame.y(), area.top(), frame.height(), area.height()));
+}
+}  // namespace
+
 void FitOnScreen(QWidget* window)
 {
     if (!window)
@@ -53,4 +74,10 @@ void FitOnScreen(QWidget* window)
     const QPoint centred = anchor.center() - QPoint(outer.width() / 2, outer.height() / 2);
     window->move(Clamped(centred.x(), area.left(), outer.width(), area.width()),
                  Clamped(centred.y(), area.top(), outer.height(), area.height()));
+    // The frame a window manager puts round it is known only once it is shown.
+    QPointer<QWidget> shown(window);
+    QTimer::singleShot(kFramedAfterMs, window, [shown] {
+        if (shown)
+            KeepOnScreen(shown);
+    });
 }

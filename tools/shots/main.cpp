@@ -173,9 +173,14 @@ QByteArray OffscreenPlatform(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The windows are painted without a display.
-    const QByteArray platform = OffscreenPlatform(argc, argv);
-    qputenv("QT_QPA_PLATFORM", platform);
+    // The windows are painted without a display, unless --desktop asks for the
+    // desktop the program runs on (the pictures are then of the whole screen).
+    bool desktop = false;
+    for (int i = 1; i < argc; ++i)
+        desktop = desktop || std::strcmp(argv[i], "--desktop") == 0;
+    const QByteArray platform = desktop ? QByteArray() : OffscreenPlatform(argc, argv);
+    if (!desktop)
+        qputenv("QT_QPA_PLATFORM", platform);
     g_qtMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zuvuri-shots"));
@@ -194,6 +199,8 @@ int main(int argc, char** argv)
                                           QStringLiteral("The screen's size, for example 1366x768 (default 800x800)."),
                                           QStringLiteral("WxH"));
     parser.addOption(screenOption);
+    parser.addOption(QCommandLineOption(QStringLiteral("desktop"),
+                                        QStringLiteral("Show the windows on the desktop and take pictures of the whole screen.")));
     parser.process(app);
     if (platform.contains("configfile="))
         QFile::remove(QFile::decodeName(platform.mid(platform.indexOf('=') + 1)));

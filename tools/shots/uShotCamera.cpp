@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -29,6 +31,15 @@ void TShotCamera::Take(QWidget& window, const QString& name)
     // Layouts and the deferred work of showing (first fills, tab pages) settle.
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // On a desktop the window manager places and frames the window first.
+        window.raise();
+        window.activateWindow();
+        for (int i = 0; i < 12; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(50);
+        }
+    }
     // Every window lies inside the screen, its buttons within reach.
     if (const QScreen* screen = window.screen(); screen && !screen->availableGeometry().contains(window.frameGeometry())) {
         const QRect f = window.frameGeometry();
@@ -40,7 +51,14 @@ void TShotCamera::Take(QWidget& window, const QString& name)
     }
     for (const QString& clash : MnemonicClashes(window))
         m_failures << QStringLiteral("%1_%2: %3").arg(name, m_language, clash);
-    const QImage image = window.grab().toImage();
+    QImage image;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        image = window.grab().toImage();
+    } else {
+        // The picture is of the whole screen, as the window manager framed it.
+        if (window.screen())
+            image = window.screen()->grabWindow(0).toImage();
+    }
     const QString file = QDir(m_outDir).filePath(name + QLatin1Char('_') + m_language + QStringLiteral(".png"));
     if (image.isNull() || OneColour(image)) {
         m_failures << file + QStringLiteral(": blank picture");
