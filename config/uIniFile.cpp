@@ -1,11 +1,10 @@
 #include "config/uIniFile.h"
 
-#include "config/uProgramFolder.h"
+#include "config/uFolderFile.h"
 #include "config/uRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) { Load(); }
@@ -179,14 +178,16 @@ void TIniFile::WriteComment(const QString& section, const QString& key, const QS
 
 bool TIniFile::UpdateFile()
 {
+    m_writeError.clear();
     // A file that could not be read is never replaced by what little is known of it.
-    if (!m_loadError.isEmpty())
+    if (!m_loadError.isEmpty()) {
+        m_writeError = m_loadError;
         return false;
-    if (!m_dirty && Exists()) {
-        if (m_private && !QFile::setPermissions(m_fileName, PrivateFilePermissions(m_fileName)))
-            return false;
-        return true;
     }
+    // Unchanged: left alone, so a desk user can open a shared file another user wrote;
+    // only its mode is put right, and only on one's own file.
+    if (!m_dirty && Exists())
+        return !m_private || FixFolderFileMode(m_fileName, &m_writeError);
     QString out;
     QTextStream ts(&out);
     auto put = [&ts](const Line& l) {
@@ -203,23 +204,9 @@ bool TIniFile::UpdateFile()
             put(l);
     }
     ts.flush();
-    // A new file is created readable by its owner only (and its group in a shared
-    // folder) before anything is written to it; the rewrite then keeps the permissions
-    // of the file it replaces.
-    if (!Exists()) {
-        const QFileDevice::Permissions permissions = PrivateFilePermissions(m_fileName);
-        QFile created(m_fileName);
-        if (!created.open(QIODevice::WriteOnly, permissions) || !created.setPermissions(permissions))
-            return false;
-    }
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(out.toUtf8());
-    if (!f.commit())
-        return false;
-    // A file that holds a secret becomes private also when it was not before.
-    if (m_private && !QFile::setPermissions(m_fileName, PrivateFilePermissions(m_fileName)))
+    // A new file beside it, made as every file of the program folder is, renamed over
+    // the path itself (a link there is replaced, not written through).
+    if (!WriteFolderFile(m_fileName, out.toUtf8(), &m_writeError))
         return false;
     m_dirty = false;
     return true;

@@ -31,13 +31,15 @@ public:
     // holds it already: it tells whoever edits the file what the key takes.
     void WriteComment(const QString& section, const QString& key, const QString& comment);
 
-    // Writes the file when it was changed; a new file is made readable by its owner
-    // only (it may hold a server password). Returns false when it cannot be written,
-    // and always for a file that could not be read (LoadError).
+    // Writes the file when it was changed (a new file beside it, renamed over it, made
+    // as every file of the program folder: see uFolderFile), and leaves it untouched
+    // when not. Returns false when it cannot be written (WriteError says why), and
+    // always for a file that could not be read (LoadError).
     bool UpdateFile();
-    // Makes UpdateFile leave the file readable by its owner only, also an existing one
-    // (for a file that holds a password).
+    // Makes UpdateFile put the mode of an unchanged file right too (for a file that
+    // holds a password), when the file is this user's.
     void SetPrivate(bool on) { m_private = on; }
+    const QString& WriteError() const { return m_writeError; }
 
     // Why an existing file was not read: not a regular file (a FIFO, a device, a
     // folder), larger than 1 MB, or a read error. Empty when it was read or is missing;
@@ -63,6 +65,7 @@ private:
     QVector<Line> m_preamble;
     QVector<Section> m_sections;
     QString m_loadError;
+    QString m_writeError;
     bool m_dirty = false;
     bool m_private = false;
 };

@@ -1,13 +1,15 @@
 #include "config/uProgramFolder.h"
 
+#include "config/uFolderFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 
 namespace {
 QString g_home;
+QString g_passedOver;
 
 QString Absolute(const QString& dir) { return QDir::cleanPath(QDir(dir).absolutePath()); }
 
@@ -90,13 +92,21 @@ QString ResolveProgramHome(const QString& homeOption)
 {
     const TFolderPlaces places = CurrentFolderPlaces(homeOption);
     const QString folder = ChooseProgramFolder(places);
-    if (folder == UserProgramFolder(places) && !QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo shared(places.sharedFolder);
+    g_passedOver.clear();
+    if (folder == UserProgramFolder(places)) {
+        // The installation's hotel is there, but not for this user: say so, or the
+        // desk silently keeps a hotel of its own.
+        if (!places.sharedFolder.isEmpty() && shared.isDir() && !shared.isWritable())
+            g_passedOver = Absolute(places.sharedFolder);
+        if (!QFileInfo::exists(folder))
+            MakeFolder(folder, nullptr);
     }
     SetProgramHome(folder);
     return folder;
 }
+
+QString PassedOverSharedFolder() { return g_passedOver; }
 
 QString ProgramHome()
 {
@@ -130,14 +140,4 @@ QString ShippedPath(const QString& relative)
             return shipped;
     }
     return local;
-}
-
-QFileDevice::Permissions PrivateFilePermissions(const QString& path)
-{
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    struct stat folder {};
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISGID))
-        permissions |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-    return permissions;
 }

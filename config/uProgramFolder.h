@@ -15,7 +15,6 @@
 // The shipped files (Language/, Report/, help/, Setup.jpg, the table scripts) are read
 // from the program folder when present there, else from PREFIX/share/zuvuri beside the
 // executable, else from the executable's own folder (the build layout).
-#include <QFileDevice>
 #include <QString>
 
 // Everything the choice of the program folder depends on.
@@ -42,6 +41,10 @@ QString UserProgramFolder(const TFolderPlaces& places);
 // created (owner only) when it is the one chosen. Returns the folder.
 QString ResolveProgramHome(const QString& homeOption = QString());
 
+// The installation's shared folder when ResolveProgramHome passed it over for the
+// per-user folder because this user may not write it (not in its group); else empty.
+QString PassedOverSharedFolder();
+
 // The program folder (resolved on first use when nobody has set it).
 QString ProgramHome();
 void SetProgramHome(const QString& dir);
@@ -54,8 +57,3 @@ QString InstalledDataFolder();
 // where the installation or the build keeps it. A file found nowhere is named in the
 // program folder, so messages about it point there.
 QString ShippedPath(const QString& relative);
-
-// Permissions for a new file that only the program's users may read: read and write for
-// the owner, and for the group as well in a folder shared through its set-group-ID bit
-// (the installation's shared folder), so every desk user of that group can open it.
-QFileDevice::Permissions PrivateFilePermissions(const QString& path);

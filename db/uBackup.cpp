@@ -1,9 +1,13 @@
 #include "db/uBackup.h"
 
+#include "config/uFolderFile.h"
 #include "config/uProgramFolder.h"
+#include "config/uRegularFile.h"
 #include "config/uSettings.h"
+#include "db/uDialect.h"
 #include "db/uOperatorLog.h"
 #include "db/uServerList.h"
+#include "db/uSchemaCheck.h"
 #include "db/udmMain.h"
 
 #include <QDir>
@@ -15,15 +19,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-// Tables every zuVuri database has; a backup without them is not one of ours.
+// Tables every zuVuri database has; a server backup without them is not one of ours.
 const char* const kCoreTables[] = {"zqsysdata", "zqoperator", "zqroom", "zqcard"};
 int g_checkConnection = 0;
 
@@ -35,14 +42,63 @@ void Report(const TBackupProgress& progress, int percent, const QString& detail)
 
 // ------------------------------------------------------------ the local file
 
-// Opens a second connection on an SQLite file for a check, read only.
+// The SQLite file header: the magic text, the page size, the page count.
+constexpr int kSqliteHeaderBytes = 100;
+
+quint32 BigEndian(const QByteArray& bytes, int at, int count)
+{
+    quint32 v = 0;
+    for (int i = 0; i < count; ++i)
+        v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
+
+// Why a file is no sound SQLite backup judging by its header and size (a padded or a
+// cut file); empty when it may be one.
+QString SqliteHeaderProblem(const QByteArray& header, qint64 size)
+{
+    if (header.size() < kSqliteHeaderBytes || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("not an SQLite database file");
+    quint32 pageSize = BigEndian(header, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = BigEndian(header, 28, 4);
+    // The page count is valid when the version number beside it matches the counter.
+    const bool countValid = pages > 0 && BigEndian(header, 24, 4) == BigEndian(header, 92, 4);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("not an SQLite database file (page size %1)").arg(pageSize);
+    if (countValid && size != qint64(pageSize) * pages)
+        return QStringLiteral("%1 bytes, but its %2 pages of %3 bytes make %4: a cut or padded file")
+            .arg(size).arg(pages).arg(pageSize).arg(qint64(pageSize) * pages);
+    if (!countValid && size % pageSize != 0)
+        return QStringLiteral("%1 bytes, not a whole number of pages: a cut or padded file").arg(size);
+    return QString();
+}
+
+// Opens a backup to read: a regular file, without blocking (a FIFO never hangs the
+// restore). Returns the descriptor, the size and the first bytes.
+int OpenBackup(const QString& path, qint64* size, QByteArray* header, QString* error)
+{
+    const int fd = OpenRegularFile(path, O_RDONLY, error, size);
+    if (fd < 0)
+        return -1;
+    header->resize(kSqliteHeaderBytes);
+    const ssize_t n = ::pread(fd, header->data(), size_t(header->size()), 0);
+    header->resize(n > 0 ? int(n) : 0);
+    return fd;
+}
+
+// A read-only check connection on an SQLite file, opened as immutable: it never makes
+// -wal or -shm files beside it, whatever journal mode the file was saved in.
 class TSqliteCheck {
 public:
     explicit TSqliteCheck(const QString& path) : m_name(QStringLiteral("zvBackupCheck%1").arg(++g_checkConnection))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         m_open = db.open();
         if (!m_open)
             m_error = db.lastError().text();
@@ -55,8 +111,8 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    // quick: PRAGMA quick_check (the pages and records, not whether each index
-    // matches its table), for a copy the program has just written itself.
+    // quick: PRAGMA quick_check (the pages and records, not whether each index matches
+    // its table); then the schema, the objects and the first-start rows.
     bool Check(bool quick, QString* error)
     {
         if (!m_open) {
@@ -64,23 +120,18 @@ public:
             return false;
         }
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        QSqlQuery q(db);
-        if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
-            *error = QStringLiteral("not a database file (%1)").arg(q.lastError().text());
-            return false;
-        }
-        if (q.value(0).toString() != QLatin1String("ok")) {
-            *error = QStringLiteral("the database file is damaged: ") + q.value(0).toString();
-            return false;
-        }
-        q.finish();
-        const QStringList tables = db.tables();
-        for (const char* table : kCoreTables)
-            if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive)) {
-                *error = QStringLiteral("not a zuVuri database (no table %1)").arg(QLatin1String(table));
+        {
+            QSqlQuery q(db);
+            if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+                *error = QStringLiteral("not a database file (%1)").arg(q.lastError().text());
                 return false;
             }
-        return true;
+            if (q.value(0).toString() != QLatin1String("ok")) {
+                *error = QStringLiteral("the database file is damaged: ") + q.value(0).toString();
+                return false;
+            }
+        }
+        return CheckHotelDatabase(db, false, error);
     }
 
 private:
@@ -91,78 +142,55 @@ private:
 
 bool CheckSqliteFile(const QString& path, QString* error, bool quick = false)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+    qint64 size = 0;
+    QByteArray header;
+    const int fd = OpenBackup(path, &size, &header, error);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (const QString problem = SqliteHeaderProblem(header, size); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
-    // SQLite would treat a file that is not one of its own as a new, empty database.
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-        *error = QStringLiteral("not an SQLite database file");
-        return false;
-    }
-    f.close();
     TSqliteCheck check(path);
     return check.Check(quick, error);
 }
 
-// A new, empty, owner-only file beside path whose name starts with path's name; it
-// is removed again unless Keep() is called.
-class TSiblingTemp {
-public:
-    TSiblingTemp(const QString& path, const char* tag)
-        : m_file(QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).fileName() + QLatin1Char('.')
-                 + QLatin1String(tag) + QStringLiteral("-XXXXXX"))
-    {
-        m_ok = m_file.open();
-        if (m_ok)
-            m_file.close();
-    }
-    bool Ok() const { return m_ok; }
-    QString Path() const { return m_file.fileName(); }
-    QString Error() const { return m_file.errorString(); }
-    void Keep() { m_file.setAutoRemove(false); }
-
-private:
-    QTemporaryFile m_file;
-    bool m_ok = false;
-};
-
-// Puts from in to's place in one step (an existing to is replaced).
-bool ReplaceFile(const QString& from, const QString& to, QString* error)
+// Copies an open backup into the temporary file beside the database in blocks,
+// reporting the share done. The copy is marked as a file of the rollback journal (a
+// backup saved in WAL mode would otherwise want -wal and -shm files of its own); the
+// data module puts its own journal mode back when it opens the database.
+bool CopyBackup(int from, qint64 size, TFolderTempFile& to, const TBackupProgress& progress, QString* error)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = QStringLiteral("%1 cannot be renamed to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-}
-
-// Copies a file into an existing (empty) file in blocks, reporting the share done.
-bool CopyInto(const QString& from, const QString& to, const TBackupProgress& progress, QString* error)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = in.isOpen() ? out.errorString() : in.errorString();
-        return false;
-    }
-    const qint64 size = qMax<qint64>(1, in.size());
+    QByteArray block(1 << 20, Qt::Uninitialized);
     qint64 done = 0;
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
+    while (done < size) {
+        const ssize_t n = ::pread(from, block.data(), size_t(qMin<qint64>(block.size(), size - done)), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = QStringLiteral("the backup cannot be read: %1").arg(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("it got shorter"));
             return false;
         }
-        done += block.size();
-        Report(progress, int(done * 100 / size), QFileInfo(to).fileName());
+        if (done == 0 && n > 19) {
+            block[18] = 1;  // write version: legacy (rollback journal)
+            block[19] = 1;  // read version
+        }
+        for (qint64 written = 0; written < n;) {
+            const ssize_t w = ::write(to.Descriptor(), block.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                *error = QStringLiteral("%1: %2").arg(to.Path(), QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            written += w;
+        }
+        done += n;
+        Report(progress, int(done * 100 / qMax<qint64>(1, size)), QFileInfo(to.Path()).fileName());
     }
-    if (in.error() != QFileDevice::NoError) {
-        *error = in.errorString();
-        return false;
-    }
-    if (!out.flush()) {
-        *error = out.errorString();
+    if (::fsync(to.Descriptor()) != 0) {
+        *error = QStringLiteral("%1: %2").arg(to.Path(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;
@@ -175,11 +203,12 @@ bool BackupLocalFile(TdmMain& dm, const QString& target, QString* error, const T
         *error = QStringLiteral("the database file %1 is missing").arg(file);
         return false;
     }
-    TSiblingTemp temp(target, "partial");
+    TFolderTempFile temp(target, "partial");
     if (!temp.Ok()) {
         *error = temp.Error();
         return false;
     }
+    temp.Close();  // SQLite writes it by its name
     Report(progress, -1, QStringLiteral("VACUUM INTO"));
     {
         QSqlQuery q(dm.Connection());
@@ -194,11 +223,11 @@ bool BackupLocalFile(TdmMain& dm, const QString& target, QString* error, const T
         }
     }
     Report(progress, -1, QStringLiteral("PRAGMA quick_check"));
-    if (!CheckSqliteFile(temp.Path(), error, true) || !ReplaceFile(temp.Path(), target, error))
-        return false;
-    temp.Keep();
-    return true;
+    return CheckSqliteFile(temp.Path(), error, true) && temp.CommitTo(target, error);
 }
+
+// The file of the database before a restore: kept beside it under this name.
+QString BeforeRestoreFile(const QString& file) { return file + QStringLiteral(".before-restore"); }
 
 bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const TBackupProgress& progress)
 {
@@ -207,17 +236,30 @@ bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const 
         *error = QStringLiteral("the database file %1 is missing").arg(file);
         return false;
     }
-    Report(progress, -1, QStringLiteral("PRAGMA integrity_check"));
-    if (!CheckSqliteFile(source, error))
+    qint64 size = 0;
+    QByteArray header;
+    const int fd = OpenBackup(source, &size, &header, error);
+    if (fd < 0)
         return false;
-    // The backup is copied beside the database and checked there, so what replaces
-    // the database is exactly what was checked, on the same file system.
-    TSiblingTemp copy(file, "restore");
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closeSource{fd};
+    if (const QString problem = SqliteHeaderProblem(header, size); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    // The backup is copied beside the database and checked there once, so what takes
+    // the database's place is exactly what was checked, on the same file system.
+    TFolderTempFile copy(file, "restore");
     if (!copy.Ok()) {
         *error = copy.Error();
         return false;
     }
-    if (!CopyInto(source, copy.Path(), progress, error) || !CheckSqliteFile(copy.Path(), error, true))
+    if (!CopyBackup(fd, size, copy, progress, error))
+        return false;
+    Report(progress, -1, QStringLiteral("PRAGMA quick_check"));
+    if (!CheckSqliteFile(copy.Path(), error, true))
         return false;
     dm.CloseDatabase();
     auto reconnect = [&dm] { dm.ConnectDatabase(Settings().DatabaseType); };
@@ -227,29 +269,26 @@ bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const 
         reconnect();
         return false;
     }
-    const QString before = file + QStringLiteral(".before-restore");
-    TSiblingTemp kept(before, "partial");
-    if (!kept.Ok() || !CopyInto(file, kept.Path(), {}, error) || !ReplaceFile(kept.Path(), before, error)) {
-        if (error->isEmpty())
-            *error = kept.Error();
+    // The file before stays as it is under a second name (a link, not a copy) until
+    // the new one has taken its place in one rename.
+    const QString before = BeforeRestoreFile(file);
+    ::unlink(QFile::encodeName(before).constData());
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(before).constData()) != 0) {
+        *error = QStringLiteral("%1 cannot be kept as %2: %3").arg(file, before, QString::fromLocal8Bit(std::strerror(errno)));
         reconnect();
         return false;
     }
-    kept.Keep();
     Report(progress, -1, QFileInfo(file).fileName());
-    if (!ReplaceFile(copy.Path(), file, error)) {
+    if (!copy.CommitTo(file, error)) {
         reconnect();
         return false;
     }
-    copy.Keep();
     QFile::remove(file + QStringLiteral("-shm"));
     if (!dm.ConnectDatabase(Settings().DatabaseType)) {
         // The file checked out but does not open: the database before goes back.
         *error = QStringLiteral("the restored database does not open: ") + dm.LastConnectError();
-        TSiblingTemp back(file, "restore");
         QString ignored;
-        if (back.Ok() && CopyInto(before, back.Path(), {}, &ignored) && ReplaceFile(back.Path(), file, &ignored))
-            back.Keep();
+        RenameOver(before, file, &ignored);
         reconnect();
         return false;
     }
@@ -353,21 +392,50 @@ bool RunServerTool(const char* name, const QStringList& args, const TBackupProgr
     return true;
 }
 
+// What a server backup of this program holds, by the kinds of pg_restore --list:
+// anything else (a trigger, a function, a view, a rule, an extension...) would bring
+// code or objects the table script never makes into the hotel's database.
+bool AllowedArchiveEntry(const QByteArray& line, QString* entry)
+{
+    // "ID; OID OID KIND SCHEMA NAME OWNER", KIND of one or two words.
+    static const char* const kinds[] = {"TABLE DATA public ", "TABLE public ", "INDEX public ", "CONSTRAINT public ",
+                                        "FK CONSTRAINT public ", "SEQUENCE SET public ", "SEQUENCE OWNED BY public ",
+                                        "SEQUENCE public ", "DEFAULT public "};
+    const int semicolon = line.indexOf(';');
+    QList<QByteArray> words = line.mid(semicolon + 1).trimmed().split(' ');
+    const QByteArray rest = words.mid(2).join(' ') + ' ';
+    for (const char* kind : kinds)
+        if (rest.startsWith(kind))
+            return true;
+    *entry = QString::fromUtf8(rest.trimmed());
+    return false;
+}
+
 bool CheckServerFile(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+    // A regular file, opened without blocking: a FIFO in its place never hangs the check.
+    qint64 size = 0;
+    QByteArray header;
+    const int fd = OpenBackup(path, &size, &header, error);
+    if (fd < 0)
         return false;
-    }
-    if (f.read(5) != "PGDMP") {
+    ::close(fd);
+    if (!header.startsWith("PGDMP")) {
         *error = QStringLiteral("not a pg_dump archive");
         return false;
     }
-    f.close();
     QByteArray list;
     if (!RunServerTool("pg_restore", {QStringLiteral("--list"), path}, {}, &list, error))
         return false;
+    for (const QByteArray& line : list.split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(';'))
+            continue;
+        QString entry;
+        if (!AllowedArchiveEntry(line, &entry)) {
+            *error = QStringLiteral("it holds what the program never makes: ") + entry;
+            return false;
+        }
+    }
     for (const char* table : kCoreTables)
         if (!list.contains(QByteArray(" TABLE DATA public ") + table + ' ')) {
             *error = QStringLiteral("not a zuVuri backup (no table %1)").arg(QLatin1String(table));
@@ -378,20 +446,18 @@ bool CheckServerFile(const QString& path, QString* error)
 
 bool BackupServer(const QString& target, QString* error, const TBackupProgress& progress)
 {
-    TSiblingTemp temp(target, "partial");
+    TFolderTempFile temp(target, "partial");
     if (!temp.Ok()) {
         *error = temp.Error();
         return false;
     }
+    temp.Close();  // pg_dump writes it by its name
     if (!RunServerTool("pg_dump", {QStringLiteral("--format=custom"), QStringLiteral("--verbose"),
                                    QStringLiteral("--no-password"), QStringLiteral("--file=") + temp.Path()},
                        progress, nullptr, error))
         return false;
     Report(progress, -1, QStringLiteral("pg_restore --list"));
-    if (!CheckServerFile(temp.Path(), error) || !ReplaceFile(temp.Path(), target, error))
-        return false;
-    temp.Keep();
-    return true;
+    return CheckServerFile(temp.Path(), error) && temp.CommitTo(target, error);
 }
 
 // A libpq connection string naming only the database (the rest is in the environment).
@@ -402,41 +468,146 @@ QString DatabaseConnInfo(const QString& name)
     return QStringLiteral("dbname='%1'").arg(quoted);
 }
 
-// Ends every other session on the database (those that cannot be ended are left; the
-// restore then fails while they hold the tables, and nothing is changed).
-void EndOtherSessions(TdmMain& dm)
-{
-    if (!dm.ConnectServerMaintenance())
-        return;
-    QSqlQuery q(dm.Connection());
-    if (q.prepare(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity"
-                                 " where datname = ? and pid <> pg_backend_pid()"))) {
-        q.addBindValue(SqlText(Settings().MsSQL));
-        q.exec();
+// A connection of its own to one database of the settings' server (the restore's
+// maintenance statements, the check of the restored database), closed on destruction.
+class TServerConnection {
+public:
+    explicit TServerConnection(const QString& database)
+        : m_name(QStringLiteral("zvRestoreServer%1").arg(++g_checkConnection))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        // The server the tools reach (of a list, the one that accepts changes).
+        const QProcessEnvironment env = ServerEnvironment();
+        QStringList options{QStringLiteral("connect_timeout=10")};
+        db.setHostName(env.value(QStringLiteral("PGHOST")));
+        const QString ports = env.value(QStringLiteral("PGPORT"));
+        if (ports.contains(QLatin1Char(',')))
+            options << QStringLiteral("port=") + ports;  // the driver takes one port number only
+        else if (!ports.isEmpty())
+            db.setPort(ports.toInt());
+        if (env.contains(QStringLiteral("PGTARGETSESSIONATTRS")))
+            options << QStringLiteral("target_session_attrs=read-write");
+        db.setUserName(Settings().LoginUID);
+        db.setPassword(Settings().LoginPWD);
+        db.setDatabaseName(database);
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!db.open())
+            m_error = db.lastError().text();
     }
-    q.finish();
-    dm.CloseDatabase();
+    ~TServerConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+    bool Open(QString* error) const
+    {
+        if (Db().isOpen())
+            return true;
+        *error = m_error;
+        return false;
+    }
+    // One statement; false with the server's reason.
+    bool Exec(const QString& sql, QString* error, const QVariantList& values = {}) const
+    {
+        QSqlQuery q(Db());
+        bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+        if (!values.isEmpty() && ok) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok && error)
+            *error = q.lastError().text();
+        return ok;
+    }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+QString DropDatabase(const QString& name)
+{
+    return QStringLiteral("drop database if exists %1 with (force)").arg(QuotedIdentifier(name));
 }
 
+// Ends every other session on a database and renames it; a desk that connects again
+// at that moment makes the rename fail, so it is tried a few times.
+bool RenameDatabase(const TServerConnection& server, const QString& from, const QString& to, QString* error)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        server.Exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity"
+                                   " where datname = ? and pid <> pg_backend_pid()"),
+                    nullptr, {SqlText(from)});
+        if (server.Exec(QStringLiteral("alter database %1 rename to %2").arg(QuotedIdentifier(from), QuotedIdentifier(to)),
+                        error))
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// The backup is restored into a new database beside the hotel's and checked there;
+// only then do the two swap names, and the hotel's database before is dropped once
+// the new one is connected. A refused or failed restore leaves the hotel as it was.
 bool RestoreServer(TdmMain& dm, const QString& source, QString* error, const TBackupProgress& progress)
 {
     Report(progress, -1, QStringLiteral("pg_restore --list"));
     if (!CheckServerFile(source, error))
         return false;
-    dm.CloseDatabase();
-    EndOtherSessions(dm);
-    const bool ok = RunServerTool("pg_restore",
-                                  {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                   QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                                   QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                                   QStringLiteral("--verbose"), QStringLiteral("--no-password"),
-                                   QStringLiteral("--dbname=") + DatabaseConnInfo(Settings().MsSQL), source},
-                                  progress, nullptr, error);
-    if (!dm.ConnectDatabase(1) && ok) {
-        *error = dm.LastConnectError();
+    const QString name = Settings().MsSQL;
+    const QString fresh = name + QStringLiteral("_restoring");
+    const QString replaced = name + QStringLiteral("_replaced");
+    TServerConnection server(QStringLiteral("postgres"));
+    if (!server.Open(error))
+        return false;
+    // From template0: nothing but what the backup brings is in it.
+    if (!server.Exec(DropDatabase(fresh), error)
+        || !server.Exec(QStringLiteral("create database %1 template template0").arg(QuotedIdentifier(fresh)), error))
+        return false;
+    auto dropFresh = [&] { server.Exec(DropDatabase(fresh), nullptr); };
+    bool ok = RunServerTool("pg_restore",
+                            {QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                             QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                             QStringLiteral("--verbose"), QStringLiteral("--no-password"),
+                             QStringLiteral("--dbname=") + DatabaseConnInfo(fresh), source},
+                            progress, nullptr, error);
+    if (ok) {
+        Report(progress, -1, QStringLiteral("checking ") + fresh);
+        TServerConnection restored(fresh);
+        ok = restored.Open(error) && CheckHotelDatabase(restored.Db(), true, error);
+    }
+    if (!ok) {
+        dropFresh();
         return false;
     }
-    return ok;
+    dm.CloseDatabase();
+    server.Exec(DropDatabase(replaced), nullptr);
+    if (!RenameDatabase(server, name, replaced, error)) {
+        *error = QStringLiteral("the database %1 stays in use: %2").arg(name, *error);
+        dropFresh();
+        dm.ConnectDatabase(1);
+        return false;
+    }
+    const bool renamed = RenameDatabase(server, fresh, name, error);
+    if (!renamed || !dm.ConnectDatabase(1)) {
+        QString ignored;
+        if (renamed) {
+            *error = QStringLiteral("the restored database does not open: ") + dm.LastConnectError();
+            dm.CloseDatabase();
+            RenameDatabase(server, name, fresh, &ignored);
+        }
+        RenameDatabase(server, replaced, name, &ignored);
+        dropFresh();
+        dm.ConnectDatabase(1);
+        return false;
+    }
+    server.Exec(DropDatabase(replaced), nullptr);
+    return true;
 }
 }  // namespace
 
@@ -451,7 +622,7 @@ QString ProposedBackupName(const QDate& date) { return QStringLiteral("zuVuri_")
 
 bool CheckBackupFile(const QString& path, bool server, QString* error)
 {
-    return server ? CheckServerFile(path, error) : CheckSqliteFile(path, error);
+    return server ? CheckServerFile(path, error) : CheckSqliteFile(path, error, true);
 }
 
 bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress)
@@ -488,6 +659,9 @@ bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupPro
         *error = QStringLiteral("the restored database does not open: ") + dm->LastConnectError();
         ok = false;
     }
+    // A backup of an older version is brought up to date before anything reads it.
+    if (ok)
+        dm->UpgradeSchema();
     // The row goes into the database as it is now restored.
     if (ok) WriteOperatorLog(QStringLiteral("LOG_0042"), {source});
     return ok;

@@ -1,20 +1,25 @@
 #pragma once
 // Backup and restore of the whole database, without windows.
 //
-// The local file (SQLite): a backup is a compacted copy made by VACUUM INTO; a
-// restore copies the backup beside the database file, checks the copy and only then
-// puts it in the file's place (the file before is kept as name + ".before-restore").
-// The server (PostgreSQL): pg_dump -Fc and pg_restore --single-transaction --clean
-// --if-exists after the database's other sessions were ended. The tools run with an
-// argument list; server, login, password and database name reach them through the
-// environment, never on a command line.
+// The local file (SQLite): a backup is a compacted copy made by VACUUM INTO. A restore
+// reads the backup as a regular file (a FIFO or a device never hangs it) whose size is
+// what its header says (a cut or padded file is refused), copies it beside the
+// database file, checks the copy once (PRAGMA quick_check and CheckHotelDatabase: the
+// program's own tables and columns, nothing the table script does not make, the rows
+// a first start needs) and only then renames it over the database file; the file
+// before is kept as name + ".before-restore" (a second link to it, not a copy).
+// The server (PostgreSQL): pg_dump -Fc; a restore checks the archive's entries
+// (pg_restore --list: tables, their data, indexes, constraints, sequences, nothing
+// else), restores it into a new database name + "_restoring", checks that, and only
+// then swaps the names; the database before is dropped once the new one is connected.
+// The tools run with an argument list; server, login, password and database name
+// reach them through the environment, never on a command line.
 //
-// A backup is written to a temporary file beside the target and renamed into place
-// only when it checks out (the file: PRAGMA quick_check and the zuVuri tables; a
-// backup to be restored gets the full PRAGMA integrity_check;
-// the server: pg_restore --list reads it and lists the zuVuri tables), so a failed
-// backup never leaves a half file under the chosen name. A backup that does not
-// check out is never restored. After a restore the data module is connected again.
+// A backup is written to a temporary file beside the target (made as every file of
+// the program folder: uFolderFile) and renamed into place only when it checks out,
+// so a failed backup never leaves a half file under the chosen name. A refused or
+// failed restore leaves the hotel as it was. After a restore the data module is
+// connected again and the schema of an older backup upgraded.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -36,5 +41,6 @@ bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgre
 // False with the reason in *error; the database is then the one before.
 bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress = {});
 
-// Whether a file is a sound backup of the kind (what the restore checks first).
+// Whether a file is a sound backup of the kind (what the restore checks first; the
+// server's restored database is checked again before it takes the hotel's place).
 bool CheckBackupFile(const QString& path, bool server, QString* error);

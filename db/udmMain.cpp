@@ -2,8 +2,10 @@
 
 #include "card/uCipher.h"
 #include "card/uPasswordHash.h"
+#include "config/uFolderFile.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
+#include "config/uProgramFolder.h"
 #include "config/uPrompter.h"
 #include "config/uRegularFile.h"
 #include "config/uSettings.h"
@@ -36,6 +38,7 @@ static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace {
 TdmMain* g_instance = nullptr;
+int g_failedStatements = 0;
 int g_connectionCounter = 0;
 
 const char* const kSqliteScriptName = "diZora56_sqlite.dat";
@@ -99,6 +102,9 @@ bool MayBeLostConnection(const QSqlError& e)
 // or unreadable. Empty when it can be opened.
 QString DamagedFileReason(const QString& path)
 {
+    // SQLite would open a planted link's target and write there.
+    if (QFileInfo(path).isSymLink())
+        return path + QStringLiteral(": a symbolic link, not the database file itself");
     QString reason;
     qint64 size = 0;
     const int fd = OpenRegularFile(path, O_RDONLY, &reason, &size);
@@ -106,6 +112,19 @@ QString DamagedFileReason(const QString& path)
         return reason;
     ::close(fd);
     return size == 0 ? path + QStringLiteral(": empty file (0 bytes)") : QString();
+}
+
+// Why this user cannot write the database: the file or its folder (where SQLite
+// keeps its -wal, -shm and journal files) is read-only for this user. Empty when both
+// can be written.
+QString ReadOnlyReason(const QString& path)
+{
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return path + QStringLiteral(": read-only");
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return folder + QStringLiteral(": read-only (the database needs its folder writable)");
+    return QString();
 }
 
 // Building a query's record is costly (the server driver describes every column
@@ -192,6 +211,13 @@ bool TdmMain::Create()
     // Only the very first start (no settings file yet) makes a new database unasked,
     // and only during this start-up.
     m_firstStart = !QFileInfo::exists(HomePath(QStringLiteral("Setup.ini")));
+    if (m_existingOnly && m_firstStart) {
+        // Nothing is written into a folder that holds no hotel (not even Setup.ini).
+        LoadMessageTable();
+        m_lastConnectError = NoHotelText();
+        ShowError(m_lastConnectError);
+        return false;
+    }
     struct TFirstStartEnds {
         bool& flag;
         ~TFirstStartEnds() { flag = false; }
@@ -238,8 +264,33 @@ void TdmMain::ReportSettingsProblems(bool saved)
 
 void TdmMain::AllowNewDatabase(const QString& name) { m_newDatabase = name; }
 
+int FailedStatementCount() { return g_failedStatements; }
+
+QString NoHotelText()
+{
+    const QString text = LangFormat(LangText(QStringLiteral("DB_MSG_0092")), {ProgramHome()});
+    const QString why = PassedOverSharedText();
+    return why.isEmpty() ? text : text + QLatin1Char('\n') + why;
+}
+
+QString PassedOverSharedText()
+{
+    const QString shared = PassedOverSharedFolder();
+    if (shared.isEmpty())
+        return QString();
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QStringLiteral("USER");
+    return LangFormat(LangText(QStringLiteral("DB_MSG_0093")), {shared, user, ProgramHome()});
+}
+
 bool TdmMain::MayCreate(const QString& name)
 {
+    // The tools never make a hotel: a wrong folder must not become an empty hotel.
+    if (m_existingOnly) {
+        m_lastConnectError = NoHotelText();
+        return false;
+    }
     if (m_firstStart || m_createUnasked || (!m_newDatabase.isEmpty() && m_newDatabase == name))
         return true;
     return AskYesNo(LangText(QStringLiteral("DB_MSG_0009")) + QLatin1Char('\n') + name);
@@ -288,21 +339,30 @@ bool TdmMain::OpenLocalFile(const QString& path)
     const bool created = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     if (created) {
         if (!MayCreate(absolute)) {
-            m_lastConnectError = absolute + QStringLiteral(": no such file");
+            if (m_lastConnectError.isEmpty())
+                m_lastConnectError = absolute + QStringLiteral(": no such file");
             return false;
         }
-        // Made before SQLite opens it, so the file is never readable by others.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_lastConnectError = path + QStringLiteral(": ") + f.errorString();
+        // Made before SQLite opens it, as every file of the program folder is (never
+        // readable by others, shared with the group of a shared folder).
+        QString error;
+        if (!MakeFolder(QFileInfo(path).absolutePath(), &error)) {
+            m_lastConnectError = error;
             return false;
         }
-        f.close();
-        f.setPermissions(PrivateFilePermissions(path));
+        const int fd = CreateFolderFile(path, &error);
+        if (fd < 0) {
+            m_lastConnectError = error;
+            return false;
+        }
+        ::close(fd);
     } else if (const QString damaged = DamagedFileReason(path); !damaged.isEmpty()) {
         // Never made into a new database: the data may still be recovered from it.
         m_lastConnectError = LangText(QStringLiteral("DB_MSG_0010")) + QLatin1Char('\n') + damaged;
+        return false;
+    } else if (const QString readOnly = ReadOnlyReason(path); !readOnly.isEmpty()) {
+        // Refused at once, not found out save by save with the rows lost.
+        m_lastConnectError = LangText(QStringLiteral("DB_MSG_0091")) + QLatin1Char('\n') + readOnly;
         return false;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -637,6 +697,7 @@ bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& 
 
 void TdmMain::ReportFailure(const QString& key, const QString& detail)
 {
+    ++g_failedStatements;
     TOutcome failure = TOutcome::Failed(key, {}, detail);
     ShowOutcome(failure);
     m_lastFailure = failure.MarkShown();
@@ -731,12 +792,12 @@ void TdmMain::LoadSystemData()
 
 void TdmMain::UpgradeSchema()
 {
-    if (Settings().DatabaseType == 1 && m_server)
-        UpgradeServerTables();
+    // Both kinds: a restored backup of an older version lacks them too.
+    UpgradeOlderTables();
     UpgradeIndexes();
 }
 
-void TdmMain::UpgradeServerTables()
+void TdmMain::UpgradeOlderTables()
 {
     if (!TableExists(QStringLiteral("zqBlackList")))
         RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)"));

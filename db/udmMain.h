@@ -39,6 +39,11 @@ public:
     void AllowNewDatabase(const QString& name);
     // Every missing database is made without asking (the installation's --create-only).
     void CreateMissingUnasked() { m_createUnasked = true; }
+    // The command-line tools: only an existing hotel is opened. A program folder
+    // without Setup.ini, or whose database is missing, is refused with NoHotelText
+    // (shown, and in LastConnectError) and nothing is written into it.
+    void OpenExistingOnly() { m_existingOnly = true; }
+
 
     // Shown by Create when Startup.LoginPrompt is on; returns true when it ended with OK.
     // Without a hook the dialog step is skipped.
@@ -77,8 +82,9 @@ public:
     // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
     // error and leaves SectorKey empty, so no card is written with a guessed key.
     void LoadSystemData();
-    // Server databases of older versions: zqBlackList and three columns of zqEntry
-    // and zqOpenRecord, each added only when missing. Both kinds: the indexes of the
+    // Databases of older versions (on both kinds, also a restored older backup):
+    // zqBlackList and three columns of zqEntry and zqOpenRecord, each added only when
+    // missing. Both kinds: the indexes of the
     // desk's look-ups that older versions lack (and then, on the local file, fresh
     // planner statistics).
     void UpgradeSchema();
@@ -157,7 +163,7 @@ private:
     void ReportSettingsProblems(bool saved);
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
-    void UpgradeServerTables();
+    void UpgradeOlderTables();
     void UpgradeIndexes();
     bool IndexExists(const QString& name, bool* exists);
     // PRAGMA optimize on the local file (at close and after an upgrade).
@@ -171,6 +177,7 @@ private:
     int m_transactions = 0;
     bool m_firstStart = false;
     bool m_createUnasked = false;
+    bool m_existingOnly = false;
     bool m_ready = false;
     bool m_server = false;
     bool m_serverList = false;  // DataBase.SQLServer names several servers
@@ -185,6 +192,14 @@ TdmMain* dmMain();
 // before the statement and with false after it, before any box.
 using TBusyHook = void (*)(bool busy);
 void SetBusyHook(TBusyHook hook);
+// Statements and transactions of this process that failed (their boxes were shown):
+// a command whose work had one exits 1 even where it went on.
+int FailedStatementCount();
+// "No hotel in DIR; make one with zuvuri --create-only" for the program folder.
+QString NoHotelText();
+// Why this user has a hotel of its own although the installation's shared folder is
+// there (see PassedOverSharedFolder); empty when it was not passed over.
+QString PassedOverSharedText();
 
 // Shorthands on the running data module (they show the error box and return false
 // when there is none).

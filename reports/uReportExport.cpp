@@ -1,24 +1,17 @@
 #include "reports/uReportExport.h"
 
+#include "config/uFolderFile.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 bool WriteWhole(const QString& path, const QString& text, QString* error, bool byteOrderMark = false)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    // Guest data: readable by the owner only (and the group of a shared folder).
+    QByteArray bytes = text.toUtf8();
     if (byteOrderMark)
-        file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+        bytes.prepend("\xEF\xBB\xBF");
+    return WriteFolderFile(path, bytes, error);
 }
 
 QString LineOf(const QStringList& fields, const QVector<int>& widths, const QVector<bool>& right)

@@ -1,7 +1,9 @@
 #include "reports/uReportLayout.h"
 
+#include "config/uFolderFile.h"
 #include "config/uLanguage.h"
 #include "config/uProgramFolder.h"
+#include "config/uRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -444,15 +446,11 @@ void CompleteLayout(TReportLayout* layout, const TReportData& data)
 
 bool ReadLayoutFile(const QString& path, TReportLayout* layout, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    // A layout is a small text; anything far larger is not one.
-    const QByteArray bytes = f.read(4 * 1024 * 1024 + 1);
-    if (bytes.size() > 4 * 1024 * 1024) {
-        *error = QStringLiteral("larger than 4 MB");
+    // A layout is a small text in a regular file; anything far larger is not one.
+    QByteArray bytes;
+    if (ReadRegularFile(path, 4 * 1024 * 1024, &bytes, error) != TFileRead::Read) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no such file");
         return false;
     }
     TReportLayout read;
@@ -496,7 +494,7 @@ QString LayoutFileText(const TReportLayout& layout)
 bool EnsureReportFolder(QString* folder)
 {
     *folder = HomePath(QStringLiteral("Report"));
-    return QDir().mkpath(*folder) && QFileInfo(*folder).isDir();
+    return MakeFolder(*folder, nullptr);
 }
 
 QString LayoutFilePath(const QString& reportName)

@@ -1,5 +1,7 @@
 #include "reports/uReportRender.h"
 
+#include "config/uFolderFile.h"
+
 #include <QDate>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -7,7 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QFile>
 #include <QTime>
 
 namespace {
@@ -309,9 +311,10 @@ bool PaintReport(QPagedPaintDevice& device, const TReportLayout& layout, const T
 bool WriteReportPdf(const QString& path, const TReportLayout& layout, const TReportData& data, bool landscape,
                     QString* error, const TReportProgress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    TFolderTempFile temp(path, "partial");
+    QFile file;
+    if (!temp.Ok() || !file.open(temp.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        *error = temp.Ok() ? file.errorString() : temp.Error();
         return false;
     }
     bool ok;
@@ -323,14 +326,10 @@ bool WriteReportPdf(const QString& path, const TReportLayout& layout, const TRep
         pdf.setPageLayout(ReportPageLayout(layout, landscape));
         ok = PaintReport(pdf, layout, data, progress);
     }
+    file.close();
     if (!ok) {
-        file.cancelWriting();
         *error = QStringLiteral("the report was not written");
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return temp.CommitTo(path, error);
 }

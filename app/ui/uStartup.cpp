@@ -9,7 +9,9 @@
 #include "app/ui/ufrmInfo.h"
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
+#include "config/uFolderFile.h"
 #include "config/uLanguage.h"
+#include "config/uProgramFolder.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uWidgetPrompter.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -55,10 +58,21 @@ void RegisterHostFrames()
 // The data module's creation alone: boxes go to standard error (the fallback prompter).
 int CreateOnly()
 {
+    // A folder that cannot be made fails here, before anything is written.
+    QString error;
+    if (!MakeFolder(ProgramHome(), &error)) {
+        std::fprintf(stderr, "zuvuri: %s\n", qPrintable(error));
+        return 1;
+    }
     TdmMain dm;
     dm.CreateMissingUnasked();  // making the database is what was asked for
     if (!dm.Create())
         return 1;
+    // The settings are half of what was asked for.
+    if (!QFileInfo(HomePath(QStringLiteral("Setup.ini"))).isFile()) {
+        std::fprintf(stderr, "zuvuri: %s was not written\n", qPrintable(HomePath(QStringLiteral("Setup.ini"))));
+        return 1;
+    }
     std::printf("%s\n", qPrintable(ProgramHome()));
     return 0;
 }
@@ -180,6 +194,8 @@ int RunApplication(QApplication& app)
     LoadSettings();
     LoadLanguageList();
     LoadMessageTable();
+    if (const QString why = PassedOverSharedText(); !why.isEmpty())
+        ShowWarning(why);
     auto flash = std::make_unique<TfrmFlash>();
     flash->show();
     app.processEvents();

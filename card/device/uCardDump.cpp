@@ -1,11 +1,11 @@
 #include "card/device/uCardDump.h"
 
 #include "card/device/uCardGeometry.h"
+#include "config/uFolderFile.h"
 #include "config/uRegularFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cstring>
 
 bool TCardDump::Load(const QString& path, QByteArray& image, QString* error)
@@ -29,12 +29,7 @@ bool TCardDump::Load(const QString& path, QByteArray& image, QString* error)
 
 bool TCardDump::Save(const QString& path, const QByteArray& image, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteFolderFile(path, image, error);
 }
 
 QByteArray TCardDump::NewBlank(bool large)

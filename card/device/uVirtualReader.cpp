@@ -1,13 +1,13 @@
 #include "card/device/uVirtualReader.h"
 
 #include "card/device/uCardDump.h"
+#include "config/uFolderFile.h"
 #include "config/uRegularFile.h"
 #include "config/uSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 QString& ReaderName()
@@ -65,12 +65,9 @@ bool TVirtualReader::PutCard(const QString& dumpFile, QString* error)
     QByteArray image;
     if (!TCardDump::Load(dumpFile, image, error))
         return false;
-    QSaveFile state(StatePath());
-    if (!state.open(QIODevice::WriteOnly) || state.write(path.toUtf8() + '\n') < 0 || !state.commit()) {
-        if (error) *error = QStringLiteral("%1: %2").arg(StatePath(), state.errorString());
-        return false;
-    }
-    return true;
+    // Renamed over the reader file itself: a link in its place is replaced, never
+    // written through.
+    return WriteFolderFile(StatePath(), path.toUtf8() + '\n', error);
 }
 
 bool TVirtualReader::TakeCard(QString* error)

@@ -1,6 +1,7 @@
 #include "card/lock/uLockState.h"
 
 #include "card/types/uCardTypes.h"
+#include "config/uFolderFile.h"
 #include "config/uIniFile.h"
 #include "config/uProgramFolder.h"
 
@@ -33,11 +34,13 @@ bool TLockState::Load(int lockNo, QString* error)
     LockNo = lockNo;
     const QString path = FileOf(lockNo);
     if (!QFileInfo::exists(path)) return true;
-    if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("%1: cannot be read").arg(path);
+    // Read as a regular file only, without blocking and bounded (a FIFO, a device or a
+    // link to one in its place is refused).
+    const TIniFile ini(path);
+    if (!ini.LoadError().isEmpty()) {
+        if (error) *error = QStringLiteral("%1: cannot be read").arg(ini.LoadError());
         return false;
     }
-    const TIniFile ini(path);
     const QString s = QStringLiteral("Lock");
     ApartNo = ini.ReadInteger(s, "Apartment", 0);
     DoorFirst = ini.ReadInteger(s, "DoorFirst", 0);
@@ -72,7 +75,7 @@ bool TLockState::Load(int lockNo, QString* error)
 bool TLockState::Save(QString* error) const
 {
     const QString path = FileOf(LockNo);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeFolder(QFileInfo(path).absolutePath(), nullptr);
     // Written whole each time: the sections of the log and the blacklist are rewritten.
     QFile::remove(path + ".new");
     TIniFile ini(path + ".new");
@@ -103,7 +106,7 @@ bool TLockState::Save(QString* error) const
                         QStringLiteral("%1,%2,%3,%4,%5").arg(e.CardType).arg(e.CardNo).arg(e.SubNo).arg(e.OpenFlag)
                             .arg(e.Time.toString(QString::fromLatin1(kTimeFormat))));
     }
-    if (!ini.UpdateFile() || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(path + ".new", path)) {
+    if (!ini.UpdateFile() || !RenameOver(path + ".new", path, nullptr)) {
         if (error) *error = QStringLiteral("%1: cannot be written").arg(path);
         return false;
     }

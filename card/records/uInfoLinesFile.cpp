@@ -2,9 +2,8 @@
 
 #include "config/uProgramFolder.h"
 
-#include <QFile>
-
-#include <cstdio>
+#include "config/uFolderFile.h"
+#include "config/uRegularFile.h"
 
 namespace {
 constexpr qint64 kMaxInfoFileBytes = 1 << 20;
@@ -22,26 +21,18 @@ bool SaveInfoLines(const QString& path, const TInfoLines& lines)
         value.replace('\n', ' ').replace('\r', ' ');
         text += (line.Key + '=' + value).toUtf8() + '\n';
     }
-    // Written beside and renamed over the old file, so a reader never meets half a file;
-    // not synced to disk: the file is read back only while the card's rows are on screen.
-    const QString next = path + QStringLiteral(".new");
-    QFile file(next);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool written = file.write(text) == text.size();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(next);
-        return false;
-    }
-    return true;
+    // Written beside and renamed over the old file, so a reader never meets half a file
+    // and a link in its place is replaced, not written through.
+    return WriteFolderFile(path, text, nullptr);
 }
 
 bool LoadInfoLines(const QString& path, TInfoLines& lines)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoFileBytes) return false;
-    const QList<QByteArray> raw = file.readAll().split('\n');
+    // A FIFO or a device in its place must not hold the page up or fill the memory.
+    QByteArray data;
+    if (ReadRegularFile(path, kMaxInfoFileBytes, &data, nullptr) != TFileRead::Read) return false;
+    const QList<QByteArray> raw = data.split('\n');
     for (int i = 0; i < raw.size(); ++i) {
         QString line = QString::fromUtf8(raw[i]);
         if (line.endsWith('\r')) line.chop(1);

@@ -13,7 +13,11 @@ public:
     TToolSession(QTextStream& err, bool assumeYes) : m_err(err), m_prompter(err, assumeYes) {}
     // Connects to the database of the program folder; false when it is not there (the
     // data module has said why).
-    bool Connect() { return m_dm.Create(); }
+    bool Connect()
+    {
+        m_dm.OpenExistingOnly();
+        return m_dm.Create();
+    }
     // Logs the operator in with the password as commands read it; 0 when logged in,
     // else the exit code (the reason has been written).
     int LogIn(const QString& operatorCode, TActionTag action);

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     }
     ResolveProgramHome(home);
     TdmMain dm;
+    dm.OpenExistingOnly();
     if (!dm.Create()) {
         err << "zuvuri-pms: the database cannot be opened" << Qt::endl;
         return 1;

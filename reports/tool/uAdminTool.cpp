@@ -130,18 +130,26 @@ int TAdminTool::Run(QStringList args)
     ResolveProgramHome(home);
 
     TdmMain dm;
+    dm.OpenExistingOnly();
     if (!dm.Create())
         return Fail(QStringLiteral("the database cannot be opened"));
     QString reason;
     if (!m_check(oper, ActionOf(command), &reason))
         return Fail(reason);
+    const int failedBefore = FailedStatementCount();
+    int code;
     if (command == QLatin1String("backup"))
-        return Backup(args);
-    if (command == QLatin1String("restore"))
-        return Restore(args);
-    if (command == QLatin1String("log"))
-        return Log(commandOptions);
-    return Export(args);
+        code = Backup(args);
+    else if (command == QLatin1String("restore"))
+        code = Restore(args);
+    else if (command == QLatin1String("log"))
+        code = Log(commandOptions);
+    else
+        code = Export(args);
+    // Work that went on past a failed statement (the operator log's row) is no success.
+    if (code == 0 && FailedStatementCount() > failedBefore)
+        return Fail(QStringLiteral("a statement of this command failed (see above)"));
+    return code;
 }
 
 int TAdminTool::Backup(const QStringList& args)

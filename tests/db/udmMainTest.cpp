@@ -410,7 +410,7 @@ TEST_P(DataModuleTest, NewestSystemRowIsInForceAndADamagedPasswordDoesNotCrash)
     }
 }
 
-TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
+TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnBothKinds)
 {
     StartUp();
     ASSERT_TRUE(dm->RunSQL("drop table zqBlackList"));
@@ -419,23 +419,18 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnlyOnTheServer)
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_time"));
     dm->UpgradeSchema();
     EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
-    EXPECT_EQ(dm->TableExists("zqBlackList"), Server());
+    EXPECT_TRUE(dm->TableExists("zqBlackList"));
     for (const QString& table : {QString("zqEntry"), QString("zqOpenRecord")}) {
         const QStringList fields = dm->TableFields(table);
-        for (const char* column : {"card_lockno", "oper_name", "oper_time"}) {
-            const bool dropped = (table == "zqEntry" && QString(column) == "card_lockno")
-                || (table == "zqOpenRecord" && QString(column) != "card_lockno");
-            EXPECT_EQ(fields.contains(column), Server() || !dropped) << table.toStdString() << "." << column;
-        }
+        for (const char* column : {"card_lockno", "oper_name", "oper_time"})
+            EXPECT_TRUE(fields.contains(column)) << table.toStdString() << "." << column;
     }
-    if (Server()) {
-        EXPECT_EQ(dm->TableFields("zqBlackList"), QStringList({"card_type", "card_no", "subcard_no"}));
-        // A complete database is left alone.
-        const QStringList before = dm->TableFields("zqOpenRecord");
-        dm->UpgradeSchema();
-        EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
-        EXPECT_EQ(dm->TableFields("zqOpenRecord"), before);
-    }
+    EXPECT_EQ(dm->TableFields("zqBlackList"), QStringList({"card_type", "card_no", "subcard_no"}));
+    // A complete database is left alone.
+    const QStringList before = dm->TableFields("zqOpenRecord");
+    dm->UpgradeSchema();
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
+    EXPECT_EQ(dm->TableFields("zqOpenRecord"), before);
 }
 
 // The names of the database's indexes, lower-cased.
@@ -657,12 +652,23 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
              }
              QFile::setPermissions(home->File("readonly.db"), QFile::ReadOwner);
              return home->File("readonly.db");
-         }, "readonly", false, true},
+         }, "read-only", false, true},
+        {"read-only folder", [&] {
+             QDir().mkpath(home->File("ro"));
+             {
+                 TdmMain maker;
+                 maker.AllowNewDatabase(home->File("ro/hotel.db"));
+                 Settings().MsAccess = home->File("ro/hotel.db");
+                 EXPECT_TRUE(maker.ConnectDatabase(0));
+             }
+             QFile::setPermissions(home->File("ro"), QFile::ReadOwner | QFile::ExeOwner);
+             return home->File("ro/hotel.db");
+         }, "the database needs its folder writable", false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         if ((c.server && QString(c.name) != "server down" && !PgAvailable()) || (c.skipAsRoot && geteuid() == 0))
-            continue;  // no test server, or root writes any file
+            continue;  // no test server; or root, who writes any file (db_module_unprivileged runs it)
         prompter->Clear();
         const QString file = c.arrange();
         if (!file.isEmpty())
@@ -694,6 +700,7 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
             QSqlDatabase::removeDatabase("zvLocker");
         }
     }
+    QFile::setPermissions(home->File("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A missing database is made unasked only on the first start (no Setup.ini yet) or for

@@ -6,6 +6,7 @@
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
+#include "db/udmMain.h"
 #include "issuing/tool/uGuestTool.h"
 #include "issuing/tool/uIssuingTool.h"
 #include "issuing/tool/uRecordsCommand.h"
@@ -38,10 +39,19 @@ int main(int argc, char** argv)
     ResolveProgramHome(homeOption);
     LoadSettings();
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    int code;
     if (TIssuingTool::Runs(command))
-        return TIssuingTool(out, err, synopsis).Run(command, args);
-    if (TGuestTool::Runs(command))
-        return TGuestTool(out, err, synopsis).Run(command, args);
-    if (TRecordsCommand::Runs(command)) return TRecordsCommand(out, err).Run(args);
-    return cardTool.Run(command, args);
+        code = TIssuingTool(out, err, synopsis).Run(command, args);
+    else if (TGuestTool::Runs(command))
+        code = TGuestTool(out, err, synopsis).Run(command, args);
+    else if (TRecordsCommand::Runs(command))
+        code = TRecordsCommand(out, err).Run(args);
+    else
+        code = cardTool.Run(command, args);
+    // Work that went on past a failed statement is no success.
+    if (code == 0 && FailedStatementCount() > 0) {
+        err << "zuvuri-card: a statement of this command failed (see above)" << Qt::endl;
+        return 1;
+    }
+    return code;
 }

@@ -27,6 +27,9 @@ protected:
             return;
         home.UseLanguage(QStringLiteral("English.ini"));
         ASSERT_TRUE(database.Open(dm, home.File("hotel.db")));
+        // The rows a first start makes, which a restore asks of a backup.
+        dm.LoadSystemData();
+        dm.EnsureDefaultRows();
         ASSERT_TRUE(AddLogs(QStringLiteral("kept"), 3));
     }
     bool AddLogs(const QString& text, int count)

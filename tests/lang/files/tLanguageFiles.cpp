@@ -101,6 +101,8 @@ const QHash<QString, QString>& FormattedKeys()
         {"DB_MSG_3002", "%d"},       // rooms of a room type
         {"DB_MSG_3003", "%d"},       // employees of a department
         {"DB_MSG_3004", "%d"},       // inner rooms of an apartment
+        {"DB_MSG_0092", "%s"},       // program folder without a hotel
+        {"DB_MSG_0093", "%s%s%s"},   // shared folder, user, the user's own folder
         {"DB_MSG_3010", "%s"},       // building to delete
         {"DB_MSG_3011", "%s"},       // room type to delete
         {"DB_MSG_3012", "%s"},       // room to delete
