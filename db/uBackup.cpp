@@ -111,18 +111,19 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    // quick: PRAGMA quick_check (the pages and records, not whether each index matches
-    // its table); then the schema, the objects and the first-start rows.
-    bool Check(bool quick, QString* error)
+    // pages: PRAGMA quick_check (the pages and records, not whether each index matches
+    // its table). strict (a backup to be restored): the schema, the objects and the
+    // first-start rows; else the core tables only (a backup of the hotel as it is).
+    bool Check(bool pages, bool strict, QString* error)
     {
         if (!m_open) {
             *error = m_error;
             return false;
         }
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        {
+        if (pages) {
             QSqlQuery q(db);
-            if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
                 *error = QStringLiteral("not a database file (%1)").arg(q.lastError().text());
                 return false;
             }
@@ -131,7 +132,15 @@ public:
                 return false;
             }
         }
-        return CheckHotelDatabase(db, false, error);
+        if (strict)
+            return CheckHotelDatabase(db, false, error);
+        const QStringList tables = db.tables();
+        for (const char* table : kCoreTables)
+            if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive)) {
+                *error = QStringLiteral("not a zuVuri database (no table %1)").arg(QLatin1String(table));
+                return false;
+            }
+        return true;
     }
 
 private:
@@ -140,7 +149,8 @@ private:
     QString m_error;
 };
 
-bool CheckSqliteFile(const QString& path, QString* error, bool quick = false)
+// The local file's check: see TSqliteCheck::Check.
+bool CheckSqliteFile(const QString& path, QString* error, bool pages, bool strict)
 {
     qint64 size = 0;
     QByteArray header;
@@ -153,7 +163,7 @@ bool CheckSqliteFile(const QString& path, QString* error, bool quick = false)
         return false;
     }
     TSqliteCheck check(path);
-    return check.Check(quick, error);
+    return check.Check(pages, strict, error);
 }
 
 // Copies an open backup into the temporary file beside the database in blocks,
@@ -223,7 +233,7 @@ bool BackupLocalFile(TdmMain& dm, const QString& target, QString* error, const T
         }
     }
     Report(progress, -1, QStringLiteral("PRAGMA quick_check"));
-    return CheckSqliteFile(temp.Path(), error, true) && temp.CommitTo(target, error);
+    return CheckSqliteFile(temp.Path(), error, true, false) && temp.CommitTo(target, error);
 }
 
 // The file of the database before a restore: kept beside it under this name.
@@ -259,7 +269,7 @@ bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const 
     if (!CopyBackup(fd, size, copy, progress, error))
         return false;
     Report(progress, -1, QStringLiteral("PRAGMA quick_check"));
-    if (!CheckSqliteFile(copy.Path(), error, true))
+    if (!CheckSqliteFile(copy.Path(), error, true, true))
         return false;
     dm.CloseDatabase();
     auto reconnect = [&dm] { dm.ConnectDatabase(Settings().DatabaseType); };
@@ -411,7 +421,9 @@ bool AllowedArchiveEntry(const QByteArray& line, QString* entry)
     return false;
 }
 
-bool CheckServerFile(const QString& path, QString* error)
+// strict (a backup to be restored): every entry of the archive is one the table
+// script makes; else (a backup just made of the hotel as it is) the core tables only.
+bool CheckServerFile(const QString& path, QString* error, bool strict)
 {
     // A regular file, opened without blocking: a FIFO in its place never hangs the check.
     qint64 size = 0;
@@ -428,7 +440,7 @@ bool CheckServerFile(const QString& path, QString* error)
     if (!RunServerTool("pg_restore", {QStringLiteral("--list"), path}, {}, &list, error))
         return false;
     for (const QByteArray& line : list.split('\n')) {
-        if (line.trimmed().isEmpty() || line.startsWith(';'))
+        if (!strict || line.trimmed().isEmpty() || line.startsWith(';'))
             continue;
         QString entry;
         if (!AllowedArchiveEntry(line, &entry)) {
@@ -457,7 +469,7 @@ bool BackupServer(const QString& target, QString* error, const TBackupProgress& 
                        progress, nullptr, error))
         return false;
     Report(progress, -1, QStringLiteral("pg_restore --list"));
-    return CheckServerFile(temp.Path(), error) && temp.CommitTo(target, error);
+    return CheckServerFile(temp.Path(), error, false) && temp.CommitTo(target, error);
 }
 
 // A libpq connection string naming only the database (the rest is in the environment).
@@ -557,7 +569,7 @@ bool RenameDatabase(const TServerConnection& server, const QString& from, const 
 bool RestoreServer(TdmMain& dm, const QString& source, QString* error, const TBackupProgress& progress)
 {
     Report(progress, -1, QStringLiteral("pg_restore --list"));
-    if (!CheckServerFile(source, error))
+    if (!CheckServerFile(source, error, true))
         return false;
     const QString name = Settings().MsSQL;
     const QString fresh = name + QStringLiteral("_restoring");
@@ -622,7 +634,8 @@ QString ProposedBackupName(const QDate& date) { return QStringLiteral("zuVuri_")
 
 bool CheckBackupFile(const QString& path, bool server, QString* error)
 {
-    return server ? CheckServerFile(path, error) : CheckSqliteFile(path, error, true);
+    // The pages are checked once, on the copy that takes the database's place.
+    return server ? CheckServerFile(path, error, true) : CheckSqliteFile(path, error, false, true);
 }
 
 bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress)

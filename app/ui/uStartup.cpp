@@ -73,6 +73,8 @@ int CreateOnly()
         std::fprintf(stderr, "zuvuri: %s was not written\n", qPrintable(HomePath(QStringLiteral("Setup.ini"))));
         return 1;
     }
+    if (const QString why = PassedOverSharedText(); !why.isEmpty())
+        std::fprintf(stderr, "zuvuri: %s\n", qPrintable(why));
     std::printf("%s\n", qPrintable(ProgramHome()));
     return 0;
 }

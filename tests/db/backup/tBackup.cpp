@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 class BackupTest : public TBackendTest {
@@ -231,6 +234,129 @@ TEST_P(BackupTest, ARestoreKilledHalfwayLeavesTheDatabaseBeforeUsable)
     QString error;
     ASSERT_TRUE(RestoreDatabaseFrom(file, &error)) << error.toStdString();
     EXPECT_TRUE(Logs().startsWith("bulk"));
+}
+
+// A backup that is not this hotel's kind of database, or one whose file would hang or
+// flood the restore, is refused with its reason and the hotel is as it was; one of
+// an older version is restored and upgraded, one saved in WAL mode leaves no -wal or
+// -shm file behind. Each hostile backup is made from the hotel itself, changed, and
+// the hotel restored from a good backup before the hostile one is tried.
+TEST_P(BackupTest, HostileBackupsAreRefusedWithTheirReasonAndTheHotelUnchanged)
+{
+    struct TCase {
+        const char* name;
+        QStringList sqlite;  // statements that make the hostile database (none: a file case)
+        QStringList server;
+        const char* reason;  // empty: restored
+        std::function<void(const QString&)> file = {};  // makes the backup file itself
+    };
+    QStringList dropAll;
+    for (const char* table : {"zqsysdata", "zqoperator", "zqblock", "zqroomtype", "zqroom", "zqcard", "zqlog"})
+        dropAll << QStringLiteral("drop table if exists %1").arg(QLatin1String(table));
+    const QStringList fourTables{"create table zqsysdata(x int)", "create table zqoperator(x int)",
+                                 "create table zqroom(x int)", "create table zqcard(x int)"};
+    const QString good = Backup("good");
+    const QList<TCase> cases{
+        {"four table names", QStringList(dropAll) << fourTables, QStringList(dropAll) << fourTables, "no table"},
+        {"a trigger that deletes the cards",
+         {"create trigger wipe after insert on zqLog begin delete from zqCard; end"},
+         {"create function wipe() returns trigger language plpgsql as $$ begin delete from zqcard; return new; end $$",
+          "create trigger wipe after insert on zqlog for each row execute function wipe()"},
+         "never makes"},
+        {"a view", {"create view cards as select * from zqCard"}, {"create view cards as select * from zqcard"},
+         "never makes"},
+        {"a rule", {}, {"create rule wipe as on insert to zqlog do also delete from zqcard"}, "never makes"},
+        {"no operator with a code", {"update zqOperator set oper_code = null"},
+         {"update zqOperator set oper_code = null"}, "no operator with a code"},
+        {"no system row", {"delete from zqSysdata"}, {"delete from zqSysdata"}, "no system row"},
+        {"a table of another program", {"create table notes(x int)"}, {"create table notes(x int)"},
+         "table notes is not one of this program's"},
+        {"a newer version's column", {"alter table zqRoom add column newer int"},
+         {"alter table zqRoom add column newer int"}, "newer version"},
+        {"a FIFO", {}, {}, "not a regular file",
+         [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to /dev/zero", {}, {}, "not a regular file",
+         [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+        {"an older version", {"drop table zqBlackList", "alter table zqEntry drop column card_lockno"},
+         {"drop table zqBlackList", "alter table zqEntry drop column card_lockno"}, ""},
+        {"the good one", {"select 1"}, {"select 1"}, ""},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList& statements = Server() ? c.server : c.sqlite;
+        if (statements.isEmpty() && !c.file)
+            continue;  // this kind has no such object
+        const QString hostile = home.File(QStringLiteral("hostile%1.%2").arg(++n).arg(BackupExtension(Server())));
+        QString error;
+        if (c.file) {
+            c.file(hostile);
+        } else {
+            for (const QString& sql : statements)
+                ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(sql)) << sql.toStdString();
+            ASSERT_TRUE(BackupDatabaseTo(hostile, &error)) << error.toStdString();
+            ASSERT_TRUE(RestoreDatabaseFrom(good, &error)) << error.toStdString();
+        }
+        ASSERT_TRUE(AddLogs(QStringLiteral("mark%1").arg(n), 1));
+        const QString before = Logs();
+        const bool restored = RestoreDatabaseFrom(hostile, &error);
+        EXPECT_TRUE(dm.Connected());
+        if (QString(c.reason).isEmpty()) {
+            EXPECT_TRUE(restored) << error.toStdString();
+            EXPECT_TRUE(dm.TableExists("zqBlackList"));
+            EXPECT_TRUE(dm.TableFields("zqEntry").contains("card_lockno"));
+            ASSERT_TRUE(RestoreDatabaseFrom(good, &error)) << error.toStdString();
+        } else {
+            EXPECT_FALSE(restored);
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+            EXPECT_EQ(Logs(), before);
+        }
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
+        QFile::remove(hostile);
+    }
+    if (Server()) {
+        EXPECT_FALSE(ServerDatabaseExists(Settings().MsSQL + "_restoring"));
+        EXPECT_FALSE(ServerDatabaseExists(Settings().MsSQL + "_replaced"));
+    }
+}
+
+// The local file: a backup padded far beyond its pages is refused without reading
+// it; one saved in WAL mode is restored and leaves no -wal or -shm file anywhere.
+TEST_P(BackupTest, APaddedBackupIsRefusedAndAWalModeOneLeavesNoJournalFiles)
+{
+    if (Server())
+        GTEST_SKIP() << "a file property of the local database";
+    const QString good = Backup("good");
+    const QString padded = home.File("padded.Adbk");
+    ASSERT_TRUE(QFile::copy(good, padded));
+    {
+        QFile f(padded);
+        ASSERT_TRUE(f.resize(f.size() + (qint64(1) << 30)));  // sparse: no disk is used
+    }
+    ASSERT_TRUE(AddLogs(QStringLiteral("current"), 1));
+    const QString before = Logs();
+    QString error;
+    EXPECT_FALSE(RestoreDatabaseFrom(padded, &error));
+    EXPECT_TRUE(error.contains("padded")) << error.toStdString();
+    EXPECT_EQ(Logs(), before);
+
+    const QString wal = home.File("wal.Adbk");
+    ASSERT_TRUE(QFile::copy(good, wal));
+    {
+        QFile f(wal);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(18);
+        f.write("\x02\x02", 2);  // the header of a file saved in WAL mode
+    }
+    ASSERT_TRUE(RestoreDatabaseFrom(wal, &error)) << error.toStdString();
+    EXPECT_EQ(Logs(), QStringLiteral("kept:3"));
+    dm.CloseDatabase();
+    const QStringList journals = QDir(home.Path()).entryList({"*-wal", "*-shm"}, QDir::Files);
+    EXPECT_TRUE(journals.isEmpty()) << journals.join(' ').toStdString();
+    ASSERT_TRUE(dm.ConnectDatabase(0));
+    QSqlQuery q = dm.NewQuery();
+    ASSERT_TRUE(dm.OpenSQL(q, "PRAGMA journal_mode") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "wal");  // the data module's own mode is put back
 }
 
 TEST(BackupNames, ProposedNameAndFilters)
