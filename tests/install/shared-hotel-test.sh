@@ -59,6 +59,7 @@ as() {
   local h=$work/home-$u
   if [ ! -d "$h" ]; then
     mkdir -p "$h"
+    chmod 700 "$h"
     [ "$(id -u)" -ne 0 ] || chown "$u" "$h"
   fi
   local envs=(PATH=/usr/bin:/bin HOME="$h" XDG_DATA_HOME="$h/data" XDG_RUNTIME_DIR="$h" LANG=C.UTF-8
@@ -87,7 +88,7 @@ check_modes() {
 # The user opens the hotel: the operator log of the tool, exit 0.
 opens() {
   local out
-  out=$(as "$1" "$bin/zuvuri-admin" log --operator 1234 2>&1) || fail "$1 cannot open the hotel ($2): $out"
+  out=$(as "$1" "$bin/zuvuri-admin" --operator 1234 log 2>&1) || fail "$1 cannot open the hotel ($2): $out"
 }
 
 out=$(as "${users[0]}" "$bin/zuvuri" --create-only 2>&1) || fail "zuvuri --create-only failed: $out"
@@ -101,7 +102,7 @@ for u in "${users[@]}"; do
   card=$shared/card-$u.mfd
   as "$u" "$bin/zuvuri-card" new "$card" >/dev/null || fail "$u: zuvuri-card new failed"
   as "$u" "$bin/zuvuri-card" put "$card" || fail "$u: zuvuri-card put failed"
-  out=$(as "$u" "$bin/zuvuri-card" issue emergency --operator 1234 --yes 2>&1) || fail "$u cannot issue a card: $out"
+  out=$(as "$u" "$bin/zuvuri-card" issue time --operator 1234 --yes 2>&1) || fail "$u cannot issue a card: $out"
   out=$(as "$u" "$bin/zuvuri-card" explain 2>&1) || fail "$u: zuvuri-card explain failed: $out"
   as "$u" "$bin/zuvuri-card" take || fail "$u: zuvuri-card take failed"
   backup=$shared/backup-$u.Adbk
