@@ -213,6 +213,8 @@ bool TdmMain::Create()
     m_firstStart = !QFileInfo::exists(HomePath(QStringLiteral("Setup.ini")));
     if (m_existingOnly && m_firstStart) {
         // Nothing is written into a folder that holds no hotel (not even Setup.ini).
+        LoadSettings();
+        LoadLanguageList();
         LoadMessageTable();
         m_lastConnectError = NoHotelText();
         ShowError(m_lastConnectError);

@@ -12,9 +12,12 @@
 #include "tests/reports/uPdfText.h"
 #include "tests/reports/uReportRows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +217,74 @@ TEST_P(AdminToolTest, PrintsTheOperatorLogByDayAndOperator)
         EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
     }
+}
+
+// Every command whose work failed exits 1 with its reason: a folder that is not there
+// or holds no hotel (nothing is written into it), a database this user cannot write
+// (refused at the start), a statement that fails (here the row of the operator log,
+// refused by a trigger) while the rest of the work went on or was rolled back.
+TEST_P(AdminToolTest, EveryFailureExitsOne)
+{
+    auto run = [&](const char* program, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZUVURI_PASSWORD", oper);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(program), args);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return TRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                    QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    TTestHome empty;  // a folder without a hotel
+    const QString backup = home.File("b." + QString(Server() ? "Sdbk" : "Adbk"));
+    const QStringList failingLog = Server()
+        ? QStringList{"create or replace function nolog() returns trigger language plpgsql as $$ begin raise exception 'no log'; end $$",
+                      "create trigger nolog before insert on zqlog for each row execute function nolog()"}
+        : QStringList{"create trigger nolog before insert on zqLog begin select raise(abort, 'no log'); end"};
+    struct TCase {
+        const char* name;
+        const char* program;
+        QStringList args;
+        const char* reason;
+        bool failingLog = false;
+        bool readOnly = false;
+    };
+    const QString h = home.Path();
+    const QList<TCase> cases{
+        {"a folder that is not there", ZV_ADMIN_TOOL, {"--home", h + "/gone", "--operator", oper, "log"}, "no such folder"},
+        {"backup in a folder without a hotel", ZV_ADMIN_TOOL, {"--home", empty.Path(), "--operator", oper, "backup", backup},
+         "No hotel in"},
+        {"blacklist in a folder without a hotel", ZV_CARD_TOOL,
+         {"--home", empty.Path(), "blacklist", "list", "--operator", oper}, "No hotel in"},
+        {"--create-only where no folder can be made", ZV_DESK, {"--home", "/proc/zuvuri-none/x", "--create-only"},
+         "/proc/zuvuri-none"},
+        {"a backup, its log row lost", ZV_ADMIN_TOOL, {"--home", h, "--operator", oper, "backup", backup}, "no log", true},
+        {"a card blacklisted, its log row lost", ZV_CARD_TOOL,
+         {"--home", h, "blacklist", "add", "25", "1", "0", "--operator", oper, "--yes"}, "no log", true},
+        {"a read-only database", ZV_ADMIN_TOOL, {"--home", h, "--operator", oper, "log"}, "read-only", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && (Server() || ::geteuid() == 0))
+            continue;  // a file property; root writes any file (reports_admin_tool_unprivileged runs it)
+        if (c.failingLog)
+            for (const QString& sql : failingLog)
+                ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(sql)) << sql.toStdString();
+        if (c.readOnly)
+            QFile::setPermissions(home.File("hotel.db"), QFile::ReadOwner);
+        const TRun r = run(c.program, c.args);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.reason))) << r.err.toStdString();
+        if (c.failingLog)
+            ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(Server() ? "drop trigger nolog on zqlog" : "drop trigger nolog"));
+        if (c.readOnly)
+            QFile::setPermissions(home.File("hotel.db"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    EXPECT_TRUE(QDir(empty.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // The same commands on the sound hotel succeed.
+    EXPECT_EQ(run(ZV_ADMIN_TOOL, {"--home", h, "--operator", oper, "log"}).code, 0);
+    EXPECT_EQ(run(ZV_CARD_TOOL, {"--home", h, "blacklist", "list", "--operator", oper}).code, 0);
 }
 
 ZV_BOTH_BACKENDS(AdminToolTest);
