@@ -172,8 +172,9 @@ TEST_F(PlantedFilesTest, NothingOutsideTheFolderChangesAndNothingHangs)
             struct stat st {};
             ASSERT_EQ(::stat("/dev/zero", &st), 0);
             EXPECT_TRUE(S_ISCHR(st.st_mode));
-            // A write replaces a link by a file of the folder; a FIFO is left or replaced.
-            if (f.writes && plant != TPlant::Fifo)
+            // A write replaces a link to a file by a file of the folder; what is read
+            // before it is written (Setup.ini) refuses a link to a device or a FIFO.
+            if (f.writes && (plant == TPlant::LinkOut || plant == TPlant::LinkToMissing))
                 EXPECT_FALSE(QFileInfo(path).isSymLink());
             QFile::remove(path);
         }
