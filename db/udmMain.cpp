@@ -244,6 +244,13 @@ bool TdmMain::Create()
         ShowError(WithDetail(QStringLiteral("SYS_MSG_0013"), m_lastConnectError));
         return false;
     }
+    // Refused at once, not found out save by save with the rows lost (the local file
+    // is refused so by ConnectDatabase).
+    if (const QString readOnly = ServerWriteRefusal(); !readOnly.isEmpty()) {
+        CloseDatabase();
+        ShowError(WithDetail(QStringLiteral("SYS_MSG_0013"), LangText(QStringLiteral("DB_MSG_0091")) + QLatin1Char('\n') + readOnly));
+        return false;
+    }
     LoadSystemData();
     UpgradeSchema();
     EnsureDefaultRows();
@@ -401,6 +408,22 @@ bool TdmMain::OpenLocalFile(const QString& path)
         return false;
     }
     return true;
+}
+
+QString TdmMain::ServerWriteRefusal()
+{
+    if (!m_server || !TableExists(QStringLiteral("zqlog")))
+        return QString();
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select current_setting('transaction_read_only'), has_table_privilege('zqlog', 'INSERT'),"
+                               " has_table_privilege('zqcard', 'UPDATE')"))
+        || !q.next())
+        return QString();  // the statements that follow say what is wrong
+    if (q.value(0).toString() == QLatin1String("on"))
+        return Settings().MsSQL + QStringLiteral(": read-only (the server takes no changes)");
+    if (!q.value(1).toBool() || !q.value(2).toBool())
+        return Settings().MsSQL + QStringLiteral(": read-only for the login ") + Settings().LoginUID;
+    return QString();
 }
 
 bool TdmMain::OpenServer(const QString& database)

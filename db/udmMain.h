@@ -149,6 +149,9 @@ public:
 private:
     bool OpenLocalFile(const QString& path);
     bool OpenServer(const QString& database);
+    // Why the login cannot write the server database it is connected to (a read-only
+    // session, or no right to change the tables); empty when it can, or on the local file.
+    QString ServerWriteRefusal();
     bool CreateSqliteSchema();
     // Runs every statement of a table script in one transaction on the open connection.
     bool RunTableScript(const QString& script, QString* error);

@@ -610,6 +610,8 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
     };
     const QByteArray notSqlite = "Standard Jet DB, not SQLite";
     std::unique_ptr<QSqlDatabase> locker;
+    std::unique_ptr<TBackendDatabase> readOnlyHotel;
+    const QString reader = QStringLiteral("zvreader_%1").arg(QCoreApplication::applicationPid());
     const QList<TCase> cases{
         {"server down", [&] {
              // Nothing listens on port 1: the connection is refused at once.
@@ -621,6 +623,19 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
                          {"MsSQL", "postgres"}});
              return QString();
          }, "password authentication failed", true},
+        {"a login that may only read", [&] {
+             readOnlyHotel = std::make_unique<TBackendDatabase>(TBackend::Postgres);
+             {
+                 TdmMain maker;
+                 EXPECT_TRUE(readOnlyHotel->Open(maker, QString()));
+                 QSqlQuery q(maker.Connection());
+                 EXPECT_TRUE(q.exec(QStringLiteral("create role %1 login password 'reader'").arg(reader)));
+                 EXPECT_TRUE(q.exec(QStringLiteral("grant select on all tables in schema public to %1").arg(reader)));
+             }
+             WriteSetup({{"type", "1"}, {"SQLServer", PgServer()}, {"LoginUID", reader}, {"LoginPWD", "reader"},
+                         {"MsSQL", readOnlyHotel->ServerName()}});
+             return QString();
+         }, "read-only for the login", true},
         {"malformed", [&] { home->WriteFile("old.mdb", notSqlite); return home->File("old.mdb"); },
          "file is not a database"},
         {"zero-length file", [&] { home->WriteFile("empty.db", ""); return home->File("empty.db"); },
@@ -701,6 +716,15 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
         }
     }
     QFile::setPermissions(home->File("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (readOnlyHotel) {
+        readOnlyHotel.reset();
+        Settings().SQLServer = PgServer();
+        Settings().LoginUID = PgUser();
+        Settings().LoginPWD = PgPassword();
+        TdmMain admin;
+        ASSERT_TRUE(admin.ConnectServerMaintenance());
+        EXPECT_TRUE(admin.RunSQL(QStringLiteral("drop role if exists %1").arg(reader)));
+    }
 }
 
 // A missing database is made unasked only on the first start (no Setup.ini yet) or for
