@@ -39,6 +39,9 @@ TEST(RestoreWhileWriting, TheDeskAndTheOtherProgramShareTheRestoredDatabase)
     TBackendDatabase database(TBackend::Sqlite);
     TdmMain desk;
     ASSERT_TRUE(database.Open(desk, home.File("hotel.db")));
+    // The rows of a first start, which a restore asks of a backup.
+    desk.LoadSystemData();
+    desk.EnsureDefaultRows();
     ASSERT_TRUE(AddLog(desk, "before the backup"));
     const QString backup = home.File("hotel." + BackupExtension(false));
     QString error;
@@ -107,6 +110,9 @@ TEST(RestoreWhileWriting, TheDeskAsksBeforeReplacingTheDatabase)
     TBackendDatabase database(TBackend::Sqlite);
     TdmMain desk;
     ASSERT_TRUE(database.Open(desk, home.File("hotel.db")));
+    // The rows of a first start, which a restore asks of a backup.
+    desk.LoadSystemData();
+    desk.EnsureDefaultRows();
     const QString backup = home.File("hotel." + BackupExtension(false));
     QString error;
     ASSERT_TRUE(BackupDatabaseTo(backup, &error)) << error.toStdString();
