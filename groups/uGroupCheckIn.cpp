@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "db/udmMain.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
 
@@ -11,21 +12,23 @@ bool RoomOffered(const QString& roomName)
     return AskYesNo(LangFormat(LangText(QStringLiteral("CARD_MSG_1027")), {roomName}));
 }
 
-// The room of the lock as it is now; "CARD_MSG_1018" when it no longer exists.
-TFind RoomOfLock(int lockNo, TStayRoom* room)
+TGroupCheckInResult Result(TGroupCheckInOutcome outcome, const TOutcome& reason = TOutcome())
 {
-    const TFind found = ReadStayRoomByLockNo(lockNo, room);
-    if (found == TFind::Missing) ShowInfo(LangFormat(LangText(QStringLiteral("CARD_MSG_1018")), {QString::number(lockNo)}));
-    return found;
+    TGroupCheckInResult r;
+    r.Outcome = outcome;
+    r.Reason = reason;
+    return r;
 }
 
-TGroupCheckInOutcome Stop(TFind found)
+// The check-in stops at a room that no longer exists ("CARD_MSG_1018") or a failed query.
+TGroupCheckInResult Stop(TFind found, int lockNo)
 {
-    return found == TFind::Failed ? TGroupCheckInOutcome::Failed : TGroupCheckInOutcome::Stopped;
+    if (found == TFind::Failed) return Result(TGroupCheckInOutcome::Failed, StatementFailure());
+    return Result(TGroupCheckInOutcome::Stopped, TOutcome::Refused(QStringLiteral("CARD_MSG_1018"), {QString::number(lockNo)}));
 }
 }  // namespace
 
-TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue)
+TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue)
 {
     for (const TBookedRoom& booked : ticked) {
         if (!RoomOffered(booked.RoomName)) continue;
@@ -33,10 +36,12 @@ TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>
             // The name and days as stored now: another desk may have changed them.
             TReservation reservation;
             const TFind read = TReservationStore::ReadReservation(preNo, &reservation);
-            if (read != TFind::Found) return Stop(read);  // gone: countermanded by another desk
+            // Gone: countermanded by another desk.
+            if (read != TFind::Found) return Result(read == TFind::Failed ? TGroupCheckInOutcome::Failed : TGroupCheckInOutcome::Stopped,
+                                                    read == TFind::Failed ? StatementFailure() : TOutcome());
             TGroupCard card;
-            const TFind found = RoomOfLock(booked.LockNo, &card.Room);
-            if (found != TFind::Found) return Stop(found);
+            const TFind found = ReadStayRoomByLockNo(booked.LockNo, &card.Room);
+            if (found != TFind::Found) return Stop(found, booked.LockNo);
             card.GroupName = reservation.GroupName;
             card.Days = reservation.Days;
             card.RecordWithCard = [preNo](const QString& roomCode) {
@@ -45,10 +50,10 @@ TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>
             issue(card);
         }
     }
-    return TGroupCheckInOutcome::Done;
+    return Result(TGroupCheckInOutcome::Done);
 }
 
-TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
+TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
                                         int persons, const TGroupCardIssuer& issue)
 {
     for (const TListedRoom& listed : ticked) {
@@ -56,8 +61,8 @@ TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, co
         if (persons <= 0) continue;
         for (int n = 0; n < persons; ++n) {
             TGroupCard card;
-            const TFind found = RoomOfLock(listed.LockNo, &card.Room);
-            if (found != TFind::Found) return Stop(found);
+            const TFind found = ReadStayRoomByLockNo(listed.LockNo, &card.Room);
+            if (found != TFind::Found) return Stop(found, listed.LockNo);
             card.GroupName = group.GroupName;
             card.Days = days;
             card.RecordWithCard = [group, days](const QString& roomCode) {
@@ -66,5 +71,5 @@ TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, co
             issue(card);
         }
     }
-    return TGroupCheckInOutcome::Done;
+    return Result(TGroupCheckInOutcome::Done);
 }

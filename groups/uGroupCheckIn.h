@@ -24,14 +24,19 @@ using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;
 enum class TGroupCheckInOutcome {
     Done,     // every ticked room was offered
     Stopped,  // a room no longer exists ("CARD_MSG_1018"): the rooms after it were not offered
-    Failed,   // a query failed (its box was shown)
+    Failed,   // a query failed
+};
+
+struct TGroupCheckInResult {
+    TGroupCheckInOutcome Outcome = TGroupCheckInOutcome::Done;
+    TOutcome Reason;  // why it stopped, for the caller to show
 };
 
 // Check-in from a reservation: each ticked booked room gets its remaining cards
 // (card count less those issued), with the reservation's group name and days.
-TGroupCheckInOutcome CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue);
+TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue);
 
 // Check-in of a normal group (group.ChiNo and its details; days as typed): each
 // ticked room gets `persons` cards.
-TGroupCheckInOutcome CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
+TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
                                         int persons, const TGroupCardIssuer& issue);

@@ -262,7 +262,9 @@ void TfrmOccupie::CheckInReservation()
         return;
     }
     const auto issue = [this](const TGroupCard& card) { IssueCard(card); };
-    if (CheckInReservationRooms(preNo, ticked, issue) != TGroupCheckInOutcome::Done) return;
+    const TGroupCheckInResult checkedIn = CheckInReservationRooms(preNo, ticked, issue);
+    ShowOutcome(checkedIn.Reason);
+    if (checkedIn.Outcome != TGroupCheckInOutcome::Done) return;
     FillReservations();
     ClearBookedRooms();
 }
@@ -287,7 +289,7 @@ void TfrmOccupie::CheckInNormalGroup()
     group.CerNo = edtCertificateNo->text();
     const int persons = cmbSelectPersons->currentIndex() < 0 ? 0 : cmbSelectPersons->currentText().toInt();
     const auto issue = [this](const TGroupCard& card) { IssueCard(card); };
-    CheckInNormalRooms(group, edtReservedDays->text().toInt(), ticked, persons, issue);
+    ShowOutcome(CheckInNormalRooms(group, edtReservedDays->text().toInt(), ticked, persons, issue).Reason);
     FillNormalRooms();
 }
 

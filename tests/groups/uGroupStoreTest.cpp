@@ -173,7 +173,7 @@ TEST_P(GroupStore, BookingRefusalsStoreNothing)
         EXPECT_EQ(Snapshot(), before) << qPrintable(c.rooms.join(','));
     }
     // The same name again once the group that checked in from it has checked out.
-    ASSERT_EQ(CheckInReservationRooms(1, Booked(1), Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(1, Booked(1), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     TReservation again;
     again.GroupName = "Alpha";
     EXPECT_EQ(TReservationStore::Book(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::NameInUse);
@@ -185,7 +185,7 @@ TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
 {
     const int alpha = BookRooms("Alpha", {"N101:2", "N102", "NA"});
     db.Run("update zqRoom set room_status = 3 where room_code = ?", {CodeOfRoom("NA-1")});
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     const QStringList before = Snapshot();
     // A room with a card issued among the ticked ones: nothing is cancelled.
     EXPECT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N102"), CodeOfRoom("N101")}).Outcome,
@@ -213,7 +213,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
     ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
                   if (offered == 0) Issuer()(card);
                   else ++offered;
-              }),
+              }).Outcome,
               TGroupCheckInOutcome::Done);
     QList<TBookedRoom> n101 = Booked(alpha, {"N101"});
     ASSERT_EQ(n101.size(), 1);
@@ -224,11 +224,11 @@ TEST_P(GroupStore, CheckInEdgeCases)
     // No to the first room skips that room only; the frame closed unissued changes nothing.
     db.prompter->Answer(mbNo);
     const QStringList before = Snapshot();
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha), Issuer(false)), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha), Issuer(false)).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(offered, 2);  // N102 and N103
     EXPECT_EQ(Snapshot(), before);
     // The second card of a room updates the group's row of it.
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'N101'"), QStringList{"1/3"});
     EXPECT_EQ(RoomState("N101"), "3/3");
 
@@ -237,7 +237,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
     ASSERT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N103")}).Outcome, TCountermandOutcome::Cancelled);
     const QStringList cancelled = Snapshot();
     outcomes.clear();
-    ASSERT_EQ(CheckInReservationRooms(alpha, stale, Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, stale, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
     EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3003"), {"N103"})));
     EXPECT_EQ(Snapshot(), cancelled);
@@ -249,12 +249,12 @@ TEST_P(GroupStore, CheckInEdgeCases)
     BookRooms("Beta", {"S102"});
     const QStringList booked = Snapshot();
     outcomes.clear();
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(1), 1, Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(1), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
     EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3004"), {"S102"})));
     EXPECT_EQ(Snapshot(), booked);
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(0, 1), 2, Issuer()), TGroupCheckInOutcome::Done);
-    ASSERT_EQ(CheckInNormalRooms(Walker(3, "Stroll"), 1, Listed({"S101"}), 1, Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(0, 1), 2, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(3, "Stroll"), 1, Listed({"S101"}), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'S101' order by chi_no"),
               (QStringList{"2/2", "3/3"}));
     EXPECT_EQ(Rows("select chi_no, group_name, coalesce(book_no, 0) from zqOccgroup order by chi_no"),
@@ -268,16 +268,17 @@ TEST_P(GroupStore, CheckInEdgeCases)
     TListedRoom gone;
     gone.RoomName = "S201";
     gone.LockNo = 2 << 13 | 2 << 7 | 1;
-    EXPECT_EQ(CheckInNormalRooms(Walker(4, "Late"), 1, {gone}, 1, Issuer()), TGroupCheckInOutcome::Stopped);
-    EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("CARD_MSG_1018"), {QString::number(gone.LockNo)})));
+    const TGroupCheckInResult stopped = CheckInNormalRooms(Walker(4, "Late"), 1, {gone}, 1, Issuer());
+    EXPECT_EQ(stopped.Outcome, TGroupCheckInOutcome::Stopped);
+    EXPECT_EQ(stopped.Reason.Text(), LangFormat(LangText("CARD_MSG_1018"), {QString::number(gone.LockNo)}));
 }
 
 TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
 {
     const int alpha = BookRooms("Alpha", {"N101", "N102"});
     const int beta = BookRooms("Beta", {"S101"});
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()), TGroupCheckInOutcome::Done);
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, Issuer()), TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(TGroupStayStore::CheckOut(2), TGroupCheckOut::CheckedOut);  // a normal group: no reservation touched
     EXPECT_EQ(Count("select count(*) from zqpreRoom"), 3);
     EXPECT_EQ(RoomState("S102"), "1/0");
@@ -308,7 +309,7 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
     const int alpha = BookRooms("Alpha", {"N101:2", "N102", "S101"});
     ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
                   if (offered++ == 0) Issuer()(card);
-              }),
+              }).Outcome,
               TGroupCheckInOutcome::Done);
     ASSERT_EQ(RoomState("N101"), "3/1");
     const auto code = [](const char* name) { return QString("'%1'").arg(CodeOfRoom(name)); };
