@@ -203,7 +203,7 @@ bool ResetSystemMarkers(const TCardRequest& request)
 TOutcome ClearUnrecordedCard(int cardType)
 {
     EncodeClearedCard(0xFF);
-    const bool cleared = WriteCardWithStoredKeys(27, amMoveToCurrent) == 0;
+    const bool cleared = WriteCardWithStoredKeys(TypeNo(TCardType::Guest), amMoveToCurrent) == 0;  // header and lifts
     return TOutcome::Failed(QLatin1String(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType));
 }
 
@@ -211,7 +211,7 @@ TOutcome ClearUnrecordedCard(int cardType)
 // The card's own message, then the settings file's failure if it could not be saved.
 TOutcome MoveLockSector(const TCardRequest& request, const TOutcome& issued)
 {
-    if (request.CardType != 21 || !request.Choices.ChangeCardSector) return issued;
+    if (request.CardType != TypeNo(TCardType::Setting) || !request.Choices.ChangeCardSector) return issued;
     Settings().LockSector = request.Choices.NewSector * 4 + 1;
     if (!SaveSettings()) return TOutcome::Failed(QString(), {}, SettingsWriteErrorText()).Preceded(issued);
     WriteOperatorLog(QStringLiteral("LOG_0040"));

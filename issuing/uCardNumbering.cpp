@@ -85,7 +85,7 @@ bool LockCardNumbering(int cardType)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->IsServer()) return true;  // the local file's transaction holds the write lock
-    const int lockType = cardType == kGuestRelet ? 27 : cardType;
+    const int lockType = cardType == kGuestRelet ? TypeNo(TCardType::Guest) : cardType;
     QSqlQuery q = ForwardQuery();
     return OpenSQL(q, QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {kNumberingLockClass, lockType});
 }

@@ -94,7 +94,7 @@ TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_
             return Outcome(r, TDisabledOutcome::Failed);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
         EncodeClearedCard(fill);
-        if (WriteCardWithStoredKeys(27, 0) != 0) {
+        if (WriteCardWithStoredKeys(TypeNo(TCardType::Guest), 0) != 0) {  // header and lifts
             transaction.Rollback();
             return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
         }

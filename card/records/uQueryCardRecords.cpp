@@ -33,14 +33,20 @@ bool FilledEntry(const uint8_t* p)
     return !zero && !ones;
 }
 
+TDoorRule DoorRuleOf(int cardType)
+{
+    const TCardTypeInfo* type = CardTypeInfo(cardType);
+    return type ? type->Door : TDoorRule::AnyDoor;
+}
+
 // The card a record names, with the look-up rules of its type.
 TCardLookup LookupOfRecord(const TOpeningRecord& r, int lockFloor)
 {
     TCardLookup l{r.CardType, r.CardNo, r.SubNo};
     // A guest card's row is found by its room's lock, a floor card's by its floor.
-    const TCardTypeInfo* type = CardTypeInfo(r.CardType);
-    if (type && type->Door == TDoorRule::GuestRoom) l.RoomLockNo = r.LockNo;
-    if (type && type->Door == TDoorRule::Floor) l.FloorNo = lockFloor;
+    const TDoorRule door = DoorRuleOf(r.CardType);
+    if (door == TDoorRule::GuestRoom) l.RoomLockNo = r.LockNo;
+    if (door == TDoorRule::Floor) l.FloorNo = lockFloor;
     return l;
 }
 
@@ -58,7 +64,8 @@ bool HasHolder(int cardType)
 bool HolderKnown(const TOpeningRecord& r)
 {
     if (!HasHolder(r.CardType)) return false;
-    return (r.CardType != 27 && r.CardType != 29) || r.OpenFlag == kOpenedFlag;
+    const TDoorRule door = DoorRuleOf(r.CardType);
+    return (door != TDoorRule::GuestRoom && door != TDoorRule::Floor) || r.OpenFlag == kOpenedFlag;
 }
 
 QString ClockText(uint8_t century, const uint8_t* clock6) { return HexPair(century) + RecordTimeText(clock6); }

@@ -1,6 +1,7 @@
 #include "card/store/uRecordStore.h"
 
 #include "card/protocol/uCardProgress.h"
+#include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "db/uOperatorLog.h"
 #include "db/uStoreQueries.h"
@@ -113,7 +114,7 @@ TRecordRead ReadIssuedCards(const QList<TCardLookup>& lookups, QHash<QString, TI
             },
             [&](int i) { return QVariantList{guests[i].CardNo, guests[i].SubNo, guests[i].RoomLockNo}; },
             [&](const QSqlQuery& q) {
-                take(TCardLookup{27, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q, 3);
+                take(TCardLookup{TypeNo(TCardType::Guest), q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q, 3);
             }) &&
         ReadInChunks(
             int(floors.size()),

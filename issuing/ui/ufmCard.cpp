@@ -808,7 +808,7 @@ void TfmCard::Issue()
     m_lastResult = IssueCard(request, m_info);
     ShowOutcome(m_lastResult.Reason);
     if (m_lastResult.Outcome == TIssueOutcome::Refused) FocusRefused(m_lastResult.Focus);
-    if (request.CardType == 21) LoadSettingTab();  // a moved lock sector shows at once
+    if (request.CardType == TypeNo(TCardType::Setting)) LoadSettingTab();  // a moved lock sector shows at once
     if (m_lastResult.Outcome == TIssueOutcome::Issued) ListCards();
     bbtnIssue->setEnabled(true);
 }
