@@ -47,7 +47,9 @@ bool ReadOperatorLog(const QString& since, const QString& operatorCode, QList<TO
         params << operatorCode;
     }
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql + QStringLiteral(" order by log_index"), params))
+    // In time order along ix_zqLog_log_time (the number after the time, as the index
+    // holds it): ordered by the number alone, SQLite would read the whole log.
+    if (!OpenSQL(q, sql + QStringLiteral(" order by log_time, log_index"), params))
         return false;
     while (q.next())
         rows->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});

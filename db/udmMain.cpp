@@ -853,6 +853,7 @@ void TdmMain::UpgradeIndexes()
         const char* name;
         const char* table;
         const char* columns;
+        const char* serverColumns = nullptr;  // where the server's differ
     };
     static const TIndex indexes[] = {
         {"ix_zqOpenRecord_room_time", "zqOpenRecord", "room_code, open_time, card_type, card_no, subcard_no"},
@@ -866,17 +867,27 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_card_room", "zqCard", "card_type, card_no, subcard_no, room_code"},
         {"ix_zqCard_type_index", "zqCard", "card_type, card_index"},
         {"ix_zqpatrolrecords_record", "zqpatrolrecords", "patrol_time, room_code, card_no, subcard_no"},
+        // The data query's periods and name prefixes, newest first.
+        {"ix_zqOpenRecord_open_time", "zqOpenRecord", "open_time, open_index"},
+        {"ix_zqpatrolrecords_time", "zqpatrolrecords", "patrol_time, patrol_index"},
+        {"ix_zqCard_checkin_time", "zqCard", "guest_checkintime, card_index"},
+        {"ix_zqCard_expire_time", "zqCard", "expire_time, card_index"},
+        {"ix_zqCard_name", "zqCard", "lower(emp_name)", "lower(emp_name) text_pattern_ops"},
+        {"ix_zqOpenRecord_holder", "zqOpenRecord", "lower(card_holder)", "lower(card_holder) text_pattern_ops"},
+        {"ix_zqpatrolrecords_holder", "zqpatrolrecords", "lower(card_holder)", "lower(card_holder) text_pattern_ops"},
     };
     bool created = false;
     for (const TIndex& index : indexes) {
         bool exists = false;
         if (!TableExists(QLatin1String(index.table)) || !IndexExists(QLatin1String(index.name), &exists) || exists)
             continue;
+        const char* columns = m_server && index.serverColumns ? index.serverColumns : index.columns;
         created = RunSQL(QStringLiteral("create index if not exists %1 on %2 (%3)")
-                             .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns)),
+                             .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(columns)),
                          {}, true) || created;
     }
-    // The room-and-time index above replaces the one that led with the time.
+    // The room-and-time and the time-and-number indexes above replace the one that
+    // led with the time.
     bool replaced = false;
     if (IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced) && replaced)
         RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record"));

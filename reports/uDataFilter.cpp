@@ -67,3 +67,27 @@ QString LikePattern(const QString& value)
     }
     return escaped + QLatin1Char('%');
 }
+
+TPrefixRange PrefixRange(const QString& prefix)
+{
+    TPrefixRange range;
+    if (prefix.isEmpty())
+        return range;
+    range.bounded = true;
+    range.from = prefix;
+    QList<uint> points = prefix.toUcs4();
+    // Raise the last character that can be raised; a text starting with the prefix
+    // sorts below the raised one whatever follows it.
+    while (!points.isEmpty()) {
+        uint next = points.last() + 1;
+        if (next >= 0xD800 && next <= 0xDFFF)
+            next = 0xE000;
+        if (next <= 0x10FFFF) {
+            points.last() = next;
+            range.below = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+            return range;
+        }
+        points.removeLast();
+    }
+    return range;
+}

@@ -43,3 +43,13 @@ struct TSqlPart {
 // The text of a "like" condition's value: a prefix match with %, _ and \ taken
 // literally (escaped with \).
 QString LikePattern(const QString& value);
+
+// The texts that start with a prefix, as a range in code-point order: from the
+// prefix itself to below the prefix with its last character raised by one (empty
+// when there is no such character). Not bounded for an empty prefix.
+struct TPrefixRange {
+    bool bounded = false;
+    QString from;
+    QString below;
+};
+TPrefixRange PrefixRange(const QString& prefix);

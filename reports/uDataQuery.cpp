@@ -2,6 +2,7 @@
 
 #include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
+#include "db/uDialect.h"
 #include "db/uFillStore.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
@@ -22,7 +23,12 @@ struct TPageSql {
     QVector<TColumnSql> columns;  // in the page's column order
     QString from;                 // from and joins
     QString where;                // the page's own condition (no values), may be empty
-    QString orderBy;
+    QString orderKey;             // newest first: this, descending (the row's number)
+    // The time columns of the first table that lead an index with the row's number
+    // after them. A page filtered on one of them is read along that index, newest
+    // first by that time: ordered by the number alone, both planners would walk the
+    // whole table from its newest row looking for the period.
+    QStringList indexedTimes;
 };
 
 TColumnSql Plain(const char* expr) { return {QString::fromLatin1(expr), {}}; }
@@ -74,7 +80,12 @@ TPageSql RoomSql()
              Plain("a.lock_range"), apartment,
              CaseOf(QStringLiteral("a.passage"), {{170, T("DB_MSG_0041")}}, &no)},
             QStringLiteral("zqRoom a left join zqBlock b on a.block_no = b.block_no"),
-            QStringLiteral("a.room_code <> ''"), QStringLiteral("a.room_code desc")};
+            QStringLiteral("a.room_code <> ''"), QStringLiteral("a.room_code"), {}};
+}
+
+QStringList CardTimes()
+{
+    return {QStringLiteral("a.oper_time"), QStringLiteral("a.guest_checkintime"), QStringLiteral("a.expire_time")};
 }
 
 TPageSql CardSql()
@@ -82,7 +93,7 @@ TPageSql CardSql()
     return {{CardType("a.card_type", true), Plain("a.card_no"), Plain("a.subcard_no"), Plain("a.emp_name"),
              Plain("a.expire_time"), Plain("b.oper_name"), Plain("a.oper_time")},
             QStringLiteral("zqCard a left join zqOperator b on a.oper_code = b.oper_code"),
-            QString(), QStringLiteral("a.card_index desc")};
+            QString(), QStringLiteral("a.card_index"), CardTimes()};
 }
 
 QVector<TColumnSql> GuestColumns()
@@ -99,7 +110,7 @@ TPageSql GuestSql()
     return {columns,
             QStringLiteral("zqCard a left join zqRoom b on a.room_code = b.room_code"
                            " left join zqOperator c on a.oper_code = c.oper_code"),
-            QStringLiteral("(a.card_type = 27 or a.card_type = 14)"), QStringLiteral("a.card_index desc")};
+            QStringLiteral("+a.card_type in (27, 14)"), QStringLiteral("a.card_index"), CardTimes()};
 }
 
 TPageSql EntrySql()
@@ -120,19 +131,19 @@ TPageSql EntrySql()
                            " and e.card_no = a.card_no and e.subcard_no = a.subcard_no"
                            " left join zqOperator c on c.oper_code = coalesce(b.oper_code, e.oper_code)"
                            " left join zqRoom d on a.room_code = d.room_code"),
-            QString(), QStringLiteral("a.open_index desc")};
+            QString(), QStringLiteral("a.open_index"), {QStringLiteral("a.open_time")}};
 }
 
 TPageSql ReletSql()
 {
     return {GuestColumns(), QStringLiteral("zqCard a left join zqRoom b on a.room_code = b.room_code"),
-            QStringLiteral("a.card_type = 14"), QStringLiteral("a.card_index desc")};
+            QStringLiteral("a.card_type = 14"), QStringLiteral("a.card_index"), CardTimes()};
 }
 
 TPageSql LogSql()
 {
     return {{Plain("log_time"), Plain("log_description"), Plain("log_operator"), Plain("log_computer")},
-            QStringLiteral("zqLog"), QString(), QStringLiteral("log_index desc")};
+            QStringLiteral("zqLog"), QString(), QStringLiteral("log_index"), {QStringLiteral("log_time")}};
 }
 
 TPageSql PatrolSql()
@@ -141,7 +152,7 @@ TPageSql PatrolSql()
              Plain("a.card_no"), Plain("a.subcard_no"), Plain("b.oper_code"), Plain("b.oper_time")},
             QStringLiteral("zqpatrolrecords a left join zqCard b on a.card_type = b.card_type"
                            " and a.card_no = b.card_no and a.subcard_no = b.subcard_no"),
-            QStringLiteral("a.card_type = 32"), QStringLiteral("a.patrol_index desc")};
+            QStringLiteral("a.card_type = 32"), QStringLiteral("a.patrol_index"), {QStringLiteral("a.patrol_time")}};
 }
 
 TPageSql PageSql(TDataPage page)
@@ -164,9 +175,22 @@ TSqlPart ConditionSql(const TColumnSql& column, TColumnKind kind, const TFilterC
     TSqlPart part;
     part.params = column.params;
     if (c.op == TFilterOp::Like) {
-        // A prefix match without regard to case, the same on both kinds.
-        part.sql = QStringLiteral("lower(%1) like ? escape '\\'").arg(column.expr);
+        // A prefix match without regard to case, the same on both kinds. A plain
+        // column is also bounded by the range of its prefix, which the index on its
+        // lower case serves (neither planner reads an index for a bound like).
+        const QString lower = QStringLiteral("lower(%1)").arg(column.expr);
+        part.sql = lower + QStringLiteral(" like ? escape '\\'");
         part.params << LikePattern(c.value.toLower());
+        const TPrefixRange range = PrefixRange(c.value.toLower());
+        if (column.params.isEmpty() && range.bounded) {
+            const bool server = ServerDialect();
+            part.sql += QStringLiteral(" and %1 %2 ?").arg(lower, server ? QStringLiteral("~>=~") : QStringLiteral(">="));
+            part.params << range.from;
+            if (!range.below.isEmpty()) {
+                part.sql += QStringLiteral(" and %1 %2 ?").arg(lower, server ? QStringLiteral("~<~") : QStringLiteral("<"));
+                part.params << range.below;
+            }
+        }
     } else {
         part.sql = QStringLiteral("%1 %2 ?").arg(column.expr, OperatorText(c.op));
         if (kind == TColumnKind::Number)
@@ -175,6 +199,22 @@ TSqlPart ConditionSql(const TColumnSql& column, TColumnKind kind, const TFilterC
             part.params << SqlText(c.value);
     }
     return part;
+}
+// The page's own order, or newest first by the first indexed time it is filtered on
+// (the row's number after it, as in the index, for rows of the same second). A name
+// prefix is found in its index and its rows sorted: the number is written so that
+// no planner walks the whole table along it instead ("+", as SQLite's guide says).
+QString OrderBy(const TPageSql& sql, const TFilterConditions& conditions)
+{
+    const QString key = sql.orderKey + QStringLiteral(" desc");
+    bool prefix = false;
+    for (const TFilterCondition& c : conditions) {
+        const TColumnSql& column = sql.columns.at(c.column);
+        if (sql.indexedTimes.contains(column.expr))
+            return column.expr + QStringLiteral(" desc, ") + key;
+        prefix = prefix || (c.op == TFilterOp::Like && column.params.isEmpty() && !c.value.isEmpty());
+    }
+    return prefix ? QStringLiteral("+") + key : key;
 }
 }  // namespace
 
@@ -202,7 +242,7 @@ bool BuildDataPageSQL(TDataPage page, const TFilterConditions& conditions, TSqlP
     out.sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ") + sql.from;
     if (!where.isEmpty())
         out.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    out.sql += QStringLiteral(" order by ") + sql.orderBy;
+    out.sql += QStringLiteral(" order by ") + OrderBy(sql, conditions);
     if (info.capped)
         out.sql += QStringLiteral(" limit %1").arg(kDataPageRowCap);
     *statement = out;

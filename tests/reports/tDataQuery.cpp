@@ -2,12 +2,16 @@
 // texts of every page, the filter's operators on text, number and time columns,
 // combined and hostile conditions, the row cap and failures.
 #include "config/uLanguage.h"
+#include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "reports/uDataQuery.h"
 #include "tests/common/uBackend.h"
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 #include "tests/reports/uReportRows.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
@@ -182,6 +186,73 @@ TEST_P(DataQueryTest, CappedPagesShowTheNewestThousandRows)
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(Rows(TDataPage::Room).size(), 1003);
+}
+
+// The plan of a page's statement, one line per step: EXPLAIN QUERY PLAN on SQLite,
+// EXPLAIN on the server with the values written in (the server prepares no EXPLAIN).
+QString PlanOf(const TSqlPart& statement, bool server)
+{
+    QString sql = statement.sql;
+    QVariantList params = statement.params;
+    if (server) {
+        for (const QVariant& value : statement.params) {
+            const QString literal = QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\'');
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal);
+        }
+        params.clear();
+    }
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, (server ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql, params))
+        return QStringLiteral("(no plan)");
+    QStringList lines;
+    while (q.next())
+        lines << q.value(server ? 0 : 3).toString();
+    return lines.join('\n');
+}
+
+// Periods and name prefixes are read along their index, newest first, so that a
+// month of ten years' history costs what a month costs. The server is told to
+// avoid whole-table reads, as on a large table; SQLite plans without statistics.
+TEST_P(DataQueryTest, PeriodsAndNamePrefixesAreReadAlongTheirIndex)
+{
+    using O = TFilterOp;
+    ASSERT_TRUE(InsertOpenRecords(1005));
+    if (Server()) {
+        ASSERT_TRUE(RunSQL("analyze"));
+        ASSERT_TRUE(RunSQL("set enable_seqscan = off"));
+    }
+    struct TCase {
+        TDataPage page;
+        TFilterCondition condition;
+        const char* index;
+        bool ordered;  // rows come in the page's order from the index, unsorted
+    };
+    const TCase cases[] = {
+        {TDataPage::Entry, {3, O::GreaterEqual, "2024-03-01"}, "ix_zqopenrecord_open_time", true},
+        {TDataPage::Entry, {7, O::Like, "holder 99"}, "ix_zqopenrecord_holder", false},
+        {TDataPage::Patrol, {3, O::Less, "2024-03-01"}, "ix_zqpatrolrecords_time", true},
+        {TDataPage::Patrol, {1, O::Like, "guard"}, "ix_zqpatrolrecords_holder", false},
+        {TDataPage::Card, {6, O::GreaterEqual, "2024-03-01"}, "ix_zqcard_oper_time", true},
+        {TDataPage::Card, {4, O::LessEqual, "2025-03-01"}, "ix_zqcard_expire_time", true},
+        {TDataPage::Card, {3, O::Like, "ana"}, "ix_zqcard_name", false},
+        {TDataPage::Guest, {4, O::Greater, "2024-03-01"}, "ix_zqcard_checkin_time", true},
+        {TDataPage::Guest, {5, O::Less, "2025-03-01"}, "ix_zqcard_expire_time", true},
+        {TDataPage::Guest, {0, O::Like, "O'Brien"}, "ix_zqcard_name", false},
+        {TDataPage::Log, {0, O::GreaterEqual, "2024-03-01"}, "ix_zqlog_log_time", true},
+    };
+    for (const TCase& c : cases) {
+        TSqlPart statement;
+        ASSERT_TRUE(BuildDataPageSQL(c.page, {c.condition}, &statement));
+        const QString plan = PlanOf(statement, Server());
+        SCOPED_TRACE(plan.toStdString());
+        EXPECT_TRUE(plan.contains(QLatin1String(c.index), Qt::CaseInsensitive)) << c.index;
+        if (c.ordered) {
+            // Neither a sort of every row in the period (an incremental sort of the
+            // rows of one second is fine) nor SQLite's temporary tree.
+            EXPECT_FALSE(plan.contains(QRegularExpression(QStringLiteral("(^|->  )Sort  \\("))));
+            EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE")));
+        }
+    }
 }
 
 TEST_P(DataQueryTest, AFailingQueryIsAFailureWithItsBox)
