@@ -69,8 +69,7 @@ TfrmChgPwd::TfrmChgPwd(QWidget* parent) : TfrmBase(parent)
 
 void TfrmChgPwd::Ok()
 {
-    if (!AskYesNo(LangText(QStringLiteral("SYS_MSG_0021"))))
-        return;
+    // The entries are checked first: the question is asked of a change that can be made.
     TGlobals& g = Globals();
     if (edtCurrentPass->text() != g.CurrentOperatorPassword) {
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0022")));
@@ -88,6 +87,8 @@ void TfrmChgPwd::Ok()
         edtNewPass->setFocus();
         return;
     }
+    if (!AskYesNo(LangText(QStringLiteral("SYS_MSG_0021"))))
+        return;
     // The success message only follows an update that took place.
     if (!TOperatorStore::ChangePassword(g.CurrentOperatorCode, edtNewPass->text()))
         return;

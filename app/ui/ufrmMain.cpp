@@ -61,6 +61,7 @@ const TActionDef kActions[] = {
     {"actConnection", TActionTag::Connection, "ToolButton", "C&OM", Qt::Key_F9},
     {"actHelp", TActionTag::Help, "Help", "Help", Qt::Key_F1},
     {"actGafferCard", TActionTag::GafferCard, "Card", "&Gaffer Card", Qt::CTRL | Qt::Key_G},
+    {"actFloorCard", TActionTag::FloorCard, "Card", "&Floor Card", {}},
     {"actMultifuctionCard", TActionTag::MultifunctionCard, "Card", "&Multi-fuction Card", Qt::CTRL | Qt::Key_M},
     {"actDataQuery", TActionTag::DataQuery, "Data", "Data &Query", {}},
     {"actDataBackup", TActionTag::DataBackup, "Data", "Data &Backup", {}},
@@ -236,7 +237,7 @@ void TfrmMain::CreateMenus()
     mmiReception->addAction(act("actDisabledCard"));
 
     mmiCard = topMenu("mmiCard", "&Card");
-    for (const char* name : {"actEmployeeCard", "actGafferCard", "actMultifuctionCard", "actSecurityCard",
+    for (const char* name : {"actEmployeeCard", "actGafferCard", "actFloorCard", "actMultifuctionCard", "actSecurityCard",
                              "actPassageCard", "actTerminatingCard", "actControlCard"})
         mmiCard->addAction(act(name));
 

@@ -359,6 +359,16 @@ TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
     main->alMain->Find("ActTimeCard")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.Texts().join('|').toStdString();
+
+    // Card > Floor Card opens the floor card page.
+    TProbeCardFrame card;
+    RegisterFrameHostActions(*main);
+    QTimer::singleShot(0, [&] {
+        if (auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget()))
+            Child<QPushButton>(*host, "bbtnCancel")->click();
+    });
+    main->alMain->Find("actFloorCard")->trigger();
+    EXPECT_EQ(TProbeFrame::page, 6);
 }
 
 #include "tFrameHost.moc"

@@ -201,13 +201,14 @@ TEST_P(ChangePasswordTest, RulesAndMessages)
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0021")));
     EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "old"));
 
-    prompter.Answer(mbYes);
+    // Entries that cannot make a change are refused before anything is asked.
+    prompter.Clear();
     Change("bad", "new", "new");
-    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0022")});
 
-    prompter.Answer(mbYes);
+    prompter.Clear();
     Change("old", "new", "other");
-    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0023")));
+    EXPECT_EQ(prompter.Texts(), QStringList{LangText("SYS_MSG_0023")});
     EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "old"));
 
     prompter.Clear();
@@ -218,14 +219,12 @@ TEST_P(ChangePasswordTest, RulesAndMessages)
 
     // A second change in the same run needs the new password as the current one.
     prompter.Clear();
-    prompter.Answer(mbYes);
     Change("old", "x", "x");
     EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0022")));
     // An empty new password would let the code alone log in: refused.
     prompter.Clear();
-    prompter.Answer(mbYes);
     Change("new", "", "");
-    EXPECT_EQ(prompter.Texts(), QStringList({LangText("SYS_MSG_0021"), LangText("SYS_MSG_0071")}));
+    EXPECT_EQ(prompter.Texts(), QStringList({LangText("SYS_MSG_0071")}));
     EXPECT_EQ(prompter.boxes.last().kind, TMsgKind::Warning);
     EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("C1"), "C1", "new"));
     EXPECT_EQ(TryLogin("C1", ""), QDialog::Rejected);

@@ -72,10 +72,14 @@ TEST_P(MainActionsTest, TheActionListKeepsItsOrderTagsAndCategories)
 {
     TfrmMain& w = Show();
     const QVector<QAction*>& actions = w.alMain->Actions();
-    ASSERT_EQ(actions.size(), 40);
+    ASSERT_EQ(actions.size(), 41);
     EXPECT_EQ(actions.first()->objectName(), "actAccessRecord");
     EXPECT_EQ(actions.last()->objectName(), "actControlCard");
     EXPECT_EQ(TagOf(w.alMain->Find("ActTimeCard")), 27);
+    // The floor card page has its action in the Card menu.
+    ASSERT_NE(w.alMain->Find("actFloorCard"), nullptr);
+    EXPECT_EQ(TagOf(w.alMain->Find("actFloorCard")), 34);
+    EXPECT_TRUE(w.mmiCard->actions().contains(w.alMain->Find("actFloorCard")));
     EXPECT_EQ(w.alMain->Find("actSecurityCard")->property("category").toString(), "Card");
     EXPECT_EQ(w.alMain->Find("actDisabledCard")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
     // Every action a permission covers has a Tag below 50.

@@ -153,7 +153,7 @@ TEST_P(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
     EXPECT_EQ(names(1), QStringList({"actGuestCard", "ActTimeCard", "actCheckCard", "actDisabledCard",
                                      "actGuestCheckin", "actGroupReservation", "actGroupCheckin",
                                      "actGroupCheckout"}));
-    EXPECT_EQ(names(2), QStringList({"actGafferCard", "actMultifuctionCard", "actSecurityCard", "actEmployeeCard",
+    EXPECT_EQ(names(2), QStringList({"actGafferCard", "actFloorCard", "actMultifuctionCard", "actSecurityCard", "actEmployeeCard",
                                      "actTerminatingCard", "actPassageCard", "actControlCard"}));
     EXPECT_EQ(names(3), QStringList({"actAccessRecord", "actReadCardPatrol", "actDataQuery", "actDataBackup",
                                      "actDataRestore", "actGroupQuery"}));
