@@ -169,7 +169,7 @@ TDisabledResult RunDisabledStep()
             if (r.CardType == kClearedType || IsCancelledHeader(block))
                 return Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
             if (h.Validity == THeaderValidity::BadChecksum)
-                return Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0082");
+                return Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0095");
             return Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
         }
     }

@@ -35,7 +35,7 @@ enum class TDisabledOutcome {
     Declined,        // the operator said No to "CARD_MSG_0078"
     ReadFailed,      // the card could not be read (the reader's own box was shown)
     AlreadyCleared,  // type byte 13 and no row: "CARD_MSG_0081"
-    BadChecksum,     // no row and a damaged header: "CARD_MSG_0082"
+    BadChecksum,     // no row and a blank or damaged header: "CARD_MSG_0095"
     NoRecord,        // no matching row ("CARD_MSG_0083", or nothing for the types without it)
     NotWritten,      // the cleared block was not written: "CARD_MSG_0079", nothing stored
     Failed,          // a statement failed; the card was not written

@@ -191,13 +191,15 @@ void PauseBeforeWrite()
 // was prepared. Numbers the card and checks the stay limit.
 // decideKind: the quick dialog's rule, a check-in card when nobody stays, else a
 // roommate card; otherwise *kind stands (and a stale one is refused).
-TOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind, TGuestCardKind* kind,
-                        TCardNumbers* next)
+// again: the second look, under the lock after the operator confirmed: a guest found
+// only now was checked in by another desk meanwhile.
+TOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room, bool decideKind, bool again,
+                        TGuestCardKind* kind, TCardNumbers* next)
 {
     TRoomStay stay;
     if (!ReadRoomStay(room.RoomCode, &stay)) return StatementFailure();
     if (decideKind) *kind = stay.Active > 0 ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
-    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform("CARD_MSG_3001");
+    if (*kind == TGuestCardKind::CheckIn && stay.Active > 0) return Inform(again ? "CARD_MSG_3001" : "CARD_MSG_3004");
     if (*kind == TGuestCardKind::Roommate && stay.Active == 0) return Inform("CARD_MSG_3002");
     *next = NextGuestCardNumbers(stay, request.Rules, *kind);
     return GuestCardLimitReached(stay, *next) ? GuestRefusal("CARD_MSG_0040") : TOutcome();
@@ -224,7 +226,7 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return Set(result, TIssueOutcome::Failed, StatementFailure());
     TCardNumbers next;
-    const TOutcome numbered = CheckAndNumber(request, room, false, &kind, &next);
+    const TOutcome numbered = CheckAndNumber(request, room, false, true, &kind, &next);
     if (!numbered.IsDone()) return Set(result, IssueOutcomeOf(numbered), numbered);
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
@@ -354,7 +356,7 @@ TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* 
     TGuestCardKind kind = request.Kind;
     result.RoomCode = room->RoomCode;
     TCardNumbers next;
-    const TOutcome numbered = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, &kind, &next);
+    const TOutcome numbered = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, false, &kind, &next);
     result.Kind = kind;
     Set(result, IssueOutcomeOf(numbered), numbered);
     if (!numbered.IsDone()) return result;

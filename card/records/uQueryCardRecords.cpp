@@ -221,7 +221,9 @@ QList<TEntryRow> EntryRows(const TQueryCard& card, const TQueryCardLookups& look
             row.RoomCode = lookups.LockRoom.RoomCode;
         else
             row.RoomCode = lookups.RoomsByLock.value(r.LockNo).RoomCode;
-        if (!card.Unfilled[n] && HolderKnown(r)) {
+        if (IsUnreadableEntry(row)) {
+            row.CardHolder = Text("CARD_MSG_1083");
+        } else if (!card.Unfilled[n] && HolderKnown(r)) {
             const TIssuedCard issued = lookups.Cards.value(LookupOfRecord(r, card.Info.FloorNo).Key());
             row.CardHolder = issued.Holder;
             row.OperName = issued.OperCode;

@@ -42,7 +42,8 @@ TInfoLines LockInfoLines(const TQueryCard& card, const TQueryCardLookups& lookup
 
 // The working rows, open_index from 1 in record order. The room of a record is the
 // room of the lock that wrote it (the lock of the information block: its room by
-// lock number and apartment).
+// lock number and apartment). A record that is no record of this hotel's locks
+// (IsUnreadableEntry) gets no holder but the text that marks it unreadable.
 QList<TEntryRow> EntryRows(const TQueryCard& card, const TQueryCardLookups& lookups);
 
 // The names the opening list shows: a type's name for 21..36 and 50, else the name of

@@ -53,6 +53,14 @@ struct TPatrolRow {
 bool IsUnfilledEntry(const TEntryRow& row);
 bool IsUnfilledPatrol(const TPatrolRow& row);
 
+// A record time "YY-MM-DD HH:MM:SS" that a lock clock can show: decimal digits only
+// (every byte valid BCD), a real date of the century and a time of day.
+bool IsRecordTimeText(const QString& time);
+// A filled slot that is no record of this hotel's locks (a damaged card, or one
+// that came from another system): its time is no date and time, or no room has its
+// lock number (the room code is empty). Listed, marked as unreadable, never kept.
+bool IsUnreadableEntry(const TEntryRow& row);
+
 // ---- what the decodings look up ----
 // A room as found by its lock number (and, for the lock of a query card, its
 // apartment); Found false when there is none.

@@ -206,16 +206,21 @@ bool KeptPatrolRecords(const QList<TPatrolRow>& rows, const QList<int>& candidat
 
 // The records of a save that are neither unfilled nor kept already (nor earlier in
 // the same list), counted; false when a look-up failed.
+// unreadable: nullptr when every filled slot is a record.
 template <typename Row>
-bool NewRecords(const QList<Row>& rows, bool (*unfilled)(const Row&), QString (*key)(const Row&),
-                bool (*keptOf)(const QList<Row>&, const QList<int>&, QSet<int>&), QList<int>& fresh,
-                TRecordSaveCount& count, ICardProgress* progress)
+bool NewRecords(const QList<Row>& rows, bool (*unfilled)(const Row&), bool (*unreadable)(const Row&),
+                QString (*key)(const Row&), bool (*keptOf)(const QList<Row>&, const QList<int>&, QSet<int>&),
+                QList<int>& fresh, TRecordSaveCount& count, ICardProgress* progress)
 {
     QSet<QString> seen;
     QList<int> candidates;
     for (int i = 0; i < rows.size(); ++i) {
         if (unfilled(rows[i])) {
             ++count.Unfilled;
+            continue;
+        }
+        if (unreadable && unreadable(rows[i])) {
+            ++count.Unreadable;
             continue;
         }
         const QString k = key(rows[i]);
@@ -391,7 +396,7 @@ bool TRecordStore::SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCoun
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockRecordSaving(1)) return false;
     QList<int> fresh;
-    if (!NewRecords<TEntryRow>(rows, IsUnfilledEntry, OpenRecordKey, KeptOpenRecords, fresh, counted, progress))
+    if (!NewRecords<TEntryRow>(rows, IsUnfilledEntry, IsUnreadableEntry, OpenRecordKey, KeptOpenRecords, fresh, counted, progress))
         return false;
     const QStringList columns = kEntryColumns.mid(1);
     if (!InsertRows(QStringLiteral("zqOpenRecord"), columns, int(fresh.size()),
@@ -412,7 +417,7 @@ bool TRecordStore::SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveC
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockRecordSaving(2)) return false;
     QList<int> fresh;
-    if (!NewRecords<TPatrolRow>(rows, IsUnfilledPatrol, PatrolRecordKey, KeptPatrolRecords, fresh, counted, progress))
+    if (!NewRecords<TPatrolRow>(rows, IsUnfilledPatrol, nullptr, PatrolRecordKey, KeptPatrolRecords, fresh, counted, progress))
         return false;
     const QStringList columns = kPatrolColumns.mid(1);
     if (!InsertRows(QStringLiteral("zqpatrolrecords"), columns, int(fresh.size()),

@@ -16,6 +16,7 @@ struct TRecordSaveCount {
     int Added = 0;
     int AlreadyKept = 0;
     int Unfilled = 0;
+    int Unreadable = 0;  // filled slots that are no record of this hotel's locks
 };
 
 class TRecordStore {

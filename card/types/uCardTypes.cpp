@@ -209,7 +209,8 @@ TCardTypeInfo MechanicalKey()
     TCardTypeInfo t = Of(T::MechanicalKey);
     t.Encodable = false;
     t.Fields = Timed();
-    t.Rows = {kTimeRow};
+    // The card check shows no card time for it: its records carry none.
+    t.Rows = {};
     t.LockRole = TLockRole::OpensNoDoor, t.ListedAs = T::Floor;
     return t;
 }

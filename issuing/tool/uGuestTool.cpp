@@ -3,6 +3,7 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/store/uCardStore.h"
 #include "card/tool/uToolOptions.h"
 #include "card/uCardDevice.h"
 #include "config/uLanguage.h"
@@ -14,6 +15,7 @@
 #include "issuing/uGuestStay.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 const QStringList kValued = {"--operator", "--room", "--days", "--checkout", "--cards", "--name", "--apartment",
@@ -49,7 +51,7 @@ bool StayDatesOf(const TToolOptions& o, const QDateTime& checkIn, TStayDates* st
 }
 
 // The guest tab's inputs of a check-in or roommate card; false with *error.
-bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QString* error)
+bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QSet<int>* given, QString* error)
 {
     if (!StayDatesOf(o, QDateTime::currentDateTime(), &r.Dates, error)) return false;
     r.Guest.Name = o.Value("--name").left(20);
@@ -78,7 +80,20 @@ bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QString* erro
         }
         r.Choices.LiftMasks[no - 1] = mask;
         r.Choices.LiftChoiceConfirmed = true;
+        given->insert(no);
     }
+    return true;
+}
+
+// As the lift control dialog starts from the room's stored floors: the lifts that
+// --lift does not name keep the masks stored for the room's lock.
+bool KeepStoredLifts(int lockNo, const QSet<int>& given, TGuestCardRequest& r)
+{
+    if (given.isEmpty()) return true;
+    TLiftMasks stored;
+    if (TCardStore().ReadLiftMasks(lockNo, kChosenLifts, stored) != TCardStoreRead::Read) return false;
+    for (int n = 1; n <= kChosenLifts; ++n)
+        if (!given.contains(n)) r.Choices.LiftMasks[n - 1] = stored.Masks[n - 1];
     return true;
 }
 
@@ -146,7 +161,8 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
     int wait = kDefaultWaitSeconds;
     if (o.Has("--timeout") && (!ToolNumber(o.Value("--timeout"), &wait) || wait < 0)) return Usage(QStringLiteral("--timeout takes seconds"));
     TGuestCardRequest request;
-    if (!FillGuestRequest(o, request, &error)) return Usage(error);
+    QSet<int> givenLifts;
+    if (!FillGuestRequest(o, request, &givenLifts, &error)) return Usage(error);
 
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
@@ -157,6 +173,7 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
     case TFind::Found: break;
     }
     request.RoomCode = room.RoomCode;
+    if (!KeepStoredLifts(room.LockNo, givenLifts, request)) return 1;
     // As the quick dialog issues several cards: the first starts the stay, the next
     // ones are roommate cards of it (or, while none was written, check-in cards).
     bool stayStarted = roommate;

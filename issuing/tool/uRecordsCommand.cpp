@@ -7,6 +7,7 @@
 #include "card/store/uRecordOperations.h"
 #include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "issuing/tool/uToolSession.h"
 
 namespace {
@@ -46,8 +47,8 @@ QString Parse(QStringList args, TRecordsArgs& a)
 
 QString Saved(const TRecordSaveCount& c)
 {
-    return QStringLiteral("%1 record(s) kept, %2 kept before, %3 unfilled slot(s) passed over")
-        .arg(c.Added).arg(c.AlreadyKept).arg(c.Unfilled);
+    return QStringLiteral("%1 record(s) kept, %2 kept before, %3 unfilled slot(s) and %4 unreadable record(s) passed over")
+        .arg(c.Added).arg(c.AlreadyKept).arg(c.Unfilled).arg(c.Unreadable);
 }
 }  // namespace
 
@@ -68,6 +69,11 @@ int TRecordsCommand::Run(const QStringList& args)
     // permission the command needs.
     if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) {
         m_err << "zuvuri-card: " << LangText(QStringLiteral("CARD_MSG_0070")) << Qt::endl;
+        return 1;
+    }
+    if (HeaderValidity(ReadImage()) == THeaderValidity::BadChecksum) {
+        // As the patrol dialog says of a damaged card.
+        ShowInfo(LangText(QStringLiteral("CARD_TYPE_41")));
         return 1;
     }
     const TCardTypeInfo* type = CardTypeOfHeader(ReadImage());
@@ -102,15 +108,17 @@ void TRecordsCommand::PrintEntries()
 {
     QList<TEntryRow> rows;
     if (TRecordStore::ReadEntries(rows) != TRecordRead::Read) return;
-    int filled = 0;
+    int filled = 0, unreadable = 0;
     for (const TEntryRow& r : rows) {
         if (IsUnfilledEntry(r)) continue;
         ++filled;
+        if (IsUnreadableEntry(r)) ++unreadable;
         m_out << r.OpenIndex << '\t' << r.OpenTime << '\t' << r.RoomCode << '\t' << r.CardLockNo << '\t'
               << ListedTypeName(r.CardType) << '\t' << r.CardNo << '-' << r.SubNo << '\t' << r.CardHolder << '\t'
               << OpenFlagText(r.OpenFlag) << '\t' << r.OperName << '\t' << r.OperTime << Qt::endl;
     }
-    m_out << QStringLiteral("%1 opening record(s), %2 unfilled slot(s)").arg(filled).arg(rows.size() - filled) << Qt::endl;
+    m_out << QStringLiteral("%1 opening record(s), %2 of them unreadable, %3 unfilled slot(s)")
+                 .arg(filled).arg(unreadable).arg(rows.size() - filled) << Qt::endl;
 }
 
 void TRecordsCommand::PrintPatrols()

@@ -86,6 +86,7 @@ TEST_P(CardCheck, EveryTypesRows)
         {30, time + QStringList{"CARD_MSG_0019", "CARD_MSG_0020"}},
         {31, time},
         {32, drinks + QStringList{"CARD_MSG_1060", "CARD_MSG_1073"}},
+        {33, {}},  // a type of the lock records: no time of its own
         {34, drinks + time},
         {36, time},
         {50, QStringList{"CARD_MSG_2010"} + time},

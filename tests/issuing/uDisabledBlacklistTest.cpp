@@ -107,6 +107,15 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0078"});
     EXPECT_EQ(Dump(), before);
 
+    // A blank card: no card data to disable, and the box says just that.
+    NewCard();
+    const QByteArray blank = Dump();
+    db.prompter->Clear();
+    db.prompter->Answer(mbYes);
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::BadChecksum);
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_0095"}));
+    EXPECT_EQ(Dump(), blank);
+
     // Declined: nothing read.
     db.prompter->Clear();
     EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Declined);

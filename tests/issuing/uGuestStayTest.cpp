@@ -379,6 +379,11 @@ TEST_P(GuestStay, AnotherDeskChangesTheRoom)
     EXPECT_EQ(DeskIssue(QuickRequest("102", kAfternoon)).Outcome, TIssueOutcome::Refused);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0043", "CARD_MSG_3001"}));
     EXPECT_EQ(Dump(), blank);
+    // The guest was there before the card was asked for: no other desk, no question.
+    desk->Clear();
+    EXPECT_EQ(DeskIssue(TabRequest(kRoom102, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::Refused);
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_3004"}));
+    EXPECT_EQ(Dump(), blank);
 
     // A roommate card: the count comes from the rows, the one read before is stale.
     desk->OnConfirm = otherGuest;

@@ -163,9 +163,12 @@ TEST_P(GuestTool, StayEndToEnd)
     EXPECT_EQ(RoomState(kRoom101), "3/2");
 
     const QString third = NewToolCard("third");
-    r = Tool(QStringList{"guest", "roommate", "--room", "101", "--checkout", "2031-01-02 10:00"} + kDesk);
+    // A floor added on lift 2: lift 1 keeps the room's stored floors.
+    r = Tool(QStringList{"guest", "roommate", "--room", "101", "--checkout", "2031-01-02 10:00", "--lift", "2:11"} + kDesk);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(HeaderOf(third), "27/40002/2/31-01-02 10:00");
+    const QStringList lifts = LiftMasksOf(ImageOf(third).data(), Settings().LiftSector, 3);
+    EXPECT_EQ(lifts, QStringList({kLift1Mask, "11" + QString(30, '0'), QString(32, '0')}));
     EXPECT_EQ(RoomState(kRoom101), "3/3");
 
     PutCardFile(second);

@@ -57,6 +57,11 @@ TEST_F(RecordDecodeTest, RecordTypesSlotsRoomsAndHolders)
     Record(3, {34, 0, 7, 0, 0, 0x01, 0x05, 0, 0, 0, 0x24, 0x05, 0x01, 0x10, 0x00, 0x03});
     Record(4, {33, 0, 4, 4, 170, 0x01, 0x02, 0, 0, 0, 0x24, 0x05, 0x01, 0x10, 0x00, 0x04});
     std::memset(At(OpeningRecordBlocks()[5]), 0xFF, 16);
+    // Damaged slots: 6 a time that is no BCD, 7 the 30th of February, 8 a lock no
+    // room of the hotel has.
+    Record(6, {34, 0, 7, 0, 170, 0x01, 0x02, 0, 0, 0, 0x18, 0xDC, 0x9D, 0x26, 0xB9, 0xB9});
+    Record(7, {34, 0, 7, 0, 170, 0x01, 0x02, 0, 0, 0, 0x24, 0x02, 0x30, 0x10, 0x00, 0x00});
+    Record(8, {34, 0, 7, 0, 170, 0x09, 0x99, 0, 0, 0, 0x24, 0x05, 0x01, 0x10, 0x00, 0x05});
 
     const TQueryCard card = DecodeQueryCard(image.data());
     ASSERT_EQ(card.Records.size(), kOpeningRecordCount);
@@ -81,6 +86,7 @@ TEST_F(RecordDecodeTest, RecordTypesSlotsRoomsAndHolders)
         int index, type, no, sub, flag, lock;
         const char *room, *holder, *oper, *time;
         bool unfilled;
+        bool unreadable = false;
     };
     const TExpected expected[] = {
         {1, 27, 5, 0, 170, 0x0102, "001001002000", "Guest Five", "1234", "24-05-01 10:00:00", false},
@@ -89,7 +95,10 @@ TEST_F(RecordDecodeTest, RecordTypesSlotsRoomsAndHolders)
         {4, 34, 7, 0, 0, 0x0105, "001001005000", "Staff Seven", "0007", "24-05-01 10:00:03", false},
         {5, 33, 0, 0, 170, 0x0102, "001001002000", "", "", "24-05-01 10:00:04", false},
         {6, 40, 0, 0, 255, 0xFFFF, "", "", "", "FF-FF-FF FF:FF:FF", true},
-        {7, 40, 0, 0, 0, 0, "", "", "", "00-00-00 00:00:00", true},
+        {7, 34, 7, 0, 170, 0x0102, "001001002000", "CARD_MSG_1083", "", "18-DC-9D 26:B9:B9", false, true},
+        {8, 34, 7, 0, 170, 0x0102, "001001002000", "CARD_MSG_1083", "", "24-02-30 10:00:00", false, true},
+        {9, 34, 7, 0, 170, 0x0999, "", "CARD_MSG_1083", "", "24-05-01 10:00:05", false, true},
+        {10, 40, 0, 0, 0, 0, "", "", "", "00-00-00 00:00:00", true},
     };
     for (const TExpected& e : expected) {
         const TEntryRow& r = rows[e.index - 1];
@@ -105,6 +114,7 @@ TEST_F(RecordDecodeTest, RecordTypesSlotsRoomsAndHolders)
         EXPECT_EQ(r.OperName, e.oper) << at;
         EXPECT_EQ(r.OpenTime, e.time) << at;
         EXPECT_EQ(IsUnfilledEntry(r), e.unfilled) << at;
+        EXPECT_EQ(IsUnreadableEntry(r), e.unreadable) << at;
     }
     EXPECT_EQ(rows[0].OperTime, "2024-04-30 12:00:00");
     EXPECT_TRUE(IsUnfilledEntry(rows.last()));
