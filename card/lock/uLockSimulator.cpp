@@ -6,8 +6,10 @@
 #include "card/layout/uCardScramble.h"
 #include "card/layout/uLockRecords.h"
 #include "card/types/uCardTypes.h"
+#include "card/uCipher.h"
 #include "config/uSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,6 +22,21 @@ QString CardName(const uint8_t* h)
 }
 
 void PutClock(uint8_t* time6, const QDateTime& t) { PutCardTime(time6, t, 6); }
+
+// A time the lock clock can show (years 2000..2099).
+QDateTime WithinClock(const QDateTime& t)
+{
+    static const QDateTime first(QDate(2000, 1, 1), QTime(0, 0));
+    static const QDateTime last(QDate(2099, 12, 31), QTime(23, 59, 59));
+    if (!t.isValid() || t < first) return first;
+    return t > last ? last : t;
+}
+
+// The guest card's check-in time and number (image block 2), as the type table places them.
+const TFieldSpec* CheckInField(const TCardTypeInfo* type)
+{
+    return type ? type->Field(THeaderField::CheckInTime) : nullptr;
+}
 
 // Whether header bytes 6-10 are an expiry (or check-out) time; a type the lock does
 // not know is held to its time as well.
@@ -55,13 +72,18 @@ QString LockOutcomeText(TLockOutcome outcome)
     return QString();
 }
 
+QDateTime TLockSimulator::Clock() const
+{
+    return WithinClock(m_at.addSecs(std::clamp(m_state.ClockOffset, -TLockState::kMaxClockOffset, TLockState::kMaxClockOffset)));
+}
+
 int TLockSimulator::LockSector() const { return m_state.LockSector > 0 ? m_state.LockSector : Settings().LockSector; }
 
 void TLockSimulator::AppendOpenings(int count, int cardType, int cardNo, int subNo, int stepMinutes, bool refused)
 {
     for (int i = 0; i < count; ++i) {
         m_state.Append(TLockLogEntry{cardType, cardNo, subNo, refused ? kRefusedFlag : kOpenedFlag,
-                                     Clock().addSecs(qint64(i) * stepMinutes * 60)});
+                                     WithinClock(Clock().addSecs(qint64(i) * stepMinutes * 60))});
         if (!refused) CountOpening(cardType);
     }
 }
@@ -69,7 +91,7 @@ void TLockSimulator::AppendOpenings(int count, int cardType, int cardNo, int sub
 TLockResult TLockSimulator::Present(QByteArray& dump)
 {
     const int L = LockSector();
-    if (!IsDataRun(L - 1, int(dump.size()))) {
+    if (L < 1 || L > 255 || !IsDataRun(L - 1, int(dump.size()))) {
         return {TLockOutcome::Refused, {QStringLiteral("refused: the lock sector %1 is not on this card").arg(L)}, false};
     }
     uint8_t header[48];
@@ -85,16 +107,21 @@ TLockResult TLockSimulator::Present(QByteArray& dump)
         return {TLockOutcome::Refused, {QStringLiteral("refused: the header checksum does not match")}, false};
     }
     const TLockRole role = RoleOf(CardTypeOfHeader(header));
-    if (role == TLockRole::SetsUp) return SetUp(header, dump);
     const int sysCode = DecodeCardHeader(header).SysCode;
-    if (!m_state.SystemSet) {
-        m_state.SystemSet = true;
-        m_state.SysCode = sysCode;
-    } else if (sysCode != m_state.SysCode) {
+    // Only this system's setting card sets a lock up; a lock never set up takes nothing
+    // else, and a lock set up takes the cards of its system code only.
+    const QString refusal =
+        role == TLockRole::SetsUp ? (sysCode == (CurrentSystemCode() & 0xFFFF)
+                                         ? QString()
+                                         : QStringLiteral("refused: a setting card of system code %1, not this system's").arg(sysCode))
+        : !m_state.SystemSet ? QStringLiteral("refused: the lock has not been set up (no setting card yet)")
+        : sysCode != m_state.SysCode ? QStringLiteral("refused: system code %1, the lock's is %2").arg(sysCode).arg(m_state.SysCode)
+                                     : QString();
+    if (!refusal.isEmpty()) {
         Log(header, false);
-        return {TLockOutcome::Refused,
-                {QStringLiteral("refused: system code %1, the lock's is %2").arg(sysCode).arg(m_state.SysCode)}, false};
+        return {TLockOutcome::Refused, {refusal}, false};
     }
+    if (role == TLockRole::SetsUp) return SetUp(header, dump);
     if (role == TLockRole::Collects) return Query(header, dump);
     if (role == TLockRole::Patrols) return Patrol(header, dump);
     return SetUp(header, dump);
@@ -147,14 +174,25 @@ TLockResult TLockSimulator::SetUp(const uint8_t* h, const QByteArray& dump)
             Log(h, false);
             return {TLockOutcome::Refused, {QStringLiteral("refused: the card time is not a time")}, false};
         }
-        m_state.ClockOffset = m_at.secsTo(cardTime);
+        m_state.ClockOffset = std::clamp(m_at.secsTo(cardTime), -TLockState::kMaxClockOffset, TLockState::kMaxClockOffset);
         taken.Lines << QStringLiteral("clock set to %1").arg(cardTime.toString("yyyy-MM-dd HH:mm"));
         break;
     }
-    case TLockRole::TakesClearMask:
+    case TLockRole::TakesClearMask: {
         m_state.ClearMask = ReadField(h, *type, THeaderField::ClearMask);
-        taken.Lines << QStringLiteral("clear mask %1 taken").arg(m_state.ClearMask);
+        const QDateTime until = CardTimeOf(h + 6, 5);
+        QStringList ended;
+        for (const TCardTypeInfo& named : CardTypeInfos()) {
+            if (!(m_state.ClearMask & named.ClearMaskBit)) continue;
+            QDateTime& bound = m_state.ClearedUntil[named.CardType()];
+            if (!bound.isValid() || bound < until) bound = until;
+            ended << QString::number(named.CardType());
+        }
+        taken.Lines << QStringLiteral("clear mask %1 taken: cards of type %2 up to %3 ended")
+                           .arg(m_state.ClearMask).arg(ended.isEmpty() ? QStringLiteral("none") : ended.join(','))
+                           .arg(until.toString("yyyy-MM-dd HH:mm"));
         break;
+    }
     case TLockRole::TakesBlacklist: {
         const int count = std::min<int>(ReadField(h, *type, THeaderField::BlacklistRows), kMaxBlacklistEntries);
         if (count > 0 && dump.size() != kCard4KBytes) {
@@ -188,11 +226,15 @@ TLockResult TLockSimulator::Opening(const uint8_t* h)
         for (const QString& r : refusals) lines << QStringLiteral("refused: ") + r;
         return {TLockOutcome::Refused, lines, false};
     }
-    // A guest card leaves its check-in with the lock.
+    // At its own room's door a guest card of a newer stay leaves its check-in with the
+    // lock: from then on it ends the older stays' cards.
     const TCardTypeInfo* type = CardTypeOfHeader(h);
-    if (const TFieldSpec* checkIn = type ? type->Field(THeaderField::CheckInTime) : nullptr) {
-        m_state.CheckInNo = ReadField(h, *type, THeaderField::CheckInNo);
-        m_state.CheckInTime = QByteArray(reinterpret_cast<const char*>(h + checkIn->Offset), checkIn->Width);
+    if (const TFieldSpec* checkIn = CheckInField(type); checkIn && ReadField(h, *type, THeaderField::LockNo) == m_state.LockNo) {
+        const QDateTime newest = NewestCheckIn();
+        if (!newest.isValid() || CheckInOf(h) >= newest) {
+            m_state.CheckInNo = ReadField(h, *type, THeaderField::CheckInNo);
+            m_state.CheckInTime = QByteArray(reinterpret_cast<const char*>(h + checkIn->Offset), checkIn->Width);
+        }
     }
     return {TLockOutcome::Opened, {QStringLiteral("opens for ") + CardName(h)}, false};
 }
@@ -208,10 +250,12 @@ QStringList TLockSimulator::DoorRefusals(const uint8_t* h) const
     }
     QString expired;
     if (Expired(h, &expired)) why << expired;
+    if (Cleared(h, &expired)) why << expired;
     if (Blacklisted(h)) why << QStringLiteral("%1 is on the lock's blacklist").arg(CardName(h));
     const auto field = [&](THeaderField f) { return ReadField(h, *type, f); };
     switch (type->Door) {
     case TDoorRule::GuestRoom: {
+        StayRefusals(h, why);
         const int cardLock = field(THeaderField::LockNo);
         const int apartFirst = field(THeaderField::ApartFirst), apartLast = field(THeaderField::ApartLast);
         const bool commonDoor = m_state.DoorFirst || m_state.DoorLast;
@@ -269,6 +313,52 @@ bool TLockSimulator::Expired(const uint8_t* h, QString* why) const
     return false;
 }
 
+bool TLockSimulator::Cleared(const uint8_t* h, QString* why) const
+{
+    const auto bound = m_state.ClearedUntil.constFind(DecodeCardHeader(h).CardType);
+    if (bound == m_state.ClearedUntil.cend()) return false;
+    const QDateTime time = CardTimeOf(h + 6, 5);
+    if (time.isValid() && time > bound.value()) return false;
+    *why = QStringLiteral("a clear card ended the cards of type %1 up to %2")
+               .arg(bound.key()).arg(bound.value().toString("yyyy-MM-dd HH:mm"));
+    return true;
+}
+
+QDateTime TLockSimulator::CheckInOf(const uint8_t* h)
+{
+    const TFieldSpec* checkIn = CheckInField(CardTypeOfHeader(h));
+    return checkIn ? CardTimeOf(h + checkIn->Offset, checkIn->Width) : QDateTime();
+}
+
+QDateTime TLockSimulator::NewestCheckIn() const
+{
+    if (m_state.CheckInTime.size() != 6) return QDateTime();
+    return CardTimeOf(reinterpret_cast<const uint8_t*>(m_state.CheckInTime.constData()), 6);
+}
+
+void TLockSimulator::StayRefusals(const uint8_t* h, QStringList& why) const
+{
+    const TCardTypeInfo* type = CardTypeOfHeader(h);
+    const TFieldSpec* checkIn = CheckInField(type);
+    if (!checkIn) return;
+    // The check-in block (image block 2) carries its own checksum in its byte 15.
+    const int block = checkIn->Offset / 16 * 16;
+    const QDateTime begins = CheckInOf(h);
+    if (CardChecksum(h + block, 15) != h[block + 15] || !begins.isValid()) {
+        why << QStringLiteral("the card's check-in block is damaged");
+        return;
+    }
+    if (Clock() < begins)
+        why << QStringLiteral("the stay begins at %1 (lock clock %2)")
+                   .arg(begins.toString("yyyy-MM-dd HH:mm:ss"), Clock().toString("yyyy-MM-dd HH:mm:ss"));
+    // A newer stay seen at this door ends the cards of the stays before it.
+    const QDateTime newest = NewestCheckIn();
+    if (ReadField(h, *type, THeaderField::LockNo) == m_state.LockNo && newest.isValid() && begins < newest &&
+        ReadField(h, *type, THeaderField::CheckInNo) != m_state.CheckInNo)
+        why << QStringLiteral("a newer stay checked in at %1 (card no. %2) has ended this one")
+                   .arg(newest.toString("yyyy-MM-dd HH:mm:ss")).arg(m_state.CheckInNo);
+}
+
 bool TLockSimulator::Blacklisted(const uint8_t* h) const
 {
     const TCardHeader card = DecodeCardHeader(h);
@@ -287,7 +377,10 @@ void TLockSimulator::Log(const uint8_t* h, bool opened)
 void TLockSimulator::CountOpening(int cardType)
 {
     const TCardTypeInfo* type = CardTypeInfo(cardType);
-    if (type && type->LockCountOffset) ++m_state.Counts[cardType];
+    if (!type || !type->LockCountOffset) return;
+    // 16 bits on the query card: the counter stops there.
+    int& count = m_state.Counts[cardType];
+    count = std::min(count + 1, TLockState::kMaxCount);
 }
 
 TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
@@ -356,7 +449,8 @@ TLockResult TLockSimulator::Query(const uint8_t* h, QByteArray& dump)
 TLockResult TLockSimulator::Patrol(const uint8_t* h, QByteArray& dump)
 {
     QString why;
-    if (Expired(h, &why)) {
+    if (Blacklisted(h)) why = CardName(h) + QStringLiteral(" is on the lock's blacklist");
+    if (!why.isEmpty() || Expired(h, &why) || Cleared(h, &why)) {
         Log(h, false);
         return {TLockOutcome::Refused, {QStringLiteral("refused: ") + why}, false};
     }

@@ -134,10 +134,13 @@ protected:
         ASSERT_EQ(r.Outcome, TLockOutcome::Collected) << r.Lines.join(" | ").toStdString();
         ASSERT_TRUE(TCardDump::Save(file, dump, &error)) << qPrintable(error);
     }
+    // A lock as this system's setting card left it.
     TLockState LockOf(int lockNo)
     {
         TLockState s;
         s.LockNo = lockNo;
+        s.SystemSet = true;
+        s.SysCode = CurrentSystemCode() & 0xFFFF;
         return s;
     }
     int KeptOpenings() { return Count("select count(*) from zqOpenRecord"); }

@@ -1,11 +1,16 @@
 // zuvuri-card lock and records as a user runs them, separate processes on both
 // databases with the virtual encoder: a query card and a security card collected at
 // simulated locks, printed and saved twice, the lock's exit codes, refused logins.
+#include "card/device/uCardDump.h"
+#include "card/layout/uLockRecords.h"
 #include "config/uIniFile.h"
+#include "config/uSettings.h"
 #include "tests/issuing/uIssuingFixture.h"
 
 #include <QDir>
 #include <QProcess>
+
+#include <random>
 
 namespace {
 struct TRun {
@@ -46,25 +51,62 @@ protected:
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
     }
+    // The locks set up as at the installation: this system's setting card presented.
+    void SetUpLocks(const QList<int>& locks)
+    {
+        ASSERT_EQ(Tool({"issue", "setting", "--operator", "1234", "--yes"}).exitCode, 0);
+        for (int lock : locks) {
+            const TRun r = Tool({"lock", QString::number(lock), "--at", "2024-04-01 09:00:00"});
+            ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+            ASSERT_TRUE(r.out.contains("set up")) << r.out.toStdString();
+        }
+    }
     QString home;
 };
 
 TEST_P(RecordsTool, QueryCardCollectedAtALockPrintedAndSavedTwice)
 {
+    // A lock never set up takes no query card.
+    ASSERT_EQ(Tool({"issue", "query", "--holder", "7", "--part", "A", "--operator", "1234", "--yes"}).exitCode, 0);
+    TRun refused = Tool({"lock", "515", "--at", "2024-04-01 08:00:00"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.contains("not been set up")) << refused.out.toStdString();
+    SetUpLocks({515});
     ASSERT_EQ(Tool({"issue", "query", "--holder", "7", "--part", "A", "--operator", "1234", "--yes"}).exitCode, 0);
     TRun r = Tool({"lock", "515", "--at", "2024-05-01 10:00:00", "--opens", "3", "--by", "34:2:0", "--step", "5"});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("3 opening record(s) written to part A")) << r.out.toStdString();
+    // The refused query card and the setting card are logged too.
+    EXPECT_TRUE(r.out.contains("5 opening record(s) written to part A")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/Locks/Lock515.ini"));
 
     r = Tool({"records", "--part", "A", "--save", "--operator", "1234"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("24-05-01 10:05:00\t001002003000\t515")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("3 record(s) kept, 0 kept before, 434 unfilled")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("5 record(s) kept, 0 kept before, 432 unfilled")) << r.out.toStdString();
     EXPECT_EQ(Count("select count(*) from zqOpenRecord where room_code = '001002003000' and card_type = 34"), 3);
     r = Tool({"records", "--part", "A", "--save", "--operator", "1234"});
-    EXPECT_TRUE(r.out.contains("0 record(s) kept, 3 kept before")) << r.out.toStdString();
-    EXPECT_EQ(Count("select count(*) from zqOpenRecord"), 3);
+    EXPECT_TRUE(r.out.contains("0 record(s) kept, 5 kept before")) << r.out.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord"), 5);
+
+    // Damaged record slots (noise where no lock wrote) are listed as unreadable and
+    // never kept.
+    QByteArray dump;
+    QString error;
+    ASSERT_TRUE(TCardDump::Load(cardFile, dump, &error)) << qPrintable(error);
+    std::mt19937 noise(30);
+    const QList<int> recordSlots = OpeningCardBlocksOfPart('A');
+    for (int i = 5; i < recordSlots.size(); ++i)
+        for (int b = 0; b < 16; ++b) dump[recordSlots[i] * 16 + b] = char(noise() & 0xFF);
+    ASSERT_TRUE(TCardDump::Save(cardFile, dump, &error)) << qPrintable(error);
+    r = Tool({"records", "--part", "A", "--save", "--operator", "1234"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const int damaged = int(recordSlots.size()) - 5;
+    EXPECT_TRUE(r.out.contains(QString("%1 opening record(s), %2 of them unreadable").arg(damaged + 5).arg(damaged)))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("0 record(s) kept, 5 kept before, ") &&
+                r.out.contains(QString("and %1 unreadable record(s) passed over").arg(damaged)))
+        << r.out.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqOpenRecord"), 5);
 
     // A wrong password reads nothing; usage errors are exit code 2.
     r = Tool({"records", "--part", "A", "--operator", "1234"}, "wrong");
@@ -78,6 +120,7 @@ TEST_P(RecordsTool, QueryCardCollectedAtALockPrintedAndSavedTwice)
 
 TEST_P(RecordsTool, SecurityCardAtTwoLocksAndTheLockExitCodes)
 {
+    SetUpLocks({515, 516});
     ASSERT_EQ(Tool({"issue", "security", "--holder", "7", "--new", "--operator", "1234", "--yes"}).exitCode, 0);
     EXPECT_EQ(Tool({"lock", "515", "--at", "2024-05-01 22:00:00"}).exitCode, 0);
     EXPECT_EQ(Tool({"lock", "516", "--at", "2024-05-01 22:10:00"}).exitCode, 0);
@@ -86,6 +129,16 @@ TEST_P(RecordsTool, SecurityCardAtTwoLocksAndTheLockExitCodes)
     EXPECT_TRUE(r.out.contains("1\t24-05-01 22:00:00\t203\t1-0\tAnn")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("2 record(s) kept")) << r.out.toStdString();
     EXPECT_EQ(Count("select count(*) from zqpatrolrecords"), 2);
+
+    // A damaged security card is an invalid card, as the patrol dialog says.
+    QByteArray dump;
+    QString error;
+    ASSERT_TRUE(TCardDump::Load(cardFile, dump, &error)) << qPrintable(error);
+    dump[Settings().LockSector * 16 + 3] = char(dump[Settings().LockSector * 16 + 3] ^ 0x40);
+    ASSERT_TRUE(TCardDump::Save(cardFile, dump, &error)) << qPrintable(error);
+    r = Tool({"records", "--operator", "1234"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Invalid Card")) << r.err.toStdString();
 
     // An employee card opens; an expired one is refused (exit 1) and logged.
     ASSERT_EQ(Tool({"issue", "employee", "--holder", "7", "--expire", "2030-01-01 00:00", "--operator", "1234", "--yes"}).exitCode, 0);

@@ -10,6 +10,7 @@
 #include "issuing/tool/uGuestTool.h"
 #include "issuing/tool/uIssuingTool.h"
 #include "issuing/tool/uRecordsCommand.h"
+#include "issuing/tool/uToolSession.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +47,11 @@ int main(int argc, char** argv)
         code = TGuestTool(out, err, synopsis).Run(command, args);
     else if (TRecordsCommand::Runs(command))
         code = TRecordsCommand(out, err).Run(args);
-    else
+    else if (command == QLatin1String("lock")) {
+        // The simulated lock knows this system (its system code) from the database.
+        TToolSession session(err, false);
+        code = session.Connect() ? cardTool.Run(command, args) : 1;
+    } else
         code = cardTool.Run(command, args);
     // Work that went on past a failed statement is no success.
     if (code == 0 && FailedStatementCount() > 0) {
