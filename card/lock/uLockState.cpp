@@ -11,7 +11,6 @@
 
 namespace {
 const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
-const int kClearedTypes[] = {25, 27, 28, 34, 32};
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
@@ -126,7 +125,8 @@ bool TLockState::Load(int lockNo, QString* error)
     CheckInTime = r.Bytes(s, "CheckInTime", 6);
     RoomSections = r.Bytes("Sections", "Rooms", 240);
     TimeSections = r.Bytes("Sections", "Times", 240);
-    for (int type : kClearedTypes) {
+    for (TCardType counted : CountedTypes()) {
+        const int type = TypeNo(counted);
         const QString text = ini.ReadString("Cleared", QString::number(type), QString());
         if (!text.trimmed().isEmpty()) ClearedUntil.insert(type, r.Time(QStringLiteral("[Cleared] %1").arg(type), text));
     }
