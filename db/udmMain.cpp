@@ -867,6 +867,8 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_card_room", "zqCard", "card_type, card_no, subcard_no, room_code"},
         {"ix_zqCard_type_index", "zqCard", "card_type, card_index"},
         {"ix_zqpatrolrecords_record", "zqpatrolrecords", "patrol_time, room_code, card_no, subcard_no"},
+        // A room's cards still checked in, whatever its past stays.
+        {"ix_zqCard_room_checkout", "zqCard", "room_code, guest_checkout"},
         // The data query's periods and name prefixes, newest first.
         {"ix_zqOpenRecord_open_time", "zqOpenRecord", "open_time, open_index"},
         {"ix_zqpatrolrecords_time", "zqpatrolrecords", "patrol_time, patrol_index"},
