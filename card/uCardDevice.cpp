@@ -2,6 +2,7 @@
 
 #include "card/device/uNfcCardDevice.h"
 #include "card/device/uVirtualCardDevice.h"
+#include "config/uSettings.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,11 +12,11 @@ namespace {
 TCardDeviceFactory g_factory = nullptr;
 std::atomic<double> g_pauseScale{1.0};
 
-std::unique_ptr<ICardDevice> BuiltInDevice(int model)
+std::unique_ptr<ICardDevice> BuiltInDevice(const TCardReader& reader)
 {
-    switch (model) {
-    case 0: return std::make_unique<TVirtualCardDevice>();
-    case 1: return std::make_unique<TNfcCardDevice>();
+    switch (reader.Model) {
+    case 0: return std::make_unique<TVirtualCardDevice>(reader.VirtualName);
+    case 1: return std::make_unique<TNfcCardDevice>(reader.Device);
     default: return nullptr;
     }
 }
@@ -29,9 +30,19 @@ void ICardDevice::Pause(int milliseconds)
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(milliseconds * scale * 1000.0)));
 }
 
-std::unique_ptr<ICardDevice> CreateCardDevice(int model)
+TCardReader DeskCardReader()
 {
-    return g_factory ? g_factory(model) : BuiltInDevice(model);
+    const TSettings& s = Settings();
+    TCardReader reader;
+    reader.Model = s.ReaderType;
+    reader.Port = s.ReaderPort;
+    if (s.ReaderPort >= 0 && s.ReaderPort < 4) reader.Device = s.ReaderDevice[s.ReaderPort];
+    return reader;
+}
+
+std::unique_ptr<ICardDevice> CreateCardDevice(const TCardReader& reader)
+{
+    return g_factory ? g_factory(reader) : BuiltInDevice(reader);
 }
 
 void SetCardDeviceFactory(TCardDeviceFactory factory) { g_factory = factory; }

@@ -1,9 +1,24 @@
 #pragma once
 // The card reader/encoder: the operations that ReadCard and WriteCard use, and
 // nothing else. A device object is created for one card operation and released at
-// its end (CreateCardDevice).
+// its end (CreateCardDevice), for the encoder that a TCardReader names.
+#include <QString>
+
 #include <cstdint>
 #include <memory>
+
+// Which encoder a card operation talks to. The desk's encoder is the one of the
+// [Reader] settings (DeskCardReader); the key interface names further ones of its own.
+// A card operation takes it as an argument, so two encoders can work at the same time
+// and nothing is switched for the length of an operation.
+struct TCardReader {
+    int Model = 0;         // 0 virtual encoder, 1 NFC encoder
+    int Port = 0;          // the port index init_dev is given (0..3)
+    QString Device;        // NFC: a serial device path or a libnfc connection string
+    QString VirtualName;   // virtual: empty for the program folder's reader, else its name (TVirtualReader)
+};
+// The encoder of the [Reader] Type, Port and Device1..Device4 settings as they stand.
+TCardReader DeskCardReader();
 
 // Status codes of the device operations. 0 is success everywhere except card_kind.
 enum TCardStatus : int32_t {
@@ -54,10 +69,10 @@ public:
     virtual void Pause(int milliseconds);
 };
 
-// Creates the device of a reader model (0 virtual encoder, 1 NFC encoder); nullptr for
-// any other model. A test may install a factory that hands out its own devices.
-using TCardDeviceFactory = std::unique_ptr<ICardDevice> (*)(int model);
-std::unique_ptr<ICardDevice> CreateCardDevice(int model);
+// Creates the device of an encoder (model 0 virtual encoder, 1 NFC encoder); nullptr
+// for any other model. A test may install a factory that hands out its own devices.
+using TCardDeviceFactory = std::unique_ptr<ICardDevice> (*)(const TCardReader& reader);
+std::unique_ptr<ICardDevice> CreateCardDevice(const TCardReader& reader);
 void SetCardDeviceFactory(TCardDeviceFactory factory);  // nullptr restores the built-in one
 
 // Scales every Pause of the devices (1.0 real time; 0 no sleeping). For tests and benchmarks.

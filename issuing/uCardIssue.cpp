@@ -200,18 +200,20 @@ bool ResetSystemMarkers(const TCardRequest& request)
 }
 
 // A card written whose row could not be kept: it must not open anything.
-TOutcome ClearUnrecordedCard(int cardType)
+TOutcome ClearUnrecordedCard(const TCardReader& reader, int cardType)
 {
-    EncodeClearedCard(0xFF);
-    const bool cleared = WriteCardWithStoredKeys(TypeNo(TCardType::Guest), amMoveToCurrent) == 0;  // header and lifts
+    const bool cleared = WriteCardWithStoredKeys(reader, EncodeClearedCard(0xFF)) == 0;
     return TOutcome::Failed(QLatin1String(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType));
 }
 
-// A setting card with "Change Card Sector": later cards use the new lock sector.
-// The card's own message, then the settings file's failure if it could not be saved.
-TOutcome MoveLockSector(const TCardRequest& request, const TOutcome& issued)
+// A setting card written: the card frame offers its light choice again, and with
+// "Change Card Sector" later cards use the new lock sector. The card's own message,
+// then the settings file's failure if it could not be saved.
+TOutcome KeepSettingCardChoices(const TCardRequest& request, const TOutcome& issued)
 {
-    if (request.CardType != TypeNo(TCardType::Setting) || !request.Choices.ChangeCardSector) return issued;
+    if (request.CardType != TypeNo(TCardType::Setting)) return issued;
+    Settings().Light = SettingCardLight(request.Choices);
+    if (!request.Choices.ChangeCardSector) return issued;
     Settings().LockSector = request.Choices.NewSector * 4 + 1;
     if (!SaveSettings()) return TOutcome::Failed(QString(), {}, SettingsWriteErrorText()).Preceded(issued);
     WriteOperatorLog(QStringLiteral("LOG_0040"));
@@ -238,7 +240,7 @@ QString HolderOrRoom(const TCardRecord& record)
 }
 
 // Steps 3 to 5: number under the lock, store, write, commit.
-TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
+TIssueResult WriteAndStore(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
 {
     const int type = request.CardType;
     int mode = amMoveToCurrent;
@@ -248,7 +250,8 @@ TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
         const TOutcome numbered = NumberCard(request, info);
         if (!numbered.IsDone())
             return Result(numbered.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info, numbered);
-        if (!EncodeCardFromStore(info, request.Choices)) {
+        const TEncodedCard card = EncodeCardFromStore(info, request.Choices);
+        if (!card.Ok) {
             transaction.Rollback();
             return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type));
         }
@@ -256,14 +259,14 @@ TIssueResult WriteAndStore(const TCardRequest& request, TCardInfo& info)
         if (!SecretCardMode(request, &mode) || !InsertCardRecord(record) || !ResetSystemMarkers(request)
             || !LogCardWritten(type, info.CardNo, info.SubNo, HolderOrRoom(record)))
             return Result(TIssueOutcome::Failed, info, StatementFailure());
-        if (WriteCardWithStoredKeys(type, mode) != 0) {
+        if (WriteCardWithStoredKeys(reader, card.Image, mode) != 0) {
             transaction.Rollback();
             return Result(TIssueOutcome::NotWritten, info, TypeRefusal("CARD_MSG_0047", type));
         }
-        if (!transaction.Commit()) return Result(TIssueOutcome::CommitFailed, info, ClearUnrecordedCard(type));
+        if (!transaction.Commit()) return Result(TIssueOutcome::CommitFailed, info, ClearUnrecordedCard(reader, type));
     }
     const TOutcome issued = TOutcome::Done(QStringLiteral("CARD_MSG_0048"), CardMessageArgs(type));
-    return Result(TIssueOutcome::Issued, info, MoveLockSector(request, issued));
+    return Result(TIssueOutcome::Issued, info, KeepSettingCardChoices(request, issued));
 }
 }  // namespace
 
@@ -290,11 +293,11 @@ TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField
     }
     const TOutcome numbered = NumberCard(request, info);
     if (!numbered.IsDone()) return numbered;
-    if (!EncodeCardFromStore(info, request.Choices)) return TypeRefusal("CARD_MSG_0089", request.CardType);
+    if (!EncodeCardFromStore(info, request.Choices).Ok) return TypeRefusal("CARD_MSG_0089", request.CardType);
     return TOutcome();
 }
 
-TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info)
+TIssueResult IssueCard(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
 {
     TRequestField focus = TRequestField::None;
     const TOutcome prepared = PrepareCard(request, info, &focus);
@@ -306,5 +309,5 @@ TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info)
     }
     if (AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"), request.CardType), mbOK | mbCancel, mbOK) != mbOK)
         return Result(TIssueOutcome::Cancelled, info);
-    return WriteAndStore(request, info);
+    return WriteAndStore(reader, request, info);
 }

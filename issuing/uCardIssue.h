@@ -13,12 +13,14 @@
 //      Not written: rolled back, "CARD_MSG_0047". Written but the commit failed:
 //      the card is cleared again and "CARD_MSG_0085" (or "CARD_MSG_0086" when it
 //      could not be cleared) says it must be issued again.
-//   5. "CARD_MSG_0048"; a setting card with "Change Card Sector" then moves the
-//      LockSector setting and saves the settings.
+//   5. "CARD_MSG_0048"; a setting card then keeps its light choice in the Light
+//      setting (in memory), and with "Change Card Sector" moves the LockSector
+//      setting and saves the settings.
 // The question goes through the prompter (the command line's terminal prompter asks
 // on the terminal); the refusal, failure or success message comes back in the
 // result's Reason for the caller to show.
 #include "card/layout/uCardInfo.h"
+#include "card/uCardDevice.h"
 #include "config/uOutcome.h"
 #include "issuing/uCardRequest.h"
 
@@ -51,8 +53,8 @@ struct TIssueResult {
 // A refusal puts the input it is about into *focus.
 TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus = nullptr);
 
-// Steps 1 to 5.
-TIssueResult IssueCard(const TCardRequest& request, TCardInfo& info);
+// Steps 1 to 5, the card written on `reader`.
+TIssueResult IssueCard(const TCardReader& reader, const TCardRequest& request, TCardInfo& info);
 
 // The new lock sector of a setting card's "Change Card Sector": the header of
 // sector n (blocks 4n..4n+2) must be three data blocks of a sector of its own

@@ -13,10 +13,10 @@ namespace {
 constexpr int kPollMs = 200;
 }  // namespace
 
-QByteArray SerialOnReader()
+QByteArray SerialOnReader(const TCardReader& reader)
 {
-    std::unique_ptr<ICardDevice> device = CreateCardDevice(Settings().ReaderType);
-    if (!device || device->init_dev(Settings().ReaderPort, 9600) != csOK) return {};
+    std::unique_ptr<ICardDevice> device = CreateCardDevice(reader);
+    if (!device || device->init_dev(reader.Port, 9600) != csOK) return {};
     QByteArray serial;
     const QString text = Settings().ReaderKey.trimmed();
     uint8_t key[3];
@@ -31,21 +31,22 @@ QByteArray SerialOnReader()
     return serial;
 }
 
-bool WaitForNextCard(const QByteArray& previous, int seconds)
+bool WaitForNextCard(const TCardReader& reader, const QByteArray& previous, int seconds)
 {
     const QDeadlineTimer deadline(qint64(seconds) * 1000);
     while (!deadline.hasExpired()) {
-        const QByteArray serial = SerialOnReader();
+        const QByteArray serial = SerialOnReader(reader);
         if (!serial.isEmpty() && serial != previous) return true;
         QThread::msleep(kPollMs);
     }
     return false;
 }
 
-TFind RoomOfCardOnReader(TStayRoom* room)
+TFind RoomOfCardOnReader(const TCardReader& reader, TStayRoom* room)
 {
-    if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) return TFind::Missing;
-    const uint8_t* header = ReadBlock(0);
+    TCardImage read;
+    if (ReadCardWithStoredKeys(reader, kReadOrdinary, false, read) != 0) return TFind::Missing;
+    const uint8_t* header = read.Block(0);
     if (header[2] != kGuestCardType) return TFind::Missing;
     return ReadStayRoomByLockNo(ReadBE16(header + 11), room);
 }

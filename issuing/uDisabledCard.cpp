@@ -80,7 +80,7 @@ TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
 }
 
 // Marks the rows, writes the cleared block, commits only when it was written.
-TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_t fill)
+TDisabledResult ClearAndMark(const TCardReader& reader, TDisabledResult r, const TMatchedRows& rows, uint8_t fill)
 {
     {
         TTransaction transaction(TTransactionLock::Write);
@@ -93,8 +93,7 @@ TDisabledResult ClearAndMark(TDisabledResult r, const TMatchedRows& rows, uint8_
                                                            QString::number(r.CardNo), QString::number(r.SubNo)}))
             return Outcome(r, TDisabledOutcome::Failed);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
-        EncodeClearedCard(fill);
-        if (WriteCardWithStoredKeys(TypeNo(TCardType::Guest), 0) != 0) {  // header and lifts
+        if (WriteCardWithStoredKeys(reader, EncodeClearedCard(fill)) != 0) {  // header and lifts
             transaction.Rollback();
             return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
         }
@@ -139,12 +138,13 @@ bool ReadDisabledCards(QList<TDisabledCardRow>* rows)
     return true;
 }
 
-TDisabledResult RunDisabledStep()
+TDisabledResult RunDisabledStep(const TCardReader& reader)
 {
     TDisabledResult r;
     if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0078")))) return Outcome(r, TDisabledOutcome::Declined);
-    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return Outcome(r, TDisabledOutcome::ReadFailed);
-    const uint8_t* block = ReadBlock(0);
+    TCardImage read;
+    if (ReadCardWithStoredKeys(reader, kReadOrdinary, true, read) != 0) return Outcome(r, TDisabledOutcome::ReadFailed);
+    const uint8_t* block = read.Block(0);
     const TCardHeader h = DecodeCardHeader(block);
     r.CardType = h.CardType;
     const TCardTypeInfo* type = CardTypeInfo(r.CardType);
@@ -175,5 +175,5 @@ TDisabledResult RunDisabledStep()
     }
     if (find == TFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
     if (find == TFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
-    return ClearAndMark(r, rows, fill);
+    return ClearAndMark(reader, r, rows, fill);
 }

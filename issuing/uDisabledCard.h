@@ -3,6 +3,7 @@
 // that locks refuse it, and mark the row disabled with time and operator; and the
 // list of disabled cards. The disabled card dialog, the check-card dialog and the
 // command line run the same step.
+#include "card/uCardDevice.h"
 #include "config/uOutcome.h"
 
 #include <QList>
@@ -53,4 +54,4 @@ struct TDisabledResult {
 
 // The disabled step on the card on the reader. The row is marked inside a
 // transaction that is committed only when the cleared block was written.
-TDisabledResult RunDisabledStep();
+TDisabledResult RunDisabledStep(const TCardReader& reader);

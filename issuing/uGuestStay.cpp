@@ -136,7 +136,7 @@ TCardInfo GuestCardInfoOf(const TGuestCardRequest& request, const TStayRoom& roo
     return info;
 }
 
-bool EncodeGuest(const TGuestCardRequest& request, const TCardInfo& info)
+TEncodedCard EncodeGuest(const TGuestCardRequest& request, const TCardInfo& info)
 {
     TCardFrameChoices choices = request.Choices;
     choices.CheckInTime = request.Dates.CheckIn;
@@ -174,10 +174,9 @@ TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
 }
 
 // A card written whose row could not be kept must not open anything.
-TOutcome ClearUnrecordedCard()
+TOutcome ClearUnrecordedCard(const TCardReader& reader)
 {
-    EncodeClearedCard(0xFF);
-    const bool cleared = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
+    const bool cleared = WriteCardWithStoredKeys(reader, EncodeClearedCard(0xFF)) == 0;
     return GuestFailure(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086");
 }
 
@@ -218,7 +217,8 @@ bool LogGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGues
 
 // Under the lock: check the stay again, number, encode, store the row, occupy the
 // room, write the card, commit.
-TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind)
+TGuestIssueResult WriteAndStoreGuestCard(const TCardReader& reader, const TGuestCardRequest& request,
+                                         const TStayRoom& room, TGuestCardKind kind)
 {
     TGuestIssueResult result = Result(TIssueOutcome::Failed, &request);
     result.Kind = kind;
@@ -231,7 +231,8 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
     const TCardInfo info = GuestCardInfoOf(request, room, next);
-    if (!EncodeGuest(request, info)) return Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
+    const TEncodedCard card = EncodeGuest(request, info);
+    if (!card.Ok) return Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
     if (!InsertGuestRow(GuestRowOf(request, info))) return Set(result, TIssueOutcome::Failed, StatementFailure());
     const TStayUpdate occupied = OccupyRoom(room.RoomCode, request.GroupMode);
     if (occupied == TStayUpdate::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
@@ -249,11 +250,11 @@ TGuestIssueResult WriteAndStoreGuestCard(const TGuestCardRequest& request, const
         }
     }
     if (!LogGuestCard(request, room, kind, next)) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+    if (WriteCardWithStoredKeys(reader, card.Image) != 0) {
         transaction.Rollback();
         return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
     }
-    if (!transaction.Commit()) return Set(result, TIssueOutcome::CommitFailed, ClearUnrecordedCard());
+    if (!transaction.Commit()) return Set(result, TIssueOutcome::CommitFailed, ClearUnrecordedCard(reader));
     Set(result, TIssueOutcome::Issued, GuestIssued());
     return result;
 }
@@ -263,42 +264,43 @@ bool Confirmed() { return AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"
 // A card of this run still on the reader is refused and the next one asked for, until
 // another card lies there; false when the operator cancels, or after a few refusals
 // (a prompter that answers by itself would otherwise ask for ever).
-bool AnotherCardOnReader(const TGuestCardRequest& request)
+bool AnotherCardOnReader(const TCardReader& reader, const TGuestCardRequest& request)
 {
     constexpr int kAskedAgain = 3;
     if (request.CardsWritten.isEmpty()) return true;
     for (int asked = 0;; ++asked) {
-        const QByteArray serial = SerialOnReader();
+        const QByteArray serial = SerialOnReader(reader);
         if (serial.isEmpty() || !request.CardsWritten.contains(serial)) return true;
         ShowOutcome(Warn("CARD_MSG_3103"));  // part of asking for the next card
         if (asked == kAskedAgain || !Confirmed()) return false;
     }
 }
 
-// The read image's blocks that a relet writes back: 0, 1, 2 and the lift area.
-QByteArray KeptBlocks()
+// The blocks of a card read that a relet writes back: 0, 1, 2 and the lift area.
+QByteArray KeptBlocks(const TCardImage& read)
 {
-    QByteArray blocks(reinterpret_cast<const char*>(ReadBlock(0)), 3 * kBlockSize);
+    QByteArray blocks(reinterpret_cast<const char*>(read.Block(0)), 3 * kBlockSize);
     const int lift = Settings().LiftSector;
-    if (ValidLiftSector(lift)) blocks += QByteArray(reinterpret_cast<const char*>(ReadBlock(lift)), 3 * kBlockSize);
+    if (ValidLiftSector(lift)) blocks += QByteArray(reinterpret_cast<const char*>(read.Block(lift)), 3 * kBlockSize);
     return blocks;
 }
 
-// The write image of a relet: the card's blocks as read, the new end in the header
-// (and in the lift area's copy of it), checksums recomputed.
-void ReletImage(const QByteArray& blocks, const QDateTime& checkOut)
+// The image of a relet: the card's blocks as read, the new end in the header (and in
+// the lift area's copy of it), checksums recomputed.
+TCardImage ReletImage(const QByteArray& blocks, const QDateTime& checkOut)
 {
-    ClearWriteImage();
-    std::memcpy(WriteBlock(0), blocks.constData(), 3 * kBlockSize);
-    uint8_t* header = WriteBlock(0);
+    TCardImage image;
+    std::memcpy(image.Block(0), blocks.constData(), 3 * kBlockSize);
+    uint8_t* header = image.Block(0);
     const QByteArray oldHeader = blocks.left(kBlockSize);
     PutCardTime(header + 6, checkOut, 5);
     header[15] = CardChecksum(header, 15);
     const int lift = Settings().LiftSector;
-    if (blocks.size() < 6 * kBlockSize || !ValidLiftSector(lift)) return;
-    std::memcpy(WriteBlock(lift), blocks.constData() + 3 * kBlockSize, 3 * kBlockSize);
-    if (std::memcmp(WriteBlock(lift), oldHeader.constData(), kBlockSize) == 0)
-        std::memcpy(WriteBlock(lift), header, kBlockSize);
+    if (blocks.size() < 6 * kBlockSize || !ValidLiftSector(lift)) return image;
+    std::memcpy(image.Block(lift), blocks.constData() + 3 * kBlockSize, 3 * kBlockSize);
+    if (std::memcmp(image.Block(lift), oldHeader.constData(), kBlockSize) == 0)
+        std::memcpy(image.Block(lift), header, kBlockSize);
+    return image;
 }
 
 TCheckOutResult CheckOutResult(TCheckOutOutcome outcome, int left = 0, const TOutcome& reason = TOutcome())
@@ -362,7 +364,7 @@ TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* 
     if (!numbered.IsDone()) return result;
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
-    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next))) Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
+    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next)).Ok) Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
     return result;
 }
 }  // namespace
@@ -373,21 +375,22 @@ TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request)
     return CheckBeforeWrite(request, &room);
 }
 
-TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request)
+TGuestIssueResult IssueGuestCard(const TCardReader& reader, const TGuestCardRequest& request)
 {
     TStayRoom room;
     TGuestIssueResult result = CheckBeforeWrite(request, &room);
     if (result.Outcome != TIssueOutcome::Issued) return result;
-    if (!Confirmed() || !AnotherCardOnReader(request)) {
+    if (!Confirmed() || !AnotherCardOnReader(reader, request)) {
         result.Outcome = TIssueOutcome::Cancelled;
         return result;
     }
-    result = WriteAndStoreGuestCard(request, room, result.Kind);
-    if (result.Outcome == TIssueOutcome::Issued && request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader();
+    result = WriteAndStoreGuestCard(reader, request, room, result.Kind);
+    if (result.Outcome == TIssueOutcome::Issued && request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader(reader);
     return result;
 }
 
-TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card, TOutcome* why)
+TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom& room, bool checkOut,
+                                      TPresentedGuestCard* card, TOutcome* why)
 {
     const auto refused = [why](TPresentedCard presented, const TOutcome& reason) {
         *why = reason;
@@ -396,8 +399,10 @@ TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPre
     *why = TOutcome();
     if (AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) != mbOK)
         return TPresentedCard::Cancelled;
-    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return refused(TPresentedCard::ReadFailed, Warn("CARD_MSG_0070"));
-    const uint8_t* header = ReadBlock(0);
+    TCardImage read;
+    if (ReadCardWithStoredKeys(reader, kReadOrdinary, true, read) != 0)
+        return refused(TPresentedCard::ReadFailed, Warn("CARD_MSG_0070"));
+    const uint8_t* header = read.Block(0);
     // A damaged header is no guest card: a relet must not make it valid again.
     if (header[2] != kGuestCardType || CardChecksum(header, 15) != header[15])
         return refused(TPresentedCard::NotGuestCard, Warn("CARD_MSG_0084"));
@@ -406,7 +411,7 @@ TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPre
     card->LockNo = ReadBE16(header + 11);
     if (card->LockNo != room.LockNo)
         return refused(TPresentedCard::OtherRoom, Warn(checkOut ? "CARD_MSG_0077" : "CARD_MSG_0075"));
-    card->Blocks = KeptBlocks();
+    card->Blocks = KeptBlocks(read);
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return refused(TPresentedCard::Failed, StatementFailure());
     for (const TGuestRow& row : rows)
@@ -417,7 +422,8 @@ TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPre
     return refused(TPresentedCard::NoStay, Inform("CARD_MSG_3003"));
 }
 
-TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
+TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGuestCard& card, const TStayDates& dates,
+                                 bool groupMode)
 {
     TGuestIssueResult result;
     result.CardNo = card.CardNo;
@@ -444,15 +450,14 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
                                                           dates.CheckOut().toString(kTimeText)})
             || !LogCardWritten(kGuestCardType, card.CardNo, card.SubNo, room.RoomName))
             return Set(result, TIssueOutcome::Failed, StatementFailure());
-        ReletImage(card.Blocks, dates.CheckOut());
-        if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+        if (WriteCardWithStoredKeys(reader, ReletImage(card.Blocks, dates.CheckOut())) != 0) {
             transaction.Rollback();
             return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
         }
         if (!transaction.Commit()) {
             // The card carries the new end but its row does not: put the old end back.
-            ReletImage(card.Blocks, CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5));
-            const bool restored = WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) == 0;
+            const QDateTime oldEnd = CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5);
+            const bool restored = WriteCardWithStoredKeys(reader, ReletImage(card.Blocks, oldEnd)) == 0;
             return Set(result, TIssueOutcome::CommitFailed, GuestFailure(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
         }
     }
@@ -460,12 +465,13 @@ TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDat
     return result;
 }
 
-TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex)
+TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex)
 {
-    return CheckOutGuest(room, currentIndex, Settings().ClearCard, Settings().CheckOutAll);
+    return CheckOutGuest(reader, room, currentIndex, Settings().ClearCard, Settings().CheckOutAll);
 }
 
-TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll)
+TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
+                              bool checkOutAll)
 {
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutFailed();
@@ -475,7 +481,7 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clea
     if (clearCard) {
         // The card is read first, so that the question names the guest it belongs to.
         TOutcome why;
-        const TPresentedCard presented = ReadPresentedGuestCard(room, true, &card, &why);
+        const TPresentedCard presented = ReadPresentedGuestCard(reader, room, true, &card, &why);
         if (presented != TPresentedCard::Found)
             return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
                                   int(rows.size()), why);
@@ -503,8 +509,7 @@ TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clea
         if (!WriteOperatorLog(QStringLiteral("LOG_0015"), {room.RoomName, QString::number(out)})) return CheckOutFailed();
         if (clearCard) {
             PauseBeforeWrite();
-            EncodeClearedCard(kCheckedOutFill);
-            if (WriteCardWithStoredKeys(kGuestCardType, amMoveToCurrent) != 0) {
+            if (WriteCardWithStoredKeys(reader, EncodeClearedCard(kCheckedOutFill)) != 0) {
                 transaction.Rollback();
                 return CheckOutResult(TCheckOutOutcome::NotCleared, int(rows.size()), Inform("CARD_MSG_0054"));
             }

@@ -10,6 +10,7 @@
 // why a card was refused or failed, and the message of a card issued, come back in
 // the result's Reason for the caller to show.
 #include "card/layout/uCardInfo.h"
+#include "card/uCardDevice.h"
 #include "issuing/uCardIssue.h"
 #include "issuing/uGuestStayStore.h"
 #include "issuing/uStayDates.h"
@@ -81,8 +82,8 @@ struct TGuestIssueResult {
 };
 
 // Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
-// write and store as described above; "CARD_MSG_0048" when issued.
-TGuestIssueResult IssueGuestCard(const TGuestCardRequest& request);
+// write on `reader` and store as described above; "CARD_MSG_0048" when issued.
+TGuestIssueResult IssueGuestCard(const TCardReader& reader, const TGuestCardRequest& request);
 // Its checks alone, before any card is put on the reader, as the rows stand now:
 // Issued, with the numbers, when the card may be written; else the reason.
 TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request);
@@ -119,16 +120,18 @@ enum class TPresentedCard {
     Failed,        // a query failed
 };
 
-// "CARD_MSG_0042", then the card on the reader is read and matched with an active
+// "CARD_MSG_0042", then the card on `reader` is read and matched with an active
 // guest card row of the room (by the room of the card's lock, card number and
 // sub-number). `checkOut` selects the other-room message. *why: the message of any
 // answer but Found and Cancelled.
-TPresentedCard ReadPresentedGuestCard(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card, TOutcome* why);
+TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom& room, bool checkOut,
+                                      TPresentedGuestCard* card, TOutcome* why);
 
 // Issue of a relet: the guest tab's checks of the room, then the card as read with
 // the new check-out in its header (and in the lift area's copy of the header),
 // confirmed, written and its row turned to type 14 with the new days and end.
-TGuestIssueResult ReletGuestCard(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode);
+TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGuestCard& card, const TStayDates& dates,
+                                 bool groupMode);
 
 enum class TCheckOutOutcome {
     NoGuests,      // nobody stays in the room: nothing happens
@@ -151,8 +154,9 @@ struct TCheckOutResult {
 // checked out) and cleared at the end, its row marked cleared. The question names the
 // guest and card ("CARD_MSG_3101") or the room and its guest count ("CARD_MSG_3102"). The rows and the room are updated in one
 // transaction, committed only when the card was cleared.
-TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex = -1);
+TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex = -1);
 // The same with the two choices given rather than taken from Gust.ClearCard and
 // Gust.CheckOutAll (the key interface checks whole rooms out, clearing a card only
 // when one lies on the encoder).
-TCheckOutResult CheckOutGuest(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll);
+TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
+                              bool checkOutAll);

@@ -11,11 +11,8 @@ bool ParsePmsEncoder(const QString& text, TPmsEncoder* encoder)
     if (model == QLatin1String("virtual") && !rest.isEmpty()) {
         encoder->Model = 0;
         encoder->VirtualName = rest;
-        // The name becomes a file name: checked there.
-        const QString before = TVirtualReader::SelectedReader();
-        const bool safe = TVirtualReader::SelectReader(rest);
-        TVirtualReader::SelectReader(before);
-        return safe;
+        // The name becomes part of a file name.
+        return TVirtualReader::ValidName(rest);
     }
     if (model == QLatin1String("nfc") && !rest.isEmpty()) {
         encoder->Model = 1;
@@ -35,25 +32,12 @@ bool PmsEncoderOf(int number, TPmsEncoder* encoder)
     return !text.isEmpty() && ParsePmsEncoder(text, encoder);
 }
 
-TPmsEncoderScope::TPmsEncoderScope(const TPmsEncoder& encoder)
+TCardReader PmsCardReader(const TPmsEncoder& encoder)
 {
-    TSettings& s = Settings();
-    m_type = s.ReaderType;
-    m_port = s.ReaderPort;
-    m_device = s.ReaderDevice[0];
-    m_virtualName = TVirtualReader::SelectedReader();
-    if (encoder.Settings) return;
-    s.ReaderType = encoder.Model;
-    s.ReaderPort = 0;
-    if (encoder.Model == 1) s.ReaderDevice[0] = encoder.Device;
-    else TVirtualReader::SelectReader(encoder.VirtualName);
-}
-
-TPmsEncoderScope::~TPmsEncoderScope()
-{
-    TSettings& s = Settings();
-    s.ReaderType = m_type;
-    s.ReaderPort = m_port;
-    s.ReaderDevice[0] = m_device;
-    TVirtualReader::SelectReader(m_virtualName);
+    if (encoder.Settings) return DeskCardReader();
+    TCardReader reader;
+    reader.Model = encoder.Model;
+    if (encoder.Model == 1) reader.Device = encoder.Device;
+    else reader.VirtualName = encoder.VirtualName;
+    return reader;
 }

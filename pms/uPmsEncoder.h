@@ -3,6 +3,8 @@
 // Setup.ini, encoders 2 to 9 the device strings of [Pms] Encoder2..Encoder9:
 // "virtual:NAME" (a virtual reader of its own beside the program folder's) or
 // "nfc:DEVICE" (a libnfc encoder: a serial device or a libnfc connection string).
+#include "card/uCardDevice.h"
+
 #include <QString>
 
 struct TPmsEncoder {
@@ -17,18 +19,6 @@ struct TPmsEncoder {
 bool PmsEncoderOf(int number, TPmsEncoder* encoder);
 bool ParsePmsEncoder(const QString& text, TPmsEncoder* encoder);
 
-// While it lives the card operations (ReadCard, WriteCard and the serial look-up) use
-// this encoder; the reader of the settings comes back afterwards.
-class TPmsEncoderScope {
-public:
-    explicit TPmsEncoderScope(const TPmsEncoder& encoder);
-    ~TPmsEncoderScope();
-    TPmsEncoderScope(const TPmsEncoderScope&) = delete;
-    TPmsEncoderScope& operator=(const TPmsEncoderScope&) = delete;
-
-private:
-    int m_type;
-    int m_port;
-    QString m_device;
-    QString m_virtualName;
-};
+// The encoder the card operations of a key record are given: the desk's reader for
+// encoder 1, else the virtual reader or NFC device of its string (port 0).
+TCardReader PmsCardReader(const TPmsEncoder& encoder);

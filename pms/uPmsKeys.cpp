@@ -127,32 +127,32 @@ TKeyOutcome CheckNextKey(const TKeyStep& step)
     return IssueAnswer(CheckGuestCard(request));
 }
 
-TKeyOutcome WriteNextKey(const TKeyStep& step)
+TKeyOutcome WriteNextKey(const TCardReader& reader, const TKeyStep& step)
 {
     TGuestCardRequest request;
     const TKeyOutcome o = StepRequest(step, &request);
     if (o.Status != TKeyStatus::Ok) return o;
-    TKeyOutcome written = IssueAnswer(IssueGuestCard(request));
+    TKeyOutcome written = IssueAnswer(IssueGuestCard(reader, request));
     if (written.Status != TKeyStatus::Ok) return written;
     written.Keys = 1;
-    written.LastSerial = SerialOnReader();
+    written.LastSerial = SerialOnReader(reader);
     return written;
 }
 
-TKeyOutcome ModifyKey(const TKeyRequest& r)
+TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& r)
 {
     TStayRoom room;
     if (!r.Room.isEmpty()) {
         const TKeyOutcome found = RoomNamed(r.Room, &room);
         if (found.Status != TKeyStatus::Ok) return found;
     } else {
-        const TFind found = RoomOfCardOnReader(&room);
+        const TFind found = RoomOfCardOnReader(reader, &room);
         if (found == TFind::Failed) return Refused(StatementFailure());
         if (found == TFind::Missing) return Refused("PMS_MSG_3006");
     }
     TPresentedGuestCard card;
     TOutcome why;
-    switch (ReadPresentedGuestCard(room, false, &card, &why)) {
+    switch (ReadPresentedGuestCard(reader, room, false, &card, &why)) {
     case TPresentedCard::Found: break;
     case TPresentedCard::ReadFailed: return Outcome(TKeyStatus::Busy, why);
     default: return Refused(why);
@@ -161,15 +161,15 @@ TKeyOutcome ModifyKey(const TKeyRequest& r)
     const QDateTime checkIn = QDateTime::fromString(card.Row.CheckInTime, kTimeText);
     TStayDates dates = StayFrom(checkIn.isValid() ? checkIn : QDateTime::currentDateTime());
     SetCheckOut(dates, QDateTime(r.Departure, DepartureTimeOf(r)));
-    const TGuestIssueResult relet = ReletGuestCard(card, dates, false);
+    const TGuestIssueResult relet = ReletGuestCard(reader, card, dates, false);
     if (relet.Outcome != TIssueOutcome::Issued) return Refused(relet.Reason);
     TKeyOutcome o = Outcome(TKeyStatus::Ok);
     o.Keys = 1;
-    o.LastSerial = SerialOnReader();
+    o.LastSerial = SerialOnReader(reader);
     return o;
 }
 
-TKeyOutcome DeleteKeys(const TKeyRequest& r)
+TKeyOutcome DeleteKeys(const TCardReader& reader, const TKeyRequest& r)
 {
     TStayRoom room;
     const TKeyOutcome found = RoomNamed(r.Room, &room);
@@ -180,9 +180,9 @@ TKeyOutcome DeleteKeys(const TKeyRequest& r)
     // Only a guest card of this room on the encoder is cleared; without one the room is
     // checked out all the same.
     TStayRoom cardRoom;
-    const bool cardHere = Settings().ClearCard && RoomOfCardOnReader(&cardRoom) == TFind::Found
+    const bool cardHere = Settings().ClearCard && RoomOfCardOnReader(reader, &cardRoom) == TFind::Found
                           && cardRoom.RoomCode == room.RoomCode;
-    const TCheckOutResult out = CheckOutGuest(room, -1, cardHere, true);
+    const TCheckOutResult out = CheckOutGuest(reader, room, -1, cardHere, true);
     if (out.Outcome != TCheckOutOutcome::CheckedOut) {
         if (out.Outcome == TCheckOutOutcome::NotCleared) return Outcome(TKeyStatus::Busy, out.Reason);
         return Refused(out.Reason);

@@ -1,5 +1,5 @@
 #pragma once
-// The key records carried out on the encoder whose scope is set, each step at once
+// The key records carried out on the encoder they are given, each step at once
 // (the service does the waiting for cards): the checks of a key request before any
 // card is put on, one key written, the stay of the card on the encoder extended
 // (KM), the room checked out (KD). They run through the stay code of the guest tab
@@ -34,9 +34,9 @@ struct TKeyStep {
 // reason when the card would be refused; Ok when a card may be put on.
 TKeyOutcome CheckNextKey(const TKeyStep& step);
 // KR: writes the next key on the card on the encoder. Ok: one more key, its serial.
-TKeyOutcome WriteNextKey(const TKeyStep& step);
+TKeyOutcome WriteNextKey(const TCardReader& reader, const TKeyStep& step);
 // KM: the card on the encoder gets the new departure.
-TKeyOutcome ModifyKey(const TKeyRequest& request);
+TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& request);
 // KD: the room is checked out, its card on the encoder cleared when one lies there and
 // Gust.ClearCard asks for it. K# is the number of guest cards checked out.
-TKeyOutcome DeleteKeys(const TKeyRequest& request);
+TKeyOutcome DeleteKeys(const TCardReader& reader, const TKeyRequest& request);

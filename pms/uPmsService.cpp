@@ -303,10 +303,10 @@ bool TPmsService::RunStep(int encoder, TJob& job)
     TKeyStep& step = job.Step;
     TPmsEncoder device;
     PmsEncoderOf(encoder, &device);
-    const TPmsEncoderScope scope(device);
+    const TCardReader reader = PmsCardReader(device);
     const int timeoutMs = Settings().PmsCardTimeout * 1000;
     if (step.Request.Type == QLatin1String("KD")) {
-        Finish(encoder, job, DeleteKeys(step.Request));
+        Finish(encoder, job, DeleteKeys(reader, step.Request));
         return true;
     }
     if (!job.Checked) {
@@ -321,7 +321,7 @@ bool TPmsService::RunStep(int encoder, TJob& job)
         job.Deadline = NowMs() + timeoutMs;
     }
     // KR needs a card other than the one written last; KM the card on the encoder.
-    const QByteArray serial = SerialOnReader();
+    const QByteArray serial = SerialOnReader(reader);
     const bool ready = !serial.isEmpty() && (step.Request.Type == QLatin1String("KM") || serial != queue.LastSerial);
     if (!ready) {
         if (NowMs() < job.Deadline) return false;
@@ -333,10 +333,10 @@ bool TPmsService::RunStep(int encoder, TJob& job)
         return true;
     }
     if (step.Request.Type == QLatin1String("KM")) {
-        Finish(encoder, job, ModifyKey(step.Request));
+        Finish(encoder, job, ModifyKey(reader, step.Request));
         return true;
     }
-    const TKeyOutcome written = WriteNextKey(step);
+    const TKeyOutcome written = WriteNextKey(reader, step);
     if (written.Status != TKeyStatus::Ok) {
         Finish(encoder, job, written);
         return true;

@@ -33,8 +33,10 @@ TCardInfo SettingCard()
 void BM_SettingCardWriteRead(benchmark::State& state)
 {
     for (auto _ : state) {
-        EncodeCardFromStore(SettingCard());
-        if (WriteCardWithStoredKeys(21) != 0 || ReadCardWithStoredKeys(kReadOrdinary, false) != 0) {
+        const TEncodedCard card = EncodeCardFromStore(SettingCard());
+        TCardImage read;
+        if (WriteCardWithStoredKeys(DeskCardReader(), card.Image) != 0
+            || ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, read) != 0) {
             state.SkipWithError("card operation failed");
             break;
         }
@@ -47,8 +49,10 @@ void BM_QueryCardPartWriteRead(benchmark::State& state)
     info.CardType = 31;
     info.CardNo = 1;
     for (auto _ : state) {
-        EncodeCardFromStore(info);
-        if (WriteCardWithStoredKeys(31) != 0 || ReadCardWithStoredKeys(kQueryPartA, false) != 0) {
+        const TEncodedCard card = EncodeCardFromStore(info);
+        TCardImage read;
+        if (WriteCardWithStoredKeys(DeskCardReader(), card.Image) != 0
+            || ReadCardWithStoredKeys(DeskCardReader(), kQueryPartA, false, read) != 0) {
             state.SkipWithError("card operation failed");
             break;
         }
@@ -75,7 +79,7 @@ int main(int argc, char** argv)
     dm.LoadSystemData();
     QString error;
     const QString card = home.filePath("card.mfd");
-    if (!TCardDump::Save(card, TCardDump::NewBlank(true), &error) || !TVirtualReader::PutCard(card, &error)) {
+    if (!TCardDump::Save(card, TCardDump::NewBlank(true), &error) || !TVirtualReader().PutCard(card, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -24,5 +24,5 @@ bool TBenchCards::PutNew()
 bool TBenchCards::PutNext()
 {
     m_next = 1 - m_next;
-    return TVirtualReader::PutCard(m_files[m_next], nullptr);
+    return TVirtualReader().PutCard(m_files[m_next], nullptr);
 }

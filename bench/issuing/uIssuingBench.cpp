@@ -82,7 +82,7 @@ void IssueEmployeeCard(benchmark::State& state, bool server)
     TCardInfo info;
     int issued = 0;
     for (auto _ : state)
-        issued += IssueCard(EmployeeCard(), info).Outcome == TIssueOutcome::Issued;
+        issued += IssueCard(DeskCardReader(), EmployeeCard(), info).Outcome == TIssueOutcome::Issued;
     SetPrompter(nullptr);
     if (issued != int(state.iterations())) state.SkipWithError("a card was not issued");
 }
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     const auto putCard = [] {
         const QString file = QDir(ProgramHome()).filePath(QStringLiteral("bench.mfd"));
         QString error;
-        return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader::PutCard(file, &error);
+        return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader().PutCard(file, &error);
     };
     return RunOnBenchDatabases(
         argc, argv, "zvbenchissue",

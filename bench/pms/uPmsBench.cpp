@@ -79,7 +79,7 @@ void IssueDirectly(benchmark::State& state, bool server)
         r.Dates = StayFrom(QDateTime::currentDateTime(), 2);
         r.Guest.Name = QStringLiteral("Guest");
         state.ResumeTiming();
-        issued += IssueGuestCard(r).Outcome == TIssueOutcome::Issued;
+        issued += IssueGuestCard(DeskCardReader(), r).Outcome == TIssueOutcome::Issued;
     }
     SetPrompter(nullptr);
     if (issued != int(state.iterations())) state.SkipWithError("a card was not issued");

@@ -100,7 +100,7 @@ void CheckInOneCard(benchmark::State& state, bool server)
         r.RoomCode = free.takeFirst();
         r.Dates = StayFrom(QDateTime::currentDateTime(), 2);
         r.Guest.Name = QStringLiteral("Guest");
-        const TGuestIssueResult result = IssueGuestCard(r);
+        const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
         issued += result.Outcome == TIssueOutcome::Issued && result.CardNo == 40002 + kRows / 10000;
     }
     SetPrompter(nullptr);
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     const auto putCard = [] {
         const QString file = QDir(ProgramHome()).filePath(QStringLiteral("bench.mfd"));
         QString error;
-        return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader::PutCard(file, &error);
+        return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader().PutCard(file, &error);
     };
     return RunOnBenchDatabases(
         argc, argv, "zvbenchstays",

@@ -329,9 +329,12 @@ void TerminatingCard(benchmark::State& state, bool server)
     info.CardNo = 1;
     info.CardTime = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
     bool ok = true;
-    for (auto _ : state)
-        ok = EncodeCardFromStore(info) && ok;
-    state.counters["entries"] = WriteBlock(0)[11];
+    TEncodedCard card;
+    for (auto _ : state) {
+        card = EncodeCardFromStore(info);
+        ok = card.Ok && ok;
+    }
+    state.counters["entries"] = card.Image.Block(0)[11];
     if (!ok)
         state.SkipWithError("the terminating card was not encoded");
 }

@@ -1,7 +1,6 @@
 #include "card/device/uNfcCardDevice.h"
 
 #include "card/device/uCardGeometry.h"
-#include "config/uSettings.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -50,7 +49,7 @@ int32_t TNfcCardDevice::OpenReader(int port)
     if (port < 0 || port > 3)
         return csPortNotFound;
     QString lockPath;
-    const QString connstring = ConnectionString(Settings().ReaderDevice[port], &lockPath);
+    const QString connstring = ConnectionString(m_deviceName, &lockPath);
     if (connstring.isEmpty())
         return csPortNotFound;
     // libnfc does not lock a serial port: the lock keeps a second program off it.

@@ -1,8 +1,8 @@
 #pragma once
 // Reader model 1: a MIFARE Classic card on an NFC encoder through libnfc (a PN532 on a
-// serial port, an ACR122 on USB). The port index names [Reader] Device1..Device4: a
-// device path ("/dev/ttyUSB0") is a PN532 on that serial device; a value with a ':'
-// (or a bare driver name such as "acr122_usb") is a libnfc connection string.
+// serial port, an ACR122 on USB), named by the device it is created for: a device
+// path ("/dev/ttyUSB0") is a PN532 on that serial device; a value with a ':' (or a
+// bare driver name such as "acr122_usb") is a libnfc connection string.
 #include "card/device/uDeviceLock.h"
 #include "card/device/uMifareCardDevice.h"
 
@@ -13,6 +13,7 @@ struct nfc_device;
 
 class TNfcCardDevice : public TMifareCardDevice {
 public:
+    explicit TNfcCardDevice(const QString& device) : m_deviceName(device) {}
     ~TNfcCardDevice() override;
 
     // The libnfc connection string of a Reader.Device value, and the device file to lock
@@ -30,6 +31,7 @@ protected:
 private:
     int Transceive(const uint8_t* tx, size_t txLength, uint8_t* rx, size_t rxLength);
 
+    QString m_deviceName;
     TDeviceLock m_lock;
     nfc_context* m_context = nullptr;
     nfc_device* m_device = nullptr;

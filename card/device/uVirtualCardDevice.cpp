@@ -24,10 +24,10 @@ int32_t KindOfSize(long long size)
 
 TVirtualCardDevice::~TVirtualCardDevice() { exit_dev(); }
 
-// No port: the lock in the program folder keeps two programs from encoding at once.
+// No port: the lock beside the reader file keeps two programs from encoding at once.
 int32_t TVirtualCardDevice::OpenReader(int /*port*/)
 {
-    const int32_t status = m_lock.Acquire(TVirtualReader::LockPath(), true);
+    const int32_t status = m_lock.Acquire(m_reader.LockPath(), true);
     return status == csPortNotFound ? csOpenFailed : status;
 }
 
@@ -48,7 +48,7 @@ void TVirtualCardDevice::CloseReader()
 
 int TVirtualCardDevice::OpenCard(bool forWriting) const
 {
-    if (m_cardPath.isEmpty() || TVirtualReader::CardOnReader() != m_cardPath)
+    if (m_cardPath.isEmpty() || m_reader.CardOnReader() != m_cardPath)
         return -1;
     qint64 size = 0;
     const int fd = OpenRegularFile(m_cardPath, forWriting ? O_RDWR : O_RDONLY, nullptr, &size);
@@ -61,7 +61,7 @@ int TVirtualCardDevice::OpenCard(bool forWriting) const
 
 int32_t TVirtualCardDevice::SelectCard(const uint8_t* serialOrNull, TSelectedCard& card)
 {
-    const QString path = TVirtualReader::CardOnReader();
+    const QString path = m_reader.CardOnReader();
     if (path.isEmpty())
         return csNoCard;
     // Only a regular file is a card: a FIFO or a device on the reader is no card, and
@@ -118,7 +118,7 @@ int32_t TVirtualCardDevice::WriteBlock(int block, const uint8_t* data16)
 {
     const int fd = OpenCard(true);
     if (fd < 0)
-        return TVirtualReader::CardOnReader() == m_cardPath && !m_cardPath.isEmpty() ? csWriteFailed : csNoCard;
+        return m_reader.CardOnReader() == m_cardPath && !m_cardPath.isEmpty() ? csWriteFailed : csNoCard;
     uint8_t trailer[kBlockSize];
     uint8_t result[kBlockSize];
     const bool written = ReadAt(fd, TrailerOfSector(SectorOfBlock(block)), trailer) &&

@@ -5,11 +5,14 @@
 // block 0 cannot be written, a failed authentication halts the card.
 #include "card/device/uDeviceLock.h"
 #include "card/device/uMifareCardDevice.h"
+#include "card/device/uVirtualReader.h"
 
 #include <QString>
 
 class TVirtualCardDevice : public TMifareCardDevice {
 public:
+    // The encoder of the virtual reader of that name (TVirtualReader).
+    explicit TVirtualCardDevice(const QString& readerName) : m_reader(readerName) {}
     ~TVirtualCardDevice() override;
 
 protected:
@@ -24,6 +27,7 @@ private:
     // A descriptor of the selected card's file while it is still on the reader, else -1.
     int OpenCard(bool forWriting) const;
 
+    TVirtualReader m_reader;
     TDeviceLock m_lock;
     QString m_cardPath;
     long long m_cardSize = 0;

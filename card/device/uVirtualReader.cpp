@@ -9,36 +9,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
-QString& ReaderName()
+QString TVirtualReader::File(const char* extension) const
 {
-    static QString name;
-    return name;
+    // A name that is not valid never reaches the disk: it names no file at all.
+    const QString stem = m_name.isEmpty() ? QStringLiteral("VirtualReader") : QStringLiteral("VirtualReader-") + m_name;
+    return ValidName(m_name) ? HomePath(stem + QLatin1String(extension)) : QString();
 }
 
-QString ReaderFile(const char* extension)
-{
-    const QString stem = ReaderName().isEmpty() ? QStringLiteral("VirtualReader")
-                                                : QStringLiteral("VirtualReader-") + ReaderName();
-    return HomePath(stem + QLatin1String(extension));
-}
-}  // namespace
-
-bool TVirtualReader::SelectReader(const QString& name)
+bool TVirtualReader::ValidName(const QString& name)
 {
     // The name becomes part of a file name: nothing that could leave the folder.
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
-    if (!name.isEmpty() && !safe.match(name).hasMatch()) return false;
-    ReaderName() = name;
-    return true;
+    return name.isEmpty() || safe.match(name).hasMatch();
 }
 
-QString TVirtualReader::SelectedReader() { return ReaderName(); }
+QString TVirtualReader::StatePath() const { return File(".txt"); }
+QString TVirtualReader::LockPath() const { return File(".lock"); }
 
-QString TVirtualReader::StatePath() { return ReaderFile(".txt"); }
-QString TVirtualReader::LockPath() { return ReaderFile(".lock"); }
-
-QString TVirtualReader::CardOnReader()
+QString TVirtualReader::CardOnReader() const
 {
     QByteArray state;
     if (ReadRegularFile(StatePath(), 4096, &state, nullptr) != TFileRead::Read)
@@ -51,7 +39,7 @@ QString TVirtualReader::CardOnReader()
     return path;
 }
 
-bool TVirtualReader::PutCard(const QString& dumpFile, QString* error)
+bool TVirtualReader::PutCard(const QString& dumpFile, QString* error) const
 {
     const QString path = QFileInfo(dumpFile).absoluteFilePath();
     // The reader file holds one path per line: a path with a line break in it would
@@ -70,7 +58,7 @@ bool TVirtualReader::PutCard(const QString& dumpFile, QString* error)
     return WriteFolderFile(StatePath(), path.toUtf8() + '\n', error);
 }
 
-bool TVirtualReader::TakeCard(QString* error)
+bool TVirtualReader::TakeCard(QString* error) const
 {
     if (QFile::exists(StatePath()) && !QFile::remove(StatePath())) {
         if (error) *error = QStringLiteral("%1: cannot be removed").arg(StatePath());

@@ -20,12 +20,9 @@ void SetChecksum(uint8_t* block) { block[15] = CardChecksum(block, 15); }
 
 int LiftSector() { return Settings().LiftSector; }
 bool LiftAreaUsable() { return ValidLiftSector(LiftSector()); }
-uint8_t* LiftBlock(int k) { return WriteBlock(LiftSector() + k); }
+uint8_t* LiftBlock(TCardImage& image, int k) { return image.Block(LiftSector() + k); }
 
 using F = THeaderField;
-
-// Light byte of a setting card: 0 not set, 3 set and bright, 1 set and not bright.
-int LightValue(const TCardFrameChoices& c) { return c.SetLightBright ? (c.LightBright ? 3 : 1) : 0; }
 
 int QueryPartValue(const TCardFrameChoices& c)
 {
@@ -53,7 +50,7 @@ int FieldValue(THeaderField field, const TCardInfo& info, const TCardFrameChoice
     case F::LockSector: return c.ChangeCardSector ? c.NewSector * 4 + 1 : info.LockSectorNew;
     case F::Motor: return s.Motor;
     case F::Pressure: return s.Pressure;
-    case F::Light: return LightValue(c);
+    case F::Light: return SettingCardLight(c);
     case F::LockNo: return info.LockNo;
     case F::ApartNo: return info.ApartNo;
     case F::FloorNo: return (info.LockNo >> 8) & 0xFF;
@@ -92,9 +89,9 @@ bool EncodeSecretKey(uint8_t* image, const TFieldSpec& spec, const QString& keyT
 
 // Every header field of the type (the common ones of an unknown type). False when
 // the image must not be written.
-bool EncodeHeaderFields(const TCardTypeInfo* type, const TCardInfo& info, const TCardFrameChoices& c)
+bool EncodeHeaderFields(TCardImage& card, const TCardTypeInfo* type, const TCardInfo& info, const TCardFrameChoices& c)
 {
-    uint8_t* image = WriteImage();
+    uint8_t* image = card.Data();
     bool ok = type && type->Encodable;
     for (const TFieldSpec& spec : type ? type->Fields : CommonFields()) {
         if (spec.Field == F::CardTime) PutCardTime(image + spec.Offset, info.CardTime, spec.Width);
@@ -102,60 +99,59 @@ bool EncodeHeaderFields(const TCardTypeInfo* type, const TCardInfo& info, const 
         else if (spec.Field == F::Password) ok = EncodeSecretKey(image, spec, info.SysKey) && ok;
         else PutFieldAt(image, spec, FieldValue(spec.Field, info, c));
     }
-    if (type && type->Has(F::Light)) Settings().Light = LightValue(c);
     return ok;
 }
 
 // The checksums of the header blocks (block 2 only where the type carries it), then
 // the header copy that starts the lift area.
-void FinishFixedBlocks(bool guestBlock)
+void FinishFixedBlocks(TCardImage& image, bool guestBlock)
 {
-    SetChecksum(WriteBlock(0));
-    SetChecksum(WriteBlock(1));
-    if (guestBlock) SetChecksum(WriteBlock(2));
+    SetChecksum(image.Block(0));
+    SetChecksum(image.Block(1));
+    if (guestBlock) SetChecksum(image.Block(2));
     if (!LiftAreaUsable()) return;
-    std::memcpy(LiftBlock(0), WriteBlock(0), kBlockSize);
-    std::memset(LiftBlock(1), 0, kClearedLiftBytes);
+    std::memcpy(LiftBlock(image, 0), image.Block(0), kBlockSize);
+    std::memset(LiftBlock(image, 1), 0, kClearedLiftBytes);
 }
 
-void PutLiftMask(int lift, const QString& mask)
+void PutLiftMask(TCardImage& image, int lift, const QString& mask)
 {
-    PutFloorMask(LiftBlock(1) + kLiftMaskBytes * (lift - 1), mask, kLiftMaskBytes);
+    PutFloorMask(LiftBlock(image, 1) + kLiftMaskBytes * (lift - 1), mask, kLiftMaskBytes);
 }
 
 // The operator's floor choice when the lift control dialog ended with OK, else the
 // stored masks of the room's lock.
-void EncodeGuestLifts(const TCardFrameChoices& c, const TLiftMasks& stored)
+void EncodeGuestLifts(TCardImage& image, const TCardFrameChoices& c, const TLiftMasks& stored)
 {
     const QString* masks = c.LiftChoiceConfirmed ? c.LiftMasks : stored.Masks;
-    for (int n = 1; n <= GuestCardLifts(); ++n) PutLiftMask(n, masks[n - 1]);
+    for (int n = 1; n <= GuestCardLifts(); ++n) PutLiftMask(image, n, masks[n - 1]);
 }
 
-void EncodeSettingLift(const TCardFrameChoices& c, const TSettingCardLift& lift)
+void EncodeSettingLift(TCardImage& image, const TCardFrameChoices& c, const TSettingCardLift& lift)
 {
-    uint8_t* b = LiftBlock(0);
+    uint8_t* b = LiftBlock(image, 0);
     std::memset(b + 6, 0, 10);
     PutBE16(b + 6, SettingCardLiftNo(c));
     if (lift.Found) {
         PutBE16(b + 8, lift.BeginAddr);
         PutBE16(b + 10, lift.EndAddr);
         b[12] = static_cast<uint8_t>(lift.TimeSection);
-        PutFloorMask(LiftBlock(1), lift.ControlFloor, 32);
+        PutFloorMask(LiftBlock(image, 1), lift.ControlFloor, 32);
     }
     b[13] = 20;
     b[14] = static_cast<uint8_t>(LiftSector());
     SetChecksum(b);
 }
 
-void EncodeLiftArea(TLiftArea area, const TCardFrameChoices& c, const TCardRows& rows)
+void EncodeLiftArea(TCardImage& image, TLiftArea area, const TCardFrameChoices& c, const TCardRows& rows)
 {
     if (!LiftAreaUsable()) return;
     switch (area) {
-    case TLiftArea::SettingLift: EncodeSettingLift(c, rows.SettingLift); break;
-    case TLiftArea::AllFloors: std::memset(LiftBlock(1), 0xFF, 2 * kBlockSize); break;
-    case TLiftArea::StoredFloors: EncodeGuestLifts(c, rows.GuestLifts); break;
+    case TLiftArea::SettingLift: EncodeSettingLift(image, c, rows.SettingLift); break;
+    case TLiftArea::AllFloors: std::memset(LiftBlock(image, 1), 0xFF, 2 * kBlockSize); break;
+    case TLiftArea::StoredFloors: EncodeGuestLifts(image, c, rows.GuestLifts); break;
     case TLiftArea::ChosenFloors:
-        for (int n = 1; n <= kChosenLifts; ++n) PutLiftMask(n, c.LiftMasks[n - 1]);
+        for (int n = 1; n <= kChosenLifts; ++n) PutLiftMask(image, n, c.LiftMasks[n - 1]);
         break;
     case TLiftArea::Header: break;
     }
@@ -175,34 +171,34 @@ void EncodeTimeSection(uint8_t* b, const QString& code)
     SetChecksum(b);
 }
 
-void EncodeSettingRecords(const TCardInfo& info)
+void EncodeSettingRecords(TCardImage& image, const TCardInfo& info)
 {
     const QList<int> roomBlocks = DataBlocks(64, 89);
     const QList<int> timeBlocks = DataBlocks(92, 117);
     for (int n = 0; n < kCardSections; ++n) {
-        EncodeRoomSection(WriteBlock(roomBlocks[n]), info.RoomCodes[n]);
-        EncodeTimeSection(WriteBlock(timeBlocks[n]), info.TimeCodes[n]);
+        EncodeRoomSection(image.Block(roomBlocks[n]), info.RoomCodes[n]);
+        EncodeTimeSection(image.Block(timeBlocks[n]), info.TimeCodes[n]);
     }
 }
 
-void EncodeBlacklist(const TBlacklist& blacklist, int rows)
+void EncodeBlacklist(TCardImage& image, const TBlacklist& blacklist, int rows)
 {
     const int carried = std::min(static_cast<int>(blacklist.size()), kMaxBlacklistEntries);
     for (int i = 0; i < carried; ++i) {
-        uint8_t* e = WriteImage() + BlacklistOffset(i);
+        uint8_t* e = image.Data() + BlacklistOffset(i);
         e[0] = static_cast<uint8_t>(blacklist[i].CardType);
         PutBE16(e + 1, blacklist[i].CardNo);
         e[3] = static_cast<uint8_t>(blacklist[i].SubNo);
     }
     if (LiftAreaUsable()) {
-        uint8_t* b = LiftBlock(0);
+        uint8_t* b = LiftBlock(image, 0);
         PutBE16(b + 11, rows);
         b[13] = 1;
         SetChecksum(b);
     }
-    PutField(WriteImage(), CardTypeInfo(TCardType::Terminating), THeaderField::BlacklistRows,
+    PutField(image.Data(), CardTypeInfo(TCardType::Terminating), THeaderField::BlacklistRows,
              std::min(rows, kMaxBlacklistEntries));
-    SetChecksum(WriteBlock(0));
+    SetChecksum(image.Block(0));
 }
 
 void SetSectionCodes(QString* codes, int length, const TSectionRows& rows)
@@ -231,19 +227,22 @@ TCardRowsNeeded CardRowsNeeded(const TCardInfo& info, const TCardFrameChoices& c
     return needed;
 }
 
-bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const TCardRows& rows)
+int SettingCardLight(const TCardFrameChoices& c) { return c.SetLightBright ? (c.LightBright ? 3 : 1) : 0; }
+
+TEncodedCard EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices, const TCardRows& rows)
 {
-    ClearWriteImage();
+    TEncodedCard card;
+    TCardImage& image = card.Image;
     const TCardTypeInfo* type = CardTypeInfo(info.CardType);
-    const bool ok = EncodeHeaderFields(type, info, choices);
-    FinishFixedBlocks(type && type->Has(THeaderField::CheckInNo));
-    if (!type) return ok;
-    EncodeLiftArea(type->Lift, choices, rows);
-    if (type->Records == TRecordArea::Sections) EncodeSettingRecords(info);
+    card.Ok = EncodeHeaderFields(image, type, info, choices);
+    FinishFixedBlocks(image, type && type->Has(THeaderField::CheckInNo));
+    if (!type) return card;
+    EncodeLiftArea(image, type->Lift, choices, rows);
+    if (type->Records == TRecordArea::Sections) EncodeSettingRecords(image, info);
     if (type->Records == TRecordArea::Blacklist)
-        EncodeBlacklist(rows.Blacklist,
+        EncodeBlacklist(image, rows.Blacklist,
                         rows.BlacklistRows >= 0 ? rows.BlacklistRows : static_cast<int>(rows.Blacklist.size()));
-    return ok;
+    return card;
 }
 
 TCardInfo GuestCardInfo(const TCardInfo& info)
@@ -254,18 +253,19 @@ TCardInfo GuestCardInfo(const TCardInfo& info)
     return guest;
 }
 
-bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices, const TLiftMasks& storedLifts)
+TEncodedCard EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices, const TLiftMasks& storedLifts)
 {
     TCardRows rows;
     rows.GuestLifts = storedLifts;
     return EncodeCard(GuestCardInfo(info), choices, rows);
 }
 
-void EncodeClearedCard(uint8_t fill)
+TCardImage EncodeClearedCard(uint8_t fill)
 {
-    ClearWriteImage();
-    std::memset(WriteBlock(0), fill, 15);
-    FinishFixedBlocks(false);
+    TCardImage image;
+    std::memset(image.Block(0), fill, 15);
+    FinishFixedBlocks(image, false);
+    return image;
 }
 
 void SetSettingCardSections(TCardInfo& info, const TSectionRows& timeSections, const TSectionRows& roomSections)

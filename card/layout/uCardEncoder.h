@@ -1,31 +1,40 @@
 #pragma once
-// The card encoders: they turn a filled TCardInfo into the write image
+// The card encoders: they turn a filled TCardInfo into a card image
 // (card/layout/uCardImage.h) for WriteCard. The stored rows a card carries (lift
 // floors, the setting card's lift, the blacklist, the section tables) come in as
-// plain rows (card/layout/uCardRows.h); the encoders look nothing up themselves.
+// plain rows (card/layout/uCardRows.h); the encoders look nothing up themselves and
+// change nothing but the image they return.
+#include "card/layout/uCardImage.h"
 #include "card/layout/uCardInfo.h"
 #include "card/layout/uCardRows.h"
 
 #include <cstdint>
 
-// Every type the desk writes (card/types/uCardTypes.h). Fills the whole write image
-// from the type's field table, taking from `rows` what the type carries
-// (CardRowsNeeded). False when the type is unknown or not written by the desk, or a
-// secret card's SysKey is not a 12 hex digit key text: such an image must not be
-// written. The image is filled as far as it goes all
-// the same.
-// A setting card also sets the Light setting in memory to the light byte it carries.
-bool EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices = {}, const TCardRows& rows = {});
+// An encoder's image and whether it may be written.
+struct TEncodedCard {
+    TCardImage Image;
+    bool Ok = false;
+};
+
+// Every type the desk writes (card/types/uCardTypes.h). The whole image from the
+// type's field table, taking from `rows` what the type carries (CardRowsNeeded). Not
+// Ok when the type is unknown or not written by the desk, or a secret card's SysKey
+// is not a 12 hex digit key text: such an image must not be written. The image is
+// filled as far as it goes all the same.
+TEncodedCard EncodeCard(const TCardInfo& info, const TCardFrameChoices& choices = {}, const TCardRows& rows = {});
+// The light byte a setting card carries: 0 not set, 3 set and bright, 1 set and not bright.
+int SettingCardLight(const TCardFrameChoices& choices);
 // The record of a guest dialog's card: `info` as type 27 with 3 drinks.
 TCardInfo GuestCardInfo(const TCardInfo& info);
 // A guest card (type 27) of the guest dialog: drink count 3, the check-in time and
 // lift choice of `choices`, the stored lift masks of the room's lock otherwise.
-bool EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices = {}, const TLiftMasks& storedLifts = {});
+TEncodedCard EncodeGuestCard(const TCardInfo& info, const TCardFrameChoices& choices = {},
+                             const TLiftMasks& storedLifts = {});
 // The header of a card being disabled or cleared: bytes 0..14 all `fill` (0xFF for a
 // cancelled card, 13 for a checked-out guest card), byte 15 their checksum; the rest
 // of the image (blocks 1, 2 and the lift area but its copy of the header) is zero, so
 // the card opens neither doors nor lifts.
-void EncodeClearedCard(uint8_t fill);
+TCardImage EncodeClearedCard(uint8_t fill);
 
 // Which stored rows EncodeCard reads for this card: the lock's lift masks for a guest
 // card whose floors the operator did not choose, the chosen lift of a setting card

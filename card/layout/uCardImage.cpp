@@ -1,16 +1,14 @@
 #include "card/layout/uCardImage.h"
 
-#include <cstring>
+#include <algorithm>
 
-namespace {
-uint8_t g_writeImage[kWriteImageSize];
-uint8_t g_readImage[kReadImageSize];
-}  // namespace
+void TCardImage::Clear() { std::fill(m_bytes.begin(), m_bytes.end(), uint8_t(0)); }
 
-uint8_t* WriteImage() { return g_writeImage; }
-uint8_t* ReadImage() { return g_readImage; }
-void ClearWriteImage() { std::memset(g_writeImage, 0, sizeof g_writeImage); }
-void ClearReadImage() { std::memset(g_readImage, 0, sizeof g_readImage); }
+TCardImage& LastReadCard()
+{
+    static TCardImage image;
+    return image;
+}
 
 bool ValidHeaderSector(int lockSector) { return IsDataRun(lockSector - 1, kCard4KBytes); }
 

@@ -82,7 +82,7 @@ void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
 // exit_dev and release on every way out.
 class TReaderSession {
 public:
-    explicit TReaderSession(const TSystemKeys& keys) : m_keys(keys) {}
+    TReaderSession(const TCardReader& reader, const TSystemKeys& keys) : m_reader(reader), m_keys(keys) {}
     ~TReaderSession()
     {
         if (m_device) m_device->exit_dev();
@@ -97,12 +97,12 @@ public:
     // card and its serial. False (after its warning) when any of them fails.
     bool Open()
     {
-        m_device = CreateCardDevice(Settings().ReaderType);
+        m_device = CreateCardDevice(m_reader);
         if (!m_device) {
             Warn("CARD_MSG_0065");
             return false;
         }
-        const int32_t status = m_device->init_dev(Settings().ReaderPort, kBaud);
+        const int32_t status = m_device->init_dev(m_reader.Port, kBaud);
         if (status != csOK) {
             Warn(status == csPortBusy ? "CARD_MSG_0094" : status == csPortNotFound ? "CARD_MSG_0093" : "CARD_MSG_0065");
             return false;
@@ -122,12 +122,13 @@ public:
     }
 
 private:
+    const TCardReader& m_reader;
     const TSystemKeys& m_keys;
     std::unique_ptr<ICardDevice> m_device;
     uint8_t m_serial[4] = {};
 };
 
-bool ReaderTypeValid() { return Settings().ReaderType == 0 || Settings().ReaderType == 1; }
+bool ReaderModelValid(const TCardReader& reader) { return reader.Model == 0 || reader.Model == 1; }
 
 // Writes card blocks first..first+2 from `data` (48 bytes). False on any failure.
 bool WriteRun(ICardDevice& reader, const int blocks[3], const uint8_t* data)
@@ -147,8 +148,8 @@ bool ReadRun(ICardDevice& reader, const int blocks[3], uint8_t* const targets[3]
 }
 
 // The header (image blocks 0, 1, 2 <-> card blocks L, L+1, L-1) or the lift area
-// (Lf..Lf+2), scrambled on the card. The write image itself stays plain.
-bool WriteHeader(TReaderSession& session, int mode)
+// (Lf..Lf+2), scrambled on the card. The image itself stays plain.
+bool WriteHeader(TReaderSession& session, const TCardImage& image, int mode)
 {
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
@@ -157,13 +158,13 @@ bool WriteHeader(TReaderSession& session, int mode)
         return false;
     }
     uint8_t data[kHeaderBytes];
-    std::memcpy(data, WriteImage(), kHeaderBytes);
+    std::memcpy(data, image.Data(), kHeaderBytes);
     ScrambleCardData(data, session.Serial(), kHeaderBytes);
     const int blocks[3] = {L, L + 1, L - 1};
     return WriteRun(session.Device(), blocks, data);
 }
 
-bool WriteLiftArea(TReaderSession& session, int mode)
+bool WriteLiftArea(TReaderSession& session, const TCardImage& image, int mode)
 {
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
@@ -172,13 +173,13 @@ bool WriteLiftArea(TReaderSession& session, int mode)
         return false;
     }
     uint8_t data[3 * kBlockSize];
-    std::memcpy(data, WriteBlock(Lf), sizeof data);
+    std::memcpy(data, image.Block(Lf), sizeof data);
     ScrambleCardData(data, session.Serial(), kBlockSize);
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
     return WriteRun(session.Device(), blocks, data);
 }
 
-bool ReadHeader(TReaderSession& session)
+bool ReadHeader(TReaderSession& session, TCardImage& image)
 {
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
@@ -187,13 +188,13 @@ bool ReadHeader(TReaderSession& session)
         return false;
     }
     const int blocks[3] = {L, L + 1, L - 1};
-    uint8_t* const targets[3] = {ReadBlock(0), ReadBlock(1), ReadBlock(2)};
+    uint8_t* const targets[3] = {image.Block(0), image.Block(1), image.Block(2)};
     const bool ok = ReadRun(session.Device(), blocks, targets);
-    ScrambleCardData(ReadImage(), session.Serial(), kHeaderBytes);
+    ScrambleCardData(image.Data(), session.Serial(), kHeaderBytes);
     return ok;
 }
 
-bool ReadLiftArea(TReaderSession& session)
+bool ReadLiftArea(TReaderSession& session, TCardImage& image)
 {
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
@@ -202,9 +203,9 @@ bool ReadLiftArea(TReaderSession& session)
         return false;
     }
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
-    uint8_t* const targets[3] = {ReadBlock(Lf), ReadBlock(Lf + 1), ReadBlock(Lf + 2)};
+    uint8_t* const targets[3] = {image.Block(Lf), image.Block(Lf + 1), image.Block(Lf + 2)};
     const bool ok = ReadRun(session.Device(), blocks, targets);
-    ScrambleCardData(ReadBlock(Lf), session.Serial(), kBlockSize);
+    ScrambleCardData(image.Block(Lf), session.Serial(), kBlockSize);
     return ok;
 }
 
@@ -216,7 +217,7 @@ bool RekeySectors(TReaderSession& session, int firstSector, int lastSector)
     return true;
 }
 
-bool WriteRecordArea(TReaderSession& session, uint8_t mode, int last)
+bool WriteRecordArea(TReaderSession& session, const TCardImage& image, uint8_t mode, int last)
 {
     auto progress = CreateCardProgress();
     progress->Show(LangText("CARD_MSG_0073"), kRecordAreaStart, 117);
@@ -227,7 +228,7 @@ bool WriteRecordArea(TReaderSession& session, uint8_t mode, int last)
         bool written = false;
         for (int attempt = 0; attempt < kRecordAttempts && !written; ++attempt)
             written = session.Auth(e, amMoveToCurrent) &&
-                      session.Device().wr_card(mode, e, kBlockSize, WriteBlock(e)) == csOK;
+                      session.Device().wr_card(mode, e, kBlockSize, image.Block(e)) == csOK;
         if (!written) {
             ok = false;
             break;
@@ -239,7 +240,7 @@ bool WriteRecordArea(TReaderSession& session, uint8_t mode, int last)
     return ok;
 }
 
-bool ReadRecordArea(TReaderSession& session, int type, const TRecordRange& range)
+bool ReadRecordArea(TReaderSession& session, TCardImage& image, int type, const TRecordRange& range)
 {
     auto progress = CreateCardProgress();
     if (range.Last >= 256)
@@ -254,7 +255,7 @@ bool ReadRecordArea(TReaderSession& session, int type, const TRecordRange& range
         bool read = false;
         for (int attempt = 0; attempt < kRecordAttempts && !read; ++attempt)
             read = session.Auth(c, amMoveToCurrent) &&
-                   session.Device().rd_Card(static_cast<uint8_t>(type), c, kBlockSize, ReadBlock(e)) == csOK;
+                   session.Device().rd_Card(static_cast<uint8_t>(type), c, kBlockSize, image.Block(e)) == csOK;
         if (!read) {
             ok = false;
             break;
@@ -285,19 +286,20 @@ bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& key
     return AuthWithKeys(reader, block, mode, keys);
 }
 
-int WriteCard(int kind, int authMode, const TSystemKeys& keys)
+int WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystemKeys& keys, int authMode)
 {
-    if (!ReaderTypeValid()) return -1;
-    TReaderSession session(keys);
+    if (!ReaderModelValid(encoder)) return -1;
+    TReaderSession session(encoder, keys);
     if (!session.Open()) return -1;
     ICardDevice& reader = session.Device();
+    const int kind = ReadFieldAt(image.Data(), CommonField(THeaderField::Type));
     // A card that carries the system password is written with the authentication asked for.
     const TCardTypeInfo* type = CardTypeInfo(kind);
     const int mode = type && type->Has(THeaderField::Password) ? authMode : amMoveToCurrent;
     const TRecordArea area = RecordAreaOf(kind);
 
-    bool ok = WriteHeader(session, mode);
-    ok = WriteLiftArea(session, mode) && ok;
+    bool ok = WriteHeader(session, image, mode);
+    ok = WriteLiftArea(session, image, mode) && ok;
 
     reader.Pause(kSettleMs);
     const int32_t k = reader.card_kind(0);
@@ -314,31 +316,31 @@ int WriteCard(int kind, int authMode, const TSystemKeys& keys)
         ok = keyed && ok;
         // The setting card's sections end in block 117, the terminating card's blacklist in 88.
         if (area == TRecordArea::Sections || area == TRecordArea::Blacklist)
-            ok = WriteRecordArea(session, static_cast<uint8_t>(k), area == TRecordArea::Sections ? 117 : 88) && ok;
+            ok = WriteRecordArea(session, image, static_cast<uint8_t>(k), area == TRecordArea::Sections ? 117 : 88) && ok;
     }
     if (!ok) return -1;
     reader.beep(1, 1);
     return 0;
 }
 
-int ReadCard(int kind, bool beep, const TSystemKeys& keys)
+int ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys& keys, TCardImage& image)
 {
-    if (!ReaderTypeValid()) return -1;
-    TReaderSession session(keys);
+    if (!ReaderModelValid(encoder)) return -1;
+    TReaderSession session(encoder, keys);
     if (!session.Open()) return -1;
     ICardDevice& reader = session.Device();
 
-    bool ok = ReadHeader(session);
-    ok = ReadLiftArea(session) && ok;
+    bool ok = ReadHeader(session, image);
+    ok = ReadLiftArea(session, image) && ok;
 
     const int32_t k = reader.card_kind(0);
-    const int type = ReadFieldAt(ReadImage(), CommonField(THeaderField::Type));
+    const int type = ReadFieldAt(image.Data(), CommonField(THeaderField::Type));
     const bool large = k == ckClassic4K || (k == ckClassic1K && RecordAreaOf(type) == TRecordArea::PatrolRecords);
     if (!large) {
         if (kind == 21 || kind == 31 || (kind >= kQueryPartA && kind <= kQueryPartC)) ok = false;
     } else {
         const TSettings& s = Settings();
-        ok = ReadRecordArea(session, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
+        ok = ReadRecordArea(session, image, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
     }
     if (!ok) return -1;
     if (beep) reader.beep(1, 1);

@@ -1,12 +1,14 @@
 #pragma once
 // The card protocol: the only two routines that exchange data with a card.
-// ReadCard fills the read image from the card on the reader, WriteCard writes the
-// write image (card/layout/uCardImage.h). Both open the reader of the [Reader] Type
-// setting, run one fixed sequence of reader operations, show the reader's warnings,
-// always close and release the reader, and return 0 or -1. The sectors are opened
-// with the stored system keys that the caller read for this operation
-// (card/store/uCardOperations.h reads them and calls these).
+// ReadCard reads the card on an encoder into a card image, WriteCard writes a card
+// image (card/layout/uCardImage.h). Both open the encoder they are given, run one fixed
+// sequence of reader operations, show the reader's warnings, always close and release
+// the encoder, and return 0 or -1. The sectors are opened with the stored system keys
+// that the caller read for this operation (card/store/uCardOperations.h reads them and
+// calls these). Neither keeps nor changes anything outside its arguments, so two
+// encoders may be worked at the same time.
 #include "card/protocol/uSystemKeys.h"
+#include "card/layout/uCardImage.h"
 #include "card/layout/uReadKinds.h"
 #include "card/uCardDevice.h"
 
@@ -23,10 +25,13 @@ enum TAuthMode : int {
 
 // kind: 22 ordinary read, 32 security card, 65/66/67 query card part A/B/C.
 // beep: the success signal. With no stored keys no sector opens: "CARD_MSG_0068".
-int ReadCard(int kind, bool beep, const TSystemKeys& keys);
-// kind: the card type of the write image; authMode is used for the header and
-// lift area only when kind is 22 (secret card).
-int WriteCard(int kind, int authMode, const TSystemKeys& keys);
+// The blocks read land in `image`; the others stay as they were (the three parts of a
+// query card are read into one image).
+int ReadCard(const TCardReader& reader, int kind, bool beep, const TSystemKeys& keys, TCardImage& image);
+// Writes `image` as a card of the type its header carries (anything but 21, 22, 31, 32
+// and 35 is written as an ordinary card: a cleared header too). authMode is used for
+// the header and lift area only for a secret card (22).
+int WriteCard(const TCardReader& reader, const TCardImage& image, const TSystemKeys& keys, int authMode = amMoveToCurrent);
 
 // Opens the sector of `block` with the stored system keys (newest first) and re-keys
 // it as the mode says. False when no stored key opens it.

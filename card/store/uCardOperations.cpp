@@ -1,7 +1,6 @@
 #include "card/store/uCardOperations.h"
 
 #include "card/layout/uCardDecode.h"
-#include "card/layout/uCardEncoder.h"
 #include "card/store/uCardStore.h"
 
 namespace {
@@ -23,18 +22,22 @@ bool ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCard
 }
 }  // namespace
 
-bool EncodeCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
+TEncodedCard EncodeCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
 {
     TCardRows rows;
     const bool read = ReadCardRows(info, choices, rows);
-    return EncodeCard(info, choices, rows) && read;
+    TEncodedCard card = EncodeCard(info, choices, rows);
+    card.Ok = card.Ok && read;
+    return card;
 }
 
-bool EncodeGuestCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
+TEncodedCard EncodeGuestCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
 {
     TCardRows rows;
     const bool read = ReadCardRows(GuestCardInfo(info), choices, rows);
-    return EncodeGuestCard(info, choices, rows.GuestLifts) && read;
+    TEncodedCard card = EncodeGuestCard(info, choices, rows.GuestLifts);
+    card.Ok = card.Ok && read;
+    return card;
 }
 
 bool LoadSettingCardSections(TCardInfo& info)
@@ -47,16 +50,16 @@ bool LoadSettingCardSections(TCardInfo& info)
     return timesRead && roomsRead;
 }
 
-int WriteCardWithStoredKeys(int kind, int authMode)
+int WriteCardWithStoredKeys(const TCardReader& reader, const TCardImage& image, int authMode)
 {
     TSystemKeys keys;
     if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
-    return WriteCard(kind, authMode, keys);
+    return WriteCard(reader, image, keys, authMode);
 }
 
-int ReadCardWithStoredKeys(int kind, bool beep)
+int ReadCardWithStoredKeys(const TCardReader& reader, int kind, bool beep, TCardImage& image)
 {
     TSystemKeys keys;
     if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
-    return ReadCard(kind, beep, keys);
+    return ReadCard(reader, kind, beep, keys, image);
 }

@@ -67,7 +67,8 @@ TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLin
         if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
                                mbOK | mbCancel, mbOK) != mbOK)
             continue;
-        if (ReadCardWithStoredKeys(kQueryPartA + (part - 'A'), true) != 0 || !QueryCardOfPart(part))
+        const int kind = kQueryPartA + (part - 'A');
+        if (ReadCardWithStoredKeys(DeskCardReader(), kind, true, LastReadCard()) != 0 || !QueryCardOfPart(part))
             return Result(TRecordsRead::Failed, NotRead());
         ++read;
     }
@@ -99,7 +100,7 @@ TRecordsResult ReadSecurityCardRecords(TInfoLines* lines)
 {
     if (Settings().ReaderType != 0 && Settings().ReaderType != 1)
         return Result(TRecordsRead::Failed, TOutcome::Refused(QStringLiteral("SYS_MSG_0010")));
-    if (ReadCardWithStoredKeys(kReadSecurity, true) != 0) return Result(TRecordsRead::Failed, NotRead());
+    if (ReadCardWithStoredKeys(DeskCardReader(), kReadSecurity, true, LastReadCard()) != 0) return Result(TRecordsRead::Failed, NotRead());
     const TOutcome decoded = DecodeSecurityCardRecords(lines);
     return Result(decoded.IsDone() ? TRecordsRead::Read : TRecordsRead::Failed, decoded);
 }

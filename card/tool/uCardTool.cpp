@@ -62,7 +62,7 @@ int TCardTool::Put(const QStringList& args)
     if (args.size() != 1)
         return Usage();
     QString error;
-    return TVirtualReader::PutCard(args.first(), &error) ? 0 : Fail(error);
+    return TVirtualReader().PutCard(args.first(), &error) ? 0 : Fail(error);
 }
 
 int TCardTool::Take(const QStringList& args)
@@ -70,14 +70,14 @@ int TCardTool::Take(const QStringList& args)
     if (!args.isEmpty())
         return Usage();
     QString error;
-    return TVirtualReader::TakeCard(&error) ? 0 : Fail(error);
+    return TVirtualReader().TakeCard(&error) ? 0 : Fail(error);
 }
 
 bool TCardTool::LoadCard(const QStringList& args, QByteArray& image)
 {
     QString file = args.value(0);
     if (file.isEmpty()) {
-        file = TVirtualReader::CardOnReader();
+        file = TVirtualReader().CardOnReader();
         if (file.isEmpty()) {
             Fail(QStringLiteral("no card on the virtual reader"));
             return false;

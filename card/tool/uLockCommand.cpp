@@ -99,14 +99,14 @@ int TLockCommand::Run(const QStringList& args)
                                .arg(a.ByType).arg(a.ByNo).arg(a.BySub)
               << Qt::endl;
     }
-    const QString card = TVirtualReader::CardOnReader();
+    const QString card = TVirtualReader().CardOnReader();
     if (card.isEmpty()) {
         if (a.Opens == 0) return Fail(QStringLiteral("no card on the virtual reader"));
         return state.Save(&error) ? 0 : Fail(error);
     }
     // The reader is the desk's too: the card is not changed under a card operation.
     TDeviceLock reader;
-    if (reader.Acquire(TVirtualReader::LockPath(), true) != csOK)
+    if (reader.Acquire(TVirtualReader().LockPath(), true) != csOK)
         return Fail(QStringLiteral("the virtual encoder is in use by another program"));
     QByteArray dump;
     if (!TCardDump::Load(card, dump, &error)) return Fail(error);

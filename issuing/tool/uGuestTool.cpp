@@ -176,6 +176,7 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
     if (!KeepStoredLifts(room.LockNo, givenLifts, request)) return 1;
     // As the quick dialog issues several cards: the first starts the stay, the next
     // ones are roommate cards of it (or, while none was written, check-in cards).
+    const TCardReader reader = DeskCardReader();
     bool stayStarted = roommate;
     int issued = 0;
     QByteArray lastSerial;
@@ -184,17 +185,17 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
             m_err << ToolText("NextCard", "Put card %1 of %2 on the reader (waiting up to %3 s) ...",
                               {QString::number(k + 1), QString::number(cards), QString::number(wait)})
                   << Qt::endl;
-            if (!WaitForNextCard(lastSerial, wait)) {
+            if (!WaitForNextCard(reader, lastSerial, wait)) {
                 Fail(ToolText("NoNextCard", "no further card was put on the reader"));
                 break;
             }
         }
         request.Kind = stayStarted ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
-        const TGuestIssueResult r = IssueGuestCard(request);
+        const TGuestIssueResult r = IssueGuestCard(reader, request);
         if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) continue;
         stayStarted = true;
         ++issued;
-        lastSerial = SerialOnReader();
+        lastSerial = SerialOnReader(reader);
         m_out << CardLine(r, request.Dates.CheckOut()) << Qt::endl;
     }
     return issued == cards ? 0 : 1;
@@ -212,8 +213,9 @@ int TGuestTool::Relet(QStringList args)
 
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
+    const TCardReader reader = DeskCardReader();
     TStayRoom room;
-    const TFind found = RoomOfCardOnReader(&room);
+    const TFind found = RoomOfCardOnReader(reader, &room);
     if (found == TFind::Failed) return 1;
     if (found == TFind::Missing) {
         ShowWarning(LangText(QStringLiteral("CARD_MSG_0084")));
@@ -221,7 +223,7 @@ int TGuestTool::Relet(QStringList args)
     }
     TPresentedGuestCard card;
     TOutcome why;
-    if (ReadPresentedGuestCard(room, false, &card, &why) != TPresentedCard::Found) {
+    if (ReadPresentedGuestCard(reader, room, false, &card, &why) != TPresentedCard::Found) {
         ShowOutcome(why);
         return 1;
     }
@@ -229,7 +231,7 @@ int TGuestTool::Relet(QStringList args)
     const QDateTime checkIn = QDateTime::fromString(card.Row.CheckInTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     TStayDates dates;
     if (!StayDatesOf(o, checkIn.isValid() ? checkIn : QDateTime::currentDateTime(), &dates, &error)) return Usage(error);
-    const TGuestIssueResult r = ReletGuestCard(card, dates, false);
+    const TGuestIssueResult r = ReletGuestCard(reader, card, dates, false);
     if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) return 1;
     m_out << CardLine(r, dates.CheckOut()) << Qt::endl;
     return 0;
@@ -247,14 +249,16 @@ int TGuestTool::CheckOut(QStringList args)
 
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
+    const TCardReader reader = DeskCardReader();
     TStayRoom room;
-    const TFind found = o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(&room);
+    const TFind found =
+        o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(reader, &room);
     if (found == TFind::Failed) return 1;
     if (found == TFind::Missing) {
         ShowInfo(LangText(o.Has("--room") ? QStringLiteral("DB_MSG_0080") : QStringLiteral("CARD_MSG_0084")));
         return 1;
     }
-    const TCheckOutResult r = CheckOutGuest(room);
+    const TCheckOutResult r = CheckOutGuest(reader, room);
     ShowOutcome(r.Reason);
     if (r.Outcome == TCheckOutOutcome::NoGuests) return Fail(LangText(QStringLiteral("CARD_MSG_3002")));
     if (r.Outcome != TCheckOutOutcome::CheckedOut) return 1;
@@ -276,9 +280,10 @@ int TGuestTool::Check(QStringList args)
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0010")));
         return 1;
     }
-    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return 1;
+    TCardImage read;
+    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read) != 0) return 1;
     TCardCheck check;
-    const bool ok = ExplainCheckedCard(ReadImage(), &check);
+    const bool ok = ExplainCheckedCard(read.Data(), &check);
     m_out << CheckRowsText(check.Rows) << Qt::endl;
     return ok ? 0 : 1;
 }

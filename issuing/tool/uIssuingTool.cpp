@@ -214,7 +214,7 @@ int TIssuingTool::Issue(QStringList args)
     if (const int code = session.Open(o.Value("--operator"), kind->Action)) return code;
     if (!LookUp(o, request)) return 1;
     TCardInfo info;
-    const TIssueResult result = IssueCard(request, info);
+    const TIssueResult result = IssueCard(DeskCardReader(), request, info);
     ShowOutcome(result.Reason);
     if (result.Outcome != TIssueOutcome::Issued) return 1;
     m_out << ToolText("IssuedCard", "%1: card no. %2, sub-number %3, expires %4",
@@ -234,7 +234,7 @@ int TIssuingTool::Disable(QStringList args)
         if (name != "--operator" && name != "--yes") return Usage(name + QStringLiteral(" is not an option of disable"));
     TToolSession session(m_err, o.Has("--yes"));
     if (const int code = session.Open(o.Value("--operator"), TActionTag::DisabledCard)) return code;
-    const TDisabledResult result = RunDisabledStep();
+    const TDisabledResult result = RunDisabledStep(DeskCardReader());
     ShowOutcome(result.Reason);
     if (result.Outcome != TDisabledOutcome::Disabled) return 1;
     m_out << ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",

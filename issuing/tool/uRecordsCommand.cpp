@@ -67,7 +67,7 @@ int TRecordsCommand::Run(const QStringList& args)
     if (!session.Connect()) return 1;
     // The card's header says which kind of record card it is, and so which action's
     // permission the command needs.
-    if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) {
+    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()) != 0) {
         m_err << "zuvuri-card: " << LangText(QStringLiteral("CARD_MSG_0070")) << Qt::endl;
         return 1;
     }

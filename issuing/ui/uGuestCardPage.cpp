@@ -474,7 +474,7 @@ void TGuestCardPage::Relet()
     TStayRoom room;
     if (!CurrentRoom(&room)) return;
     TOutcome why;
-    if (ReadPresentedGuestCard(room, false, &m_relet, &why) != TPresentedCard::Found) {
+    if (ReadPresentedGuestCard(DeskCardReader(), room, false, &m_relet, &why) != TPresentedCard::Found) {
         ShowOutcome(why);
         return;
     }
@@ -497,7 +497,7 @@ void TGuestCardPage::CheckOut()
     m_mode = TGuestMode::CheckOut;
     TStayRoom room;
     if (m_rows.isEmpty() || !CurrentRoom(&room)) return;
-    const TCheckOutResult result = CheckOutGuest(room, m_current);
+    const TCheckOutResult result = CheckOutGuest(DeskCardReader(), room, m_current);
     ShowOutcome(result.Reason);
     if (result.Outcome == TCheckOutOutcome::Declined || result.Outcome == TCheckOutOutcome::CheckedOut) {
         if (m_closeHost) m_closeHost();
@@ -543,10 +543,10 @@ void TGuestCardPage::Issue()
     if (m_mode != TGuestMode::CheckIn && m_mode != TGuestMode::Roommate && m_mode != TGuestMode::Relet) return;
     bbtnIssue->setEnabled(false);
     if (m_mode == TGuestMode::Relet) {
-        m_lastResult = ReletGuestCard(m_relet, Dates(), GuestGroupMode().On);
+        m_lastResult = ReletGuestCard(DeskCardReader(), m_relet, Dates(), GuestGroupMode().On);
         ShowOutcome(m_lastResult.Reason);
     } else {
-        m_lastResult = IssueGuestCard(Request());
+        m_lastResult = IssueGuestCard(DeskCardReader(), Request());
         ShowOutcome(m_lastResult.Reason);
         if (m_lastResult.Outcome == TIssueOutcome::Issued) {
             m_rows.clear();

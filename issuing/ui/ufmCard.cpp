@@ -805,7 +805,7 @@ void TfmCard::Issue()
     }
     bbtnIssue->setEnabled(false);
     const TCardRequest request = Request();
-    m_lastResult = IssueCard(request, m_info);
+    m_lastResult = IssueCard(DeskCardReader(), request, m_info);
     ShowOutcome(m_lastResult.Reason);
     if (m_lastResult.Outcome == TIssueOutcome::Refused) FocusRefused(m_lastResult.Focus);
     if (request.CardType == TypeNo(TCardType::Setting)) LoadSettingTab();  // a moved lock sector shows at once

@@ -70,7 +70,7 @@ void TfrmChkCard::Read()
     vleCardInfo->setRowCount(0);
     for (QPushButton* b : {bbtnRelet, bbtnCheckout, bbtnCancelCard}) b->setEnabled(false);
     repaint();
-    if (ReadCardWithStoredKeys(kReadOrdinary, true) != 0) return;
+    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, LastReadCard()) != 0) return;
     ExplainCheckedCard(ReadImage(), &m_check);
     ShowRows();
     bbtnCancelCard->setEnabled(m_check.CancelCardEnabled);

@@ -66,7 +66,7 @@ void TfrmDisabledCard::RefreshList()
 
 void TfrmDisabledCard::DisableCard()
 {
-    const TDisabledResult result = RunDisabledStep();
+    const TDisabledResult result = RunDisabledStep(DeskCardReader());
     ShowOutcome(result.Reason);
     if (result.Outcome == TDisabledOutcome::Disabled) m_disabled = true;
     RefreshList();

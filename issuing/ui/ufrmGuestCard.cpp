@@ -154,7 +154,7 @@ void TfrmGuestCard::Issue()
         request.RoomName = edtRoomName->text();
         request.Dates = m_dates;
         request.CardsWritten = written;
-        m_results << IssueGuestCard(request);
+        m_results << IssueGuestCard(DeskCardReader(), request);
         ShowOutcome(m_results.last().Reason);
         if (!m_results.last().Serial.isEmpty()) written << m_results.last().Serial;
         m_dates.CheckIn = QDateTime::currentDateTime();

@@ -219,10 +219,7 @@ protected:
         const QString file = home.File(name + ".mfd");
         QString error;
         ASSERT_TRUE(TCardDump::Save(file, TCardDump::NewBlank(true), &error)) << error.toStdString();
-        ASSERT_TRUE(TVirtualReader::SelectReader(reader));
-        const bool put = TVirtualReader::PutCard(file, &error);
-        TVirtualReader::SelectReader(QString());
-        ASSERT_TRUE(put) << error.toStdString();
+        ASSERT_TRUE(TVirtualReader(reader).PutCard(file, &error)) << error.toStdString();
     }
     TIssueOutcome IssueAtDesk(const TTestRoom& room)
     {
@@ -231,7 +228,7 @@ protected:
         r.RoomCode = room.code;
         r.Dates = StayFrom(QDateTime::currentDateTime(), 2);
         r.Guest.Name = "Guest";
-        return IssueGuestCard(r).Outcome;
+        return IssueGuestCard(DeskCardReader(), r).Outcome;
     }
     // KR of one key for the room on key coder 2: the answer's AS.
     QString KeyFor(const TTestRoom& room)

@@ -79,7 +79,7 @@ protected:
         QString error;
         ASSERT_TRUE(TCardDump::Save(file, TCardDump::NewBlank(true), &error)) << qPrintable(error);
         cardFile = file;
-        ASSERT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+        ASSERT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
     }
 
     // "status/guests" of a room by name.

@@ -59,7 +59,7 @@ protected:
             r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
             r.Guest.Name = card.GroupName;
             r.RecordWithCard = card.RecordWithCard;
-            const TGuestIssueResult issued = IssueGuestCard(r);
+            const TGuestIssueResult issued = IssueGuestCard(DeskCardReader(), r);
             ShowOutcome(issued.Reason);  // as the guest tab shows it
             outcomes << issued.Outcome;
         };

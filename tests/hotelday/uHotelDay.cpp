@@ -324,7 +324,7 @@ bool THotel::BlankOnReader() { return PutOnReader(TCardDump::NewBlank(true)); }
 bool THotel::PutOnReader(const QByteArray& dump)
 {
     QString error;
-    if (TCardDump::Save(m_cardFile, dump, &error) && TVirtualReader::PutCard(m_cardFile, &error)) return true;
+    if (TCardDump::Save(m_cardFile, dump, &error) && TVirtualReader().PutCard(m_cardFile, &error)) return true;
     Fail(QStringLiteral("the card on the reader: ") + error);
     return false;
 }
@@ -366,7 +366,7 @@ int THotel::IssueStaffCard(int type, int holder, const QDateTime& expiry, const 
     r.Expiry = expiry;
     if (more) more(r);
     TCardInfo info;
-    if (IssueCard(r, info).Outcome != TIssueOutcome::Issued) {
+    if (IssueCard(DeskCardReader(), r, info).Outcome != TIssueOutcome::Issued) {
         Fail(QStringLiteral("card type %1 for staff %2").arg(type).arg(holder));
         return -1;
     }
@@ -476,7 +476,7 @@ int THotel::DeskCheckIn(int room, const QDateTime& t, int nights)
     r.RoomCode = m_rooms[room].Code;
     r.Dates = StayFrom(t, nights);
     r.Guest.Name = QStringLiteral("Guest %1").arg(m_stays.size());
-    const TGuestIssueResult result = IssueGuestCard(r);
+    const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
     if (result.Outcome != TIssueOutcome::Issued) {
         Fail(QStringLiteral("check-in of room ") + m_rooms[room].Name);
         return -1;
@@ -515,7 +515,7 @@ void THotel::DeskRoommate(int stayNo, const QDateTime& t)
     r.Dates = StayFrom(t, 1);
     SetCheckOut(r.Dates, stay.CheckOut);
     r.Guest.Name = QStringLiteral("Roommate %1").arg(stayNo);
-    const TGuestIssueResult result = IssueGuestCard(r);
+    const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
     if (result.Outcome != TIssueOutcome::Issued) {
         Fail(QStringLiteral("roommate card of room ") + m_rooms[stay.Room].Name);
         return;
@@ -545,11 +545,11 @@ void THotel::DeskRelet(int stayNo)
         if (!PutOnReader(c.Dump)) return;
         TPresentedGuestCard presented;
         TOutcome why;
-        if (ReadPresentedGuestCard(room, false, &presented, &why) != TPresentedCard::Found)
+        if (ReadPresentedGuestCard(DeskCardReader(), room, false, &presented, &why) != TPresentedCard::Found)
             return Fail(QStringLiteral("relet: the card of room ") + room.RoomName);
         TStayDates dates = StayFrom(c.CheckIn, 1);
         SetCheckOut(dates, end);
-        if (ReletGuestCard(presented, dates, false).Outcome != TIssueOutcome::Issued)
+        if (ReletGuestCard(DeskCardReader(), presented, dates, false).Outcome != TIssueOutcome::Issued)
             return Fail(QStringLiteral("relet of room ") + room.RoomName);
         if (!TakeFromReader(&c.Dump)) return;
         c.Time = end;
@@ -565,7 +565,7 @@ void THotel::DeskCheckOut(int stayNo)
     if (!stay.Active) return;
     TStayRoom room;
     if (ReadStayRoomByCode(m_rooms[stay.Room].Code, &room) != TFind::Found) return Fail(QStringLiteral("check-out: the room"));
-    const TCheckOutResult r = CheckOutGuest(room);
+    const TCheckOutResult r = CheckOutGuest(DeskCardReader(), room);
     if (r.Outcome != TCheckOutOutcome::CheckedOut || r.GuestsLeft != 0)
         return Fail(QStringLiteral("check-out of room ") + room.RoomName);
     stay.Active = false;
@@ -806,7 +806,7 @@ void THotel::GroupArrives()
             r.Dates = StayFrom(m_now, card.Days);
             r.Guest.Name = card.GroupName;
             r.RecordWithCard = card.RecordWithCard;
-            const TGuestIssueResult result = IssueGuestCard(r);
+            const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
             if (result.Outcome != TIssueOutcome::Issued) return Fail(QStringLiteral("group card of room ") + card.Room.RoomName);
             TCard c;
             c.Type = 27, c.No = result.CardNo, c.Sub = result.SubNo;

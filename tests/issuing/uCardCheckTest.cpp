@@ -28,12 +28,12 @@ QString Value(const TCardCheck& check, const QString& key)
     return "<none>";
 }
 
-// The image an encoder leaves, as a read image.
+// The image an encoder returns, as a read image.
 std::vector<uint8_t> Encoded(const TCardInfo& info, const TCardFrameChoices& choices = {})
 {
-    EncodeCard(info, choices);
+    const TCardImage encoded = EncodeCard(info, choices).Image;
     std::vector<uint8_t> image(kReadImageSize, 0);
-    std::copy(WriteImage(), WriteImage() + kWriteImageSize, image.begin());
+    std::copy(encoded.Data(), encoded.Data() + kWriteImageSize, image.begin());
     return image;
 }
 

@@ -242,7 +242,7 @@ TEST_P(CardIssue, NothingIsStoredWithoutAWrittenCard)
         db.prompter->Clear();
         TCardInfo info;
         // Nothing is shown by the issue itself: the refusal comes back with its key.
-        const TIssueResult result = IssueCard(refusal.request, info);
+        const TIssueResult result = IssueCard(DeskCardReader(), refusal.request, info);
         EXPECT_EQ(result.Outcome, TIssueOutcome::Refused);
         EXPECT_EQ(result.Focus, refusal.focus);
         EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
@@ -306,14 +306,18 @@ TEST_P(CardIssue, AnUnstoredCardIsNeverLeftOpen)
 }
 
 // The setting card's new lock sector: never sector 0 or the lift area's sector; a
-// good one moves the LockSector setting once the card is written.
+// good one moves the LockSector setting once the card is written. Its light choice
+// is kept for the card frame only once the card is written, never by a refused card.
 TEST_P(CardNumbering, SettingCardMovesTheLockSector)
 {
+    Settings().Light = 0;
     TCardRequest r;
     r.CardType = 21;
     r.MotorEdit = 30;
     r.PressureEdit = 8;
     r.Choices.ChangeCardSector = true;
+    r.Choices.SetLightBright = true;
+    r.Choices.LightBright = true;
     TCardInfo info;
     for (const int refused : {0, Settings().LiftSector / 4, 16}) {
         r.Choices.NewSector = refused;
@@ -321,8 +325,10 @@ TEST_P(CardNumbering, SettingCardMovesTheLockSector)
         EXPECT_FALSE(PrepareCard(r, info, &focus).IsDone()) << refused;
         EXPECT_EQ(focus, TRequestField::NewSector);
     }
+    EXPECT_EQ(Settings().Light, 0);
     r.Choices.NewSector = 5;
     ASSERT_EQ(DeskIssueCard(r, info).Outcome, TIssueOutcome::Issued);
+    EXPECT_EQ(Settings().Light, 3);
     EXPECT_EQ(Settings().LockSector, 21);
     EXPECT_EQ(Settings().Motor, 60);
     EXPECT_EQ(Settings().Pressure, 16);

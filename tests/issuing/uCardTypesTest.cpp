@@ -119,8 +119,9 @@ TEST_P(CardTypes, EveryTypeThroughCardExplanationAndCheck)
         TCardRows rows;
         FillInputs(info, choices, rows);
         info.CardType = type.CardType();
-        ASSERT_TRUE(EncodeCard(info, choices, rows));
-        ASSERT_EQ(WriteCardWithStoredKeys(type.CardType()), 0);
+        const TEncodedCard card = EncodeCard(info, choices, rows);
+        ASSERT_TRUE(card.Ok);
+        ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), card.Image), 0);
         ASSERT_TRUE(ReadBack());
 
         const uint8_t* image = ReadImage();
@@ -172,8 +173,9 @@ TEST_P(CardTypes, SecretFieldsNeverShown)
     TCardRows rows;
     FillInputs(info, choices, rows);
     info.CardType = TypeNo(TCardType::Secret);
-    ASSERT_TRUE(EncodeCard(info, choices, rows));
-    ASSERT_EQ(WriteCardWithStoredKeys(info.CardType), 0);
+    const TEncodedCard card = EncodeCard(info, choices, rows);
+    ASSERT_TRUE(card.Ok);
+    ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), card.Image), 0);
     ASSERT_TRUE(ReadBack());
     const QString text = ExplainCardDump(Dump());
     EXPECT_TRUE(text.contains("CARD_MSG_0007: ********"));

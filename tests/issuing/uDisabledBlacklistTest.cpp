@@ -12,7 +12,7 @@ namespace {
 // The step as the desk runs it: its message shown through the prompter.
 TDisabledResult DeskDisable()
 {
-    const TDisabledResult r = RunDisabledStep();
+    const TDisabledResult r = RunDisabledStep(DeskCardReader());
     ShowOutcome(r.Reason);
     return r;
 }
@@ -80,8 +80,9 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     guest.CardNo = 40002;
     guest.LockNo = 515;
     guest.CardTime = QDateTime(QDate(2031, 1, 1), QTime(12, 0));
-    ASSERT_TRUE(EncodeGuestCard(guest));
-    ASSERT_EQ(WriteCardWithStoredKeys(27), 0);
+    const TEncodedCard guestCard = EncodeGuestCard(guest);
+    ASSERT_TRUE(guestCard.Ok);
+    ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), guestCard.Image), 0);
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
     EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Disabled);
@@ -98,8 +99,9 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     TCardInfo security = guest;
     security.CardType = 32;
     security.CardNo = 9;
-    ASSERT_TRUE(EncodeCard(security));
-    ASSERT_EQ(WriteCardWithStoredKeys(32), 0);
+    const TEncodedCard securityCard = EncodeCard(security);
+    ASSERT_TRUE(securityCard.Ok);
+    ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), securityCard.Image), 0);
     const QByteArray before = Dump();
     db.prompter->Clear();
     db.prompter->Answer(mbYes);

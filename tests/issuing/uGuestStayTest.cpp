@@ -265,7 +265,7 @@ TEST_P(GuestStay, RefusalsLeaveNoTrace)
         SCOPED_TRACE(refusal.name);
         db.prompter->Clear();
         // The stay code shows nothing itself: its reason comes back.
-        const TGuestIssueResult r = IssueGuestCard(refusal.request);
+        const TGuestIssueResult r = IssueGuestCard(DeskCardReader(), refusal.request);
         EXPECT_EQ(r.Outcome, TIssueOutcome::Refused);
         EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
         EXPECT_EQ(r.Reason.Kind(), TOutcomeKind::Refused);

@@ -24,7 +24,7 @@
 // shown through the prompter.
 inline TIssueResult DeskIssueCard(const TCardRequest& request, TCardInfo& info)
 {
-    const TIssueResult r = IssueCard(request, info);
+    const TIssueResult r = IssueCard(DeskCardReader(), request, info);
     ShowOutcome(r.Reason);
     return r;
 }
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(TCardDump::Save(cardFile, TCardDump::NewBlank(true), &error)) << qPrintable(error);
         if (Model() == 0) {
             Settings().ReaderType = 0;
-            ASSERT_TRUE(TVirtualReader::PutCard(cardFile, &error)) << qPrintable(error);
+            ASSERT_TRUE(TVirtualReader().PutCard(cardFile, &error)) << qPrintable(error);
         } else {
             emulator = std::make_unique<TEmulatedReader>(cardFile);
             ASSERT_TRUE(emulator->Ok()) << qPrintable(emulator->Error());
@@ -83,7 +83,7 @@ protected:
         if (emulator)
             emulator->Emulator().SetCardPresent(false);
         else
-            TVirtualReader::TakeCard(nullptr);
+            TVirtualReader().TakeCard(nullptr);
     }
     QByteArray Dump() const
     {
@@ -95,7 +95,7 @@ protected:
     // The header block of the card on the reader, read back through ReadCard.
     QByteArray ReadHeader()
     {
-        if (ReadCardWithStoredKeys(kReadOrdinary, false) != 0) return {};
+        if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()) != 0) return {};
         return QByteArray(reinterpret_cast<const char*>(ReadBlock(0)), 16);
     }
 

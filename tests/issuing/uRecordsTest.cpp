@@ -96,7 +96,7 @@ protected:
         emulator.reset();
         QString error;
         if (Model() == 0) {
-            ASSERT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+            ASSERT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
         } else {
             emulator = std::make_unique<TEmulatedReader>(file);
             ASSERT_TRUE(emulator->Ok()) << qPrintable(emulator->Error());

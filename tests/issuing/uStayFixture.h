@@ -33,26 +33,26 @@ inline const QList<TStayRoomRow>& StayRooms()
 // (the scripted one records it), so the boxes come in the order the operator sees them.
 inline TGuestIssueResult DeskIssue(const TGuestCardRequest& request)
 {
-    const TGuestIssueResult r = IssueGuestCard(request);
+    const TGuestIssueResult r = IssueGuestCard(DeskCardReader(), request);
     ShowOutcome(r.Reason);
     return r;
 }
 inline TGuestIssueResult DeskRelet(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
 {
-    const TGuestIssueResult r = ReletGuestCard(card, dates, groupMode);
+    const TGuestIssueResult r = ReletGuestCard(DeskCardReader(), card, dates, groupMode);
     ShowOutcome(r.Reason);
     return r;
 }
 template <typename... TArgs> TCheckOutResult DeskCheckOut(TArgs... args)
 {
-    const TCheckOutResult r = CheckOutGuest(args...);
+    const TCheckOutResult r = CheckOutGuest(DeskCardReader(), args...);
     ShowOutcome(r.Reason);
     return r;
 }
 inline TPresentedCard DeskPresented(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card)
 {
     TOutcome why;
-    const TPresentedCard presented = ReadPresentedGuestCard(room, checkOut, card, &why);
+    const TPresentedCard presented = ReadPresentedGuestCard(DeskCardReader(), room, checkOut, card, &why);
     ShowOutcome(why);
     return presented;
 }
@@ -98,7 +98,7 @@ protected:
         QString error;
         if (Model() == 0) {
             Settings().ReaderType = 0;
-            EXPECT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+            EXPECT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
         } else {
             emulator = std::make_unique<TEmulatedReader>(file);
             EXPECT_TRUE(emulator->Ok()) << qPrintable(emulator->Error());
@@ -107,7 +107,7 @@ protected:
     // The card on the reader read back (the read image), false when it cannot be read.
     bool ReadBack()
     {
-        return ReadCardWithStoredKeys(kReadOrdinary, false) == 0;
+        return ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()) == 0;
     }
 
     TGuestCardRequest TabRequest(const QString& roomCode, TGuestCardKind kind, const QDateTime& checkIn, int days = 1)

@@ -208,7 +208,7 @@ TEST_P(PmsServiceTest, TheLinkAndAStayMadeExtendedAndEndedByKeyRecords)
               + "|DT11:30|GNMiller|G#4711|DA261218|TI101500|").toUtf8());
     ASSERT_TRUE(WaitUntil([this] { return GuestCards() == 1; }));
     EXPECT_EQ(pms.Pending(), 0) << "answered before the second key";
-    ASSERT_TRUE(TVirtualReader::PutCard(second, &error));
+    ASSERT_TRUE(TVirtualReader().PutCard(second, &error));
     ASSERT_TRUE(pms.NextAnswer(&r));
     EXPECT_EQ(Shape(r), "KA AS=OK KC=1 WS=7 G#=4711 RN=101 DA=261218 TI=101500 K#=2 $2="
                             + QString::fromLatin1(SerialOf(second).toHex().toUpper()));
@@ -431,9 +431,7 @@ TEST_P(PmsServiceTest, AKeyCoderOfItsOwnWritesOnItsOwnReader)
     const QString own = db.home->File("own.mfd");
     QString error;
     ASSERT_TRUE(TCardDump::Save(own, TCardDump::NewBlank(true), &error));
-    ASSERT_TRUE(TVirtualReader::SelectReader("two"));
-    ASSERT_TRUE(TVirtualReader::PutCard(own, &error));
-    ASSERT_TRUE(TVirtualReader::SelectReader(QString()));
+    ASSERT_TRUE(TVirtualReader("two").PutCard(own, &error));
     const QByteArray untouched = Dump();
     pms.Send(("KR|KC2|RN101|GD" + Yymmdd(departure) + "|").toUtf8());
     TPmsRecord r;
@@ -441,11 +439,11 @@ TEST_P(PmsServiceTest, AKeyCoderOfItsOwnWritesOnItsOwnReader)
     EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
     EXPECT_EQ(r.Value("$2"), QString::fromLatin1(SerialOf(own).toHex().toUpper()));
     EXPECT_EQ(Dump(), untouched) << "the card on the reader of Setup.ini";
-    EXPECT_EQ(TVirtualReader::SelectedReader(), QString());
     PutCardFile(own);
     ASSERT_TRUE(ReadBack());
     EXPECT_EQ(DecodeCardHeader(ReadBlock(0)).CardType, 27);
-    EXPECT_FALSE(TVirtualReader::SelectReader("../x"));
+    EXPECT_FALSE(TVirtualReader::ValidName("../x"));
+    EXPECT_FALSE(TVirtualReader("../x").PutCard(own, &error)) << "a name that could leave the folder names no file";
 }
 
 TEST_P(PmsServiceTest, KeyRecordsAndAnswersGoToTheOperatorLog)

@@ -40,7 +40,7 @@ void IssueCard(const TGroupCard& card)
     const QString file = HomePath(QStringLiteral("shot-group.mfd"));
     QString error;
     Settings().ReaderType = 0;
-    if (!TCardDump::Save(file, TCardDump::NewBlank(true), &error) || !TVirtualReader::PutCard(file, &error)) return;
+    if (!TCardDump::Save(file, TCardDump::NewBlank(true), &error) || !TVirtualReader().PutCard(file, &error)) return;
     QList<TGuestRow> guests;
     ReadActiveGuests(card.Room.RoomCode, &guests);
     TGuestCardRequest r;
@@ -50,7 +50,7 @@ void IssueCard(const TGroupCard& card)
     r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
     r.Guest.Name = card.GroupName;
     r.RecordWithCard = card.RecordWithCard;
-    IssueGuestCard(r);
+    IssueGuestCard(DeskCardReader(), r);
 }
 
 TReservation Reservation(const QString& name, int days)

@@ -25,7 +25,7 @@ bool PutBlankCard()
     const QString file = HomePath(QStringLiteral("shot-guest.mfd"));
     QString error;
     Settings().ReaderType = 0;
-    return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader::PutCard(file, &error);
+    return TCardDump::Save(file, TCardDump::NewBlank(true), &error) && TVirtualReader().PutCard(file, &error);
 }
 
 TRoomData RoomData(const TStayRoom& room)
@@ -50,7 +50,7 @@ void EmptyRoom(const TStayRoom& room)
     const bool clear = Settings().ClearCard;
     Settings().CheckOutAll = true;
     Settings().ClearCard = false;
-    CheckOutGuest(room);
+    CheckOutGuest(DeskCardReader(), room);
     Settings().CheckOutAll = all;
     Settings().ClearCard = clear;
 }

@@ -67,6 +67,8 @@ class TReaderRig {
 public:
     virtual ~TReaderRig() = default;
     virtual int Model() const = 0;
+    // The encoder a card operation is given (once the card is on it).
+    virtual TCardReader Reader() const = 0;
     virtual bool PutCard(const QString& file) = 0;
     virtual void RemoveCard() = 0;
 };
@@ -74,13 +76,15 @@ public:
 class TVirtualRig : public TReaderRig {
 public:
     int Model() const override { return 0; }
-    bool PutCard(const QString& file) override { return TVirtualReader::PutCard(file, nullptr); }
-    void RemoveCard() override { TVirtualReader::TakeCard(nullptr); }
+    TCardReader Reader() const override { return TCardReader(); }
+    bool PutCard(const QString& file) override { return TVirtualReader().PutCard(file, nullptr); }
+    void RemoveCard() override { TVirtualReader().TakeCard(nullptr); }
 };
 
 class TNfcRig : public TReaderRig {
 public:
     int Model() const override { return 1; }
+    TCardReader Reader() const override { return DeskCardReader(); }
     bool PutCard(const QString& file) override
     {
         m_reader = std::make_unique<TEmulatedReader>(file);
@@ -117,7 +121,7 @@ protected:
         m_card = m_home.File("card.mfd");
         ASSERT_TRUE(TCardDump::Save(m_card, image, nullptr));
         ASSERT_TRUE(m_rig->PutCard(m_card));
-        m_device = CreateCardDevice(m_rig->Model());
+        m_device = CreateCardDevice(m_rig->Reader());
         ASSERT_TRUE(m_device);
         ASSERT_EQ(m_device->init_dev(Settings().ReaderPort, 9600), csOK);
         ASSERT_EQ(m_device->auth_dev(0, 3, kDeviceKey), csOK);
@@ -338,7 +342,7 @@ TEST_P(CardDevice, ACardSwappedInDuringASessionIsNeverTaken)
 TEST_P(CardDevice, OperationsNeedAnOpenEncoderThatAcceptedTheProgram)
 {
     Open();
-    auto other = CreateCardDevice(m_rig->Model());
+    auto other = CreateCardDevice(m_rig->Reader());
     uint8_t serial[4];
     EXPECT_EQ(other->rd_snr(131, 4, serial), csNotOpen);
     // The encoder is held by the first device until it is closed.
@@ -357,18 +361,25 @@ TEST_P(CardDevice, OperationsNeedAnOpenEncoderThatAcceptedTheProgram)
     EXPECT_EQ(other->beep(1, 1), csOK);
 }
 
-std::unique_ptr<ICardDevice> NoDevice(int) { return nullptr; }
+std::unique_ptr<ICardDevice> NoDevice(const TCardReader&) { return nullptr; }
+
+TCardReader ReaderOfModel(int model)
+{
+    TCardReader reader;
+    reader.Model = model;
+    return reader;
+}
 
 TEST(CardDeviceFactory, BuildsModelsZeroAndOneOnlyAndCanBeReplaced)
 {
-    EXPECT_TRUE(CreateCardDevice(0));
-    EXPECT_TRUE(CreateCardDevice(1));
-    EXPECT_FALSE(CreateCardDevice(2));
-    EXPECT_FALSE(CreateCardDevice(-1));
+    EXPECT_TRUE(CreateCardDevice(ReaderOfModel(0)));
+    EXPECT_TRUE(CreateCardDevice(ReaderOfModel(1)));
+    EXPECT_FALSE(CreateCardDevice(ReaderOfModel(2)));
+    EXPECT_FALSE(CreateCardDevice(ReaderOfModel(-1)));
     SetCardDeviceFactory(NoDevice);
-    EXPECT_FALSE(CreateCardDevice(0));
+    EXPECT_FALSE(CreateCardDevice(ReaderOfModel(0)));
     SetCardDeviceFactory(nullptr);
-    EXPECT_TRUE(CreateCardDevice(0));
+    EXPECT_TRUE(CreateCardDevice(ReaderOfModel(0)));
 }
 
 // ---- the virtual encoder only ----
@@ -380,17 +391,17 @@ TEST(VirtualCardDevice, CardFilesOfAnotherSizeAreNoUsableCard)
     for (const int size : {0, 1023, 1025, 2048, 4097}) {
         SCOPED_TRACE(size);
         home.WriteFile("odd.mfd", QByteArray(size, '\0'));
-        QFile state(TVirtualReader::StatePath());  // written by hand: put refuses such files
+        QFile state(TVirtualReader().StatePath());  // written by hand: put refuses such files
         state.open(QIODevice::WriteOnly);
         state.write(home.File("odd.mfd").toUtf8());
         state.close();
-        auto device = CreateCardDevice(0);
+        auto device = CreateCardDevice(TCardReader());
         ASSERT_EQ(device->init_dev(0, 9600), csOK);
         ASSERT_EQ(device->auth_dev(0, 3, key), csOK);
         EXPECT_EQ(device->card_kind(0), ckNone);
         uint8_t serial[4];
         EXPECT_EQ(device->rd_snr(131, 4, serial), csNoCard);
-        EXPECT_FALSE(TVirtualReader::PutCard(home.File("odd.mfd"), nullptr));
+        EXPECT_FALSE(TVirtualReader().PutCard(home.File("odd.mfd"), nullptr));
     }
 }
 
@@ -399,8 +410,8 @@ TEST(VirtualCardDevice, ACardFileChangedUnderTheSessionIsNotWritten)
     TTestHome home;
     const QString file = home.File("card.mfd");
     ASSERT_TRUE(TCardDump::Save(file, BlankCard(false), nullptr));
-    ASSERT_TRUE(TVirtualReader::PutCard(file, nullptr));
-    auto device = CreateCardDevice(0);
+    ASSERT_TRUE(TVirtualReader().PutCard(file, nullptr));
+    auto device = CreateCardDevice(TCardReader());
     ASSERT_EQ(device->init_dev(0, 9600), csOK);
     ASSERT_EQ(device->auth_dev(0, 3, kDeviceKey), csOK);
     ASSERT_EQ(device->auth_key(0, 9, 6, kFF), csOK);
@@ -416,12 +427,12 @@ TEST(VirtualCardDevice, ACardSwappedDuringTheSessionIsNotWrittenWithTheOldOpenin
     TTestHome home;
     ASSERT_TRUE(TCardDump::Save(home.File("a.mfd"), BlankCard(false), nullptr));
     ASSERT_TRUE(TCardDump::Save(home.File("b.mfd"), TCardDump::NewBlank(false), nullptr));
-    ASSERT_TRUE(TVirtualReader::PutCard(home.File("a.mfd"), nullptr));
-    auto device = CreateCardDevice(0);
+    ASSERT_TRUE(TVirtualReader().PutCard(home.File("a.mfd"), nullptr));
+    auto device = CreateCardDevice(TCardReader());
     ASSERT_EQ(device->init_dev(0, 9600), csOK);
     ASSERT_EQ(device->auth_dev(0, 3, kDeviceKey), csOK);
     ASSERT_EQ(device->auth_key(0, 9, 6, kFF), csOK);
-    ASSERT_TRUE(TVirtualReader::PutCard(home.File("b.mfd"), nullptr));
+    ASSERT_TRUE(TVirtualReader().PutCard(home.File("b.mfd"), nullptr));
     const QByteArray before = ReadFile(home.File("b.mfd"));
     EXPECT_EQ(device->wr_card(0, 9, 16, Bytes(Block(3))), csNoCard);
     EXPECT_EQ(ReadFile(home.File("b.mfd")), before);
@@ -452,9 +463,11 @@ TEST(NfcCardDevice, MissingDeviceAndBusyDeviceAreToldApart)
     ASSERT_TRUE(TCardDump::Save(home.File("card.mfd"), BlankCard(false), nullptr));
     TEmulatedReader reader(home.File("card.mfd"));
     ASSERT_TRUE(reader.Ok()) << qPrintable(reader.Error());
-    auto device = CreateCardDevice(1);
-    Settings().ReaderDevice[2] = home.File("ttyNone");
-    EXPECT_EQ(device->init_dev(2, 9600), csPortNotFound);
+    auto device = CreateCardDevice(DeskCardReader());
+    TCardReader none = DeskCardReader();
+    none.Port = 2;
+    none.Device = home.File("ttyNone");
+    EXPECT_EQ(CreateCardDevice(none)->init_dev(2, 9600), csPortNotFound);
     EXPECT_EQ(device->init_dev(7, 9600), csPortNotFound);
 
     // Another program holding the serial device.
@@ -472,7 +485,7 @@ TEST(NfcCardDevice, AWriteTheCardRefusesFailsAndTheCardStaysAsItWas)
     ASSERT_TRUE(TCardDump::Save(home.File("card.mfd"), BlankCard(false), nullptr));
     TEmulatedReader reader(home.File("card.mfd"));
     ASSERT_TRUE(reader.Ok()) << qPrintable(reader.Error());
-    auto device = CreateCardDevice(1);
+    auto device = CreateCardDevice(DeskCardReader());
     ASSERT_EQ(device->init_dev(Settings().ReaderPort, 9600), csOK);
     ASSERT_EQ(device->auth_dev(0, 3, kDeviceKey), csOK);
     ASSERT_EQ(device->auth_key(0, 9, 6, kFF), csOK);

@@ -101,12 +101,12 @@ TEST(HostileCardInput, TheToolRefusesWhatIsNoCardAndNeverHangs)
         SCOPED_TRACE(c.name);
         TTestHome home;
         const QStringList args = c.arrange(home);
-        const QByteArray reader = ReadFile(TVirtualReader::StatePath());
+        const QByteArray reader = ReadFile(TVirtualReader().StatePath());
         const TRun r = RunTool(home, args);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);  // not hung (-3), not crashed (-2)
         EXPECT_LT(r.ms, 5000);
         EXPECT_TRUE(r.err.contains(c.error)) << qPrintable(r.err);
-        EXPECT_EQ(ReadFile(TVirtualReader::StatePath()), reader);  // the reader keeps its card
+        EXPECT_EQ(ReadFile(TVirtualReader().StatePath()), reader);  // the reader keeps its card
     }
 }
 
@@ -136,7 +136,7 @@ TEST(HostileCardInput, TheVirtualEncoderSeesNoCardInWhatIsNoCard)
         c.arrange(home);
         QElapsedTimer clock;
         clock.start();
-        TVirtualCardDevice device;
+        TVirtualCardDevice device{QString()};
         ASSERT_EQ(device.init_dev(0, 9600), 0);
         EXPECT_EQ(device.card_kind(0), ckNone);
         device.exit_dev();

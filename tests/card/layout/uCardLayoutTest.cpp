@@ -1,4 +1,4 @@
-// The write image as the encoders leave it, type by type.
+// The card image as the encoders return it, type by type.
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardEncoder.h"
 #include "card/layout/uCardFields.h"
@@ -14,7 +14,6 @@
 namespace {
 QByteArray Bytes(const uint8_t* p, int n) { return QByteArray(reinterpret_cast<const char*>(p), n); }
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
-QByteArray BlockBytes(int block, int from, int n) { return Bytes(WriteBlock(block) + from, n); }
 int Lf() { return Settings().LiftSector; }
 
 TCardInfo Card(int type)
@@ -30,7 +29,28 @@ TCardInfo Card(int type)
 
 class CardLayout : public ::testing::Test {
 protected:
+    // The encoders, keeping the image they return.
+    bool Encode(const TCardInfo& info, const TCardFrameChoices& c = {}, const TCardRows& rows = {})
+    {
+        return Keep(EncodeCard(info, c, rows));
+    }
+    bool EncodeGuest(const TCardInfo& info, const TCardFrameChoices& c = {}, const TLiftMasks& lifts = {})
+    {
+        return Keep(EncodeGuestCard(info, c, lifts));
+    }
+    void EncodeCleared(uint8_t fill) { image = EncodeClearedCard(fill); }
+    uint8_t* Block(int n) { return image.Block(n); }
+    QByteArray BlockBytes(int block, int from, int n) { return Bytes(image.Block(block) + from, n); }
+
     TCardTestHome home;
+    TCardImage image;
+
+private:
+    bool Keep(const TEncodedCard& card)
+    {
+        image = card.Image;
+        return card.Ok;
+    }
 };
 
 QString Zeros(int n) { return QString(n, '0'); }
@@ -103,14 +123,16 @@ TEST_F(CardLayout, PerTypeHeaderBytes)
         TCardInfo info = Card(r.type);
         TCardFrameChoices choices;
         r.fill(info, choices);
-        EXPECT_TRUE(EncodeCard(info, choices)) << r.type;
+        EXPECT_TRUE(Encode(info, choices)) << r.type;
         EXPECT_EQ(BlockBytes(0, 11, 4).toHex().toUpper(), QByteArray(r.bytes11to14)) << "type " << r.type;
-        EXPECT_EQ(HeaderValidity(WriteBlock(0)), THeaderValidity::Valid) << r.type;
+        EXPECT_EQ(HeaderValidity(Block(0)), THeaderValidity::Valid) << r.type;
     }
-    // The light byte of a setting card becomes the Light setting.
+    // The light byte comes from the choices; the Light setting is left as it was.
+    Settings().Light = 3;
     TCardFrameChoices noLight;
-    EncodeCard(Card(21), noLight);
-    EXPECT_EQ(Settings().Light, 0);
+    Encode(Card(21), noLight);
+    EXPECT_EQ(Block(0)[14], 0);
+    EXPECT_EQ(Settings().Light, 3);
 }
 
 TEST_F(CardLayout, ClearCardTerminatedOption)
@@ -118,40 +140,40 @@ TEST_F(CardLayout, ClearCardTerminatedOption)
     TCardFrameChoices c;
     c.Terminated = true;
     Settings().Terminating = true;
-    EncodeCard(Card(30), c);
-    EXPECT_EQ(WriteBlock(0)[13], 0);
+    Encode(Card(30), c);
+    EXPECT_EQ(Block(0)[13], 0);
     Settings().Terminating = false;
-    EncodeCard(Card(30), c);
-    EXPECT_EQ(WriteBlock(0)[13], 1);
+    Encode(Card(30), c);
+    EXPECT_EQ(Block(0)[13], 1);
     c.Terminated = false;
-    EncodeCard(Card(30), c);
-    EXPECT_EQ(WriteBlock(0)[13], 2);
+    Encode(Card(30), c);
+    EXPECT_EQ(Block(0)[13], 2);
 }
 
 TEST_F(CardLayout, CommonBlocksOfEveryType)
 {
     for (int type : {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36, 50}) {
-        std::memset(WriteImage(), 0xAA, kWriteImageSize);  // an earlier card's bytes must go
+        std::memset(image.Data(), 0xAA, kWriteImageSize);  // an earlier card's bytes must go
         TCardInfo info = Card(type);
         info.SysKey = "1A2B3C4DFFFF";
         info.CardNo = 0x1234;
         info.DrinkCount = 3;
         info.CardTime = QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45));
-        EncodeCard(info);
-        const uint8_t* h = WriteBlock(0);
+        Encode(info);
+        const uint8_t* h = Block(0);
         EXPECT_EQ(BlockBytes(0, 0, 6), Hex("010200123401").replace(2, 1, QByteArray(1, char(type)))) << type;
         if (type != 23) { EXPECT_EQ(BlockBytes(0, 6, 5), Hex("0912312359")) << type; }
         EXPECT_EQ(h[15], CardChecksum(h, 15)) << type;
-        EXPECT_EQ(BlockBytes(1, 0, 16), Hex("03") + QByteArray(14, '\0') + QByteArray(1, char(CardChecksum(WriteBlock(1), 15))));
+        EXPECT_EQ(BlockBytes(1, 0, 16), Hex("03") + QByteArray(14, '\0') + QByteArray(1, char(CardChecksum(Block(1), 15))));
         if (type != 27) { EXPECT_EQ(BlockBytes(2, 0, 16), QByteArray(16, '\0')) << type; }
         if (type != 21 && type != 35) { EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16)) << type; }
         EXPECT_EQ(BlockBytes(200, 0, 16), QByteArray(16, '\0')) << type;
     }
-    EXPECT_FALSE(EncodeCard(Card(33)));
-    EXPECT_FALSE(EncodeCard(Card(40)));
+    EXPECT_FALSE(Encode(Card(33)));
+    EXPECT_FALSE(Encode(Card(40)));
     TCardInfo secret = Card(22);
     secret.SysKey = "no key";
-    EXPECT_FALSE(EncodeCard(secret));
+    EXPECT_FALSE(Encode(secret));
 }
 
 TEST_F(CardLayout, LockNoCardBytes)
@@ -162,7 +184,7 @@ TEST_F(CardLayout, LockNoCardBytes)
     info.DoorFirst = 257;
     info.DoorLast = 276;
     info.Passage = 1;
-    EncodeCard(info);
+    Encode(info);
     EXPECT_EQ(BlockBytes(0, 6, 9), Hex("0A0B030A0101011401"));
 }
 
@@ -172,38 +194,38 @@ TEST_F(CardLayout, GuestBlockWithCheckIn)
     info.CardNo = 0x0102;
     TCardFrameChoices c;
     c.CheckInTime = QDateTime(QDate(2009, 12, 31), QTime(23, 59, 45));
-    EncodeCard(info, c);
+    Encode(info, c);
     EXPECT_EQ(BlockBytes(2, 0, 15), Hex("02091231235945") + QByteArray(8, '\0'));
-    EXPECT_EQ(WriteBlock(2)[15], CardChecksum(WriteImage(), 32, 15));
+    EXPECT_EQ(Block(2)[15], CardChecksum(image.Data(), 32, 15));
 
     info.DrinkCount = 9;
-    EncodeGuestCard(info, c);
-    EXPECT_EQ(WriteBlock(1)[0], 3);  // the guest dialog's cards carry 3 drinks
-    EXPECT_EQ(WriteBlock(0)[2], 27);
+    EncodeGuest(info, c);
+    EXPECT_EQ(Block(1)[0], 3);  // the guest dialog's cards carry 3 drinks
+    EXPECT_EQ(Block(0)[2], 27);
 }
 
 TEST_F(CardLayout, GuestLiftMasks)
 {
     TCardInfo info = Card(27);
     info.LockNo = 0x0101;
-    EncodeGuestCard(info);
+    EncodeGuest(info);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));  // the lock has no stored masks
 
     TCardRows rows;
     rows.GuestLifts.Masks[0] = "11" + Zeros(30);
     rows.GuestLifts.Masks[2] = Zeros(31) + "1";
     rows.GuestLifts.Masks[12] = QString(32, '1');  // lift 13: beyond MAX_LIFT
-    EncodeGuestCard(info, {}, rows.GuestLifts);
+    EncodeGuest(info, {}, rows.GuestLifts);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 16), Hex("C0000000" "00000000" "00000001" "00000000"));
     EXPECT_EQ(BlockBytes(Lf() + 2, 0, 16), QByteArray(16, '\0'));
     EXPECT_EQ(BlockBytes(Lf() + 4, 0, 4), QByteArray(4, '\0'));
-    EncodeCard(info, {}, rows);  // the card frame's guest card takes them the same way
+    Encode(info, {}, rows);  // the card frame's guest card takes them the same way
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 4), Hex("C0000000"));
 
     TCardFrameChoices chosen;  // the operator's choice replaces the stored masks
     chosen.LiftChoiceConfirmed = true;
     chosen.LiftMasks[1] = "00000001";
-    EncodeCard(info, chosen, rows);
+    Encode(info, chosen, rows);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 12), Hex("00000000" "01000000" "00000000"));
     EXPECT_FALSE(CardRowsNeeded(info, chosen).GuestLifts);
     EXPECT_TRUE(CardRowsNeeded(info, {}).GuestLifts);
@@ -216,14 +238,14 @@ TEST_F(CardLayout, StaffAndEmergencyLiftMasks)
     c.LiftMasks[7] = QString(32, '1');
     c.LiftMasks[19] = "1";  // lift 20: in the image, beyond what reaches the card
     for (int type : {28, 32, 34}) {
-        EncodeCard(Card(type), c);
+        Encode(Card(type), c);
         EXPECT_EQ(BlockBytes(Lf() + 1, 0, 4), Hex("80000000")) << type;
         EXPECT_EQ(BlockBytes(Lf() + 2, 12, 4), Hex("FFFFFFFF")) << type;
-        EXPECT_EQ(WriteBlock(Lf() + 1)[76], 0x80) << type;
+        EXPECT_EQ(Block(Lf() + 1)[76], 0x80) << type;
     }
-    EncodeCard(Card(25), c);
+    Encode(Card(25), c);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\xFF'));
-    EncodeCard(Card(36), c);
+    Encode(Card(36), c);
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
 }
 
@@ -234,13 +256,13 @@ TEST_F(CardLayout, SettingCardLiftArea)
     TCardFrameChoices c;
     c.LiftEntry = "2 | East";
     EXPECT_EQ(SettingCardLiftNo(c), 2);
-    EncodeCard(Card(21), c, rows);
-    const uint8_t* b = WriteBlock(Lf());
+    Encode(Card(21), c, rows);
+    const uint8_t* b = Block(Lf());
     EXPECT_EQ(BlockBytes(Lf(), 0, 6), BlockBytes(0, 0, 6));
     EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("000200D400D707140C"));
     EXPECT_EQ(b[15], CardChecksum(b, 15));
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 8), Hex("A0FF000100000000"));
-    const TSettingLift lift = DecodeSettingLift(WriteImage(), Lf());
+    const TSettingLift lift = DecodeSettingLift(image.Data(), Lf());
     EXPECT_EQ(lift.LiftNo, 2);
     EXPECT_EQ(lift.BeginAddr, 212);
     EXPECT_EQ(lift.EndAddr, 215);
@@ -248,7 +270,7 @@ TEST_F(CardLayout, SettingCardLiftArea)
     EXPECT_EQ(lift.LiftSector, Lf());
 
     c.LiftEntry = "5 | Gone";  // no such lift: only its number, the marker and the sector
-    EncodeCard(Card(21), c, {});
+    Encode(Card(21), c, {});
     EXPECT_EQ(BlockBytes(Lf(), 6, 9), Hex("00050000000000140C"));
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
 }
@@ -268,9 +290,9 @@ TEST_F(CardLayout, SettingCardSections)
     EXPECT_EQ(info.TimeCodes[5], QString(24, '0'));
     EXPECT_EQ(info.RoomCodes[0], QString("0000065535") + QString(20, '0'));
 
-    EncodeCard(info);
-    const QList<TTimeSectionBlock> times = DecodeTimeSections(WriteImage());
-    const QList<TRoomSectionBlock> rooms = DecodeRoomSections(WriteImage());
+    Encode(info);
+    const QList<TTimeSectionBlock> times = DecodeTimeSections(image.Data());
+    const QList<TRoomSectionBlock> rooms = DecodeRoomSections(image.Data());
     ASSERT_EQ(times.size(), 20);
     ASSERT_EQ(rooms.size(), 20);
     EXPECT_EQ(times[3].Block, 95 + 1);  // 92, 93, 94, (95 key), 96
@@ -298,14 +320,14 @@ TEST_F(CardLayout, TerminatingCardBlacklist)
     TCardRows rows;  // in card type, number, sub-number order: the 50 type-25 rows first
     for (int i = 50; i < 100; ++i) rows.Blacklist.append({25, 1000 + i, i % 7});
     for (int i = 0; i < 50; ++i) rows.Blacklist.append({34, 1000 + i, i % 7});
-    EncodeCard(Card(35), {}, rows);
-    EXPECT_EQ(WriteBlock(0)[11], 76);
-    EXPECT_EQ(HeaderValidity(WriteBlock(0)), THeaderValidity::Valid);
-    const uint8_t* lift = WriteBlock(Lf());
+    Encode(Card(35), {}, rows);
+    EXPECT_EQ(Block(0)[11], 76);
+    EXPECT_EQ(HeaderValidity(Block(0)), THeaderValidity::Valid);
+    const uint8_t* lift = Block(Lf());
     EXPECT_EQ(BlockBytes(Lf(), 11, 3), Hex("006401"));
     EXPECT_EQ(lift[15], CardChecksum(lift, 15));
 
-    const QList<TBlacklistEntry> entries = DecodeBlacklist(WriteImage());
+    const QList<TBlacklistEntry> entries = DecodeBlacklist(image.Data());
     ASSERT_EQ(entries.size(), 76);
     EXPECT_EQ(entries[0].CardType, 25);
     EXPECT_EQ(entries[0].CardNo, 1050);
@@ -315,22 +337,22 @@ TEST_F(CardLayout, TerminatingCardBlacklist)
     for (int key : {67, 71, 75, 79, 83, 87}) EXPECT_EQ(BlockBytes(key, 0, 16), QByteArray(16, '\0')) << key;
     EXPECT_EQ(BlockBytes(89, 0, 16), QByteArray(16, '\0'));
 
-    EncodeCard(Card(35));
-    EXPECT_EQ(WriteBlock(0)[11], 0);
+    Encode(Card(35));
+    EXPECT_EQ(Block(0)[11], 0);
     EXPECT_EQ(BlockBytes(Lf(), 11, 3), Hex("000001"));
 }
 
 TEST_F(CardLayout, ClearedCard)
 {
-    EncodeCard(Card(27));
-    EncodeClearedCard(0xFF);
-    EXPECT_TRUE(IsCancelledHeader(WriteBlock(0)));
-    EXPECT_EQ(HeaderTypeKey(WriteBlock(0)), QString("CARD_TYPE_40"));
+    Encode(Card(27));
+    EncodeCleared(0xFF);
+    EXPECT_TRUE(IsCancelledHeader(Block(0)));
+    EXPECT_EQ(HeaderTypeKey(Block(0)), QString("CARD_TYPE_40"));
     EXPECT_EQ(BlockBytes(Lf(), 0, 16), BlockBytes(0, 0, 16));
     EXPECT_EQ(BlockBytes(Lf() + 1, 0, 32), QByteArray(32, '\0'));
-    EncodeClearedCard(13);
+    EncodeCleared(13);
     EXPECT_EQ(BlockBytes(0, 0, 15), QByteArray(15, 13));
-    EXPECT_EQ(WriteBlock(0)[15], CardChecksum(WriteBlock(0), 15));
+    EXPECT_EQ(Block(0)[15], CardChecksum(Block(0), 15));
 }
 
 // A lift sector setting that would put the lift area on a sector trailer (or past
@@ -338,9 +360,9 @@ TEST_F(CardLayout, ClearedCard)
 TEST_F(CardLayout, UnusableLiftSectorIsLeftOut)
 {
     Settings().LiftSector = 510;
-    EXPECT_TRUE(EncodeCard(Card(25)));
+    EXPECT_TRUE(Encode(Card(25)));
     Settings().LiftSector = 13;  // 13, 14, 15: 15 is a trailer
-    EncodeCard(Card(25));
+    Encode(Card(25));
     EXPECT_EQ(BlockBytes(13, 0, 48), QByteArray(48, '\0'));
 }
 
@@ -464,13 +486,13 @@ TEST_F(CardLayout, EveryTypeByteByByte)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        std::memset(WriteImage(), 0xAA, kWriteImageSize);
+        std::memset(image.Data(), 0xAA, kWriteImageSize);
         TCardInfo card = info;
         card.CardType = r.type;
         TCardFrameChoices choices = all;
         r.tweak(choices);
-        EXPECT_TRUE(r.guestDialog ? EncodeGuestCard(card, choices, stored.GuestLifts) : EncodeCard(card, choices, stored));
-        const auto block = [](int n) { return BlockBytes(n, 0, 16).toHex().toUpper().toStdString(); };
+        EXPECT_TRUE(r.guestDialog ? EncodeGuest(card, choices, stored.GuestLifts) : Encode(card, choices, stored));
+        const auto block = [this](int n) { return BlockBytes(n, 0, 16).toHex().toUpper().toStdString(); };
         EXPECT_EQ(block(0), std::string(r.b0));
         EXPECT_EQ(block(1), std::string(r.b1));
         EXPECT_EQ(block(2), std::string(r.b2));
@@ -479,11 +501,11 @@ TEST_F(CardLayout, EveryTypeByteByByte)
         EXPECT_EQ(block(14), std::string(r.lf2));
     }
     // The terminating card's entries: type, number big-endian, sub-number, in order.
-    EncodeCard([&] { TCardInfo c = info; c.CardType = 35; return c; }(), all, stored);
+    Encode([&] { TCardInfo c = info; c.CardType = 35; return c; }(), all, stored);
     EXPECT_EQ(BlockBytes(64, 0, 16).toHex().toUpper().toStdString(), std::string("1900070019012C012203E80200000000"));
     // A cancelled card and a checked-out guest card.
-    EncodeClearedCard(0xFF);
+    EncodeCleared(0xFF);
     EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF88"));
-    EncodeClearedCard(13);
+    EncodeCleared(13);
     EXPECT_EQ(BlockBytes(0, 0, 16).toHex().toUpper().toStdString(), std::string("0D0D0D0D0D0D0D0D0D0D0D0D0D0D0D2A"));
 }

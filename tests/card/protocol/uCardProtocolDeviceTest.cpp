@@ -67,7 +67,7 @@ protected:
         if (GetParam() == 0) {
             Settings().ReaderType = 0;
             QString error;
-            ASSERT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+            ASSERT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
         } else {
             emulator = std::make_unique<TEmulatedReader>(file);
             ASSERT_TRUE(emulator->Ok()) << qPrintable(emulator->Error());
@@ -78,7 +78,7 @@ protected:
         if (emulator)
             emulator->Emulator().SetCardPresent(false);
         else
-            TVirtualReader::TakeCard(nullptr);
+            TVirtualReader().TakeCard(nullptr);
     }
 
     static TCardInfo Card(int type)
@@ -101,10 +101,20 @@ protected:
     static int ReadKindOf(int type) { return type == 31 ? kQueryPartA : type == 32 ? kReadSecurity : kReadOrdinary; }
     static QByteArray Block(const uint8_t* image, int n) { return QByteArray(reinterpret_cast<const char*>(image) + 16 * n, 16); }
 
-    int Write(int kind, int mode = amMoveToCurrent) { return WriteCard(kind, mode, home.keys); }
-    int Read(int kind) { return ReadCard(kind, true, home.keys); }
+    void Encode(const TCardInfo& info, const TCardFrameChoices& c = {}, const TCardRows& rows = {})
+    {
+        image = EncodeCard(info, c, rows).Image;
+    }
+    // WriteCard of the image Encode left: its type byte says how it is written.
+    int Write(int type, int mode = amMoveToCurrent)
+    {
+        EXPECT_EQ(image.CardType(), type);
+        return WriteCard(DeskCardReader(), image, home.keys, mode);
+    }
+    int Read(int kind) { return ReadCard(DeskCardReader(), kind, true, home.keys, LastReadCard()); }
 
     TCardTestHome home;
+    TCardImage image;
     QString file;
     std::unique_ptr<TEmulatedReader> emulator;
 };
@@ -129,7 +139,7 @@ TEST_P(CardOnReader, RoundTripOfEveryType)
             SCOPED_TRACE(QString("%1 card, type %2").arg(large ? "4K" : "1K").arg(type).toStdString());
             NewCard(large);
             Insert();
-            EncodeCard(Card(type), {}, rows);
+            Encode(Card(type), {}, rows);
             const bool fits = large || (type != 21 && type != 31 && type != 35);
             home.prompter.Clear();
             ASSERT_EQ(Write(type, 0), fits ? 0 : -1);
@@ -144,13 +154,13 @@ TEST_P(CardOnReader, RoundTripOfEveryType)
                 for (int e = range.First; e <= range.Last; ++e)
                     if (!IsTrailerBlock(CardBlockOfLogical(e))) blocks << e;
             }
-            for (int b : blocks) EXPECT_EQ(Block(ReadImage(), b).toHex(), Block(WriteImage(), b).toHex()) << "image block " << b;
+            for (int b : blocks) EXPECT_EQ(Block(ReadImage(), b).toHex(), Block(image.Data(), b).toHex()) << "image block " << b;
 
-            EXPECT_EQ(dump.mid(16 * L, 16), Scrambled(Block(WriteImage(), 0), dump));
-            EXPECT_EQ(dump.mid(16 * (L + 1), 16), Scrambled(Block(WriteImage(), 1), dump));
-            EXPECT_EQ(dump.mid(16 * (L - 1), 16), Scrambled(Block(WriteImage(), 2), dump));
-            EXPECT_EQ(dump.mid(16 * Lf, 16), Scrambled(Block(WriteImage(), Lf), dump));
-            EXPECT_EQ(dump.mid(16 * (Lf + 1), 32), QByteArray(reinterpret_cast<const char*>(WriteBlock(Lf + 1)), 32));
+            EXPECT_EQ(dump.mid(16 * L, 16), Scrambled(Block(image.Data(), 0), dump));
+            EXPECT_EQ(dump.mid(16 * (L + 1), 16), Scrambled(Block(image.Data(), 1), dump));
+            EXPECT_EQ(dump.mid(16 * (L - 1), 16), Scrambled(Block(image.Data(), 2), dump));
+            EXPECT_EQ(dump.mid(16 * Lf, 16), Scrambled(Block(image.Data(), Lf), dump));
+            EXPECT_EQ(dump.mid(16 * (Lf + 1), 32), QByteArray(reinterpret_cast<const char*>(image.Block(Lf + 1)), 32));
 
             // The card tool's decoder sees the same header and lift area.
             std::vector<uint8_t> fromDump(kReadImageSize, 0);
@@ -172,14 +182,14 @@ TEST_P(CardOnReader, BlankCardMovesToTheCurrentKey)
     EXPECT_EQ(SectorKey(dump, 2), KeyBytes("FFFFFFFFFFFF"));
     EXPECT_EQ(SectorKey(dump, 3), KeyBytes("FFFFFFFFFFFF"));
 
-    EncodeCard(Card(27));
+    Encode(Card(27));
     ASSERT_EQ(Write(27, 0), 0);
     dump = Dump();
     EXPECT_EQ(SectorKey(dump, 2), KeyBytes(kNewKey));
     EXPECT_EQ(SectorKey(dump, 3), KeyBytes(kNewKey));
     EXPECT_EQ(SectorKey(dump, 4), KeyBytes("FFFFFFFFFFFF"));
 
-    EncodeCard(Card(21));
+    Encode(Card(21));
     ASSERT_EQ(Write(21, 0), 0);
     dump = Dump();
     for (int s = 0; s < 40; ++s) {
@@ -189,7 +199,7 @@ TEST_P(CardOnReader, BlankCardMovesToTheCurrentKey)
     }
     std::memset(ReadImage(), 0, kReadImageSize);
     ASSERT_EQ(Read(22), 0);  // the new key opens the card
-    EXPECT_EQ(Block(ReadImage(), 0), Block(WriteImage(), 0));
+    EXPECT_EQ(Block(ReadImage(), 0), Block(image.Data(), 0));
 }
 
 // The keys of a secret card: mode 1 the previous system's (with one row, that row's),
@@ -207,13 +217,13 @@ TEST_P(CardOnReader, SecretCardKeys)
         home.SetSystemKeys(r.rows);
         NewCard(false, kNewKey);
         Insert();
-        EncodeCard(Card(22));
+        Encode(Card(22));
         ASSERT_EQ(Write(22, r.mode), 0);
         const QByteArray dump = Dump();
         EXPECT_EQ(SectorKey(dump, 2), KeyBytes(r.key));
         EXPECT_EQ(SectorKey(dump, 3), KeyBytes(r.key));
         EXPECT_EQ(SectorKey(dump, 4), KeyBytes(kNewKey));
-        EXPECT_EQ(dump.mid(16 * 9 + 11, 4), Scrambled(Block(WriteImage(), 0), dump).mid(11, 4));
+        EXPECT_EQ(dump.mid(16 * 9 + 11, 4), Scrambled(Block(image.Data(), 0), dump).mid(11, 4));
     }
 }
 
@@ -237,7 +247,7 @@ TEST_P(CardOnReader, Failures)
         SCOPED_TRACE(r.name);
         home.SetSystemKeys({Settings().FactoryKey});
         r.arrange();
-        EncodeCard(Card(27));
+        Encode(Card(27));
         home.prompter.Clear();
         EXPECT_EQ(r.writeType ? Write(r.writeType, 0) : Read(22), -1);
         EXPECT_EQ(home.prompter.Texts(), r.boxes);
@@ -261,7 +271,7 @@ TEST_P(CardOnReader, TerminatingCardOnSmallCard)
     rows.Blacklist = {{25, 0, 0}, {25, 1, 0}, {25, 2, 0}};
     NewCard(false);
     Insert();
-    EncodeCard(Card(35), {}, rows);
+    Encode(Card(35), {}, rows);
     EXPECT_EQ(Write(35, 0), -1);
     EXPECT_TRUE(home.prompter.Texts().isEmpty());
     ASSERT_EQ(Read(22), 0);
@@ -278,7 +288,7 @@ TEST_P(CardOnReader, QueryCardPartC)
     Insert();
     TCardFrameChoices c;
     c.QueryPart = "C";
-    EncodeCard(Card(31), c);
+    Encode(Card(31), c);
     ASSERT_EQ(Write(31, 0), 0);
     emulator.reset();
     QByteArray dump = Dump();
@@ -302,7 +312,7 @@ TEST_P(CardOnReader, SecurityCardOnSmallCard)
 {
     NewCard(false);
     Insert();
-    EncodeCard(Card(32));
+    Encode(Card(32));
     ASSERT_EQ(Write(32, 0), 0);
     emulator.reset();
     QByteArray dump = Dump();

@@ -34,25 +34,32 @@ protected:
     }
     TFakeCardState& card() { return *fake.state; }
     QStringList Boxes() const { return home.prompter.Texts(); }
-    int Write(int kind, int mode = amMoveToCurrent) { return WriteCard(kind, mode, home.keys); }
-    int Read(int kind, bool beep = true) { return ReadCard(kind, beep, home.keys); }
+    // WriteCard of the image EncodeType left: its type byte says how it is written.
+    int Write(int type, int mode = amMoveToCurrent)
+    {
+        EXPECT_EQ(image.CardType(), type);
+        return WriteCard(DeskCardReader(), image, home.keys, mode);
+    }
+    int Read(int kind, bool beep = true) { return ReadCard(DeskCardReader(), kind, beep, home.keys, read); }
     void EncodeType(int type)
     {
         TCardInfo info;
         info.CardType = type;
         info.CardNo = 5;
         info.SysKey = kNewKey;
-        EncodeCard(info);
+        image = EncodeCard(info).Image;
     }
 
     TCardTestHome home;
+    TCardImage image;
+    TCardImage read;
     TFakeReaderInstall fake;
 };
 
 struct TFailureRow {
     const char* name;
     std::function<void(TFakeCardState&)> script;
-    char op;          // 'W' WriteCard(kind, 0) of an image of that type, 'R' ReadCard(kind)
+    char op;          // 'W' WriteCard of an image of type `kind`, 'R' ReadCard(kind)
     int kind;
     QStringList boxes;
     int cardType = 27;  // for reads: the card written on the reader before the script applies
@@ -127,6 +134,7 @@ TEST_F(CardProtocol, RecordBlockRetries)
 
 TEST_F(CardProtocol, ReaderTypeOutOfRangeTouchesNothing)
 {
+    EncodeType(27);
     for (int type : {2, -1}) {
         Settings().ReaderType = type;
         EXPECT_EQ(Write(27), -1);
@@ -160,9 +168,9 @@ TEST_F(CardProtocol, HeaderScrambledOnTheCardOnly)
 {
     Settings().ScrambleMask = "5A3CA5C3";
     EncodeType(27);
-    const QByteArray plain(reinterpret_cast<const char*>(WriteImage()), 16 * 16);
+    const QByteArray plain(reinterpret_cast<const char*>(image.Data()), 16 * 16);
     ASSERT_EQ(Write(27), 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(WriteImage()), 16 * 16), plain);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.Data()), 16 * 16), plain);
     const uint8_t pad[4] = {0xDE ^ 0x5A, 0xAD ^ 0x3C, 0xBE ^ 0xA5, 0xEF ^ 0xC3};
     const int cardOf[3] = {9, 10, 8};
     for (int i = 0; i < 48; ++i)

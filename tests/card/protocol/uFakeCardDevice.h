@@ -163,7 +163,7 @@ public:
     std::shared_ptr<TFakeCardState> state;
 
 private:
-    static std::unique_ptr<ICardDevice> Create(int model)
+    static std::unique_ptr<ICardDevice> Create(const TCardReader&)
     {
         ++s_created;
         return std::make_unique<TFakeCardDevice>(s_state);

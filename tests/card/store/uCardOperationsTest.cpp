@@ -51,24 +51,27 @@ TEST_P(CardOperations, StoredRowsReachTheImage)
     db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(3,257,?)", {Zeros(31) + "1"});
     db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(2,999,?)", {QString(32, '1')});
     for (const bool guestDialog : {true, false}) {
-        EXPECT_TRUE(guestDialog ? EncodeGuestCardFromStore(Card(27)) : EncodeCardFromStore(Card(27)));
-        EXPECT_EQ(BlockBytes(WriteImage(), Lf() + 1, 0, 16), QByteArray::fromHex("C00000000000000000000001" "00000000"));
+        const TEncodedCard guest = guestDialog ? EncodeGuestCardFromStore(Card(27)) : EncodeCardFromStore(Card(27));
+        EXPECT_TRUE(guest.Ok);
+        EXPECT_EQ(BlockBytes(guest.Image.Data(), Lf() + 1, 0, 16), QByteArray::fromHex("C00000000000000000000001" "00000000"));
     }
 
     db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
            " values(2,'East',212,215,1,7,?)", {"1010000011111111" + Zeros(15) + "1"});
     TCardFrameChoices c;
     c.LiftEntry = "2 | East";
-    EXPECT_TRUE(EncodeCardFromStore(Card(21), c));
-    EXPECT_EQ(BlockBytes(WriteImage(), Lf(), 6, 9), QByteArray::fromHex("000200D400D707140C"));
-    EXPECT_EQ(BlockBytes(WriteImage(), Lf() + 1, 0, 8), QByteArray::fromHex("A0FF000100000000"));
+    const TEncodedCard setting = EncodeCardFromStore(Card(21), c);
+    EXPECT_TRUE(setting.Ok);
+    EXPECT_EQ(BlockBytes(setting.Image.Data(), Lf(), 6, 9), QByteArray::fromHex("000200D400D707140C"));
+    EXPECT_EQ(BlockBytes(setting.Image.Data(), Lf() + 1, 0, 8), QByteArray::fromHex("A0FF000100000000"));
 
     for (int i = 99; i >= 0; --i)
         db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(?,?,?)", {i < 50 ? 34 : 25, 1000 + i, i % 7});
-    EXPECT_TRUE(EncodeCardFromStore(Card(35)));
-    EXPECT_EQ(WriteBlock(0)[11], 76);
-    EXPECT_EQ(BlacklistRowCount(WriteImage(), Lf()), 100);
-    const QList<TBlacklistEntry> entries = DecodeBlacklist(WriteImage());
+    const TEncodedCard terminating = EncodeCardFromStore(Card(35));
+    EXPECT_TRUE(terminating.Ok);
+    EXPECT_EQ(terminating.Image.Block(0)[11], 76);
+    EXPECT_EQ(BlacklistRowCount(terminating.Image.Data(), Lf()), 100);
+    const QList<TBlacklistEntry> entries = DecodeBlacklist(terminating.Image.Data());
     ASSERT_EQ(entries.size(), 76);
     EXPECT_EQ(entries[0].CardType, 25);
     EXPECT_EQ(entries[0].CardNo, 1050);
@@ -97,14 +100,15 @@ TEST_P(CardOperations, FailedLookUpIsNoCard)
         const auto encode = [&] {
             return r.guestDialog ? EncodeGuestCardFromStore(Card(r.type), c) : EncodeCardFromStore(Card(r.type), c);
         };
-        EXPECT_TRUE(encode());
+        EXPECT_TRUE(encode().Ok);
         db.Run(QString("alter table %1 rename to gone").arg(r.table));
         db.prompter->Clear();
-        EXPECT_FALSE(encode());
+        const TEncodedCard failed = encode();
+        EXPECT_FALSE(failed.Ok);
         ASSERT_EQ(db.Boxes().size(), 1);
         EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
-        EXPECT_EQ(WriteBlock(0)[2], r.type);
-        EXPECT_TRUE(EncodeCardFromStore(Card(34), c));  // a type that looks nothing up is unaffected
+        EXPECT_EQ(failed.Image.Block(0)[2], r.type);
+        EXPECT_TRUE(EncodeCardFromStore(Card(34), c).Ok);  // a type that looks nothing up is unaffected
         db.Run(QString("alter table gone rename to %1").arg(r.table));
     }
     // The lift floor choice of the operator needs no look-up.
@@ -112,7 +116,7 @@ TEST_P(CardOperations, FailedLookUpIsNoCard)
     db.prompter->Clear();
     TCardFrameChoices chosen;
     chosen.LiftChoiceConfirmed = true;
-    EXPECT_TRUE(EncodeGuestCardFromStore(Card(27), chosen));
+    EXPECT_TRUE(EncodeGuestCardFromStore(Card(27), chosen).Ok);
     EXPECT_TRUE(db.Boxes().isEmpty());
 }
 
@@ -148,20 +152,24 @@ TEST_P(CardOperations, StoredKeysOpenTheCard)
     TFakeCardState& card = *fake.state;
     db.SetSystemKeys({kOldKey, kNewKey});
     card.SetAllKeys(Key(kOldKey).data());
-    EncodeCardFromStore(Card(27));
-    ASSERT_EQ(WriteCardWithStoredKeys(27), 0);
+    const TCardReader reader = DeskCardReader();
+    const TCardImage guest = EncodeCardFromStore(Card(27)).Image;
+    ASSERT_EQ(WriteCardWithStoredKeys(reader, guest), 0);
     EXPECT_EQ(card.keys[2], Key(kNewKey));  // moved to the system in force
-    ASSERT_EQ(ReadCardWithStoredKeys(kReadOrdinary), 0);
-    EXPECT_EQ(BlockBytes(ReadImage(), 0, 0, 16), BlockBytes(WriteImage(), 0, 0, 16));
+    TCardImage read;
+    ASSERT_EQ(ReadCardWithStoredKeys(reader, kReadOrdinary, true, read), 0);
+    EXPECT_EQ(BlockBytes(read.Data(), 0, 0, 16), BlockBytes(guest.Data(), 0, 0, 16));
     card.calls.clear();
-    ASSERT_EQ(WriteCardWithStoredKeys(22, amToPrevious), 0);
+    TCardInfo secret = Card(22);
+    secret.SysKey = kNewKey;
+    ASSERT_EQ(WriteCardWithStoredKeys(reader, EncodeCardFromStore(secret).Image, amToPrevious), 0);
     EXPECT_EQ(card.keys[2], Key(kOldKey));
     EXPECT_TRUE(db.Boxes().isEmpty());
 
     db.Run("delete from zqSysdata");
     card.calls.clear();
-    EXPECT_EQ(WriteCardWithStoredKeys(27), -1);
-    EXPECT_EQ(ReadCardWithStoredKeys(kReadOrdinary), -1);
+    EXPECT_EQ(WriteCardWithStoredKeys(reader, guest), -1);
+    EXPECT_EQ(ReadCardWithStoredKeys(reader, kReadOrdinary, true, read), -1);
     EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068"}));
     EXPECT_TRUE(card.calls.filter("auth_key").isEmpty());
 
@@ -169,7 +177,7 @@ TEST_P(CardOperations, StoredKeysOpenTheCard)
     const int created = fake.Created();
     for (const bool write : {true, false}) {
         db.prompter->Clear();
-        EXPECT_EQ(write ? WriteCardWithStoredKeys(27) : ReadCardWithStoredKeys(kReadOrdinary), -1);
+        EXPECT_EQ(write ? WriteCardWithStoredKeys(reader, guest) : ReadCardWithStoredKeys(reader, kReadOrdinary, true, read), -1);
         ASSERT_EQ(db.Boxes().size(), 1);
         EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
     }
@@ -185,17 +193,18 @@ TEST_P(CardOperations, GuestCardOnTheVirtualEncoder)
     const QString file = db.home->File("card.mfd");
     QString error;
     ASSERT_TRUE(TCardDump::Save(file, TCardDump::NewBlank(false), &error)) << qPrintable(error);
-    ASSERT_TRUE(TVirtualReader::PutCard(file, &error)) << qPrintable(error);
+    ASSERT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
     Settings().ReaderType = 0;
 
-    ASSERT_TRUE(EncodeGuestCardFromStore(Card(27)));
-    ASSERT_EQ(WriteCardWithStoredKeys(27), 0);
-    std::memset(ReadImage(), 0, kReadImageSize);
-    ASSERT_EQ(ReadCardWithStoredKeys(kReadOrdinary), 0);
+    const TEncodedCard guest = EncodeGuestCardFromStore(Card(27));
+    ASSERT_TRUE(guest.Ok);
+    ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), guest.Image), 0);
+    TCardImage read;
+    ASSERT_EQ(ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read), 0);
     SetCardPauseScale(1);
-    EXPECT_EQ(HeaderValidity(ReadImage()), THeaderValidity::Valid);
-    EXPECT_EQ(LockNoOfHeader(ReadImage()), 0x0101);
-    EXPECT_EQ(LiftMasksOf(ReadImage(), Lf(), 2), QStringList({Zeros(32), "0101" + Zeros(28)}));
+    EXPECT_EQ(HeaderValidity(read.Data()), THeaderValidity::Valid);
+    EXPECT_EQ(LockNoOfHeader(read.Data()), 0x0101);
+    EXPECT_EQ(LiftMasksOf(read.Data(), Lf(), 2), QStringList({Zeros(32), "0101" + Zeros(28)}));
     EXPECT_TRUE(db.Boxes().isEmpty());
 }
 

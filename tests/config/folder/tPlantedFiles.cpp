@@ -108,8 +108,8 @@ TEST_F(PlantedFilesTest, NothingOutsideTheFolderChangesAndNothingHangs)
     const QList<TFolderFile> files{
         {"Setup.ini (saved)", [](const QString&) { SaveSettings(); }, true},
         {"Setup.ini (read)", [](const QString&) { LoadSettings(); }, false},
-        {"VirtualReader.txt (put)", [this](const QString&) { TVirtualReader::PutCard(card, nullptr); }, true},
-        {"VirtualReader.txt (read)", [](const QString&) { TVirtualReader::CardOnReader(); }, false},
+        {"VirtualReader.txt (put)", [this](const QString&) { TVirtualReader().PutCard(card, nullptr); }, true},
+        {"VirtualReader.txt (read)", [](const QString&) { TVirtualReader().CardOnReader(); }, false},
         {"VirtualReader.lock", [](const QString& p) {
              TDeviceLock lock;
              lock.Acquire(p, true);
@@ -155,8 +155,8 @@ TEST_F(PlantedFilesTest, NothingOutsideTheFolderChangesAndNothingHangs)
     };
     for (const TFolderFile& f : files) {
         const QString relative = QString::fromLatin1(f.name).section(QLatin1Char(' '), 0, 0);
-        const QString path = relative.startsWith("VirtualReader") ? (relative.endsWith(".lock") ? TVirtualReader::LockPath()
-                                                                                              : TVirtualReader::StatePath())
+        const QString path = relative.startsWith("VirtualReader") ? (relative.endsWith(".lock") ? TVirtualReader().LockPath()
+                                                                                              : TVirtualReader().StatePath())
                                                                  : home.File(relative);
         for (TPlant plant : {TPlant::LinkOut, TPlant::LinkToMissing, TPlant::LinkToZero, TPlant::Fifo}) {
             SCOPED_TRACE(std::string(f.name) + " as " + PlantName(plant));
