@@ -2,8 +2,11 @@
 // the virtual encoder: the link, a stay made, extended and ended by key records (the
 // cards decoded field by field, the rows, the room), the refusals, malformed and
 // random records, addresses outside [Pms] Allow, two clients at once, a second
-// encoder, client mode, and the operator log of every key record.
+// encoder, a virtual and an NFC encoder at work at once, client mode, and the
+// operator log of every key record.
 #include "app/uOperatorAdmin.h"
+#include "card/device/uNfcCardDevice.h"
+#include "card/device/uVirtualCardDevice.h"
 #include "card/layout/uCardFields.h"
 #include "config/uLanguage.h"
 #include "pms/uPmsService.h"
@@ -100,6 +103,37 @@ QByteArray Bcd(const QDateTime& t, int fields)
 }
 
 QString Yymmdd(const QDate& d) { return d.toString("yyMMdd"); }
+
+// Which encoder the reader settings of Setup.ini name.
+QStringList ReaderSettings()
+{
+    const TSettings& s = Settings();
+    QStringList values{QString::number(s.ReaderType), QString::number(s.ReaderPort), QString::number(s.ReaderTypeInUse)};
+    for (const QString& device : s.ReaderDevice) values << device;
+    return values;
+}
+
+// The built-in devices, with a look at the reader settings each time a card
+// operation makes one: they must still name the encoder they named at the start.
+class TSettingsWatch {
+public:
+    explicit TSettingsWatch() { s_expected = ReaderSettings(); s_made = 0; s_switched = 0; SetCardDeviceFactory(&Make); }
+    ~TSettingsWatch() { SetCardDeviceFactory(nullptr); }
+    int Made() const { return s_made; }
+    int Switched() const { return s_switched; }
+
+private:
+    static std::unique_ptr<ICardDevice> Make(const TCardReader& reader)
+    {
+        ++s_made;
+        if (ReaderSettings() != s_expected) ++s_switched;
+        if (reader.Model == 1) return std::make_unique<TNfcCardDevice>(reader.Device);
+        return std::make_unique<TVirtualCardDevice>(reader.VirtualName);
+    }
+    static inline QStringList s_expected;
+    static inline int s_made = 0;
+    static inline int s_switched = 0;
+};
 }  // namespace
 
 class PmsServiceTest : public StayTest {
@@ -141,6 +175,15 @@ protected:
         return q.next() ? q.value(0).toInt() : -1;
     }
     int GuestCards() { return Count("select count(*) from zqCard where card_type in (27, 14)"); }
+    // A blank card in a file of its own, on no reader yet.
+    QString BlankCardFile(const QString& name)
+    {
+        const QString file = db.home->File(name + ".mfd");
+        QString error;
+        EXPECT_TRUE(TCardDump::Save(file, TCardDump::NewBlank(true), &error)) << qPrintable(error);
+        return file;
+    }
+
     QByteArray SerialOf(const QString& file)
     {
         QByteArray dump;
@@ -444,6 +487,80 @@ TEST_P(PmsServiceTest, AKeyCoderOfItsOwnWritesOnItsOwnReader)
     EXPECT_EQ(DecodeCardHeader(ReadBlock(0)).CardType, 27);
     EXPECT_FALSE(TVirtualReader::ValidName("../x"));
     EXPECT_FALSE(TVirtualReader("../x").PutCard(own, &error)) << "a name that could leave the folder names no file";
+}
+
+// Two key coders of different kinds, a virtual encoder and an NFC encoder, with a
+// request of two keys each in flight at the same time: each writes the cards on its
+// own reader, the reader settings of Setup.ini are never switched (looked at each
+// time an encoder is opened, and afterwards), and the card on the desk's reader
+// stays as it was.
+TEST_P(PmsServiceTest, TwoKeyCodersOfDifferentKindsWriteAtOnceWithoutTouchingTheReaderSettings)
+{
+    const QString nfc1 = BlankCardFile("nfc1"), nfc2 = BlankCardFile("nfc2");
+    const QString virtual1 = BlankCardFile("virtual1"), virtual2 = BlankCardFile("virtual2");
+    TEmulatedReader nfc(nfc1, TEmulatedReader::TSettingsUse::Untouched);
+    ASSERT_TRUE(nfc.Ok()) << qPrintable(nfc.Error());
+    const TVirtualReader two("two");
+    QString error;
+    ASSERT_TRUE(two.PutCard(virtual1, &error)) << qPrintable(error);
+    Settings().PmsEncoder[0] = "virtual:two";
+    Settings().PmsEncoder[1] = "nfc:" + nfc.PtyPath();
+    const QStringList readerSettings = ReaderSettings();
+    const QByteArray deskCard = Dump();
+    const TSettingsWatch watch;
+
+    ASSERT_TRUE(StartService());
+    TPmsClient a, b;
+    ASSERT_TRUE(a.Connect(service->ListeningPort()));
+    ASSERT_TRUE(b.Connect(service->ListeningPort()));
+    const QString gd = "|GD" + Yymmdd(departure) + "|DA261218|TI101500|";
+    a.Send(("KR|KC2|RN101|K#2" + gd).toUtf8());
+    b.Send(("KR|KC3|RN102|K#2" + gd).toUtf8());
+    // Both first keys written, both requests waiting for their second card.
+    ASSERT_TRUE(WaitUntil([&] { return GuestCards() == 2; }));
+    EXPECT_EQ(a.Pending() + b.Pending(), 0);
+    ASSERT_TRUE(two.PutCard(virtual2, &error)) << qPrintable(error);
+    ASSERT_TRUE(nfc.Emulator().LoadCard(nfc2.toStdString()));
+    ASSERT_TRUE(WaitUntil([&] { return a.Pending() > 0 && b.Pending() > 0; }));
+    TPmsRecord ra, rb;
+    ASSERT_TRUE(a.NextAnswer(&ra));
+    ASSERT_TRUE(b.NextAnswer(&rb));
+    EXPECT_GT(watch.Made(), 4);
+    EXPECT_EQ(watch.Switched(), 0) << "the reader settings were switched while the keys were written";
+    EXPECT_EQ(ReaderSettings(), readerSettings);
+    EXPECT_EQ(Shape(ra), "KA AS=OK KC=2 RN=101 DA=261218 TI=101500 K#=2 $2=" + QString::fromLatin1(SerialOf(virtual2).toHex().toUpper()));
+    EXPECT_EQ(Shape(rb), "KA AS=OK KC=3 RN=102 DA=261218 TI=101500 K#=2 $2=" + QString::fromLatin1(SerialOf(nfc2).toHex().toUpper()));
+    EXPECT_EQ(Dump(), deskCard) << "the card on the reader of Setup.ini";
+
+    // Each card read back on an encoder of its kind: the room's lock, the stay's numbers
+    // in issue order, the departure.
+    nfc.Emulator().Stop();
+    const QDateTime end(departure, CheckOutTimeSetting());
+    struct Written { QString file; bool onNfc; int lockNo; int subNo; };
+    for (const Written& w : {Written{virtual1, false, 257, 0}, Written{virtual2, false, 257, 1},
+                             Written{nfc1, true, 258, 0}, Written{nfc2, true, 258, 1}}) {
+        SCOPED_TRACE(w.file.toStdString());
+        std::unique_ptr<TEmulatedReader> reread;
+        TCardReader reader;
+        reader.VirtualName = two.Name();
+        if (w.onNfc) {
+            reread = std::make_unique<TEmulatedReader>(w.file, TEmulatedReader::TSettingsUse::Untouched);
+            ASSERT_TRUE(reread->Ok()) << qPrintable(reread->Error());
+            reader = reread->Reader();
+        } else {
+            ASSERT_TRUE(two.PutCard(w.file, &error)) << qPrintable(error);
+        }
+        TCardImage read;
+        ASSERT_EQ(ReadCardWithStoredKeys(reader, kReadOrdinary, false, read), 0);
+        const TCardHeader header = DecodeCardHeader(read.Block(0));
+        EXPECT_EQ(header.Validity, THeaderValidity::Valid);
+        EXPECT_EQ(header.CardType, 27);
+        EXPECT_EQ(header.CardNo, 40002);
+        EXPECT_EQ(header.SubNo, w.subNo);
+        EXPECT_EQ(ReadBE16(read.Block(0) + 11), w.lockNo);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.Block(0) + 6), 5).toHex(), Bcd(end, 5).toHex());
+    }
+    EXPECT_EQ(ReaderSettings(), readerSettings);
 }
 
 TEST_P(PmsServiceTest, KeyRecordsAndAnswersGoToTheOperatorLog)

@@ -1,6 +1,7 @@
 // ReadCard and WriteCard on the two real reader models: the virtual encoder (model 0,
 // a dump file on the virtual reader) and the NFC encoder (model 1, libnfc's pn532_uart
-// driver talking to the PN532 emulator). The card file is inspected after each step.
+// driver talking to the PN532 emulator), one at a time and both at once. The card file
+// is inspected after each step.
 #include "card/layout/uCardScramble.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 const char* const kNewKey = "22222222FFFF";
@@ -331,3 +333,56 @@ TEST_P(CardOnReader, SecurityCardOnSmallCard)
 
 INSTANTIATE_TEST_SUITE_P(Models, CardOnReader, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? std::string("Virtual") : std::string("Nfc"); });
+
+// Two encoders of different kinds written at the same time from two threads: the
+// encoder, the image and the keys are all a write takes, so each card gets its own
+// image and the reader settings are never looked at for which encoder to use.
+TEST(TwoEncoders, WriteTheirOwnImagesAtTheSameTime)
+{
+    TCardTestHome home;
+    SetCardPauseScale(0);
+    const QString virtualFile = home.home.File("virtual.mfd"), nfcFile = home.home.File("nfc.mfd");
+    QString error;
+    ASSERT_TRUE(TCardDump::Save(virtualFile, TCardDump::NewBlank(true), &error)) << qPrintable(error);
+    ASSERT_TRUE(TCardDump::Save(nfcFile, TCardDump::NewBlank(false), &error)) << qPrintable(error);
+    TCardReader virtualReader;
+    virtualReader.VirtualName = QStringLiteral("second");
+    ASSERT_TRUE(TVirtualReader(virtualReader.VirtualName).PutCard(virtualFile, &error)) << qPrintable(error);
+    TEmulatedReader emulator(nfcFile, TEmulatedReader::TSettingsUse::Untouched);
+    ASSERT_TRUE(emulator.Ok()) << qPrintable(emulator.Error());
+    TCardReader nfcReader;
+    nfcReader.Model = 1;
+    nfcReader.Device = emulator.PtyPath();
+    // The settings name an encoder that is neither of them.
+    Settings().ReaderType = 2;
+
+    TCardInfo guest;
+    guest.SysCode = 0x0234;
+    guest.CardType = 27;
+    guest.CardNo = 40002;
+    guest.LockNo = 257;
+    guest.CardTime = QDateTime(QDate(2031, 1, 2), QTime(12, 0));
+    TCardInfo staff = guest;
+    staff.CardType = 34;
+    staff.CardNo = 77;
+    const TCardImage guestImage = EncodeCard(guest).Image, staffImage = EncodeCard(staff).Image;
+    int virtualResult = -1, nfcResult = -1;
+    for (int round = 0; round < 5; ++round) {
+        std::thread first([&] { virtualResult = WriteCard(virtualReader, guestImage, home.keys); });
+        std::thread second([&] { nfcResult = WriteCard(nfcReader, staffImage, home.keys); });
+        first.join();
+        second.join();
+        ASSERT_EQ(virtualResult, 0) << round;
+        ASSERT_EQ(nfcResult, 0) << round;
+    }
+    EXPECT_TRUE(home.prompter.Texts().isEmpty()) << qPrintable(home.prompter.Texts().join("|"));
+    for (const auto& [reader, written] : {std::pair{virtualReader, &guestImage}, std::pair{nfcReader, &staffImage}}) {
+        TCardImage read;
+        ASSERT_EQ(ReadCard(reader, kReadOrdinary, false, home.keys, read), 0);
+        for (int b : {0, 1, 2, Settings().LiftSector, Settings().LiftSector + 1, Settings().LiftSector + 2})
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.Block(b)), 16),
+                      QByteArray(reinterpret_cast<const char*>(written->Block(b)), 16))
+                << "encoder " << reader.Model << ", block " << b;
+    }
+    SetCardPauseScale(1);
+}
