@@ -98,11 +98,12 @@ void RegisterGroupActions(TfrmMain& main)
         dlg.exec();
     });
     main.SetActionHandler(TActionTag::GroupCheckin, [&main] {
-        GuestCheckInFlag() = false;
         TfrmOccupie dlg(&main);
         dlg.SetTag(TagNumber(TActionTag::GroupCheckin));
-        dlg.OpenGuestCard = [&main, &dlg] {
-            TfrmDebug::ShowGuestPage(0, THostContext{main.mmMain, main.alMain}, &dlg);
+        dlg.OpenGuestCard = [&main, &dlg](const TGuestGroupMode& group) {
+            TfrmDebug::ShowGuestPage(0, THostContext{main.mmMain, main.alMain}, &dlg, [&group](TfmBase* frame) {
+                if (auto* card = qobject_cast<TfmCard*>(frame)) card->SetGroupMode(group);
+            });
         };
         dlg.exec();
     });

@@ -189,9 +189,11 @@ TfrmDebug::TfrmDebug(const THostContext& context, QWidget* parent) : TfrmBase(pa
 
 TfrmDebug::~TfrmDebug() { FreeFrames(); }
 
-int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* parent)
+int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* parent,
+                             const std::function<void(TfmBase* frame)>& prepare)
 {
     std::unique_ptr<TfrmDebug> host(new TfrmDebug(context, parent));
+    host->m_prepare = prepare;
     host->bbtnPrior->hide();
     host->bbtnNext->hide();
     host->SetTag(TagNumber(TActionTag::GuestCard));
@@ -268,6 +270,7 @@ void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
         // afterwards, once that handler has returned.
         if (created)
             connect(created, &TfmBase::CloseHostRequested, this, [this] { m_closeRequested = true; });
+        if (created && m_prepare) m_prepare(created);
         return created;
     });
 }

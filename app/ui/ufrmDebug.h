@@ -50,7 +50,9 @@ public:
 
     // The guest card page for a relet (1) or a check-out (2) handed over by the check
     // card dialog: Tag 21 without the step buttons, shown modally, freed afterwards.
-    static int ShowGuestPage(int mode, const THostContext& context, QWidget* parent = nullptr);
+    // `prepare` sees the card frame once it is made, before it shows its page.
+    static int ShowGuestPage(int mode, const THostContext& context, QWidget* parent = nullptr,
+                             const std::function<void(TfmBase* frame)>& prepare = {});
 
     // The relet/check-out mode of the guest page (0 none).
     void SetReletMode(int mode) { m_reletMode = mode; }
@@ -103,6 +105,7 @@ private:
     QString m_stepFormat;
     int m_step = 0;
     int m_reletMode = 0;
+    std::function<void(TfmBase* frame)> m_prepare;
     bool m_prepared = false;
     bool m_closeRequested = false;
     bool m_closingOnRequest = false;  // closing from the close request's tick

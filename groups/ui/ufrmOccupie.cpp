@@ -12,7 +12,6 @@
 #include "groups/ui/uGroupLists.h"
 #include "groups/ui/ufrmIssueCardCount.h"
 #include "groups/ui/ufrmPreSelect.h"
-#include "issuing/ui/uGuestCardPage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -229,16 +228,15 @@ QList<TListedRoom> TfrmOccupie::TickedNormalRooms() const
 
 void TfrmOccupie::IssueCard(const TGroupCard& card)
 {
-    TGuestGroupMode& mode = GuestGroupMode();
-    mode.On = true;
-    mode.GroupName = card.GroupName;
-    mode.Days = card.Days;
-    mode.RecordWithCard = card.RecordWithCard;
+    TGuestGroupMode group;
+    group.On = true;
+    group.GroupName = card.GroupName;
+    group.Days = card.Days;
+    group.RecordWithCard = card.RecordWithCard;
     CurrentRoom().Clear();
     CurrentRoom().Set(RoomDataOf(card.Room));
     CurrentRoom().Selected = true;
-    if (OpenGuestCard) OpenGuestCard();
-    mode = TGuestGroupMode();
+    if (OpenGuestCard) OpenGuestCard(group);
 }
 
 void TfrmOccupie::CheckIn()

@@ -7,6 +7,7 @@
 // rooms to the reservation.
 #include "config/ui/ufrmBase.h"
 #include "groups/uGroupCheckIn.h"
+#include "issuing/ui/uGuestCardPage.h"
 
 #include <QList>
 #include <functional>
@@ -26,9 +27,9 @@ class TfrmOccupie : public TfrmBase {
 public:
     explicit TfrmOccupie(QWidget* parent = nullptr);
 
-    // Opens the guest card page for CurrentRoom() (the frame host with Tag 21) and
-    // returns when it has closed. Without it no card is issued.
-    std::function<void()> OpenGuestCard;
+    // Opens the guest card page for CurrentRoom() (the frame host with Tag 21) in the
+    // group mode it is given and returns when it has closed. Without it no card is issued.
+    std::function<void(const TGuestGroupMode& group)> OpenGuestCard;
     // How "Select Room" and "Issue Card Count" run: modally by default (true: OK).
     std::function<bool(TfrmPreSelect& dialog)> RunPreSelect;
     std::function<bool(TfrmIssueCardCount& dialog)> RunCardCount;

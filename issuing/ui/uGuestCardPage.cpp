@@ -76,18 +76,6 @@ int ApartmentOf(const QString& caption)
 QDateTime TimeOf(const QString& text) { return QDateTime::fromString(text, kTimeText); }
 }  // namespace
 
-TGuestGroupMode& GuestGroupMode()
-{
-    static TGuestGroupMode mode;
-    return mode;
-}
-
-bool& GuestCheckInFlag()
-{
-    static bool flag = false;
-    return flag;
-}
-
 TGuestCardPage::TGuestCardPage(QWidget* page, std::function<void()> closeHost)
     : QObject(page), m_closeHost(std::move(closeHost))
 {
@@ -428,16 +416,14 @@ void TGuestCardPage::SetStayButtons(bool enabled)
 void TGuestCardPage::StartIssuing(TGuestMode mode, bool datesFromDays)
 {
     m_mode = mode;
-    GuestCheckInFlag() = true;
     pnlGuest->setEnabled(true);
     SetStayButtons(false);
     bbtnIssue->setEnabled(true);
     dtCheckInDate->setEnabled(true);
     dtCheckInTime->setEnabled(true);
-    const TGuestGroupMode& group = GuestGroupMode();
-    if (group.On) {
-        edtGuestName->setText(group.GroupName);
-        sptStayDays->setValue(group.Days);
+    if (m_group.On) {
+        edtGuestName->setText(m_group.GroupName);
+        sptStayDays->setValue(m_group.Days);
     }
     if (datesFromDays) StayDaysChanged(sptStayDays->value());
     edtGuestName->setFocus();
@@ -470,7 +456,6 @@ bool TGuestCardPage::CurrentRoom(TStayRoom* room) const
 
 void TGuestCardPage::Relet()
 {
-    GuestCheckInFlag() = false;
     TStayRoom room;
     if (!CurrentRoom(&room)) return;
     TOutcome why;
@@ -493,7 +478,6 @@ void TGuestCardPage::Relet()
 
 void TGuestCardPage::CheckOut()
 {
-    GuestCheckInFlag() = false;
     m_mode = TGuestMode::CheckOut;
     TStayRoom room;
     if (m_rows.isEmpty() || !CurrentRoom(&room)) return;
@@ -514,8 +498,8 @@ TGuestCardRequest TGuestCardPage::Request() const
     const QTreeWidgetItem* item = cbRoomName8->SelectedItem();
     r.RoomPicked = (item ? item->text(0) : cbRoomName8->Text()).contains(QLatin1Char('|'));
     r.RoomCode = ledtRoomCode->Text();
-    r.GroupMode = GuestGroupMode().On;
-    if (r.GroupMode) r.RecordWithCard = GuestGroupMode().RecordWithCard;
+    r.GroupMode = m_group.On;
+    if (r.GroupMode) r.RecordWithCard = m_group.RecordWithCard;
     r.Dates = Dates();
     r.Guest.Name = edtGuestName->text();
     r.Guest.Consumption = edtConsumption->text().toInt();
@@ -543,7 +527,7 @@ void TGuestCardPage::Issue()
     if (m_mode != TGuestMode::CheckIn && m_mode != TGuestMode::Roommate && m_mode != TGuestMode::Relet) return;
     bbtnIssue->setEnabled(false);
     if (m_mode == TGuestMode::Relet) {
-        m_lastResult = ReletGuestCard(DeskCardReader(), m_relet, Dates(), GuestGroupMode().On);
+        m_lastResult = ReletGuestCard(DeskCardReader(), m_relet, Dates(), m_group.On);
         ShowOutcome(m_lastResult.Reason);
     } else {
         m_lastResult = IssueGuestCard(DeskCardReader(), Request());

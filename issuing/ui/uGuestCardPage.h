@@ -25,8 +25,8 @@ class TLabeledEdit;
 class TRadioGroup;
 class TTreeCombo;
 
-// Group check-in opens the guest tab in group mode: the group's name and days fill
-// the guest details and a booked room is accepted.
+// Group check-in opens the guest tab in group mode (TfmCard::SetGroupMode): the
+// group's name and days fill the guest details and a booked room is accepted.
 struct TGuestGroupMode {
     bool On = false;
     QString GroupName;
@@ -34,9 +34,6 @@ struct TGuestGroupMode {
     // The group's rows of each card, written with the card (TGuestCardRequest).
     std::function<TOutcome(const QString& roomCode)> RecordWithCard;
 };
-TGuestGroupMode& GuestGroupMode();
-// Set by Check-In and Roommate, cleared by Relet and Check-Out (group check-in reads it).
-bool& GuestCheckInFlag();
 
 enum class TGuestMode { None = 0, CheckIn = 1, Roommate = 2, CheckOut = 3, Relet = 4 };
 
@@ -55,6 +52,8 @@ public:
     void Enter(const TRoomData* room, int cardNo = -1, int subNo = -1);
     // Shows or hides the stay buttons with the tab.
     void SetShown(bool shown);
+    // The group whose card this tab issues (group check-in); none by default.
+    void SetGroupMode(const TGuestGroupMode& group) { m_group = group; }
 
     void CheckIn();
     void Roommate();
@@ -132,6 +131,7 @@ private:
 
     std::function<void()> m_closeHost;
     TGuestMode m_mode = TGuestMode::None;
+    TGuestGroupMode m_group;
     bool m_roomHanded = false;
     TRoomData m_handedRoom;
     int m_handedCardNo = -1;

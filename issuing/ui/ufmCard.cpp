@@ -549,6 +549,8 @@ QWidget* TfmCard::BuildControlTab()
     return page;
 }
 
+void TfmCard::SetGroupMode(const TGuestGroupMode& group) { m_guest->SetGroupMode(group); }
+
 void TfmCard::InitFrame(int mode, int data)
 {
     TfmBase::InitFrame(mode, data);

@@ -29,6 +29,7 @@ class TRadioGroup;
 class TRowSetModel;
 class TTreeCombo;
 class TGuestCardPage;
+struct TGuestGroupMode;
 
 class TfmCard : public TfmBase {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     explicit TfmCard(QWidget* host);
     // page: 0..13 (above 13 the setting tab); data: the guest tab's room (unused here).
     void InitFrame(int mode, int data) override;
+    // The group whose cards the guest tab issues (group check-in).
+    void SetGroupMode(const TGuestGroupMode& group);
 
     int Page() const;
     // The card type of the shown tab (page 4 by its option).

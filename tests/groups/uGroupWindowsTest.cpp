@@ -48,11 +48,12 @@ protected:
 
     // What the frame host does for group check-in: the guest tab for the current
     // room, Check-In for an empty room and Roommate for an occupied one, then Issue.
-    void IssueInGuestTab()
+    void IssueInGuestTab(const TGuestGroupMode& group)
     {
         PutBlankCard();
         ++opened;
         TfmCard frame(host.get());
+        frame.SetGroupMode(group);
         frame.InitFrame(TfmCard::pgGuest, CurrentRoom().Selected ? 1 : 0);
         TGuestCardPage* g = frame.GuestPage();
         if (g->Guests().isEmpty()) g->bbtnCheckIn->click();
@@ -62,7 +63,7 @@ protected:
     }
     void Wire(TfrmOccupie& dlg)
     {
-        dlg.OpenGuestCard = [this] { IssueInGuestTab(); };
+        dlg.OpenGuestCard = [this](const TGuestGroupMode& group) { IssueInGuestTab(group); };
     }
     // Ticks the named rooms of "Select Room" and closes it with OK.
     static std::function<bool(TfrmPreSelect&)> Ticking(const QStringList& names)
@@ -482,7 +483,7 @@ TEST_P(GroupWindows, CardsThroughTheFrameHost)
     }
     TfrmOccupie desk;
     int hosts = 0;
-    desk.OpenGuestCard = [this, &desk, &hosts] {
+    desk.OpenGuestCard = [this, &desk, &hosts](const TGuestGroupMode& group) {
         PutBlankCard();
         ++hosts;
         QTimer::singleShot(0, [] {
@@ -502,7 +503,9 @@ TEST_P(GroupWindows, CardsThroughTheFrameHost)
             EXPECT_EQ(g->edtGuestName->text(), "Host Tour");
             g->bbtnIssue->click();
         });
-        TfrmDebug::ShowGuestPage(0, THostContext{}, &desk);
+        TfrmDebug::ShowGuestPage(0, THostContext{}, &desk, [&group](TfmBase* frame) {
+            if (auto* card = qobject_cast<TfmCard*>(frame)) card->SetGroupMode(group);
+        });
     };
     desk.show();
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));

@@ -103,7 +103,7 @@ TEST_P(GuestWindows, GuestTabRunsAStay)
     g->bbtnCheckIn->click();
     EXPECT_EQ(Buttons(g), "00001");
     EXPECT_TRUE(g->pnlGuest->isEnabled());
-    EXPECT_TRUE(GuestCheckInFlag());
+    EXPECT_EQ(g->Mode(), TGuestMode::CheckIn);
     g->edtGuestName->setText("Ann");
     g->sptStayDays->setValue(2);
     const TStayDates dates = g->Dates();
@@ -148,7 +148,6 @@ TEST_P(GuestWindows, GuestTabRunsAStay)
     EXPECT_EQ(g->Mode(), TGuestMode::Relet) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(g->edtGuestName->text(), "Bo");
     EXPECT_FALSE(g->dtCheckInDate->isEnabled());
-    EXPECT_FALSE(GuestCheckInFlag());
     g->sptStayDays->setValue(4);
     frame->bbtnIssue->click();
     ASSERT_EQ(g->LastResult().Outcome, TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
