@@ -7,12 +7,10 @@
 #include "card/protocol/uCardProgress.h"
 #include "card/types/uCardTypes.h"
 #include "card/uCipher.h"
-#include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 
-#include <sodium.h>
 
 #include <cstring>
 #include <vector>
@@ -21,26 +19,6 @@ namespace {
 constexpr int kBaud = 9600;           // the encoder always runs at 9600, whatever the settings say
 constexpr int kRecordAttempts = 4;
 constexpr int kSettleMs = 300;        // pause after the fixed blocks
-
-// The keys AuthSector works with besides the stored ones: the current system key (the
-// one the system in force keeps) and the factory key, wiped when the call ends.
-struct TFixedKeys {
-    TSectorKey current{}, factory{};
-    bool currentOk = false, factoryOk = false;
-
-    TFixedKeys()
-    {
-        currentOk = KeyBytesOfText(Globals().SectorKey, current.data());
-        factoryOk = KeyBytesOfText(Settings().FactoryKey, factory.data());
-    }
-    ~TFixedKeys()
-    {
-        sodium_memzero(current.data(), current.size());
-        sodium_memzero(factory.data(), factory.size());
-    }
-    TFixedKeys(const TFixedKeys&) = delete;
-    TFixedKeys& operator=(const TFixedKeys&) = delete;
-};
 
 // Moves the open sector from `from` to `to` and opens it with `to`.
 bool Rekey(ICardDevice& reader, int block, const TSectorKey& from, const TSectorKey& to)
@@ -61,11 +39,10 @@ bool AuthWithKeys(ICardDevice& reader, int block, int mode, const TSystemKeys& k
             const TStoredKey* previous = keys.Previous();
             return previous->Usable && Rekey(reader, block, rowKey, previous->Key);
         }
-        const TFixedKeys fixed;
-        if (mode == amToFactory) return fixed.factoryOk && Rekey(reader, block, rowKey, fixed.factory);
+        if (mode == amToFactory) return keys.Factory().Usable && Rekey(reader, block, rowKey, keys.Factory().Key);
         if (i == 0) return true;
         // The sector still carries an older system's key.
-        return fixed.currentOk && Rekey(reader, block, rowKey, fixed.current);
+        return keys.Current().Usable && Rekey(reader, block, rowKey, keys.Current().Key);
     }
     return false;
 }

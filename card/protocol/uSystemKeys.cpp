@@ -30,10 +30,20 @@ void TSystemKeys::AddStoredPassword(const QString& sysPwd)
     m_rows.back().Usable = ok && KeyBytesOfText(text, m_rows.back().Key.data());
 }
 
+void TSystemKeys::SetFixedKeys(const QString& currentKeyText, const QString& factoryKeyText)
+{
+    m_current.Usable = KeyBytesOfText(currentKeyText, m_current.Key.data());
+    m_factory.Usable = KeyBytesOfText(factoryKeyText, m_factory.Key.data());
+}
+
 void TSystemKeys::Clear()
 {
     Wipe(m_rows);
     m_rows.clear();
+    for (TStoredKey* fixed : {&m_current, &m_factory}) {
+        sodium_memzero(fixed->Key.data(), fixed->Key.size());
+        fixed->Usable = false;
+    }
 }
 
 const TStoredKey* TSystemKeys::Previous() const

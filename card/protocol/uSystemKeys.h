@@ -1,8 +1,10 @@
 #pragma once
-// The stored system keys that one card operation authenticates with: the sector key
-// of every zqSysdata row, newest row first. The caller reads the rows (card/store)
-// and hands them to WriteCard, ReadCard or AuthSector; the keys are wiped when the
-// object goes, so they live no longer than the operation.
+// The system keys that one card operation (or one job of them) works with: the
+// sector key of every zqSysdata row, newest row first, to open a sector, and the key
+// of the system in force and the factory key, to move a sector to. The caller reads
+// them (card/store) and hands them to WriteCard, ReadCard or AuthSector, which look
+// up no key of their own; the keys are wiped when the object goes, so they live no
+// longer than the operation.
 #include <QString>
 
 #include <array>
@@ -27,6 +29,9 @@ public:
     // Appends the key of a stored sys_pwd text (deciphered with the CipherKey and
     // KeySuffix settings); rows come newest first.
     void AddStoredPassword(const QString& sysPwd);
+    // The key of the system in force and the factory key of blank cards, as key texts
+    // (12 hex digits); a text that is no key gives a key that is not Usable.
+    void SetFixedKeys(const QString& currentKeyText, const QString& factoryKeyText);
     // Wipes and forgets every key.
     void Clear();
 
@@ -35,7 +40,11 @@ public:
     // The previous system's key: the second row, or the only one; nullptr when there
     // are no rows.
     const TStoredKey* Previous() const;
+    const TStoredKey& Current() const { return m_current; }
+    const TStoredKey& Factory() const { return m_factory; }
 
 private:
     std::vector<TStoredKey> m_rows;
+    TStoredKey m_current;
+    TStoredKey m_factory;
 };

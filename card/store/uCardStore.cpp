@@ -1,5 +1,7 @@
 #include "card/store/uCardStore.h"
 
+#include "config/uGlobals.h"
+#include "config/uSettings.h"
 #include "db/udmMain.h"
 
 #include <QSqlQuery>
@@ -109,5 +111,6 @@ TCardStoreRead TCardStore::ReadSystemKeys(TSystemKeys& keys) const
     if (!OpenSQL(q, QStringLiteral("select distinct sys_pwd, sys_no from zqSysdata order by sys_no desc")))
         return TCardStoreRead::Failed;
     while (q.next()) keys.AddStoredPassword(q.value(0).toString());
+    keys.SetFixedKeys(Globals().SectorKey, Settings().FactoryKey);
     return TCardStoreRead::Read;
 }

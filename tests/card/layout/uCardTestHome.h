@@ -28,6 +28,7 @@ public:
         for (int i = keyTexts.size() - 1; i >= 0; --i)
             keys.AddStoredPassword(SysPwdOfKeyText(keyTexts[i], Settings().CipherKey));
         Globals().SectorKey = keyTexts.isEmpty() ? QString() : keyTexts.last();
+        keys.SetFixedKeys(Globals().SectorKey, Settings().FactoryKey);
     }
 
     TTestHome home;

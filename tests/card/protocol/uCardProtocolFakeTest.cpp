@@ -236,6 +236,22 @@ TEST_F(CardProtocol, AuthSectorModes)
     }
 }
 
+// The keys handed in are all a write uses: a system change or another factory key
+// taken up while a job holds its keys does not reach its cards.
+TEST_F(CardProtocol, TheKeysHandedInAreTheOnlyKeys)
+{
+    home.SetSystemKeys({kOldKey, kNewKey});
+    Globals().SectorKey = "A0A1A2A3A4A5";
+    Settings().FactoryKey = "B0B1B2B3B4B5";
+    for (const auto& [mode, keyAfter] : {std::pair{amMoveToCurrent, kNewKey}, std::pair{amToFactory, "FFFFFFFFFFFF"}}) {
+        SCOPED_TRACE(mode);
+        card().keys[5] = Key(kOldKey);
+        TFakeCardDevice device(fake.state);
+        EXPECT_TRUE(AuthSector(device, 21, mode, home.keys));
+        EXPECT_EQ(card().keys[5], Key(keyAfter));
+    }
+}
+
 // A row whose stored password is damaged cannot open anything; the next row still does.
 TEST_F(CardProtocol, DamagedSystemRowIsSkipped)
 {
