@@ -9,12 +9,6 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-TCurrentRoom& CurrentRoom()
-{
-    static TCurrentRoom room;
-    return room;
-}
-
 namespace {
 // The columns the list shows and its room records hold; the rest of the three
 // tables' columns would only be read and dropped again, row after row.

@@ -2,7 +2,7 @@
 // The room list of the main window without the window: the query for a tree node
 // and a filter, the rows read from it with their texts and images, and the room
 // types of the filter.
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 
 #include <QList>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "db/udmMain.h"
 
-#include "card/uCipher.h"
-#include "card/uPasswordHash.h"
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uFolderFile.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"

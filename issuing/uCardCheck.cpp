@@ -4,7 +4,7 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/types/uCardTypes.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"

@@ -5,7 +5,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
 #include "card/uCardDevice.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"

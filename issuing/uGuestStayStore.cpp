@@ -1,6 +1,6 @@
 #include "issuing/uGuestStayStore.h"
 
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 

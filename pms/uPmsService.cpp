@@ -1,6 +1,6 @@
 #include "pms/uPmsService.h"
 
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorStore.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"

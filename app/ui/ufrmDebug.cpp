@@ -1,10 +1,10 @@
 #include "app/ui/ufrmDebug.h"
 
-#include "app/uPopedomTree.h"
-#include "app/uRoomData.h"
+#include "operators/uPopedomTree.h"
+#include "issuing/uRoomData.h"
 #include "config/ui/uMakeControls.h"
 #include "app/ui/uShowForms.h"
-#include "app/ui/ufmOperator.h"
+#include "operators/ui/ufmOperator.h"
 #include "card/types/uCardTypes.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uIniFile.h"

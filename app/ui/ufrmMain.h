@@ -3,7 +3,7 @@
 // the right with the room-status and room-type filters, the menus, the two tool
 // bars and the status bar. Every function is an action of the action list; its Tag
 // is its permission position and the selector of what it opens.
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "app/uRoomList.h"
 #include "config/uActionTag.h"
 

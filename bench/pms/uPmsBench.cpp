@@ -5,7 +5,7 @@
 // checks, numbering, the row, the room, the card write, the commit), so the
 // difference is what the interface adds beyond the card write. On the local file and
 // on PostgreSQL.
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 #include "bench/common/uBenchCards.h"
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchHotel.h"

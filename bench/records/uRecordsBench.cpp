@@ -8,7 +8,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/layout/uLockRecords.h"
 #include "card/store/uRecordOperations.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"

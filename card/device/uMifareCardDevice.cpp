@@ -1,7 +1,7 @@
 #include "card/device/uMifareCardDevice.h"
 
 #include "card/device/uCardGeometry.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uSettings.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "card/layout/uCardScramble.h"
 #include "card/layout/uReadKinds.h"
 #include "card/types/uCardTypes.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 
 #include <cstring>
 

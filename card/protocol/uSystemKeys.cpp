@@ -1,6 +1,6 @@
 #include "card/protocol/uSystemKeys.h"
 
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uSettings.h"
 
 #include <sodium.h>

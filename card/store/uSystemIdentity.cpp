@@ -1,6 +1,6 @@
 #include "card/store/uSystemIdentity.h"
 
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"

@@ -204,19 +204,6 @@ bool FillSections(TTreeCombo* combo, TFillSectionKind kind, int pieceWidth,
 
 }  // namespace
 
-QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
-                             const QString& first, const QString& second, int image, int selectedImage)
-{
-    auto* item = parent ? new QTreeWidgetItem(parent) : tree ? new QTreeWidgetItem(tree) : new QTreeWidgetItem();
-    item->setText(0, caption);
-    item->setData(0, kFirstStringRole, first);
-    item->setData(0, kSecondStringRole, second);
-    item->setData(0, kImageIndexRole, image);
-    item->setData(0, kSelectedImageRole, selectedImage < 0 ? image : selectedImage);
-    item->setIcon(0, TreeImage(image, selectedImage));
-    return item;
-}
-
 QString FloorCaption(int floor)
 {
     const QString number = QString::number(floor);

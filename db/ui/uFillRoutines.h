@@ -2,29 +2,15 @@
 // The shared fill routines: the building tree, the room, staff and section pickers,
 // and list views filled from the rows of an open query. Every tree node carries two
 // strings in item data roles and the indexes of its images in the small image list.
-// The rows come from the fill store (db/uFillStore.h).
+// The rows come from the fill store (db/uFillStore.h); the nodes and their roles are
+// the tree combo's (db/ui/uTreeCombo.h).
+#include "db/ui/uTreeCombo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <Qt>
 
 class QTreeWidget;
-class QTreeWidgetItem;
-class TTreeCombo;
-
-// The two strings of a node (block number and floor number, section number and code ...).
-constexpr int kFirstStringRole = Qt::UserRole + 1;
-constexpr int kSecondStringRole = Qt::UserRole + 2;
-// The indexes into the small image list of a node's image and selected image.
-constexpr int kImageIndexRole = Qt::UserRole + 3;
-constexpr int kSelectedImageRole = Qt::UserRole + 4;
-
-// Adds one node (a top-level node when parent is null; a node of no tree yet when
-// both are null) with its caption, its two strings and its images; selectedImage < 0
-// means the same image when selected.
-QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
-                             const QString& first, const QString& second, int image,
-                             int selectedImage = -1);
 
 // The caption of a floor node: "DB_MSG_0034" with the number for its "%s" when the
 // language defines that text, else the bare number.

@@ -1,6 +1,6 @@
 #include "db/ui/uTreeCombo.h"
 
-#include "db/ui/uFillRoutines.h"
+#include "db/ui/uImageList.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -263,4 +263,17 @@ bool TTreeCombo::eventFilter(QObject* watched, QEvent* event)
         m_popup->setAttribute(Qt::WA_NoMouseReplay, onBox && !inside);
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
+                             const QString& first, const QString& second, int image, int selectedImage)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : tree ? new QTreeWidgetItem(tree) : new QTreeWidgetItem();
+    item->setText(0, caption);
+    item->setData(0, kFirstStringRole, first);
+    item->setData(0, kSecondStringRole, second);
+    item->setData(0, kImageIndexRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage < 0 ? image : selectedImage);
+    item->setIcon(0, TreeImage(image, selectedImage));
+    return item;
 }

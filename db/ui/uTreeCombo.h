@@ -13,6 +13,20 @@ class QFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The two strings of a node (block number and floor number, section number and code ...).
+constexpr int kFirstStringRole = Qt::UserRole + 1;
+constexpr int kSecondStringRole = Qt::UserRole + 2;
+// The indexes into the small image list of a node's image and selected image.
+constexpr int kImageIndexRole = Qt::UserRole + 3;
+constexpr int kSelectedImageRole = Qt::UserRole + 4;
+
+// Adds one node (a top-level node when parent is null; a node of no tree yet when
+// both are null) with its caption, its two strings and its images; selectedImage < 0
+// means the same image when selected.
+QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
+                             const QString& first, const QString& second, int image,
+                             int selectedImage = -1);
+
 class TTreeCombo : public QComboBox {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "groups/ui/ufrmOccupie.h"
 
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/ui/uControls.h"

@@ -1,6 +1,6 @@
 #include "issuing/tool/uToolSession.h"
 
-#include "app/uCommandLogin.h"
+#include "operators/uCommandLogin.h"
 
 int TToolSession::LogIn(const QString& operatorCode, TActionTag action)
 {

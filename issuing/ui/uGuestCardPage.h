@@ -4,7 +4,7 @@
 // buttons Check-In, Roommate, Relet and Check-Out on the frame's button panel (shown
 // only while this tab is shown). Issue runs the stay code of issuing/uGuestStay.h;
 // every card written and every check-out asks the host to close.
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "issuing/uGuestStay.h"
 
 #include <QObject>

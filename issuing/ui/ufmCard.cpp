@@ -17,7 +17,7 @@
 #include "issuing/uCardKinds.h"
 #include "issuing/uIssuedCardList.h"
 #include "issuing/uIssuingLookups.h"
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "issuing/ui/uGuestCardPage.h"
 #include "issuing/ui/ufrmSelectCard.h"
 #include "setup/uRoomRules.h"

@@ -1,6 +1,6 @@
 #include "issuing/ui/ufrmChkCard.h"
 
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
 #include "config/uGlobals.h"

@@ -3,7 +3,7 @@
 // of its own both name the two servers. The primary is killed, the standby promoted,
 // and the next operation of each is served by the new primary without either program
 // being started again; what was confirmed before the kill is there.
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 #include "app/uRoomList.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"

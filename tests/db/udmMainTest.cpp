@@ -2,8 +2,8 @@
 // server is configured (ZV_PG_*), PostgreSQL. Every case of DataModuleTest runs on both.
 #include "db/udmMain.h"
 
-#include "card/uCipher.h"
-#include "card/uPasswordHash.h"
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"

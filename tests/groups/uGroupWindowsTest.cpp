@@ -3,7 +3,7 @@
 // reservation across both buildings with card counts, rooms added and cancelled, the
 // check-in from it card by card, a walk-in group, the check-out of both and the group
 // records on every page; and the dialogs' own rules (room tree, card counts, lists).
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "app/ui/ufrmDebug.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"

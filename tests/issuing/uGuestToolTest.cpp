@@ -2,8 +2,8 @@
 // models: a stay end to end with the cards and rows the windows make, the wait for
 // the next card, the refusals and exit codes, and two desks checking guests into the
 // same room at once.
-#include "card/uPasswordHash.h"
-#include "card/uCipher.h"
+#include "cipher/uPasswordHash.h"
+#include "cipher/uCipher.h"
 #include "config/uIniFile.h"
 #include "tests/issuing/uStayFixture.h"
 

@@ -2,8 +2,8 @@
 // and both card models: the same cards and rows as the frame, the login and
 // permission checks, the exit codes, and two desks issuing at once.
 #include "card/layout/uCardDecode.h"
-#include "card/uCipher.h"
-#include "card/uPasswordHash.h"
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uIniFile.h"
 #include "tests/issuing/uIssuingFixture.h"
 

@@ -1,8 +1,8 @@
 // The operator log: a row for each kind of action that changes data or writes a card,
 // in the language of the program folder, written in the transaction of its action (an
 // action that rolls back or is refused leaves none), on both databases.
-#include "app/uOperatorAdmin.h"
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorAdmin.h"
+#include "operators/uOperatorStore.h"
 #include "card/store/uSystemIdentity.h"
 #include "config/uLanguage.h"
 #include "db/uOperatorLog.h"

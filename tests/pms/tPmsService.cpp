@@ -4,7 +4,7 @@
 // random records, addresses outside [Pms] Allow, two clients at once, a second
 // encoder, a virtual and an NFC encoder at work at once, client mode, and the
 // operator log of every key record.
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 #include "card/device/uNfcCardDevice.h"
 #include "card/device/uVirtualCardDevice.h"
 #include "card/layout/uCardFields.h"

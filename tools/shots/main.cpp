@@ -5,7 +5,7 @@
 // hotel through the frames and then saves each window as a PNG file in OUTDIR.
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/ufrmDebug.h"
-#include "app/ui/ufrmLogin.h"
+#include "operators/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"

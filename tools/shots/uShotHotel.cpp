@@ -1,6 +1,6 @@
 #include "tools/shots/uShotHotel.h"
 
-#include "app/ui/ufmOperator.h"
+#include "operators/ui/ufmOperator.h"
 #include "app/ui/ufrmMain.h"
 #include "setup/ui/ufmLift.h"
 #include "setup/ui/ufmRoom.h"

@@ -4,7 +4,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/layout/uLockRecords.h"
 #include "card/store/uRecordOperations.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uSettings.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmPatrol.h"

@@ -1,9 +1,9 @@
 // The frame host: single pages by Tag, the Base Setting and Debug Lock wizards, the
 // relet/check-out entry and closing on a frame's request, against a real database
 // and the main window's action list.
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "app/ui/uFrameHostActions.h"
-#include "app/ui/ufmOperator.h"
+#include "operators/ui/ufmOperator.h"
 #include "app/ui/ufrmDebug.h"
 #include "app/ui/ufrmMain.h"
 #include "card/ui/ufmSystemID.h"

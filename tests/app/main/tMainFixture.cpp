@@ -1,6 +1,6 @@
 #include "tests/app/main/tMainFixture.h"
 
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 

@@ -2,7 +2,7 @@
 // exit, language switching, shortcuts, view styles and help.
 #include "tests/app/main/tMainFixture.h"
 
-#include "app/uRoomData.h"
+#include "issuing/uRoomData.h"
 #include "app/ui/uGeneralSetting.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"

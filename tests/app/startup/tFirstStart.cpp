@@ -1,8 +1,8 @@
 // A first start in an empty program folder: settings file, database dialog, database
 // creation, login and the main window, on SQLite and on PostgreSQL.
-#include "app/ui/ufrmLogin.h"
+#include "operators/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
-#include "card/uPasswordHash.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"

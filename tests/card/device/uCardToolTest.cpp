@@ -3,7 +3,7 @@
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
 #include "card/protocol/uCardProtocol.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "tests/common/uTestHome.h"
 
 #include <QFile>

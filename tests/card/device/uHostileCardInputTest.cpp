@@ -5,7 +5,7 @@
 #include "card/device/uVirtualCardDevice.h"
 #include "card/device/uVirtualReader.h"
 #include "card/protocol/uCardProtocol.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "card/uCardDevice.h"
 #include "tests/common/uTestHome.h"
 

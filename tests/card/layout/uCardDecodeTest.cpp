@@ -1,7 +1,7 @@
 // Decoders of the read image and the record-area ranges.
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardImage.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // protocol tests, the system of a fresh database in force (default ID, factory key)
 // and its stored keys in hand. Every box is recorded by the scripted prompter.
 #include "card/protocol/uSystemKeys.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "tests/common/uScriptedPrompter.h"

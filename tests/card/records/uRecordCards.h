@@ -5,7 +5,7 @@
 #include "card/device/uCardDump.h"
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardScramble.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uSettings.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // A connected data module on an empty schema for the card store tests, on the local
 // file or on the PostgreSQL test server (a database made for the test and dropped
 // after it), with the system row of a fresh database and every box recorded.
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"

@@ -1,7 +1,7 @@
 // The system identity: the shown form of the system password, and the system frame
 // saving new zqSysdata generations against a real database.
 #include "card/store/uSystemIdentity.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"

@@ -1,4 +1,4 @@
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 
 #include <nettle/des.h>
 

@@ -1,6 +1,6 @@
-#include "app/uCommandLogin.h"
+#include "operators/uCommandLogin.h"
 
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorStore.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 

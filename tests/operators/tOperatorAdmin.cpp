@@ -1,8 +1,8 @@
 // Adding an operator when the operators cannot be read, on both kinds of database:
 // zqOperator becomes a view whose rows cannot be read but which still takes new
 // rows, so only the checks before the insert can stop a duplicate name.
-#include "app/uOperatorAdmin.h"
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorAdmin.h"
+#include "operators/uOperatorStore.h"
 
 #include "config/uSettings.h"
 #include "db/udmMain.h"

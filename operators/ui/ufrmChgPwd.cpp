@@ -1,6 +1,6 @@
-#include "app/ui/ufrmChgPwd.h"
+#include "operators/ui/ufrmChgPwd.h"
 
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorStore.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"

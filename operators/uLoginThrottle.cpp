@@ -1,4 +1,4 @@
-#include "app/uLoginThrottle.h"
+#include "operators/uLoginThrottle.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

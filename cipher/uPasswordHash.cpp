@@ -1,4 +1,4 @@
-#include "card/uPasswordHash.h"
+#include "cipher/uPasswordHash.h"
 
 #include <sodium.h>
 

@@ -1,5 +1,5 @@
 // The DES text cipher, the checksum and the key texts derived from zqSysdata.
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/ui/ufrmLogin.h"
+#include "operators/ui/ufrmLogin.h"
 
-#include "app/uLoginThrottle.h"
-#include "app/uOperatorStore.h"
+#include "operators/uLoginThrottle.h"
+#include "operators/uOperatorStore.h"
 #include "config/ui/uBusyButtons.h"
 #include "config/ui/uMakeControls.h"
 #include "config/uGlobals.h"

@@ -1,8 +1,8 @@
 // zuvuri-admin run as cron runs it, on both kinds of database: exports of the data
 // query's pages with filters, backup and restore, the operator's login and
 // permission, and the exit codes.
-#include "app/uOperatorStore.h"
-#include "card/uCipher.h"
+#include "operators/uOperatorStore.h"
+#include "cipher/uCipher.h"
 #include "config/uActionTag.h"
 #include "config/uIniFile.h"
 #include "config/uSettings.h"
@@ -267,7 +267,7 @@ TEST_P(AdminToolTest, EveryFailureExitsOne)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.readOnly && (Server() || ::geteuid() == 0))
-            continue;  // a file property; root writes any file (reports_admin_tool_unprivileged runs it)
+            continue;  // a file property; root writes any file (db_admin_tool_unprivileged runs it)
         if (c.failingLog)
             for (const QString& sql : failingLog)
                 ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(sql)) << sql.toStdString();

@@ -1,4 +1,4 @@
-#include "app/uPopedomTree.h"
+#include "operators/uPopedomTree.h"
 
 int PopedomGroupFirstTag(int group) { return group <= 1 ? 0 : 10 * group; }
 

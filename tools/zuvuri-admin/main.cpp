@@ -1,8 +1,9 @@
-// zuvuri-admin: backup, restore and export from the command line (see TAdminTool).
-#include "reports/tool/uAdminTool.h"
-
+// zuvuri-admin: backup, restore and the operator log (TAdminTool) and the export of
+// the data query's pages (AddExportCommand) from the command line.
 #include "command_doc/zuvuri-admin.h"
 #include "config/uCommandInfo.h"
+#include "db/tool/uAdminTool.h"
+#include "reports/tool/uExportCommand.h"
 
 #include <QGuiApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    TAdminTool tool(out, err);
+    TAdminTool tool(out, err, QString::fromUtf8(kCommandSynopsis).trimmed());
+    AddExportCommand(tool);
     return tool.Run(app.arguments().mid(1));
 }

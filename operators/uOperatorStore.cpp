@@ -1,7 +1,7 @@
-#include "app/uOperatorStore.h"
+#include "operators/uOperatorStore.h"
 
-#include "card/uCipher.h"
-#include "card/uPasswordHash.h"
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "db/uStoreQueries.h"

@@ -1,18 +1,12 @@
-#include "reports/tool/uAdminTool.h"
+#include "db/tool/uAdminTool.h"
 
-#include "app/uCommandLogin.h"
-#include "command_doc/zuvuri-admin.h"
-#include "config/uCommandInfo.h"
+#include "operators/uCommandLogin.h"
 #include "config/uProgramFolder.h"
-#include "config/uSettings.h"
 #include "db/uBackup.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
-#include "reports/uDataQuery.h"
-#include "reports/uReportExport.h"
-#include "reports/uReportRender.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFileInfo>
 #include <iostream>
 #include <string>
@@ -31,15 +25,6 @@ bool TakeOption(QStringList& args, const char* name, QString* value, bool* given
     *value = args.at(i + 1);
     args.remove(i, 2);
     return true;
-}
-
-TActionTag ActionOf(const QString& command)
-{
-    if (command == QLatin1String("backup"))
-        return TActionTag::DataBackup;
-    if (command == QLatin1String("restore"))
-        return TActionTag::DataRestore;
-    return TActionTag::DataQuery;
 }
 
 // "log" takes options of its own (its --operator is the operator whose rows are
@@ -61,30 +46,23 @@ QStringList SplitCommandOptions(QStringList& args)
     }
     return {};
 }
-
-// The column of a page named by its field or its design caption.
-int ColumnNamed(const TDataPageInfo& page, const QString& name)
-{
-    for (int i = 0; i < page.columns.size(); ++i)
-        if (page.columns.at(i).field.compare(name, Qt::CaseInsensitive) == 0
-            || page.columns.at(i).caption.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-TReportData PageReport(TDataPage page, const QVector<QStringList>& rows)
-{
-    const TDataPageInfo& info = DataPageInfo(page);
-    const QStringList captions = DataColumnCaptions(page);
-    TReportData data;
-    data.title = DataPageTitle(page);
-    for (int i = 0; i < info.columns.size(); ++i)
-        data.columns << TReportColumn{captions.at(i), info.columns.at(i).width,
-                                      info.columns.at(i).kind == TColumnKind::Number ? Qt::AlignRight : Qt::AlignLeft};
-    data.rows = rows;
-    return data;
-}
 }  // namespace
+
+TActionTag TAdminTool::ActionOf(const QString& command) const
+{
+    if (command == QLatin1String("backup"))
+        return TActionTag::DataBackup;
+    if (command == QLatin1String("restore"))
+        return TActionTag::DataRestore;
+    if (m_commands.contains(command))
+        return m_commands.value(command).action;
+    return TActionTag::DataQuery;
+}
+
+void TAdminTool::AddCommand(const QString& name, TActionTag action, TCommand run)
+{
+    m_commands.insert(name, TAddedCommand{action, std::move(run)});
+}
 
 bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason)
 {
@@ -102,16 +80,13 @@ int TAdminTool::Usage(const QString& why)
 {
     if (!why.isEmpty())
         m_err << "zuvuri-admin: " << why << Qt::endl;
-    const QString synopsis = QString::fromUtf8(kCommandSynopsis).trimmed();
-    m_err << "usage: " << QString(synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
+    m_err << "usage: " << QString(m_synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
           << "\nTry 'zuvuri-admin --help' for the commands." << Qt::endl;
     return 2;
 }
 
 int TAdminTool::Run(QStringList args)
 {
-    if (const int code = AnswerCommandInfo(args, QStringLiteral("zuvuri-admin"), kCommandHelp); code >= 0)
-        return code;
     QStringList commandOptions = SplitCommandOptions(args);
     QString home, oper;
     bool hasHome = false, hasOper = false;
@@ -122,8 +97,8 @@ int TAdminTool::Run(QStringList args)
     if (args.isEmpty())
         return Usage();
     const QString command = args.takeFirst();
-    if (command != QLatin1String("backup") && command != QLatin1String("restore") && command != QLatin1String("export")
-        && command != QLatin1String("log"))
+    if (command != QLatin1String("backup") && command != QLatin1String("restore") && command != QLatin1String("log")
+        && !m_commands.contains(command))
         return Usage(QStringLiteral("unknown command '%1'").arg(command));
     if (!hasOper || oper.trimmed().isEmpty())
         return Usage(QStringLiteral("--operator CODE is needed"));
@@ -145,7 +120,7 @@ int TAdminTool::Run(QStringList args)
     else if (command == QLatin1String("log"))
         code = Log(commandOptions);
     else
-        code = Export(args);
+        code = m_commands.value(command).run(*this, args);
     // Work that went on past a failed statement (the operator log's row) is no success.
     if (code == 0 && FailedStatementCount() > failedBefore)
         return Fail(QStringLiteral("a statement of this command failed (see above)"));
@@ -189,76 +164,6 @@ int TAdminTool::Restore(QStringList args)
     dmMain()->LoadSystemData();
     dmMain()->EnsureDefaultRows();
     m_out << file << ": restored" << Qt::endl;
-    return 0;
-}
-
-int TAdminTool::Export(QStringList args)
-{
-    if (args.isEmpty())
-        return Usage();
-    TDataPage page;
-    const QString pageName = args.takeFirst();
-    if (!DataPageByCommand(pageName, &page))
-        return Usage(QStringLiteral("unknown page '%1'").arg(pageName));
-    const TDataPageInfo& info = DataPageInfo(page);
-    QString target, format;
-    TFilterConditions conditions;
-    bool byteOrderMark = Settings().CsvByteOrderMark;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--bom")) {
-            byteOrderMark = true;
-        } else if (a == QLatin1String("--csv") || a == QLatin1String("--pdf") || a == QLatin1String("--text")) {
-            if (!format.isEmpty() || i + 1 >= args.size())
-                return Usage();
-            format = a.mid(2);
-            target = args.at(++i);
-        } else if (a == QLatin1String("--where")) {
-            if (i + 3 >= args.size())
-                return Usage(QStringLiteral("--where needs COLUMN OP VALUE"));
-            TFilterCondition c;
-            c.column = ColumnNamed(info, args.at(i + 1));
-            if (c.column < 0)
-                return Usage(QStringLiteral("page %1 has no column '%2'").arg(pageName, args.at(i + 1)));
-            if (!ParseOperator(args.at(i + 2), &c.op))
-                return Usage(QStringLiteral("unknown operator '%1'").arg(args.at(i + 2)));
-            c.value = args.at(i + 3);
-            switch (CheckCondition(info, c)) {
-            case TConditionCheck::Ok:
-                break;
-            case TConditionCheck::BadValue:
-                return Usage(QStringLiteral("'%1' is not a value for %2").arg(c.value, args.at(i + 1)));
-            default:
-                return Usage(QStringLiteral("%1 does not take '%2'").arg(args.at(i + 1), args.at(i + 2)));
-            }
-            conditions << c;
-            i += 3;
-        } else {
-            return Usage(QStringLiteral("unknown argument '%1'").arg(a));
-        }
-    }
-    if (format.isEmpty())
-        return Usage(QStringLiteral("one of --csv, --pdf, --text is needed"));
-    QVector<QStringList> rows;
-    if (ReadDataPage(page, conditions, &rows) != TDataRead::Ok)
-        return Fail(QStringLiteral("the rows could not be read"));
-    const TReportData data = PageReport(page, rows);
-    QString error;
-    bool ok;
-    if (format == QLatin1String("csv")) {
-        ok = WriteCsvFile(target, data, &error, byteOrderMark);
-    } else if (format == QLatin1String("text")) {
-        ok = WriteTextFile(target, data, &error);
-    } else {
-        QString folder;
-        EnsureReportFolder(&folder);
-        const TReportLayout layout = LayoutForReport(
-            info.reportName, data, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        ok = WriteReportPdf(target, layout, data, info.landscape, &error);
-    }
-    if (!ok)
-        return Fail(QStringLiteral("%1: %2").arg(target, error));
-    m_out << target << ": " << rows.size() << " rows" << Qt::endl;
     return 0;
 }
 

@@ -1,8 +1,8 @@
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 
-#include "app/uOperatorStore.h"
-#include "card/uCipher.h"
-#include "card/uPasswordHash.h"
+#include "operators/uOperatorStore.h"
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "db/uOperatorLog.h"

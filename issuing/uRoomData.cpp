@@ -1,0 +1,7 @@
+#include "issuing/uRoomData.h"
+
+TCurrentRoom& CurrentRoom()
+{
+    static TCurrentRoom room;
+    return room;
+}
