@@ -77,3 +77,9 @@ TCommandLogin LoginForCommand(const QString& code, const QString& password, TAct
     g.CurrentPopedom = popedom;
     return TCommandLogin::Ok;
 }
+
+bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason)
+{
+    const QString password = ReadCommandPassword(QStringLiteral("Password of operator %1: ").arg(code));
+    return LoginForCommand(code, password, action, reason) == TCommandLogin::Ok;
+}

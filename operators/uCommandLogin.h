@@ -20,3 +20,7 @@ enum class TCommandLogin {
 // Checks the login and the action's permission; *message is the text to show when
 // it is refused.
 TCommandLogin LoginForCommand(const QString& code, const QString& password, TActionTag action, QString* message);
+
+// ReadCommandPassword and LoginForCommand: true when the operator is logged in for the
+// action, else false with the reason.
+bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason);

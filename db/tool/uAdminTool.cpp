@@ -1,6 +1,5 @@
 #include "db/tool/uAdminTool.h"
 
-#include "operators/uCommandLogin.h"
 #include "config/uProgramFolder.h"
 #include "db/uBackup.h"
 #include "db/uOperatorLog.h"
@@ -62,12 +61,6 @@ TActionTag TAdminTool::ActionOf(const QString& command) const
 void TAdminTool::AddCommand(const QString& name, TActionTag action, TCommand run)
 {
     m_commands.insert(name, TAddedCommand{action, std::move(run)});
-}
-
-bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason)
-{
-    const QString password = ReadCommandPassword(QStringLiteral("Password of operator %1: ").arg(code));
-    return LoginForCommand(code, password, action, reason) == TCommandLogin::Ok;
 }
 
 int TAdminTool::Fail(const QString& message)

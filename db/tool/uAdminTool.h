@@ -9,11 +9,10 @@
 #include <QTextStream>
 #include <functional>
 
-// True when the operator may run the action; else false with the reason.
+// True when the operator may run the action; else false with the reason. The command
+// is given the command-line login of the tools (CheckCommandLineOperator,
+// operators/uCommandLogin) where it is assembled.
 using TOperatorCheck = std::function<bool(const QString& code, TActionTag action, QString* reason)>;
-// The command-line login of the tools (operators/uCommandLogin): the password from
-// ZUVURI_PASSWORD, the terminal or standard input, and the action's permission.
-bool CheckCommandLineOperator(const QString& code, TActionTag action, QString* reason);
 
 class TAdminTool {
 public:
@@ -21,10 +20,8 @@ public:
     // is logged in; the exit code.
     using TCommand = std::function<int(TAdminTool& tool, QStringList args)>;
 
-    // synopsis: the usage lines; check: how the operator is logged in (the command
-    // line's login by default).
-    TAdminTool(QTextStream& out, QTextStream& err, const QString& synopsis,
-               TOperatorCheck check = CheckCommandLineOperator)
+    // synopsis: the usage lines; check: how the operator is logged in.
+    TAdminTool(QTextStream& out, QTextStream& err, const QString& synopsis, TOperatorCheck check)
         : m_out(out), m_err(err), m_synopsis(synopsis), m_check(std::move(check))
     {
     }

@@ -62,12 +62,12 @@ TfrmChgPwd::TfrmChgPwd(QWidget* parent) : TfrmBase(parent)
     main->addLayout(buttons);
     setMinimumWidth(340);
 
-    connect(bbtnOK, &QPushButton::clicked, this, &TfrmChgPwd::Ok);
+    connect(bbtnOK, &QPushButton::clicked, this, &TfrmChgPwd::SaveNewPassword);
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     InitForm();
 }
 
-void TfrmChgPwd::Ok()
+void TfrmChgPwd::SaveNewPassword()
 {
     // The entries are checked first: the question is asked of a change that can be made.
     TGlobals& g = Globals();

@@ -11,7 +11,7 @@ public:
     explicit TfrmChgPwd(QWidget* parent = nullptr);
 
 private:
-    void Ok();
+    void SaveNewPassword();
 
     QLineEdit* edtCurrentPass;
     QLineEdit* edtNewPass;

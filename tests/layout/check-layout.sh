@@ -67,7 +67,7 @@ floor_of() {
 # What a floor may include besides itself, from the ground up. The subsystems: setup
 # < issuing < groups and pms (groups and pms beside each other); reports beside setup,
 # used by issuing and groups (the print buttons). A tool folder stands on its
-# subsystem and may use the command-line login and the tool folders below it.
+# subsystem and may use the tool folders below it.
 card_model="card/types card/device card/layout card/protocol card/records card/lock"
 low="config cipher db $card_model card/store operators"
 low_ui="config/ui db/ui card/ui operators/ui"
@@ -80,7 +80,7 @@ uses() {
         cipher) echo "" ;;
         db) echo "config cipher" ;;
         db/ui) echo "config cipher db config/ui" ;;
-        db/tool) echo "config cipher db operators" ;;
+        db/tool) echo "config cipher db" ;;
         card/types) echo "config cipher" ;;
         card/device) echo "config cipher card/types" ;;
         card/layout) echo "config cipher card/types card/device" ;;

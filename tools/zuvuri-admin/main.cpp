@@ -3,6 +3,7 @@
 #include "command_doc/zuvuri-admin.h"
 #include "config/uCommandInfo.h"
 #include "db/tool/uAdminTool.h"
+#include "operators/uCommandLogin.h"
 #include "reports/tool/uExportCommand.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    TAdminTool tool(out, err, QString::fromUtf8(kCommandSynopsis).trimmed());
+    TAdminTool tool(out, err, QString::fromUtf8(kCommandSynopsis).trimmed(), CheckCommandLineOperator);
     AddExportCommand(tool);
     return tool.Run(app.arguments().mid(1));
 }
