@@ -13,7 +13,7 @@
 //
 //   build/bench/bench_failover [RUNS] [KEYS_BEFORE_KILL] [KEYS_AFTER]
 // Needs the PostgreSQL server binaries; the servers are its own.
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 #include "bench/common/uBenchCards.h"
 #include "bench/common/uBenchKeyRequest.h"
 #include "card/uCardDevice.h"
