@@ -72,8 +72,6 @@ const TIniFile::Line* TIniFile::FindLine(const Section& s, const QString& key)
     return nullptr;
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
-
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
     const Section* s = FindSection(section);

@@ -19,7 +19,6 @@ public:
     // True for any non-zero number; a non-number yields the default.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     bool ValueExists(const QString& section, const QString& key) const;
-    bool SectionExists(const QString& section) const;
     // Keys of a section in file order, and key=value pairs of a section in file order.
     QStringList ReadSection(const QString& section) const;
     QVector<QPair<QString, QString>> ReadSectionValues(const QString& section) const;

@@ -11,9 +11,6 @@ bool ServerDialect();
 // "YYYY-MM-DD HH:MM:SS".
 QString ServerTimeSQL(bool server);
 
-// The declaration of an auto-numbered key column (after the column name).
-QString CounterColumnSQL(bool server);
-
 // A name written into a statement as an identifier, safely quoted ("a""b").
 // Used only where a statement cannot take a bound value (CREATE/DROP DATABASE).
 QString QuotedIdentifier(const QString& name);

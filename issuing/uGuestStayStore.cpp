@@ -138,22 +138,6 @@ bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
     return true;
 }
 
-TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max)
-{
-    *max = TCardNumbers();
-    const QString rows = QLatin1String(kGuestRows);
-    const QString sql = QStringLiteral("select m.top_no, (select max(subcard_no) from zqCard where %1 and card_no = m.top_no)"
-                                       " from (select max(card_no) as top_no from zqCard where %1) m")
-                            .arg(rows);
-    QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, sql, {SqlText(roomCode), SqlText(roomCode)})) return TNumberRead::Failed;
-    if (q.next()) {
-        max->CardNo = IntOrZero(q.value(0));
-        max->SubNo = IntOrZero(q.value(1));
-    }
-    return TNumberRead::Read;
-}
-
 bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
 {
     *stay = TRoomStay();

@@ -75,11 +75,9 @@ struct TGuestRow {
 
 // The room's active guest cards in the order they were issued.
 bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows);
-// The highest card number of the room's guest cards (types 27 and 14) and the highest
-// sub-number under it; 0 and 0 when the room never had one.
-TNumberRead ReadStayNumbers(const QString& roomCode, TCardNumbers* max);
 // What numbering a room's next guest card needs, from one pass over its guest cards:
-// the highest number and sub-number (as ReadStayNumbers), the active guest cards, and
+// the highest card number of its guest cards (types 27 and 14) and the highest
+// sub-number under it (0 and 0 when the room never had one), the active guest cards, and
 // the active ones under the highest number.
 struct TRoomStay {
     TCardNumbers Max;

@@ -32,8 +32,6 @@ void SetStayDays(TStayDates& stay, int days)
     stay.CheckOutDate = stay.CheckIn.date().addDays(days - (IsEarlyArrival(stay.CheckIn) ? 1 : 0));
 }
 
-void SetCheckInDate(TStayDates& stay, const QDate& date) { stay.CheckIn.setDate(date); }
-
 void SetCheckOutDate(TStayDates& stay, const QDate& date)
 {
     const QDate first = stay.CheckIn.date();

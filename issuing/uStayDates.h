@@ -32,8 +32,6 @@ QTime CheckOutTimeSetting();
 TStayDates StayFrom(const QDateTime& checkIn, int days = 1);
 // New stay days: the check-out date is check-in + days, one less on an early arrival.
 void SetStayDays(TStayDates& stay, int days);
-// A new check-in date (the time of day kept); the check-out date is not moved.
-void SetCheckInDate(TStayDates& stay, const QDate& date);
 // A new check-out date: not before the check-in date; the stay days follow (the whole
 // days from check-in, one more on an early arrival).
 void SetCheckOutDate(TStayDates& stay, const QDate& date);

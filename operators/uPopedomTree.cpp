@@ -28,15 +28,6 @@ QString PopedomFromTags(const QList<int>& tickedTags)
     return popedom;
 }
 
-QList<int> GrantedTags(const QString& popedom, const QList<int>& tags)
-{
-    QList<int> granted;
-    for (int tag : tags)
-        if (tag >= 0 && tag < popedom.size() && popedom.at(tag) == QLatin1Char('1'))
-            granted << tag;
-    return granted;
-}
-
 QString WithoutMnemonic(const QString& caption)
 {
     QString plain;

@@ -30,8 +30,6 @@ QVector<TPopedomGroup> BuildPopedomGroups(const QStringList& menuCaptions, const
 
 // 60 characters "0" with "1" at each ticked Tag; Tags outside 0..59 are ignored.
 QString PopedomFromTags(const QList<int>& tickedTags);
-// The Tags a permission string grants among the given ones.
-QList<int> GrantedTags(const QString& popedom, const QList<int>& tags);
 
 // A menu or action caption without its accelerator mark ("&Base Setting" shows as
 // "Base Setting", "设置(&S)" as "设置"; "&&" stands for one "&").

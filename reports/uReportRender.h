@@ -27,8 +27,7 @@ public:
     TReportPages(const TReportLayout& layout, const TReportData& data, const QSizeF& paper);
 
     int PageCount() const { return m_pages.size(); }
-    // The rows of a page: first row and count.
-    int FirstRow(int page) const { return m_pages.at(page).firstRow; }
+    // The number of rows on a page.
     int RowCount(int page) const { return m_pages.at(page).rows; }
     // Paints a page with the painter in layout units at the paper's top left.
     void Paint(QPainter& painter, int page) const;

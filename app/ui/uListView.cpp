@@ -79,7 +79,6 @@ void TListView::AddColumn(const QString& caption, int width)
 }
 
 int TListView::ColumnCount() const { return m_model->columnCount(); }
-int TListView::ColumnWidth(int column) const { return m_report->columnWidth(column); }
 QString TListView::ColumnCaption(int column) const { return m_model->Caption(column); }
 void TListView::SetLanguageColumnCaption(int i, const QString& caption) { m_model->SetCaption(i, caption); }
 

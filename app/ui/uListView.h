@@ -32,7 +32,6 @@ public:
 
     void AddColumn(const QString& caption, int width);
     int ColumnCount() const;
-    int ColumnWidth(int column) const;
     QString ColumnCaption(int column) const;
 
     int LanguageColumnCount() const override { return ColumnCount(); }
@@ -66,7 +65,6 @@ public:
     QMenu* PopupMenu() const { return m_popup; }
 
     QTreeView* ReportView() const { return m_report; }
-    QListView* IconView() const { return m_icons; }
 
 signals:
     void SelectionChanged(int row);

@@ -16,7 +16,6 @@ public:
     // when the file cannot be opened (permissions).
     int32_t Acquire(const QString& path, bool create);
     void Release();
-    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

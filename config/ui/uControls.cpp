@@ -129,10 +129,3 @@ QAction* TActionList::Find(const QString& name) const
     return nullptr;
 }
 
-QAction* TActionList::FindByTag(int tag) const
-{
-    for (QAction* a : m_actions)
-        if (TagOf(a) == tag)
-            return a;
-    return nullptr;
-}

@@ -85,7 +85,6 @@ public:
                  const QKeySequence& shortcut = QKeySequence());
     const QVector<QAction*>& Actions() const { return m_actions; }
     QAction* Find(const QString& name) const;
-    QAction* FindByTag(int tag) const;
 
 private:
     QVector<QAction*> m_actions;

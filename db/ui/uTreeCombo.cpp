@@ -140,14 +140,6 @@ QTreeWidgetItem* TTreeCombo::FindCaption(const QString& caption) const
     return nullptr;
 }
 
-void TTreeCombo::SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children)
-{
-    if (!parent || children.isEmpty())
-        return;
-    parent->setData(0, kLazyChildrenRole, QVariant::fromValue(children));
-    parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-}
-
 void TTreeCombo::SetChildLoader(QTreeWidgetItem* parent, TChildLoader load)
 {
     if (!parent || !load)

@@ -65,7 +65,6 @@ public:
         QString Second;
         int Image = -1;
     };
-    void SetLazyChildren(QTreeWidgetItem* parent, const QVector<TLazyNode>& children);
     // Children read only when their parent is first opened or searched: load fills
     // them in and returns false when it failed (it is then asked again next time,
     // and a search stops there).

@@ -50,7 +50,6 @@ public:
     // their input. The result of the last Issue.
     void Issue();
     const TIssueResult& LastResult() const { return m_lastResult; }
-    const TCardInfo& CardInfo() const { return m_info; }
     // Read (bbtnRead): query cards A, B and C in turn, each after its question.
     void ReadQueryCards();
     // The lift control dialog of the holder tabs.
