@@ -3,7 +3,7 @@
 #include "app/ui/ufrmFlash.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
-#include "tests/app/main/tMainFixture.h"
+#include "tests/app/main/uMainFixture.h"
 
 #include <QEvent>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The main window's actions: permission checks, double-click rules, room status,
 // exit, language switching, shortcuts, view styles and help.
-#include "tests/app/main/tMainFixture.h"
+#include "tests/app/main/uMainFixture.h"
 
 #include "issuing/uRoomData.h"
 #include "app/ui/uGeneralSetting.h"

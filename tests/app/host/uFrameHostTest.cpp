@@ -371,7 +371,7 @@ TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
     EXPECT_EQ(TProbeFrame::page, 6);
 }
 
-#include "tFrameHost.moc"
+#include "uFrameHostTest.moc"
 
 TEST_P(FrameHostTest, OpensAsLeftLastTimeAndCanBeResized)
 {

@@ -1,4 +1,4 @@
-#include "tests/app/main/tMainFixture.h"
+#include "tests/app/main/uMainFixture.h"
 
 #include "issuing/uRoomData.h"
 #include "config/uGlobals.h"

@@ -1,5 +1,5 @@
 // The building tree, the room list and its filters on a real database.
-#include "tests/app/main/tMainFixture.h"
+#include "tests/app/main/uMainFixture.h"
 
 #include "app/uRoomList.h"
 #include "config/uGlobals.h"
