@@ -19,7 +19,7 @@ struct TRoomLocation {
     int FloorNo = 0;
 };
 
-enum TRoomFilterMode { rfNone = 0, rfRoomType = 1, rfRoomStatus = 2 };
+constexpr int rfNone = 0, rfRoomType = 1, rfRoomStatus = 2;
 
 struct TRoomFilter {
     int Mode = rfNone;

@@ -21,25 +21,23 @@ struct TCardReader {
 TCardReader DeskCardReader();
 
 // Status codes of the device operations. 0 is success everywhere except card_kind.
-enum TCardStatus : int32_t {
-    csOK = 0,
-    csPortNotFound = -20,    // init_dev: the serial device does not exist
-    csPortBusy = -21,        // init_dev: the device is in use by another program
-    csOpenFailed = -22,      // init_dev: any other failure to reach the encoder
-    csNotOpen = -23,         // an operation before init_dev succeeded
-    csDeviceKey = -24,       // auth_dev: wrong device key
-    csNoCard = -30,          // no card in the field (or it was taken away)
-    csAuthFailed = -31,      // auth_key / change_key: the key does not open the sector
-    csNotAuthenticated = -32,// read/write of a sector that was not opened
-    csBadBlock = -33,        // a block number outside the card
-    csWriteFailed = -34,     // the card refused the write
-    csReadFailed = -35,      // the card did not answer the read
-    csBadTrailer = -36,      // a trailer write with invalid access bits was refused
-    csBadArgument = -37,
-};
+constexpr int32_t csOK = 0;
+constexpr int32_t csPortNotFound = -20;      // init_dev: the serial device does not exist
+constexpr int32_t csPortBusy = -21;          // init_dev: the device is in use by another program
+constexpr int32_t csOpenFailed = -22;        // init_dev: any other failure to reach the encoder
+constexpr int32_t csNotOpen = -23;           // an operation before init_dev succeeded
+constexpr int32_t csDeviceKey = -24;         // auth_dev: wrong device key
+constexpr int32_t csNoCard = -30;            // no card in the field (or it was taken away)
+constexpr int32_t csAuthFailed = -31;        // auth_key / change_key: the key does not open the sector
+constexpr int32_t csNotAuthenticated = -32;  // read/write of a sector that was not opened
+constexpr int32_t csBadBlock = -33;          // a block number outside the card
+constexpr int32_t csWriteFailed = -34;       // the card refused the write
+constexpr int32_t csReadFailed = -35;        // the card did not answer the read
+constexpr int32_t csBadTrailer = -36;        // a trailer write with invalid access bits was refused
+constexpr int32_t csBadArgument = -37;
 
 // card_kind answers.
-enum : int32_t { ckNone = 0, ckClassic1K = 80, ckClassic4K = 112 };
+constexpr int32_t ckNone = 0, ckClassic1K = 80, ckClassic4K = 112;
 
 // The card operations (auth_key .. wr_card, card_kind, rd_snr) work only after init_dev
 // and a successful auth_dev (-23 / -24 otherwise). auth_key opens the sector of a block

@@ -8,13 +8,11 @@
 enum class TMsgKind { Error, Warning, Information, Question };
 
 // Buttons and answers of a box (combinable for the buttons).
-enum TMsgButton : int {
-    mbNone = 0,
-    mbOK = 1,
-    mbCancel = 2,
-    mbYes = 4,
-    mbNo = 8,
-};
+constexpr int mbNone = 0;
+constexpr int mbOK = 1;
+constexpr int mbCancel = 2;
+constexpr int mbYes = 4;
+constexpr int mbNo = 8;
 
 struct TMessageRequest {
     TMsgKind kind = TMsgKind::Information;

@@ -18,7 +18,7 @@ struct TReservation {
 };
 
 // pre_roomstatus of a booked room.
-enum : int { kRoomBooked = 2, kRoomCheckedIn = 3 };
+constexpr int kRoomBooked = 2, kRoomCheckedIn = 3;
 
 struct TBookedRoom {
     int PreNo = 0;

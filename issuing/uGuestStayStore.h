@@ -14,7 +14,7 @@ constexpr int kGuestCardType = 27;
 constexpr int kReletCardType = 14;
 
 // Room status codes of zqRoom.room_status.
-enum : int { rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5 };
+constexpr int rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5;
 
 struct TStayRoom {
     QString RoomCode;

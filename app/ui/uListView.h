@@ -19,7 +19,7 @@ class QTreeView;
 class TListView : public QStackedWidget, public ILanguageColumns {
     Q_OBJECT
 public:
-    enum TViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
+    static constexpr int vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3;
 
     // Caption, texts of columns 1..n, the state image (shown left of the image), the image.
     using TItem = TListRow;

@@ -22,7 +22,7 @@ namespace {
 // ---------------------------------------------------------------- values and sinks
 
 struct TValue {
-    enum Kind { Null, Int, Text } kind = Null;
+    enum class Kind { Null, Int, Text } kind = Kind::Null;
     int64_t i = 0;
     std::string s;
 };
@@ -74,9 +74,9 @@ public:
         for (size_t c = 0; c < row.size(); ++c) {
             const TValue& v = row[c];
             const int at = static_cast<int>(c) + 1;
-            if (v.kind == TValue::Int)
+            if (v.kind == TValue::Kind::Int)
                 sqlite3_bind_int64(m_insert, at, v.i);
-            else if (v.kind == TValue::Text)
+            else if (v.kind == TValue::Kind::Text)
                 sqlite3_bind_text(m_insert, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
             else
                 sqlite3_bind_null(m_insert, at);
@@ -128,9 +128,9 @@ public:
             if (c)
                 m_buffer += '\t';
             const TValue& v = row[c];
-            if (v.kind == TValue::Int)
+            if (v.kind == TValue::Kind::Int)
                 m_buffer += std::to_string(v.i);
-            else if (v.kind == TValue::Text)
+            else if (v.kind == TValue::Kind::Text)
                 AppendEscaped(v.s);
             else
                 m_buffer += "\\N";
@@ -297,8 +297,8 @@ private:
         return ok;
     }
 
-    static TValue I(int64_t v) { return {TValue::Int, v, {}}; }
-    static TValue T(std::string v) { return {TValue::Text, 0, std::move(v)}; }
+    static TValue I(int64_t v) { return {TValue::Kind::Int, v, {}}; }
+    static TValue T(std::string v) { return {TValue::Kind::Text, 0, std::move(v)}; }
     static TValue N() { return {}; }
 
     bool Table(const std::string& table, const std::vector<std::string>& columns, int64_t rows,

@@ -31,7 +31,7 @@ protected:
         int32_t kind = ckNone;   // ckClassic1K, ckClassic4K or ckNone (not a usable card)
         uint8_t serial[4] = {};
     };
-    // Opens the encoder on a port index; a TCardStatus.
+    // Opens the encoder on a port index; a card status (csOK, csPortNotFound, ...).
     virtual int32_t OpenReader(int port) = 0;
     virtual void CloseReader() = 0;
     // Selects the card in the field. With a serial, only that card answers.

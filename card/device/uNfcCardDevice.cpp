@@ -8,7 +8,7 @@
 
 namespace {
 // MIFARE Classic commands carried by the PN532's InDataExchange.
-enum : uint8_t { mfAuthA = 0x60, mfRead = 0x30, mfWrite = 0xA0 };
+constexpr uint8_t mfAuthA = 0x60, mfRead = 0x30, mfWrite = 0xA0;
 
 // SAK of a MIFARE Classic card: bit 3 marks Classic, bit 4 the 4K memory; bit 0 a Mini.
 int32_t KindOfSak(uint8_t sak)

@@ -16,12 +16,10 @@
 
 
 // AuthSector modes.
-enum TAuthMode : int {
-    amMoveToCurrent = 0,  // open with any stored key, then move the sector to the current key
-    amToPrevious = 1,     // open, then move to the previous system's key
-    amToFactory = 2,      // open, then move to the factory key
-    amOpenOnly = 3,       // open only, keys unchanged
-};
+constexpr int amMoveToCurrent = 0;  // open with any stored key, then move the sector to the current key
+constexpr int amToPrevious = 1;     // open, then move to the previous system's key
+constexpr int amToFactory = 2;      // open, then move to the factory key
+constexpr int amOpenOnly = 3;       // open only, keys unchanged
 
 // kind: 22 ordinary read, 32 security card, 65/66/67 query card part A/B/C.
 // beep: the success signal. With no stored keys no sector opens: "CARD_MSG_0068".

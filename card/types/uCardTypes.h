@@ -103,18 +103,16 @@ enum class TRowFormat {
 
 // Where a row is shown: the explanation of a card dump (zuvuri-card explain), and
 // the card check (always, or at the [Debug] Level of technical rows or of dumps).
-enum TRowShown : uint8_t {
-    InExplain = 1,
-    InCheck = 2,
-    InCheckTechnical = 4,
-    InCheckDump = 8,
-};
+constexpr uint8_t InExplain = 1;
+constexpr uint8_t InCheck = 2;
+constexpr uint8_t InCheckTechnical = 4;
+constexpr uint8_t InCheckDump = 8;
 
 struct TExplainRow {
     const char* Label;  // language key
     THeaderField Field;
     TRowFormat Format;
-    uint8_t Shown;      // TRowShown bits
+    uint8_t Shown;      // the In... bits above
 };
 
 // What the card check looks up in the database for a type besides its header rows.

@@ -34,7 +34,7 @@ struct TGuestGroupMode;
 class TfmCard : public TfmBase {
     Q_OBJECT
 public:
-    enum { kPages = 14, pgMulti = 4, pgGuest = 7, pgQuery = 8 };
+    static constexpr int kPages = 14, pgMulti = 4, pgGuest = 7, pgQuery = 8;
     explicit TfmCard(QWidget* host);
     // page: 0..13 (above 13 the setting tab); data: the guest tab's room (unused here).
     void InitFrame(int mode, int data) override;

@@ -20,7 +20,7 @@ class TTreeCombo;
 class TfmLift : public TfmBase {
     Q_OBJECT
 public:
-    enum TPage { pgLift = 0, pgLiftControl = 1 };
+    static constexpr int pgLift = 0, pgLiftControl = 1;
 
     explicit TfmLift(QWidget* host);
     // mode: the page (above 1 means the first); data is not used.

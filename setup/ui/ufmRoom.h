@@ -25,7 +25,7 @@ class TRowSetModel;
 class TfmRoom : public TfmBase {
     Q_OBJECT
 public:
-    enum TPage { pgBlock = 0, pgRoomType = 1, pgRoom = 2, pgCommonDoor = 3, pgApartment = 4 };
+    static constexpr int pgBlock = 0, pgRoomType = 1, pgRoom = 2, pgCommonDoor = 3, pgApartment = 4;
 
     explicit TfmRoom(QWidget* host);
     // mode: the page (above 4 means the first); data is not used.

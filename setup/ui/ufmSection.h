@@ -15,7 +15,7 @@ class TTreeCombo;
 class TfmSection : public TfmBase {
     Q_OBJECT
 public:
-    enum TPage { pgTime = 0, pgRoom = 1 };
+    static constexpr int pgTime = 0, pgRoom = 1;
 
     explicit TfmSection(QWidget* host);
     // mode: the page (above 1 means the first); data is not used.

@@ -18,7 +18,7 @@ class TRowSetModel;
 class TfmStaff : public TfmBase {
     Q_OBJECT
 public:
-    enum TPage { pgDepartment = 0, pgEmployee = 1 };
+    static constexpr int pgDepartment = 0, pgEmployee = 1;
 
     explicit TfmStaff(QWidget* host);
     // mode: the page (above 1 means the first); data is not used.

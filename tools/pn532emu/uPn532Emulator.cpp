@@ -21,15 +21,22 @@ constexpr uint8_t stTimeout = 0x01;   // the target did not answer
 constexpr uint8_t stAuthError = 0x14; // MIFARE authentication error
 
 // PN532 command codes.
-enum : uint8_t {
-    cmdDiagnose = 0x00, cmdFirmware = 0x02, cmdReadRegister = 0x06, cmdWriteRegister = 0x08,
-    cmdSetParameters = 0x12, cmdSAMConfiguration = 0x14, cmdPowerDown = 0x16,
-    cmdRFConfiguration = 0x32, cmdInDataExchange = 0x40, cmdInCommunicateThru = 0x42,
-    cmdInDeselect = 0x44, cmdInListPassiveTarget = 0x4A, cmdInRelease = 0x52,
-};
+constexpr uint8_t cmdDiagnose = 0x00;
+constexpr uint8_t cmdFirmware = 0x02;
+constexpr uint8_t cmdReadRegister = 0x06;
+constexpr uint8_t cmdWriteRegister = 0x08;
+constexpr uint8_t cmdSetParameters = 0x12;
+constexpr uint8_t cmdSAMConfiguration = 0x14;
+constexpr uint8_t cmdPowerDown = 0x16;
+constexpr uint8_t cmdRFConfiguration = 0x32;
+constexpr uint8_t cmdInDataExchange = 0x40;
+constexpr uint8_t cmdInCommunicateThru = 0x42;
+constexpr uint8_t cmdInDeselect = 0x44;
+constexpr uint8_t cmdInListPassiveTarget = 0x4A;
+constexpr uint8_t cmdInRelease = 0x52;
 
 // MIFARE Classic commands.
-enum : uint8_t { mfAuthA = 0x60, mfAuthB = 0x61, mfRead = 0x30, mfWrite = 0xA0 };
+constexpr uint8_t mfAuthA = 0x60, mfAuthB = 0x61, mfRead = 0x30, mfWrite = 0xA0;
 }  // namespace
 
 TPn532Emulator::~TPn532Emulator() { Stop(); }
