@@ -35,7 +35,7 @@ TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>&
         for (int k = booked.CheckedIn; k < booked.Count; ++k) {
             // The name and days as stored now: another desk may have changed them.
             TReservation reservation;
-            const TFind read = TReservationStore::ReadReservation(preNo, &reservation);
+            const TFind read = ReadReservation(preNo, &reservation);
             // Gone: countermanded by another desk.
             if (read != TFind::Found) return Result(read == TFind::Failed ? TGroupCheckInOutcome::Failed : TGroupCheckInOutcome::Stopped,
                                                     read == TFind::Failed ? StatementFailure() : TOutcome());
@@ -45,7 +45,7 @@ TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>&
             card.GroupName = reservation.GroupName;
             card.Days = reservation.Days;
             card.RecordWithCard = [preNo](const QString& roomCode) {
-                return TGroupStayStore::RecordReservationCard(preNo, roomCode);
+                return RecordReservationCard(preNo, roomCode);
             };
             issue(card);
         }
@@ -66,7 +66,7 @@ TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, con
             card.GroupName = group.GroupName;
             card.Days = days;
             card.RecordWithCard = [group, days](const QString& roomCode) {
-                return TGroupStayStore::RecordNormalCard(group, days, roomCode);
+                return RecordNormalCard(group, days, roomCode);
             };
             issue(card);
         }

@@ -93,7 +93,7 @@ TCheckInGroup GroupOf(const QSqlQuery& q)
 }
 }  // namespace
 
-bool TGroupStayStore::NextCheckInNo(int* chiNo)
+bool NextCheckInNo(int* chiNo)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select max(chi_no) from zqOccgroup"))) return false;
@@ -101,7 +101,7 @@ bool TGroupStayStore::NextCheckInNo(int* chiNo)
     return true;
 }
 
-bool TGroupStayStore::ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
+bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -112,7 +112,7 @@ bool TGroupStayStore::ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
     return true;
 }
 
-bool TGroupStayStore::ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
+bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -134,7 +134,7 @@ bool TGroupStayStore::ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
     return true;
 }
 
-bool TGroupStayStore::ReadNormalRooms(QList<TListedRoom>* rows)
+bool ReadNormalRooms(QList<TListedRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -149,7 +149,7 @@ bool TGroupStayStore::ReadNormalRooms(QList<TListedRoom>* rows)
     return true;
 }
 
-bool TGroupStayStore::CleanUpUnstartedGroups()
+bool CleanUpUnstartedGroups()
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return false;
@@ -163,7 +163,7 @@ bool TGroupStayStore::CleanUpUnstartedGroups()
 // The card's transaction holds the guest cards' numbering lock, so no other card
 // (and no other new group number) is recorded until it ends; a lock of its own here
 // would be taken after the room's row and could meet a booking the other way round.
-TOutcome TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCode)
+TOutcome RecordReservationCard(int preNo, const QString& roomCode)
 {
     const int counted = RunSQLCount(QStringLiteral("update zqpreRoom set checkin_count = checkin_count + 1,"
                                                    " pre_roomstatus = 3 where pre_no = ? and pre_roomcode = ?"
@@ -171,16 +171,16 @@ TOutcome TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCo
                                     {preNo, SqlText(roomCode)});
     if (counted < 0) return StatementFailure();
     TListedRoom listed;
-    const TFind roomFound = TReservationStore::ReadListedRoom(roomCode, &listed);
+    const TFind roomFound = ReadListedRoom(roomCode, &listed);
     if (roomFound == TFind::Failed) return StatementFailure();
     const TOutcome changed = Refusal("GRP_MSG_3003", roomFound == TFind::Found ? listed.RoomName : roomCode);
     if (counted == 0) return changed;
     if (!RunSQL(QStringLiteral("update zqPregroup set per_flag = 1 where pre_no = ?"), {preNo})) return StatementFailure();
     TReservation reservation;
-    const TFind read = TReservationStore::ReadReservation(preNo, &reservation);
+    const TFind read = ReadReservation(preNo, &reservation);
     if (read != TFind::Found) return read == TFind::Failed ? StatementFailure() : changed;
     QList<TBookedRoom> booked;
-    if (!TReservationStore::ReadBookedRooms(preNo, false, &booked)) return StatementFailure();
+    if (!ReadBookedRooms(preNo, false, &booked)) return StatementFailure();
     const auto room = std::find_if(booked.cbegin(), booked.cend(),
                                    [&roomCode](const TBookedRoom& r) { return r.RoomCode == roomCode; });
     if (room == booked.cend()) return changed;
@@ -204,7 +204,7 @@ TOutcome TGroupStayStore::RecordReservationCard(int preNo, const QString& roomCo
         TGroupRoom{group.ChiNo, room->BlockName, room->FloorNo, room->RoomName, room->RoomCode, room->CheckedIn, room->LockNo}));
 }
 
-TOutcome TGroupStayStore::RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode)
+TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode)
 {
     TStayRoom room;
     const TFind found = ReadStayRoomByCode(roomCode, &room);
@@ -228,7 +228,7 @@ TOutcome TGroupStayStore::RecordNormalCard(const TCheckInGroup& group, int days,
         TGroupRoom{group.ChiNo, room.BlockName, room.FloorNo, room.RoomName, room.RoomCode, room.GuestCount, room.LockNo}));
 }
 
-TGroupCheckOut TGroupStayStore::CheckOut(int chiNo)
+TGroupCheckOut CheckOutStayingGroup(int chiNo)
 {
     TTransaction transaction(TTransactionLock::Write);
     // The guest cards' lock: no card of these rooms is issued while they are checked out.

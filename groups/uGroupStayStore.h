@@ -12,32 +12,29 @@
 
 enum class TGroupCheckOut { CheckedOut, Gone, Failed };
 
-class TGroupStayStore {
-public:
-    // The highest check-in number + 1 (1 when there is none).
-    static bool NextCheckInNo(int* chiNo);
-    // The groups staying (checkedOut false) or checked out, by number.
-    static bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows);
-    static bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows);
-    // The rooms a normal group may take: general rooms and apartment outer doors that
-    // are clean, dirty or occupied, but none checked in from a reservation.
-    static bool ReadNormalRooms(QList<TListedRoom>* rows);
+// The highest check-in number + 1 (1 when there is none).
+bool NextCheckInNo(int* chiNo);
+// The groups staying (checkedOut false) or checked out, by number.
+bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows);
+bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows);
+// The rooms a normal group may take: general rooms and apartment outer doors that
+// are clean, dirty or occupied, but none checked in from a reservation.
+bool ReadNormalRooms(QList<TListedRoom>* rows);
 
-    // Staying groups of a reservation none of whose rooms has had a card.
-    static bool CleanUpUnstartedGroups();
+// Staying groups of a reservation none of whose rooms has had a card.
+bool CleanUpUnstartedGroups();
 
-    // In the card's transaction: one card of a reservation's room. The room's issued
-    // count grows by one (refused when the room is no longer booked in the
-    // reservation or has all its cards), the reservation is marked checked in, the
-    // group (the one staying from this reservation, else a new one) gets the room.
-    static TOutcome RecordReservationCard(int preNo, const QString& roomCode);
-    // In the card's transaction: one card of a normal group (group.ChiNo; the group row
-    // is made with the first card); refused when the room is booked for a reservation.
-    static TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode);
+// In the card's transaction: one card of a reservation's room. The room's issued
+// count grows by one (refused when the room is no longer booked in the
+// reservation or has all its cards), the reservation is marked checked in, the
+// group (the one staying from this reservation, else a new one) gets the room.
+TOutcome RecordReservationCard(int preNo, const QString& roomCode);
+// In the card's transaction: one card of a normal group (group.ChiNo; the group row
+// is made with the first card); refused when the room is booked for a reservation.
+TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& roomCode);
 
-    // The group's rooms dirty and empty with their guest cards checked out, the
-    // reservation it came from removed (its rooms without a card clean again), its
-    // room rows deleted and the group kept as checked out. Gone when it is no longer
-    // staying (another desk has checked it out).
-    static TGroupCheckOut CheckOut(int chiNo);
-};
+// The group's rooms dirty and empty with their guest cards checked out, the
+// reservation it came from removed (its rooms without a card clean again), its
+// room rows deleted and the group kept as checked out. Gone when it is no longer
+// staying (another desk has checked it out).
+TGroupCheckOut CheckOutStayingGroup(int chiNo);

@@ -80,7 +80,7 @@ TBookResult BookRoom(int preNo, const QString& roomCode, int cardCount)
     if (taken < 0) return Outcome(TBookOutcome::Failed);
     if (taken == 0) {
         TListedRoom room;
-        const TFind found = TReservationStore::ReadListedRoom(roomCode, &room);
+        const TFind found = ReadListedRoom(roomCode, &room);
         if (found == TFind::Failed) return Outcome(TBookOutcome::Failed);
         return Outcome(TBookOutcome::RoomTaken, preNo, found == TFind::Found ? room.RoomName : roomCode);
     }
@@ -102,7 +102,7 @@ bool InsertReservation(const TReservation& r)
 }
 }  // namespace
 
-bool TReservationStore::LockGroupNumbering()
+bool LockGroupNumbering()
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->IsServer()) return true;
@@ -110,7 +110,7 @@ bool TReservationStore::LockGroupNumbering()
     return OpenSQL(q, QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {kGroupLockClass, kGroupLockKey});
 }
 
-bool TReservationStore::NextReservationNo(int* preNo)
+bool NextReservationNo(int* preNo)
 {
     int highest = 0;
     if (!HighestNumber(QStringLiteral("select max(pre_no) from zqPregroup"), &highest)) return false;
@@ -119,14 +119,14 @@ bool TReservationStore::NextReservationNo(int* preNo)
     return true;
 }
 
-bool TReservationStore::CountBookableRooms(int* count)
+bool CountBookableRooms(int* count)
 {
     return CountRows(QStringLiteral("select count(*) from zqRoom where lock_type <> 2 and substr(room_code, 10, 3) = '000'"
                                     " and room_status in (0, 1)"),
                      {}, count);
 }
 
-bool TReservationStore::ReadBookableTree(QVector<TBookableBlock>* blocks)
+bool ReadBookableTree(QVector<TBookableBlock>* blocks)
 {
     blocks->clear();
     QSqlQuery q = ForwardQuery();
@@ -165,7 +165,7 @@ bool TReservationStore::ReadBookableTree(QVector<TBookableBlock>* blocks)
     return true;
 }
 
-TFind TReservationStore::ReadListedRoom(const QString& roomCode, TListedRoom* room)
+TFind ReadListedRoom(const QString& roomCode, TListedRoom* room)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kListedRoom) + QStringLiteral(" where r.room_code = ?"), {SqlText(roomCode)}))
@@ -175,7 +175,7 @@ TFind TReservationStore::ReadListedRoom(const QString& roomCode, TListedRoom* ro
     return TFind::Found;
 }
 
-bool TReservationStore::ReadReservations(QList<TReservation>* rows)
+bool ReadReservations(QList<TReservation>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -184,7 +184,7 @@ bool TReservationStore::ReadReservations(QList<TReservation>* rows)
     return true;
 }
 
-TFind TReservationStore::ReadReservation(int preNo, TReservation* row)
+TFind ReadReservation(int preNo, TReservation* row)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kReservationColumns) + QStringLiteral(" where pre_no = ?"), {preNo}))
@@ -194,7 +194,7 @@ TFind TReservationStore::ReadReservation(int preNo, TReservation* row)
     return TFind::Found;
 }
 
-bool TReservationStore::ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows)
+bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -221,7 +221,7 @@ bool TReservationStore::ReadBookedRooms(int preNo, bool openOnly, QList<TBookedR
     return true;
 }
 
-TBookResult TReservationStore::Book(const TReservation& reservation, const QList<TRoomChoice>& rooms)
+TBookResult BookGroup(const TReservation& reservation, const QList<TRoomChoice>& rooms)
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockGroupNumbering()) return Outcome(TBookOutcome::Failed);
@@ -243,7 +243,7 @@ TBookResult TReservationStore::Book(const TReservation& reservation, const QList
     return Outcome(TBookOutcome::Booked, stored.PreNo);
 }
 
-TBookResult TReservationStore::AddRooms(int preNo, const QStringList& roomCodes, int cardCount)
+TBookResult AddReservationRooms(int preNo, const QStringList& roomCodes, int cardCount)
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active() || !LockGroupNumbering()) return Outcome(TBookOutcome::Failed);
@@ -263,7 +263,7 @@ TBookResult TReservationStore::AddRooms(int preNo, const QStringList& roomCodes,
     return Outcome(TBookOutcome::Booked, preNo);
 }
 
-TCountermandResult TReservationStore::Countermand(int preNo, const QStringList& roomCodes)
+TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes)
 {
     TCountermandResult result;
     TTransaction transaction(TTransactionLock::Write);
@@ -306,7 +306,7 @@ TCountermandResult TReservationStore::Countermand(int preNo, const QStringList& 
     return result;
 }
 
-bool TReservationStore::ModifyCardCount(int preNo, const QStringList& roomCodes, int count)
+bool ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count)
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return false;

@@ -50,40 +50,37 @@ class QSqlQuery;
 // floor_no, lock_no, room_status, guest_count.
 TListedRoom ListedRoomOf(const QSqlQuery& q);
 
-class TReservationStore {
-public:
-    // The number a new reservation gets: the highest reservation number + 1; with no
-    // reservation stored, the highest check-in number + 1; else 1.
-    static bool NextReservationNo(int* preNo);
-    // General rooms and apartment outer doors that are clean or dirty.
-    static bool CountBookableRooms(int* count);
-    // Every building and each of its floors (also those without a bookable room) with
-    // the floor's bookable rooms (clean, dirty or status 6) by room code.
-    static bool ReadBookableTree(QVector<TBookableBlock>* blocks);
-    // A room with its building's name, by room code.
-    static TFind ReadListedRoom(const QString& roomCode, TListedRoom* room);
+// The number a new reservation gets: the highest reservation number + 1; with no
+// reservation stored, the highest check-in number + 1; else 1.
+bool NextReservationNo(int* preNo);
+// General rooms and apartment outer doors that are clean or dirty.
+bool CountBookableRooms(int* count);
+// Every building and each of its floors (also those without a bookable room) with
+// the floor's bookable rooms (clean, dirty or status 6) by room code.
+bool ReadBookableTree(QVector<TBookableBlock>* blocks);
+// A room with its building's name, by room code.
+TFind ReadListedRoom(const QString& roomCode, TListedRoom* room);
 
-    // Every reservation by number.
-    static bool ReadReservations(QList<TReservation>* rows);
-    static TFind ReadReservation(int preNo, TReservation* row);
-    // The booked rooms of a reservation; openOnly: those with cards still to issue.
-    static bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
+// Every reservation by number.
+bool ReadReservations(QList<TReservation>* rows);
+TFind ReadReservation(int preNo, TReservation* row);
+// The booked rooms of a reservation; openOnly: those with cards still to issue.
+bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
 
-    // Stores the reservation (numbered as NextReservationNo says at that moment) with
-    // each chosen room booked for its card count.
-    static TBookResult Book(const TReservation& reservation, const QList<TRoomChoice>& rooms);
-    // Books more rooms into a reservation, each for `cardCount` cards.
-    static TBookResult AddRooms(int preNo, const QStringList& roomCodes, int cardCount);
-    // Cancels booked rooms: each becomes clean and leaves the reservation, which is
-    // deleted with its last room. Refused (CardIssued, nothing cancelled) when any of
-    // them has had a card issued.
-    static TCountermandResult Countermand(int preNo, const QStringList& roomCodes);
-    // The card count of booked rooms.
-    static bool ModifyCardCount(int preNo, const QStringList& roomCodes, int count);
+// Stores the reservation (numbered as NextReservationNo says at that moment) with
+// each chosen room booked for its card count.
+TBookResult BookGroup(const TReservation& reservation, const QList<TRoomChoice>& rooms);
+// Books more rooms into a reservation, each for `cardCount` cards.
+TBookResult AddReservationRooms(int preNo, const QStringList& roomCodes, int cardCount);
+// Cancels booked rooms: each becomes clean and leaves the reservation, which is
+// deleted with its last room. Refused (CardIssued, nothing cancelled) when any of
+// them has had a card issued.
+TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes);
+// The card count of booked rooms.
+bool ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count);
 
-    // On the server: the lock a booking takes inside its transaction, so two desks
-    // never give out one reservation number nor one group name (the local file's
-    // write-locked transaction holds the whole database). Check-in numbers are taken
-    // under the guest cards' numbering lock of the card being issued.
-    static bool LockGroupNumbering();
-};
+// On the server: the lock a booking takes inside its transaction, so two desks
+// never give out one reservation number nor one group name (the local file's
+// write-locked transaction holds the whole database). Check-in numbers are taken
+// under the guest cards' numbering lock of the card being issued.
+bool LockGroupNumbering();

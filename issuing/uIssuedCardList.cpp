@@ -42,7 +42,7 @@ bool ReadTimeSectionLines(QList<TSectionLine>* lines)
 {
     lines->clear();
     TSectionRows rows;
-    if (TCardStore().ReadTimeSections(rows) != TCardStoreRead::Read) return false;
+    if (ReadTimeSections(rows) != TCardStoreRead::Read) return false;
     for (const TSectionRow& row : rows) {
         const QString code = row.Code.trimmed();
         for (int i = 0; i + 8 <= code.size(); i += 8)
@@ -56,7 +56,7 @@ bool ReadRoomSectionLines(QList<TSectionLine>* lines)
 {
     lines->clear();
     TSectionRows rows;
-    if (TCardStore().ReadRoomSections(rows) != TCardStoreRead::Read) return false;
+    if (ReadRoomSections(rows) != TCardStoreRead::Read) return false;
     for (const TSectionRow& row : rows) {
         const QString code = row.Code.trimmed();
         for (int i = 0; i + 10 <= code.size(); i += 10)

@@ -53,7 +53,7 @@ TCommandLogin LoginForCommand(const QString& code, const QString& password, TAct
 {
     TOperatorRow row;
     QString popedom;
-    switch (TOperatorStore::CheckLogin(code, password, &row, &popedom)) {
+    switch (CheckLogin(code, password, &row, &popedom)) {
     case TLoginCheck::Failed:
         *message = LangText(QStringLiteral("DB_MSG_0002"));
         return TCommandLogin::WrongLogin;

@@ -12,7 +12,7 @@ namespace {
 // The stored row of an operator to change: Ok, UnknownCode, or Failed.
 TOperatorEdit StoredRow(const QString& code, TOperatorRow* row)
 {
-    switch (TOperatorStore::Find(code, row)) {
+    switch (FindOperator(code, row)) {
     case TOperatorFind::Found: return TOperatorEdit::Ok;
     case TOperatorFind::Missing: return TOperatorEdit::UnknownCode;
     case TOperatorFind::Failed: break;
@@ -30,7 +30,7 @@ TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, cons
 {
     if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
         return TOperatorEdit::NoCodeOrName;
-    switch (TOperatorStore::Find(code, nullptr)) {
+    switch (FindOperator(code, nullptr)) {
     case TOperatorFind::Missing: break;
     case TOperatorFind::Found: return TOperatorEdit::DuplicateCode;
     case TOperatorFind::Failed: return TOperatorEdit::Failed;

@@ -16,7 +16,7 @@ void LogRefusedLogin(const QString& code, const char* reasonKey)
 }
 }  // namespace
 
-TOperatorFind TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
+TOperatorFind FindOperator(const QString& typedCode, TOperatorRow* row)
 {
     QSqlQuery q = dmMain()->NewQuery();
     if (!OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_pwd, oper_popedom from zqOperator")))
@@ -32,7 +32,7 @@ TOperatorFind TOperatorStore::Find(const QString& typedCode, TOperatorRow* row)
     return TOperatorFind::Missing;
 }
 
-bool TOperatorStore::ReadList(QList<TOperatorRow>* rows)
+bool ReadOperators(QList<TOperatorRow>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -43,16 +43,16 @@ bool TOperatorStore::ReadList(QList<TOperatorRow>* rows)
     return true;
 }
 
-QString TOperatorStore::DecodePopedom(const QString& stored, const QString& code, bool* ok)
+QString DecodePopedom(const QString& stored, const QString& code, bool* ok)
 {
     return DecodeOperatorText(stored, code, ok);
 }
 
-TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
+TLoginCheck CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
                                        QString* popedom)
 {
     TOperatorRow found;
-    switch (Find(typedCode, &found)) {
+    switch (FindOperator(typedCode, &found)) {
     case TOperatorFind::Found: break;
     case TOperatorFind::Missing: return LogRefusedLogin(typedCode, "SYS_MSG_0033"), TLoginCheck::UnknownCode;
     case TOperatorFind::Failed: return TLoginCheck::Failed;
@@ -95,7 +95,7 @@ TLoginCheck TOperatorStore::CheckLogin(const QString& typedCode, const QString& 
     return TLoginCheck::Ok;
 }
 
-bool TOperatorStore::ChangePassword(const QString& code, const QString& newPassword)
+bool ChangePassword(const QString& code, const QString& newPassword)
 {
     const QString hash = HashOperatorPassword(code, newPassword);
     if (hash.isEmpty()) {

@@ -24,22 +24,18 @@ enum class TLoginCheck {
     WrongPassword,  // the password does not match, or its stored form does not decipher
 };
 
-class TOperatorStore {
-public:
-    // The row whose code equals the typed one without regard to letter case.
-    static TOperatorFind Find(const QString& typedCode, TOperatorRow* row);
-    // Every operator in code order, without the password. False when the query
-    // failed (the data module has shown its box).
-    static bool ReadList(QList<TOperatorRow>* rows);
-    // Checks a login as typed. On Ok the row is filled and the permission string is
-    // deciphered with the typed code (empty, with "SYS_MSG_0006" shown, when it does
-    // not decipher). A password still in the older enciphered form is rewritten as a
-    // hash once it has been accepted.
-    static TLoginCheck CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
-                                  QString* popedom);
-    // Stores a new password for the operator code (hashed). Returns false, after the
-    // error box, when the row could not be updated.
-    static bool ChangePassword(const QString& code, const QString& newPassword);
-    // The permission string of a stored row, deciphered with the code as key.
-    static QString DecodePopedom(const QString& stored, const QString& code, bool* ok);
-};
+// The row whose code equals the typed one without regard to letter case.
+TOperatorFind FindOperator(const QString& typedCode, TOperatorRow* row);
+// Every operator in code order, without the password. False when the query
+// failed (the data module has shown its box).
+bool ReadOperators(QList<TOperatorRow>* rows);
+// Checks a login as typed. On Ok the row is filled and the permission string is
+// deciphered with the typed code (empty, with "SYS_MSG_0006" shown, when it does
+// not decipher). A password still in the older enciphered form is rewritten as a
+// hash once it has been accepted.
+TLoginCheck CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row, QString* popedom);
+// Stores a new password for the operator code (hashed). Returns false, after the
+// error box, when the row could not be updated.
+bool ChangePassword(const QString& code, const QString& newPassword);
+// The permission string of a stored row, deciphered with the code as key.
+QString DecodePopedom(const QString& stored, const QString& code, bool* ok);

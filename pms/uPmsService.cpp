@@ -78,12 +78,12 @@ bool TPmsService::CheckOperator(QString* error)
     const QString named = code.isEmpty() ? QStringLiteral("[Pms] Operator") : code;
     const QString refused = LangFormat(LangText(QStringLiteral("PMS_MSG_3001")), {named});
     TOperatorRow row;
-    if (code.isEmpty() || TOperatorStore::Find(code, &row) != TOperatorFind::Found) {
+    if (code.isEmpty() || FindOperator(code, &row) != TOperatorFind::Found) {
         *error = refused;
         return false;
     }
     bool ok = false;
-    const QString popedom = TOperatorStore::DecodePopedom(row.popedom, row.code, &ok);
+    const QString popedom = DecodePopedom(row.popedom, row.code, &ok);
     if (!ok || !HasPermission(popedom, TActionTag::GuestCard) || !HasPermission(popedom, TActionTag::GroupCheckout)) {
         *error = refused;
         return false;

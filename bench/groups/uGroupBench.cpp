@@ -100,7 +100,7 @@ void BookReservation(benchmark::State& state, bool server)
         const QList<TRoomChoice> rooms = TakeRooms(free);
         const TReservation group = Group(QStringLiteral("Book %1").arg(++run));
         state.ResumeTiming();
-        booked += TReservationStore::Book(group, rooms).Outcome == TBookOutcome::Booked && rooms.size() == kGroupRooms;
+        booked += BookGroup(group, rooms).Outcome == TBookOutcome::Booked && rooms.size() == kGroupRooms;
     }
     SetPrompter(nullptr);
     if (booked != int(state.iterations())) state.SkipWithError("a reservation was not booked");
@@ -116,12 +116,12 @@ void CheckOutGroup(benchmark::State& state, bool server)
     int done = 0, run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const TBookResult booked = TReservationStore::Book(Group(QStringLiteral("Stay %1").arg(++run)), TakeRooms(free));
+        const TBookResult booked = BookGroup(Group(QStringLiteral("Stay %1").arg(++run)), TakeRooms(free));
         int chiNo = 0;
-        const bool ready = booked.Outcome == TBookOutcome::Booked && TGroupStayStore::NextCheckInNo(&chiNo) &&
+        const bool ready = booked.Outcome == TBookOutcome::Booked && NextCheckInNo(&chiNo) &&
                            CheckInByStatements(booked.PreNo, chiNo);
         state.ResumeTiming();
-        done += ready && TGroupStayStore::CheckOut(chiNo) == TGroupCheckOut::CheckedOut;
+        done += ready && CheckOutStayingGroup(chiNo) == TGroupCheckOut::CheckedOut;
     }
     SetPrompter(nullptr);
     if (done != int(state.iterations())) state.SkipWithError("a group was not checked out");

@@ -206,7 +206,7 @@ void BareOpenInserts(benchmark::State& state, bool server)
         state.PauseTiming();
         QueryCardImage(++g_round);
         DecodeQueryCardRecords();
-        TRecordStore::ReadEntries(rows);
+        ReadEntries(rows);
         state.ResumeTiming();
         TTransaction transaction;
         for (const TEntryRow& r : rows)
@@ -279,7 +279,7 @@ void BarePatrolInserts(benchmark::State& state, bool server)
         state.PauseTiming();
         SecurityCardImage(++g_round);
         DecodeSecurityCardRecords();
-        TRecordStore::ReadPatrols(rows);
+        ReadPatrols(rows);
         state.ResumeTiming();
         TTransaction transaction;
         for (const TPatrolRow& r : rows)

@@ -8,15 +8,14 @@ namespace {
 // so the image is filled as far as it goes).
 bool ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCardRows& rows)
 {
-    const TCardStore store;
     const TCardRowsNeeded needed = CardRowsNeeded(info, choices);
     bool ok = true;
     if (needed.GuestLifts)
-        ok = store.ReadLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts) == TCardStoreRead::Read && ok;
+        ok = ReadCardLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts) == TCardStoreRead::Read && ok;
     if (needed.SettingLift)
-        ok = store.ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift) == TCardStoreRead::Read && ok;
+        ok = ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift) == TCardStoreRead::Read && ok;
     if (needed.Blacklist)
-        ok = store.ReadCardBlacklist(kMaxBlacklistEntries, rows.Blacklist, rows.BlacklistRows) == TCardStoreRead::Read &&
+        ok = ReadCardBlacklist(kMaxBlacklistEntries, rows.Blacklist, rows.BlacklistRows) == TCardStoreRead::Read &&
              ok;
     return ok;
 }
@@ -42,10 +41,9 @@ TEncodedCard EncodeGuestCardFromStore(const TCardInfo& info, const TCardFrameCho
 
 bool LoadSettingCardSections(TCardInfo& info)
 {
-    const TCardStore store;
     TSectionRows times, rooms;
-    const bool timesRead = store.ReadTimeSections(times) == TCardStoreRead::Read;
-    const bool roomsRead = store.ReadRoomSections(rooms) == TCardStoreRead::Read;
+    const bool timesRead = ReadTimeSections(times) == TCardStoreRead::Read;
+    const bool roomsRead = ReadRoomSections(rooms) == TCardStoreRead::Read;
     SetSettingCardSections(info, times, rooms);
     return timesRead && roomsRead;
 }
@@ -53,13 +51,13 @@ bool LoadSettingCardSections(TCardInfo& info)
 int WriteCardWithStoredKeys(const TCardReader& reader, const TCardImage& image, int authMode)
 {
     TSystemKeys keys;
-    if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
     return WriteCard(reader, image, keys, authMode);
 }
 
 int ReadCardWithStoredKeys(const TCardReader& reader, int kind, bool beep, TCardImage& image)
 {
     TSystemKeys keys;
-    if (TCardStore().ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
     return ReadCard(reader, kind, beep, keys, image);
 }

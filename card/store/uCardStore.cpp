@@ -30,7 +30,7 @@ TCardStoreRead ReadSections(const QString& sql, TSectionRows& rows)
 }
 }  // namespace
 
-TCardStoreRead TCardStore::ReadLiftMasks(int lockNo, int lifts, TLiftMasks& masks) const
+TCardStoreRead ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks)
 {
     masks = TLiftMasks();
     QSqlQuery q = ForwardQuery();
@@ -49,7 +49,7 @@ TCardStoreRead TCardStore::ReadLiftMasks(int lockNo, int lifts, TLiftMasks& mask
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead TCardStore::ReadSettingCardLift(int liftNo, TSettingCardLift& lift) const
+TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift)
 {
     lift = TSettingCardLift();
     QSqlQuery q = ForwardQuery();
@@ -67,7 +67,7 @@ TCardStoreRead TCardStore::ReadSettingCardLift(int liftNo, TSettingCardLift& lif
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead TCardStore::ReadBlacklist(TBlacklist& rows) const
+TCardStoreRead ReadBlacklist(TBlacklist& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -78,7 +78,7 @@ TCardStoreRead TCardStore::ReadBlacklist(TBlacklist& rows) const
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead TCardStore::ReadCardBlacklist(int entries, TBlacklist& rows, int& total) const
+TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total)
 {
     rows.clear();
     total = 0;
@@ -94,17 +94,17 @@ TCardStoreRead TCardStore::ReadCardBlacklist(int entries, TBlacklist& rows, int&
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead TCardStore::ReadTimeSections(TSectionRows& rows) const
+TCardStoreRead ReadTimeSections(TSectionRows& rows)
 {
     return ReadSections(QStringLiteral("select section_no, section_code from zqTimeSection order by section_no"), rows);
 }
 
-TCardStoreRead TCardStore::ReadRoomSections(TSectionRows& rows) const
+TCardStoreRead ReadRoomSections(TSectionRows& rows)
 {
     return ReadSections(QStringLiteral("select section_no, section_code from zqRoomSection order by section_no"), rows);
 }
 
-TCardStoreRead TCardStore::ReadSystemKeys(TSystemKeys& keys) const
+TCardStoreRead ReadSystemKeys(TSystemKeys& keys)
 {
     keys.Clear();
     QSqlQuery q = ForwardQuery();

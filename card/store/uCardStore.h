@@ -9,23 +9,20 @@
 
 enum class TCardStoreRead { Read, Failed };
 
-class TCardStore {
-public:
-    // The ctrl_code of every zqLift_ctrldoors row of the lock in lifts 1..lifts (at
-    // most 20); the other masks are empty.
-    TCardStoreRead ReadLiftMasks(int lockNo, int lifts, TLiftMasks& masks) const;
-    // The zqLift row of the lift; Found false when there is none.
-    TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift) const;
-    // Every zqBlackList row in card type, card number, sub-number order.
-    TCardStoreRead ReadBlacklist(TBlacklist& rows) const;
-    // What a terminating card carries: the first entries rows in that order, and
-    // the number of rows in all.
-    TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total) const;
-    // The rows of zqTimeSection / zqRoomSection in section number order (rows whose
-    // section_no does not read as a number are left out).
-    TCardStoreRead ReadTimeSections(TSectionRows& rows) const;
-    TCardStoreRead ReadRoomSections(TSectionRows& rows) const;
-    // The key of every zqSysdata row, newest (highest sys_no) first. Empty, not
-    // Failed, when the table has no rows.
-    TCardStoreRead ReadSystemKeys(TSystemKeys& keys) const;
-};
+// The ctrl_code of every zqLift_ctrldoors row of the lock in lifts 1..lifts (at
+// most 20); the other masks are empty.
+TCardStoreRead ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks);
+// The zqLift row of the lift; Found false when there is none.
+TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift);
+// Every zqBlackList row in card type, card number, sub-number order.
+TCardStoreRead ReadBlacklist(TBlacklist& rows);
+// What a terminating card carries: the first entries rows in that order, and
+// the number of rows in all.
+TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total);
+// The rows of zqTimeSection / zqRoomSection in section number order (rows whose
+// section_no does not read as a number are left out).
+TCardStoreRead ReadTimeSections(TSectionRows& rows);
+TCardStoreRead ReadRoomSections(TSectionRows& rows);
+// The key of every zqSysdata row, newest (highest sys_no) first. Empty, not
+// Failed, when the table has no rows.
+TCardStoreRead ReadSystemKeys(TSystemKeys& keys);

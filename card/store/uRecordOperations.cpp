@@ -49,13 +49,13 @@ bool DecodeQueryCardRecords(TInfoLines* lines)
 {
     const TQueryCard card = DecodeQueryCard(ReadImage());
     TQueryCardLookups lookups;
-    if (TRecordStore::ReadQueryCardLookups(QueryCardNeeds(card), lookups) != TRecordRead::Read) return false;
+    if (ReadQueryCardLookups(QueryCardNeeds(card), lookups) != TRecordRead::Read) return false;
     const TInfoLines info = LockInfoLines(card, lookups, TechnicalDebugLevel());
     SaveInfoLines(LockInfoFile(), info);
     if (lines) *lines = info;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("CARD_MSG_0053")), 0, kOpeningRecordCount - 1);
-    const bool written = TRecordStore::WriteEntries(EntryRows(card, lookups), progress.get());
+    const bool written = WriteEntries(EntryRows(card, lookups), progress.get());
     progress->Close();
     return written;
 }
@@ -90,10 +90,10 @@ TOutcome DecodeSecurityCardRecords(TInfoLines* lines)
     if (lines) *lines = info;
     QString holder;
     QHash<int, TLockRoom> rooms;
-    if (TRecordStore::ReadSecurityCardHolder(card.Header.CardNo, card.Header.SubNo, holder) != TRecordRead::Read ||
-        TRecordStore::ReadRoomsByLock(PatrolRoomLocks(card), rooms) != TRecordRead::Read)
+    if (ReadSecurityCardHolder(card.Header.CardNo, card.Header.SubNo, holder) != TRecordRead::Read ||
+        ReadRoomsByLock(PatrolRoomLocks(card), rooms) != TRecordRead::Read)
         return StatementFailure();
-    return TRecordStore::WritePatrols(PatrolRows(card, holder, rooms)) ? TOutcome() : StatementFailure();
+    return WritePatrols(PatrolRows(card, holder, rooms)) ? TOutcome() : StatementFailure();
 }
 
 TRecordsResult ReadSecurityCardRecords(TInfoLines* lines)
@@ -108,10 +108,10 @@ TRecordsResult ReadSecurityCardRecords(TInfoLines* lines)
 bool SaveListedOpenRecords(TRecordSaveCount* count)
 {
     QList<TEntryRow> rows;
-    if (TRecordStore::ReadEntries(rows) != TRecordRead::Read) return false;
+    if (ReadEntries(rows) != TRecordRead::Read) return false;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
-    const bool saved = TRecordStore::SaveOpenRecords(rows, count, progress.get());
+    const bool saved = SaveOpenRecords(rows, count, progress.get());
     progress->Close();
     return saved;
 }
@@ -119,10 +119,10 @@ bool SaveListedOpenRecords(TRecordSaveCount* count)
 bool SaveListedPatrolRecords(TRecordSaveCount* count)
 {
     QList<TPatrolRow> rows;
-    if (TRecordStore::ReadPatrols(rows) != TRecordRead::Read) return false;
+    if (ReadPatrols(rows) != TRecordRead::Read) return false;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
-    const bool saved = TRecordStore::SavePatrolRecords(rows, count, progress.get());
+    const bool saved = SavePatrolRecords(rows, count, progress.get());
     progress->Close();
     return saved;
 }

@@ -35,7 +35,7 @@ bool DecodeQueryCardRecords(TInfoLines* lines = nullptr);
 TRecordsResult ReadSecurityCardRecords(TInfoLines* lines = nullptr);
 TOutcome DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
 
-// The rows of the working table kept (TRecordStore::SaveOpenRecords /
+// The rows of the working table kept (SaveOpenRecords /
 // SavePatrolRecords) under the progress window "DB_MSG_1040".
 bool SaveListedOpenRecords(TRecordSaveCount* count = nullptr);
 bool SaveListedPatrolRecords(TRecordSaveCount* count = nullptr);

@@ -270,7 +270,7 @@ QVariantList PatrolValues(const TPatrolRow& r, bool withIndex)
 }
 }  // namespace
 
-TRecordRead TRecordStore::ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms)
+TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms)
 {
     rooms.clear();
     for (int first = 0; first < lockNumbers.size(); first += 100) {
@@ -293,7 +293,7 @@ TRecordRead TRecordStore::ReadRoomsByLock(const QList<int>& lockNumbers, QHash<i
     return TRecordRead::Read;
 }
 
-TRecordRead TRecordStore::ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups)
+TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups)
 {
     lookups = TQueryCardLookups();
     if (ReadLockRoom(needs.LockNo, needs.ApartNo, lookups.LockRoom) != TRecordRead::Read) return TRecordRead::Failed;
@@ -301,7 +301,7 @@ TRecordRead TRecordStore::ReadQueryCardLookups(const TQueryCardNeeds& needs, TQu
     return ReadIssuedCards(needs.Cards, lookups.Cards);
 }
 
-TRecordRead TRecordStore::ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
+TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
 {
     holder.clear();
     QSqlQuery q = ForwardQuery();
@@ -313,7 +313,7 @@ TRecordRead TRecordStore::ReadSecurityCardHolder(int cardNo, int subNo, QString&
     return TRecordRead::Read;
 }
 
-bool TRecordStore::WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress)
+bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress)
 {
     TTransaction transaction;
     if (!transaction.Active() || !RunSQL(QStringLiteral("delete from zqEntry"))) return false;
@@ -323,7 +323,7 @@ bool TRecordStore::WriteEntries(const QList<TEntryRow>& rows, ICardProgress* pro
     return transaction.Commit();
 }
 
-bool TRecordStore::WritePatrols(const QList<TPatrolRow>& rows)
+bool WritePatrols(const QList<TPatrolRow>& rows)
 {
     TTransaction transaction;
     if (!transaction.Active() || !RunSQL(QStringLiteral("delete from zqpatrols"))) return false;
@@ -333,7 +333,7 @@ bool TRecordStore::WritePatrols(const QList<TPatrolRow>& rows)
     return transaction.Commit();
 }
 
-TRecordRead TRecordStore::ReadEntries(QList<TEntryRow>& rows)
+TRecordRead ReadEntries(QList<TEntryRow>& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -359,7 +359,7 @@ TRecordRead TRecordStore::ReadEntries(QList<TEntryRow>& rows)
     return TRecordRead::Read;
 }
 
-TRecordRead TRecordStore::ReadPatrols(QList<TPatrolRow>& rows)
+TRecordRead ReadPatrols(QList<TPatrolRow>& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -390,7 +390,7 @@ TRecordRead TRecordStore::ReadPatrols(QList<TPatrolRow>& rows)
     return TRecordRead::Read;
 }
 
-bool TRecordStore::SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
+bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
 {
     TRecordSaveCount counted;
     TTransaction transaction(TTransactionLock::Write);
@@ -411,7 +411,7 @@ bool TRecordStore::SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCoun
     return true;
 }
 
-bool TRecordStore::SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
+bool SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
 {
     TRecordSaveCount counted;
     TTransaction transaction(TTransactionLock::Write);

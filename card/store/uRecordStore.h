@@ -19,35 +19,32 @@ struct TRecordSaveCount {
     int Unreadable = 0;  // filled slots that are no record of this hotel's locks
 };
 
-class TRecordStore {
-public:
-    // ---- look-ups ----
-    // The room of the query card's lock (by lock number and apartment), the first room
-    // of every lock number asked for, and every issued card asked for.
-    static TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups);
-    // The first room (by room code) of each lock number.
-    static TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms);
-    // The holder of a security card (empty when it has no zqCard row).
-    static TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder);
+// ---- look-ups ----
+// The room of the query card's lock (by lock number and apartment), the first room
+// of every lock number asked for, and every issued card asked for.
+TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups);
+// The first room (by room code) of each lock number.
+TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms);
+// The holder of a security card (empty when it has no zqCard row).
+TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder);
 
-    // ---- working tables: the last card read ----
-    // Replaces every row of zqEntry / zqpatrols in one transaction; false (nothing
-    // changed) when a statement fails. progress (may be null) steps once per row.
-    static bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress = nullptr);
-    static bool WritePatrols(const QList<TPatrolRow>& rows);
-    // The opening list (zqEntry in open_index order) and the patrol list (zqpatrols of
-    // type 32 in patrol_index order, with the security card's issuing operator and time).
-    static TRecordRead ReadEntries(QList<TEntryRow>& rows);
-    static TRecordRead ReadPatrols(QList<TPatrolRow>& rows);
+// ---- working tables: the last card read ----
+// Replaces every row of zqEntry / zqpatrols in one transaction; false (nothing
+// changed) when a statement fails. progress (may be null) steps once per row.
+bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress = nullptr);
+bool WritePatrols(const QList<TPatrolRow>& rows);
+// The opening list (zqEntry in open_index order) and the patrol list (zqpatrols of
+// type 32 in patrol_index order, with the security card's issuing operator and time).
+TRecordRead ReadEntries(QList<TEntryRow>& rows);
+TRecordRead ReadPatrols(QList<TPatrolRow>& rows);
 
-    // ---- kept records ----
-    // Keeps every listed record that is not kept yet: one indexed look-up per record
-    // over all kept records (same room code, trimmed time, card type, number,
-    // sub-number and open flag; for patrols the room name compared without regard to case, the time,
-    // number and sub-number), unfilled slots never kept. All of the new records or
-    // none: false (nothing kept, after the error box) when a statement fails.
-    static bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count = nullptr,
-                                ICardProgress* progress = nullptr);
-    static bool SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count = nullptr,
-                                  ICardProgress* progress = nullptr);
-};
+// ---- kept records ----
+// Keeps every listed record that is not kept yet: one indexed look-up per record
+// over all kept records (same room code, trimmed time, card type, number,
+// sub-number and open flag; for patrols the room name compared without regard to case, the time,
+// number and sub-number), unfilled slots never kept. All of the new records or
+// none: false (nothing kept, after the error box) when a statement fails.
+bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count = nullptr,
+                     ICardProgress* progress = nullptr);
+bool SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count = nullptr,
+                       ICardProgress* progress = nullptr);

@@ -90,13 +90,13 @@ TfrmBook::TfrmBook(QWidget* parent) : TfrmBase(parent)
     connect(lvSelectRoom, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { delete item; });
     InitForm();
     int next = 1;
-    if (TReservationStore::NextReservationNo(&next)) edtBookNo->setText(QString::number(next));
+    if (NextReservationNo(&next)) edtBookNo->setText(QString::number(next));
 }
 
 void TfrmBook::SelectRooms()
 {
     int bookable = 0;
-    if (!TReservationStore::CountBookableRooms(&bookable)) return;
+    if (!CountBookableRooms(&bookable)) return;
     if (bookable == 0) {
         Inform("CARD_MSG_1006");
         return;
@@ -110,7 +110,7 @@ void TfrmBook::FillBookingList(const QStringList& roomCodes)
     lvSelectRoom->clear();
     for (const QString& code : roomCodes) {
         TListedRoom room;
-        if (TReservationStore::ReadListedRoom(code, &room) != TFind::Found) continue;
+        if (ReadListedRoom(code, &room) != TFind::Found) continue;
         AddGroupRow(lvSelectRoom, {room.RoomName, room.BlockName, QString::number(room.FloorNo), room.RoomCode, "1"},
                     room.RoomCode, true);
     }
@@ -158,7 +158,7 @@ void TfrmBook::Book()
         const QTreeWidgetItem* row = lvSelectRoom->topLevelItem(i);
         rooms.append({RowKey(row), std::max(1, row->text(kCountColumn).toInt())});
     }
-    const TBookResult result = TReservationStore::Book(r, rooms);
+    const TBookResult result = BookGroup(r, rooms);
     switch (result.Outcome) {
     case TBookOutcome::Booked:
         edtBookNo->setText(QString::number(result.PreNo));

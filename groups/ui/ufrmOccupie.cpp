@@ -129,7 +129,7 @@ void TfrmOccupie::ShowPage(QWidget* page)
 void TfrmOccupie::Renumber()
 {
     int next = 1;
-    if (TGroupStayStore::NextCheckInNo(&next)) edtCheckinNo->setText(QString::number(next));
+    if (NextCheckInNo(&next)) edtCheckinNo->setText(QString::number(next));
 }
 
 void TfrmOccupie::OptionChanged(int option)
@@ -150,7 +150,7 @@ void TfrmOccupie::FillReservations()
 {
     lsvPreGroup->clear();
     QList<TReservation> rows;
-    TReservationStore::ReadReservations(&rows);
+    ReadReservations(&rows);
     for (const TReservation& r : rows)
         AddGroupRow(lsvPreGroup, {QString::number(r.PreNo), r.GroupName, r.Contact, r.Tel, QString::number(r.Days),
                                   r.CerSort, r.CerNo, r.PreTime},
@@ -167,7 +167,7 @@ void TfrmOccupie::FillBookedRooms()
     ClearBookedRooms();
     const QTreeWidgetItem* selected = lsvPreGroup->currentItem();
     if (!selected || !selected->isSelected()) return;
-    TReservationStore::ReadBookedRooms(RowKey(selected).toInt(), true, &m_bookedRooms);
+    ReadBookedRooms(RowKey(selected).toInt(), true, &m_bookedRooms);
     for (const TBookedRoom& r : m_bookedRooms) {
         QTreeWidgetItem* row = AddGroupRow(lsvPreRoom,
                                            {QString::number(r.PreNo), r.BlockName, QString::number(r.FloorNo), r.RoomName,
@@ -187,7 +187,7 @@ void TfrmOccupie::ClearBookedRooms()
 void TfrmOccupie::FillNormalRooms()
 {
     lsvRoom->clear();
-    TGroupStayStore::ReadNormalRooms(&m_normalRooms);
+    ReadNormalRooms(&m_normalRooms);
     for (const TListedRoom& r : m_normalRooms) {
         QTreeWidgetItem* row = AddGroupRow(lsvRoom,
                                            {r.BlockName, QString::number(r.FloorNo), r.RoomName, RoomStatusText(r.Status),
@@ -312,7 +312,7 @@ void TfrmOccupie::Countermand()
     }
     QStringList codes;
     for (const TBookedRoom& r : ticked) codes << r.RoomCode;
-    const TCountermandResult result = TReservationStore::Countermand(preNo, codes);
+    const TCountermandResult result = CountermandRooms(preNo, codes);
     if (result.Outcome == TCountermandOutcome::CardIssued) Inform("CARD_MSG_1025");
     if (result.Outcome == TCountermandOutcome::Cancelled) Inform("CARD_MSG_1016");
     FillReservations();
@@ -330,7 +330,7 @@ void TfrmOccupie::ModifyCardCount()
     if (RunCardCount(dialog)) {
         QStringList codes;
         for (const TBookedRoom& r : ticked) codes << r.RoomCode;
-        TReservationStore::ModifyCardCount(ticked.first().PreNo, codes, dialog.Count());
+        ModifyBookedCardCount(ticked.first().PreNo, codes, dialog.Count());
     }
     FillReservations();
     ClearBookedRooms();
@@ -341,7 +341,7 @@ void TfrmOccupie::IncBook()
     int preNo = 0;
     if (!SelectedReservation(&preNo)) return;
     int bookable = 0;
-    if (!TReservationStore::CountBookableRooms(&bookable)) return;
+    if (!CountBookableRooms(&bookable)) return;
     if (bookable == 0) {
         Inform("CARD_MSG_1006");
         return;
@@ -350,7 +350,7 @@ void TfrmOccupie::IncBook()
     if (RunPreSelect(select)) {
         TfrmIssueCardCount count(this);
         if (RunCardCount(count)) {
-            const TBookResult result = TReservationStore::AddRooms(preNo, select.TickedRoomCodes(), count.Count());
+            const TBookResult result = AddReservationRooms(preNo, select.TickedRoomCodes(), count.Count());
             if (result.Outcome == TBookOutcome::RoomTaken)
                 ShowInfo(LangFormat(LangText(QStringLiteral("GRP_MSG_3001")), {result.RoomName}));
             else if (result.Outcome == TBookOutcome::ReservationGone)

@@ -91,7 +91,7 @@ bool KeepStoredLifts(int lockNo, const QSet<int>& given, TGuestCardRequest& r)
 {
     if (given.isEmpty()) return true;
     TLiftMasks stored;
-    if (TCardStore().ReadLiftMasks(lockNo, kChosenLifts, stored) != TCardStoreRead::Read) return false;
+    if (ReadCardLiftMasks(lockNo, kChosenLifts, stored) != TCardStoreRead::Read) return false;
     for (int n = 1; n <= kChosenLifts; ++n)
         if (!given.contains(n)) r.Choices.LiftMasks[n - 1] = stored.Masks[n - 1];
     return true;

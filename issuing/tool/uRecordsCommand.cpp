@@ -107,7 +107,7 @@ int TRecordsCommand::Run(const QStringList& args)
 void TRecordsCommand::PrintEntries()
 {
     QList<TEntryRow> rows;
-    if (TRecordStore::ReadEntries(rows) != TRecordRead::Read) return;
+    if (ReadEntries(rows) != TRecordRead::Read) return;
     int filled = 0, unreadable = 0;
     for (const TEntryRow& r : rows) {
         if (IsUnfilledEntry(r)) continue;
@@ -124,7 +124,7 @@ void TRecordsCommand::PrintEntries()
 void TRecordsCommand::PrintPatrols()
 {
     QList<TPatrolRow> rows;
-    if (TRecordStore::ReadPatrols(rows) != TRecordRead::Read) return;
+    if (ReadPatrols(rows) != TRecordRead::Read) return;
     int filled = 0;
     for (const TPatrolRow& r : rows) {
         if (IsUnfilledPatrol(r)) continue;

@@ -547,7 +547,7 @@ void TGuestCardPage::ChooseLiftFloors()
     for (QString& mask : m_liftMasks) mask.clear();
     if (!ledtLockNo->Text().isEmpty()) {
         TLiftMasks stored;
-        if (TCardStore().ReadLiftMasks(ledtLockNo->Text().toInt(), kChosenLifts, stored) == TCardStoreRead::Read)
+        if (ReadCardLiftMasks(ledtLockNo->Text().toInt(), kChosenLifts, stored) == TCardStoreRead::Read)
             for (int n = 1; n <= kChosenLifts; ++n) m_liftMasks[n] = stored.Masks[n - 1];
     }
     m_liftConfirmed = TfrmSelectFloors::Execute(&m_liftMasks, pnlGuest->window());

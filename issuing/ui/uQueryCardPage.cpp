@@ -94,7 +94,7 @@ void TQueryCardPage::FillEntries()
 {
     m_entries->clear();
     QList<TEntryRow> rows;
-    if (TRecordStore::ReadEntries(rows) != TRecordRead::Read) return;
+    if (ReadEntries(rows) != TRecordRead::Read) return;
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const TEntryRow& r : rows)

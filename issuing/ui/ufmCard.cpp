@@ -676,7 +676,7 @@ void TfmCard::LiftChanged()
     const QString entry = cbLift->currentText();
     if (entry.trimmed().isEmpty()) return;
     TSettingCardLift lift;
-    if (TCardStore().ReadSettingCardLift(entry.section(QLatin1Char('|'), 0, 0).trimmed().toInt(), lift)
+    if (ReadSettingCardLift(entry.section(QLatin1Char('|'), 0, 0).trimmed().toInt(), lift)
             == TCardStoreRead::Read
         && lift.Found)
         edtTimeSectionNo->setText(QString::number(lift.TimeSection));

@@ -80,7 +80,7 @@ void TfrmPatrol::FillPatrolList()
 {
     lvPatrol->clear();
     QList<TPatrolRow> rows;
-    if (TRecordStore::ReadPatrols(rows) != TRecordRead::Read) return;
+    if (ReadPatrols(rows) != TRecordRead::Read) return;
     for (const TPatrolRow& r : rows)
         new QTreeWidgetItem(lvPatrol, {QString::number(r.PatrolIndex), r.CardHolder, r.RoomName, r.PatrolTime,
                                        QString::number(r.CardNo), QString::number(r.SubNo), r.OperCode, r.OperTime});

@@ -160,7 +160,7 @@ void TfmOperator::RefreshGrid(const QString& selectCode)
 {
     // A list that cannot be read stays empty; the data module has shown why.
     QList<TOperatorRow> operators;
-    TOperatorStore::ReadList(&operators);
+    ReadOperators(&operators);
     m_model->setRowCount(0);
     for (const TOperatorRow& o : operators) {
         QList<QStandardItem*> cells;
@@ -194,7 +194,7 @@ void TfmOperator::ShowCurrentRow()
     edtOperCode->setText(code);
     edtOperName->setText(m_model->index(row, 1).data().toString());
     bool ok = false;
-    const QString popedom = TOperatorStore::DecodePopedom(m_model->index(row, kPopedomColumn).data().toString(), code, &ok);
+    const QString popedom = DecodePopedom(m_model->index(row, kPopedomColumn).data().toString(), code, &ok);
     if (!ok)
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0006")));
     ShowPopedom(ok ? popedom : QString());
@@ -316,7 +316,7 @@ void TfmOperator::Modify()
         return;
     case TOperatorEdit::Ok: {
         TOperatorRow row;
-        TOperatorStore::Find(code, &row);
+        FindOperator(code, &row);
         RefreshGrid(row.code);
         return;
     }
@@ -330,7 +330,7 @@ void TfmOperator::Delete()
     const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     const QString code = edtOperCode->text();
     TOperatorRow row;
-    switch (TOperatorStore::Find(code, &row)) {
+    switch (FindOperator(code, &row)) {
     case TOperatorFind::Found: break;
     case TOperatorFind::Missing: ShowInfo(LangText(QStringLiteral("SYS_MSG_0033"))); return;
     case TOperatorFind::Failed: return;  // the data module has shown why

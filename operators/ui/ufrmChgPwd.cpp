@@ -90,7 +90,7 @@ void TfrmChgPwd::SaveNewPassword()
     if (!AskYesNo(LangText(QStringLiteral("SYS_MSG_0021"))))
         return;
     // The success message only follows an update that took place.
-    if (!TOperatorStore::ChangePassword(g.CurrentOperatorCode, edtNewPass->text()))
+    if (!ChangePassword(g.CurrentOperatorCode, edtNewPass->text()))
         return;
     g.CurrentOperatorPassword = edtNewPass->text();
     ShowInfo(LangText(QStringLiteral("SYS_MSG_0024")));

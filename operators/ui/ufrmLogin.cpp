@@ -71,7 +71,7 @@ void TfrmLogin::CodeChanged(const QString& code)
 {
     edtOperName->clear();
     TOperatorRow row;
-    if (!code.isEmpty() && TOperatorStore::Find(code, &row) == TOperatorFind::Found)
+    if (!code.isEmpty() && FindOperator(code, &row) == TOperatorFind::Found)
         edtOperName->setText(row.name);
 }
 
@@ -87,7 +87,7 @@ void TfrmLogin::Login()
     }
     TOperatorRow row;
     QString popedom;
-    const TLoginCheck check = TOperatorStore::CheckLogin(code, password, &row, &popedom);
+    const TLoginCheck check = CheckLogin(code, password, &row, &popedom);
     // A query that failed is no guess: it does not count.
     if (check == TLoginCheck::Ok)
         m_throttle->Succeeded();

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     r.Days = 1;
     QList<TRoomChoice> rooms;
     for (const QString& code : parser.value(room).split(',')) rooms.append({code, 1});
-    const TBookResult result = TReservationStore::Book(r, rooms);
+    const TBookResult result = BookGroup(r, rooms);
     switch (result.Outcome) {
     case TBookOutcome::Booked: std::printf("Booked\n"); return 0;
     case TBookOutcome::RoomTaken: std::printf("RoomTaken %s\n", qPrintable(result.RoomName)); return 3;

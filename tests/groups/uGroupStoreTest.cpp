@@ -27,14 +27,14 @@ protected:
             const QStringList parts = room.split(':');
             choices.append({CodeOfRoom(parts[0]), parts.value(1, "1").toInt()});
         }
-        const TBookResult booked = TReservationStore::Book(r, choices);
+        const TBookResult booked = BookGroup(r, choices);
         EXPECT_EQ(booked.Outcome, TBookOutcome::Booked) << qPrintable(db.Boxes().join(" | "));
         return booked.PreNo;
     }
     QList<TBookedRoom> Booked(int preNo, const QStringList& names = {})
     {
         QList<TBookedRoom> rows;
-        EXPECT_TRUE(TReservationStore::ReadBookedRooms(preNo, true, &rows));
+        EXPECT_TRUE(ReadBookedRooms(preNo, true, &rows));
         if (names.isEmpty()) return rows;
         QList<TBookedRoom> chosen;
         for (const TBookedRoom& r : rows)
@@ -75,7 +75,7 @@ protected:
     QList<TListedRoom> Listed(const QStringList& names)
     {
         QList<TListedRoom> rows;
-        EXPECT_TRUE(TGroupStayStore::ReadNormalRooms(&rows));
+        EXPECT_TRUE(ReadNormalRooms(&rows));
         QList<TListedRoom> chosen;
         for (const TListedRoom& r : rows)
             if (names.contains(r.RoomName)) chosen.append(r);
@@ -138,7 +138,7 @@ TEST_P(GroupStore, ReservationNumbers)
         for (int n : c.reservations) db.Run("insert into zqPregroup(pre_no, group_name) values(?, ?)", {n, QString("R%1").arg(n)});
         for (int n : c.groups) db.Run("insert into zqOccgroup(chi_no, group_name, chi_flag) values(?, 'G', 1)", {n});
         int next = 0;
-        ASSERT_TRUE(TReservationStore::NextReservationNo(&next));
+        ASSERT_TRUE(NextReservationNo(&next));
         EXPECT_EQ(next, c.next);
     }
 }
@@ -167,7 +167,7 @@ TEST_P(GroupStore, BookingRefusalsStoreNothing)
         r.Days = 1;
         QList<TRoomChoice> rooms;
         for (const QString& n : c.rooms) rooms.append({CodeOfRoom(n), 1});
-        const TBookResult result = TReservationStore::Book(r, rooms);
+        const TBookResult result = BookGroup(r, rooms);
         EXPECT_EQ(result.Outcome, c.outcome) << c.group << " " << qPrintable(c.rooms.join(','));
         EXPECT_EQ(result.RoomName, QString(c.room));
         EXPECT_EQ(Snapshot(), before) << qPrintable(c.rooms.join(','));
@@ -176,9 +176,9 @@ TEST_P(GroupStore, BookingRefusalsStoreNothing)
     ASSERT_EQ(CheckInReservationRooms(1, Booked(1), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     TReservation again;
     again.GroupName = "Alpha";
-    EXPECT_EQ(TReservationStore::Book(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::NameInUse);
-    ASSERT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::CheckedOut);
-    EXPECT_EQ(TReservationStore::Book(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::Booked);
+    EXPECT_EQ(BookGroup(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::NameInUse);
+    ASSERT_EQ(CheckOutStayingGroup(1), TGroupCheckOut::CheckedOut);
+    EXPECT_EQ(BookGroup(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::Booked);
 }
 
 TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
@@ -188,11 +188,11 @@ TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
     ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     const QStringList before = Snapshot();
     // A room with a card issued among the ticked ones: nothing is cancelled.
-    EXPECT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N102"), CodeOfRoom("N101")}).Outcome,
+    EXPECT_EQ(CountermandRooms(alpha, {CodeOfRoom("N102"), CodeOfRoom("N101")}).Outcome,
               TCountermandOutcome::CardIssued);
     EXPECT_EQ(Snapshot(), before);
     // The apartment's door is cancelled, its occupied inner room keeps its status.
-    TCountermandResult r = TReservationStore::Countermand(alpha, {CodeOfRoom("NA"), CodeOfRoom("N102")});
+    TCountermandResult r = CountermandRooms(alpha, {CodeOfRoom("NA"), CodeOfRoom("N102")});
     EXPECT_EQ(r.Outcome, TCountermandOutcome::Cancelled);
     EXPECT_FALSE(r.ReservationDeleted);
     EXPECT_EQ(RoomState("NA"), "0/0");
@@ -200,7 +200,7 @@ TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
     EXPECT_EQ(RoomState("N102"), "0/0");
     // The last room of a reservation takes the reservation with it.
     const int beta = BookRooms("Beta", {"S101"});
-    r = TReservationStore::Countermand(beta, {CodeOfRoom("S101")});
+    r = CountermandRooms(beta, {CodeOfRoom("S101")});
     EXPECT_TRUE(r.ReservationDeleted);
     EXPECT_EQ(Count("select count(*) from zqPregroup where pre_no = ?", {beta}), 0);
 }
@@ -234,7 +234,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
 
     // A room cancelled by another desk after the list was read: its card is refused.
     const QList<TBookedRoom> stale = Booked(alpha, {"N103"});
-    ASSERT_EQ(TReservationStore::Countermand(alpha, {CodeOfRoom("N103")}).Outcome, TCountermandOutcome::Cancelled);
+    ASSERT_EQ(CountermandRooms(alpha, {CodeOfRoom("N103")}).Outcome, TCountermandOutcome::Cancelled);
     const QStringList cancelled = Snapshot();
     outcomes.clear();
     ASSERT_EQ(CheckInReservationRooms(alpha, stale, Issuer()).Outcome, TGroupCheckInOutcome::Done);
@@ -279,15 +279,15 @@ TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
     const int beta = BookRooms("Beta", {"S101"});
     ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
     ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
-    EXPECT_EQ(TGroupStayStore::CheckOut(2), TGroupCheckOut::CheckedOut);  // a normal group: no reservation touched
+    EXPECT_EQ(CheckOutStayingGroup(2), TGroupCheckOut::CheckedOut);  // a normal group: no reservation touched
     EXPECT_EQ(Count("select count(*) from zqpreRoom"), 3);
     EXPECT_EQ(RoomState("S102"), "1/0");
-    EXPECT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::CheckedOut);
+    EXPECT_EQ(CheckOutStayingGroup(1), TGroupCheckOut::CheckedOut);
     EXPECT_EQ(RoomState("N101"), "1/0");  // checked in: dirty
     EXPECT_EQ(RoomState("N102"), "0/0");  // booked without a card: clean
     EXPECT_EQ(RoomState("S101"), "2/0");  // another reservation's room
     EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = ?", {beta}), 1);
-    EXPECT_EQ(TGroupStayStore::CheckOut(1), TGroupCheckOut::Gone);
+    EXPECT_EQ(CheckOutStayingGroup(1), TGroupCheckOut::Gone);
     // A reservation numbered as the old one again leaves the old record alone.
     db.Run("delete from zqPregroup");
     db.Run("delete from zqpreRoom");
@@ -295,9 +295,9 @@ TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
     EXPECT_EQ(again, 3);  // after the last check-in number
     db.Run("update zqPregroup set pre_no = 1 where pre_no = 3");
     db.Run("update zqpreRoom set pre_no = 1 where pre_no = 3");
-    EXPECT_TRUE(TGroupStayStore::CleanUpUnstartedGroups());
+    EXPECT_TRUE(CleanUpUnstartedGroups());
     QList<TCheckInGroup> out;
-    ASSERT_TRUE(TGroupStayStore::ReadGroups(true, &out));
+    ASSERT_TRUE(ReadGroups(true, &out));
     ASSERT_EQ(out.size(), 2);
     EXPECT_EQ(out[0].BookNo, 1);
 }
@@ -325,18 +325,18 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
          [] {
              TReservation r;
              r.GroupName = "Beta";
-             return TReservationStore::Book(r, {{CodeOfRoom("S102"), 1}, {CodeOfRoom("S103"), 1}, {CodeOfRoom("S104"), 1}})
+             return BookGroup(r, {{CodeOfRoom("S102"), 1}, {CodeOfRoom("S103"), 1}, {CodeOfRoom("S104"), 1}})
                         .Outcome == TBookOutcome::Booked;
          },
          "LOG_0060"},
         {"add rooms", "zqpreRoom", "insert", "new.pre_roomname = 'N202'",
          [alpha] {
-             return TReservationStore::AddRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("N202")}, 1).Outcome ==
+             return AddReservationRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("N202")}, 1).Outcome ==
                     TBookOutcome::Booked;
          },
          "LOG_0061"},
         {"card count", "zqpreRoom", "update", "new.pre_roomname = 'S101'",
-         [alpha] { return TReservationStore::ModifyCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); },
+         [alpha] { return ModifyBookedCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); },
          "LOG_0063"},
         {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
          [this, alpha] {
@@ -347,12 +347,12 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
          "LOG_0012"},
         {"countermand", "zqpreRoom", "delete", "old.pre_roomname = 'S101'",
          [alpha] {
-             return TReservationStore::Countermand(alpha, {CodeOfRoom("N201"), CodeOfRoom("S101")}).Outcome ==
+             return CountermandRooms(alpha, {CodeOfRoom("N201"), CodeOfRoom("S101")}).Outcome ==
                     TCountermandOutcome::Cancelled;
          },
          "LOG_0062"},
         {"check-out", "zqRoom", "update", "new.room_status = 1 and new.room_code = " + code("N101"),
-         [] { return TGroupStayStore::CheckOut(1) == TGroupCheckOut::CheckedOut; },
+         [] { return CheckOutStayingGroup(1) == TGroupCheckOut::CheckedOut; },
          "LOG_0064"},
     };
     for (const auto& c : cases) {

@@ -781,14 +781,14 @@ void THotel::GroupArrives()
     At(Day(0, 10), [this] {
         QList<int> free = FreeRooms();
         const int size = std::min<int>(int(free.size()), std::max(3, m_o.Rooms / 10));
-        if (size <= 0 || !TGroupStayStore::NextCheckInNo(&m_group)) return Fail(QStringLiteral("the group's number"));
+        if (size <= 0 || !NextCheckInNo(&m_group)) return Fail(QStringLiteral("the group's number"));
         QSet<QString> chosen;
         for (int k = 0; k < size; ++k) {
             chosen.insert(m_rooms[free[k]].Code);
             m_rooms[free[k]].Group = true;
         }
         QList<TListedRoom> listed, ticked;
-        if (!TGroupStayStore::ReadNormalRooms(&listed)) return Fail(QStringLiteral("the group's rooms"));
+        if (!ReadNormalRooms(&listed)) return Fail(QStringLiteral("the group's rooms"));
         for (const TListedRoom& r : listed)
             if (chosen.contains(r.RoomCode)) ticked << r;
         TCheckInGroup group;
@@ -838,7 +838,7 @@ void THotel::GroupLeaves()
 {
     At(Day(m_o.Days - 1, 17), [this] {
         if (m_groupStays.isEmpty()) return;
-        if (TGroupStayStore::CheckOut(m_group) != TGroupCheckOut::CheckedOut) return Fail(QStringLiteral("group check-out"));
+        if (CheckOutStayingGroup(m_group) != TGroupCheckOut::CheckedOut) return Fail(QStringLiteral("group check-out"));
         ++m_expectedLog[QStringLiteral("Group check-out")];
         for (int i : m_groupStays) {
             m_stays[i].Active = false;

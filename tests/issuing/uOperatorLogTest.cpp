@@ -121,10 +121,10 @@ TEST_P(OperatorLogTest, EveryKindOfActionLeavesItsRowInTheLanguageOfTheFolder)
         // Operators and log-ins.
         const QString code = "op" + t;
         ASSERT_EQ(TOperatorAdmin::Add(code, "Clerk " + t, QString(60, '1')), TOperatorEdit::Ok);
-        EXPECT_EQ(TOperatorStore::CheckLogin(code, code, nullptr, nullptr), TLoginCheck::Ok);
-        EXPECT_EQ(TOperatorStore::CheckLogin(code, "wrong", nullptr, nullptr), TLoginCheck::WrongPassword);
-        EXPECT_EQ(TOperatorStore::CheckLogin("nobody" + t, "x", nullptr, nullptr), TLoginCheck::UnknownCode);
-        ASSERT_TRUE(TOperatorStore::ChangePassword(code, "secret"));
+        EXPECT_EQ(CheckLogin(code, code, nullptr, nullptr), TLoginCheck::Ok);
+        EXPECT_EQ(CheckLogin(code, "wrong", nullptr, nullptr), TLoginCheck::WrongPassword);
+        EXPECT_EQ(CheckLogin("nobody" + t, "x", nullptr, nullptr), TLoginCheck::UnknownCode);
+        ASSERT_TRUE(ChangePassword(code, "secret"));
         ASSERT_EQ(TOperatorAdmin::Modify(code, "Head " + t, QString(60, '0')), TOperatorEdit::Ok);
         ASSERT_EQ(TOperatorAdmin::Delete(code, "1234"), TOperatorEdit::Ok);
         expected << text("Operator added: " + code + " (Clerk " + t + ")", "增加操作员：" + code + "（Clerk " + t + "）")

@@ -341,11 +341,11 @@ TEST_P(RecordsTest, ASaveThatFailsHalfWayKeepsNothing)
         r.CardLockNo = 258;
         rows << r;
     }
-    EXPECT_FALSE(TRecordStore::SaveOpenRecords(rows));
+    EXPECT_FALSE(SaveOpenRecords(rows));
     EXPECT_EQ(KeptOpenings(), 0);
     rows.removeAt(1);
     TRecordSaveCount count;
-    ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
+    ASSERT_TRUE(SaveOpenRecords(rows, &count));
     EXPECT_EQ(count.Added, 2);
     EXPECT_EQ(KeptOpenings(), 2);
 }
@@ -367,12 +367,12 @@ TEST_P(RecordsTest, ARefusalBesideAnOpeningInTheSameMinuteIsKept)
         rows << r;
     }
     TRecordSaveCount count;
-    ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
+    ASSERT_TRUE(SaveOpenRecords(rows, &count));
     EXPECT_EQ(count.Added, 2);
     EXPECT_EQ(count.AlreadyKept, 1);  // the second refusal repeats the first
     EXPECT_EQ(Count("select count(*) from zqOpenRecord where open_flag = 0"), 1);
     EXPECT_EQ(Count("select count(*) from zqOpenRecord where open_flag = 170"), 1);
-    ASSERT_TRUE(TRecordStore::SaveOpenRecords(rows, &count));
+    ASSERT_TRUE(SaveOpenRecords(rows, &count));
     EXPECT_EQ(count.Added, 0);
     EXPECT_EQ(count.AlreadyKept, 3);
     EXPECT_EQ(KeptOpenings(), 2);

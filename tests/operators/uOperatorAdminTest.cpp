@@ -81,11 +81,11 @@ TEST_P(OperatorAdminTest, AnUnreadableOperatorTableIsAFailureNotAnUnknownCode)
     MakeOperatorsUnreadable();
     const QString code = Settings().DefaultOperator;
     TOperatorRow row;
-    EXPECT_EQ(TOperatorStore::Find(code, &row), TOperatorFind::Failed);
+    EXPECT_EQ(FindOperator(code, &row), TOperatorFind::Failed);
     EXPECT_EQ(TOperatorAdmin::Modify(code, "Night desk", QString(60, '1')), TOperatorEdit::Failed);
     EXPECT_EQ(TOperatorAdmin::Delete(code, QString()), TOperatorEdit::Failed);
     QString popedom;
-    EXPECT_EQ(TOperatorStore::CheckLogin(code, code, &row, &popedom), TLoginCheck::Failed);
+    EXPECT_EQ(CheckLogin(code, code, &row, &popedom), TLoginCheck::Failed);
     EXPECT_EQ(StoredNames(), QStringList(code));
     for (const QString& text : prompter.Texts())
         EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();

@@ -80,7 +80,7 @@ TCheckInGroup Walker(int chiNo, const QString& name)
 QList<TListedRoom> NormalRooms(const QStringList& codes)
 {
     QList<TListedRoom> rows, chosen;
-    TGroupStayStore::ReadNormalRooms(&rows);
+    ReadNormalRooms(&rows);
     for (const TListedRoom& r : rows)
         if (codes.contains(r.RoomCode)) chosen.append(r);
     return chosen;
@@ -91,20 +91,20 @@ QList<TListedRoom> NormalRooms(const QStringList& codes)
 void MakeGroups()
 {
     QList<TReservation> stored;
-    if (!TReservationStore::ReadReservations(&stored) || !stored.isEmpty()) return;
-    const TBookResult tour = TReservationStore::Book(Reservation(QStringLiteral("Blue Sky Tours"), 3),
+    if (!ReadReservations(&stored) || !stored.isEmpty()) return;
+    const TBookResult tour = BookGroup(Reservation(QStringLiteral("Blue Sky Tours"), 3),
                                                      {{CodeOf("102"), 2}, {CodeOf("103"), 1}, {CodeOf("1101"), 2}});
-    TReservationStore::Book(Reservation(QStringLiteral("Harbour Choir"), 2), {{CodeOf("1103"), 1}, {CodeOf("1104"), 1}});
+    BookGroup(Reservation(QStringLiteral("Harbour Choir"), 2), {{CodeOf("1103"), 1}, {CodeOf("1104"), 1}});
     QList<TBookedRoom> rooms;
-    TReservationStore::ReadBookedRooms(tour.PreNo, true, &rooms);
+    ReadBookedRooms(tour.PreNo, true, &rooms);
     CheckInReservationRooms(tour.PreNo, rooms.mid(0, 1), IssueCard);
     int chiNo = 0;
-    TGroupStayStore::NextCheckInNo(&chiNo);
+    NextCheckInNo(&chiNo);
     CheckInNormalRooms(Walker(chiNo, QStringLiteral("Delta Engineers")), 2, NormalRooms(CodesOf({"202", "203"})), 1,
                        IssueCard);
-    TGroupStayStore::NextCheckInNo(&chiNo);
+    NextCheckInNo(&chiNo);
     CheckInNormalRooms(Walker(chiNo, QStringLiteral("City Marathon")), 1, NormalRooms(CodesOf({"204"})), 2, IssueCard);
-    TGroupStayStore::CheckOut(chiNo);
+    CheckOutStayingGroup(chiNo);
 }
 
 void SelectFirst(QTreeWidget* list)

@@ -18,10 +18,7 @@ TSectorKey Key(const char* text)
     return k;
 }
 
-class CardStore : public CardStoreTest {
-protected:
-    TCardStore store;
-};
+class CardStore : public CardStoreTest {};
 }  // namespace
 
 // The masks of lifts 1..n of one lock: other locks, lifts out of range and rows
@@ -37,14 +34,14 @@ TEST_P(CardStore, LiftMasksOfOneLock)
     db.Run("insert into zqLift_ctrldoors(lift_no,lock_no,ctrl_code) values(0,257,'1')");
     TLiftMasks masks;
     masks.Masks[1] = "an earlier card's";
-    ASSERT_EQ(store.ReadLiftMasks(257, 4, masks), TCardStoreRead::Read);
+    ASSERT_EQ(ReadCardLiftMasks(257, 4, masks), TCardStoreRead::Read);
     for (int lift = 1; lift <= kChosenLifts; ++lift) {
         const QString expected = lift == 1 ? first : lift == 3 ? third : QString();
         EXPECT_EQ(masks.Masks[lift - 1], expected) << lift;
     }
-    ASSERT_EQ(store.ReadLiftMasks(257, 5, masks), TCardStoreRead::Read);
+    ASSERT_EQ(ReadCardLiftMasks(257, 5, masks), TCardStoreRead::Read);
     EXPECT_EQ(masks.Masks[4], QString("1"));
-    ASSERT_EQ(store.ReadLiftMasks(258, 8, masks), TCardStoreRead::Read);
+    ASSERT_EQ(ReadCardLiftMasks(258, 8, masks), TCardStoreRead::Read);
     for (const QString& m : masks.Masks) EXPECT_TRUE(m.isEmpty());
 }
 
@@ -56,13 +53,13 @@ TEST_P(CardStore, SettingCardLift)
     db.Run("insert into zqLift(lift_no,lift_name,begin_addr,end_addr,block_no,time_section,control_floor)"
            " values(3,'West',1,2,1,3,'1')");
     TSettingCardLift lift;
-    ASSERT_EQ(store.ReadSettingCardLift(2, lift), TCardStoreRead::Read);
+    ASSERT_EQ(ReadSettingCardLift(2, lift), TCardStoreRead::Read);
     EXPECT_TRUE(lift.Found);
     EXPECT_EQ(lift.BeginAddr, 212);
     EXPECT_EQ(lift.EndAddr, 215);
     EXPECT_EQ(lift.TimeSection, 7);
     EXPECT_EQ(lift.ControlFloor, mask);
-    ASSERT_EQ(store.ReadSettingCardLift(5, lift), TCardStoreRead::Read);
+    ASSERT_EQ(ReadSettingCardLift(5, lift), TCardStoreRead::Read);
     EXPECT_FALSE(lift.Found);
     EXPECT_EQ(lift.BeginAddr, 0);
     EXPECT_TRUE(lift.ControlFloor.isEmpty());
@@ -74,23 +71,23 @@ TEST_P(CardStore, BlacklistInCardOrder)
     for (const auto& r : stored)
         db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(?,?,?)", {r[0], r[1], r[2]});
     TBlacklist rows;
-    ASSERT_EQ(store.ReadBlacklist(rows), TCardStoreRead::Read);
+    ASSERT_EQ(ReadBlacklist(rows), TCardStoreRead::Read);
     QStringList order;
     for (const TBlacklistRow& r : rows) order << QString("%1/%2/%3").arg(r.CardType).arg(r.CardNo).arg(r.SubNo);
     EXPECT_EQ(order, QStringList({"25/7/0", "25/7/2", "25/300/1", "28/1/0", "34/5/0", "34/5/1"}));
 
     // A terminating card reads only the entries it carries, and the count of all.
     int total = -1;
-    ASSERT_EQ(store.ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
+    ASSERT_EQ(ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
     EXPECT_EQ(total, 6);
     order.clear();
     for (const TBlacklistRow& r : rows) order << QString("%1/%2/%3").arg(r.CardType).arg(r.CardNo).arg(r.SubNo);
     EXPECT_EQ(order, QStringList({"25/7/0", "25/7/2", "25/300/1", "28/1/0"}));
 
     db.Run("delete from zqBlackList");
-    ASSERT_EQ(store.ReadBlacklist(rows), TCardStoreRead::Read);
+    ASSERT_EQ(ReadBlacklist(rows), TCardStoreRead::Read);
     EXPECT_TRUE(rows.isEmpty());
-    ASSERT_EQ(store.ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
+    ASSERT_EQ(ReadCardBlacklist(4, rows, total), TCardStoreRead::Read);
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(total, 0);
 }
@@ -106,8 +103,8 @@ TEST_P(CardStore, SectionsInNumberOrder)
     db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(19,'Two','00257002760100001010')");
     db.Run("insert into zqRoomSection(section_no,section_name,section_code) values(0,'All','0000065535')");
     TSectionRows times, rooms;
-    ASSERT_EQ(store.ReadTimeSections(times), TCardStoreRead::Read);
-    ASSERT_EQ(store.ReadRoomSections(rooms), TCardStoreRead::Read);
+    ASSERT_EQ(ReadTimeSections(times), TCardStoreRead::Read);
+    ASSERT_EQ(ReadRoomSections(rooms), TCardStoreRead::Read);
     ASSERT_EQ(times.size(), 3);
     EXPECT_EQ(times[0].SectionNo, 3);
     EXPECT_EQ(times[0].Code, QString(" 08001200"));
@@ -126,7 +123,7 @@ TEST_P(CardStore, SystemKeysNewestFirst)
     db.SetSystemKeys({kOldKey, kNewKey});
     db.Run("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl) values(9,'H','ID','XYZ',0,0)");
     TSystemKeys keys;
-    ASSERT_EQ(store.ReadSystemKeys(keys), TCardStoreRead::Read);
+    ASSERT_EQ(ReadSystemKeys(keys), TCardStoreRead::Read);
     ASSERT_EQ(keys.Rows().size(), 3u);
     EXPECT_FALSE(keys.Rows()[0].Usable);
     EXPECT_TRUE(keys.Rows()[1].Usable);
@@ -135,7 +132,7 @@ TEST_P(CardStore, SystemKeysNewestFirst)
     EXPECT_EQ(keys.Previous(), &keys.Rows()[1]);
 
     db.Run("delete from zqSysdata");
-    ASSERT_EQ(store.ReadSystemKeys(keys), TCardStoreRead::Read);
+    ASSERT_EQ(ReadSystemKeys(keys), TCardStoreRead::Read);
     EXPECT_TRUE(keys.Empty());
     EXPECT_EQ(keys.Previous(), nullptr);
     EXPECT_TRUE(db.Boxes().isEmpty());
@@ -149,7 +146,7 @@ TEST_P(CardStore, FailedReadIsAFailure)
     db.Run("insert into zqBlackList(card_type,card_no,subcard_no) values(25,1,0)");
     struct Row {
         const char* table;
-        std::function<TCardStoreRead(const TCardStore&)> read;
+        std::function<TCardStoreRead()> read;
     };
     TLiftMasks masks;
     TSettingCardLift lift;
@@ -157,24 +154,24 @@ TEST_P(CardStore, FailedReadIsAFailure)
     TSectionRows sections;
     TSystemKeys keys;
     const Row rows[] = {
-        {"zqLift_ctrldoors", [&](const TCardStore& s) { masks.Masks[0] = "1"; return s.ReadLiftMasks(257, 8, masks); }},
-        {"zqLift", [&](const TCardStore& s) { lift.Found = true; return s.ReadSettingCardLift(1, lift); }},
+        {"zqLift_ctrldoors", [&] { masks.Masks[0] = "1"; return ReadCardLiftMasks(257, 8, masks); }},
+        {"zqLift", [&] { lift.Found = true; return ReadSettingCardLift(1, lift); }},
         {"zqBlackList",
-         [&](const TCardStore& s) {
+         [&] {
              int total = 0;
-             const TCardStoreRead carried = s.ReadCardBlacklist(76, blacklist, total);
-             return carried == TCardStoreRead::Read ? s.ReadBlacklist(blacklist) : carried;
+             const TCardStoreRead carried = ReadCardBlacklist(76, blacklist, total);
+             return carried == TCardStoreRead::Read ? ReadBlacklist(blacklist) : carried;
          }},
-        {"zqTimeSection", [&](const TCardStore& s) { sections = {{1, "x"}}; return s.ReadTimeSections(sections); }},
-        {"zqRoomSection", [&](const TCardStore& s) { sections = {{1, "x"}}; return s.ReadRoomSections(sections); }},
-        {"zqSysdata", [&](const TCardStore& s) { return s.ReadSystemKeys(keys); }},
+        {"zqTimeSection", [&] { sections = {{1, "x"}}; return ReadTimeSections(sections); }},
+        {"zqRoomSection", [&] { sections = {{1, "x"}}; return ReadRoomSections(sections); }},
+        {"zqSysdata", [&] { return ReadSystemKeys(keys); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.table);
-        EXPECT_EQ(r.read(store), TCardStoreRead::Read);
+        EXPECT_EQ(r.read(), TCardStoreRead::Read);
         db.Run(QString("drop table %1").arg(r.table));
         db.prompter->Clear();
-        EXPECT_EQ(r.read(store), TCardStoreRead::Failed);
+        EXPECT_EQ(r.read(), TCardStoreRead::Failed);
         ASSERT_EQ(db.Boxes().size(), 1);
         EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
     }
