@@ -70,11 +70,11 @@ void LoadSettings(TSettings& s)
     s.MAX_ROOMTYPE = ReadBounded(ini, "System", "MAX_ROOMTYPE", 100, 1, 999);
 
     // A PostgreSQL server on this computer, logged into as the user running the program.
-    s.SQLServer = ini.ReadString("DataBase", "SQLServer", QStringLiteral("localhost"));
-    s.LoginUID = ini.ReadString("DataBase", "LoginUID", CurrentUserName());
-    s.LoginPWD = ini.ReadString("DataBase", "LoginPWD", TSettings().LoginPWD);
-    s.MsSQL = ini.ReadString("DataBase", "MsSQL", "diZora56");
-    s.MsAccess = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));
+    s.ServerHosts = ini.ReadString("DataBase", "SQLServer", QStringLiteral("localhost"));
+    s.ServerUser = ini.ReadString("DataBase", "LoginUID", CurrentUserName());
+    s.ServerPassword = ini.ReadString("DataBase", "LoginPWD", TSettings().ServerPassword);
+    s.ServerDatabase = ini.ReadString("DataBase", "MsSQL", "diZora56");
+    s.LocalDatabaseFile = ini.ReadString("DataBase", "MsAccess", HomePath("diZora56.db"));
     s.TableSQL = ini.ReadString("DataBase", "TableSQL", ShippedPath("diZora56.dat"));
     s.DatabaseType = ReadBounded(ini, "DataBase", "type", 2, 0, 2);
     s.SQLServerType = ReadBounded(ini, "DataBase", "SQLServerType", 0, 0, 1);
@@ -154,14 +154,14 @@ bool SaveSettings(const TSettings& s)
     ini.WriteBool("Startup", "LoginPrompt", s.LoginPrompt);
     ini.WriteBool("Startup", "ToolBarIcon", s.ToolBarIcon);
 
-    ini.WriteString("DataBase", "SQLServer", s.SQLServer);
+    ini.WriteString("DataBase", "SQLServer", s.ServerHosts);
     ini.WriteComment("DataBase", "SQLServer",
                      QStringLiteral("SQLServer: host or host:port; with a standby the servers separated by commas"
                                     " (db1,db2 or db1:5432,db2:5433), of which the one that accepts changes is used;"
                                     " FailoverWait: seconds a lost connection to such a list is tried again (10)"));
-    ini.WriteString("DataBase", "LoginUID", s.LoginUID);
-    ini.WriteString("DataBase", "LoginPWD", s.LoginPWD);
-    ini.WriteString("DataBase", "MsAccess", s.MsAccess);
+    ini.WriteString("DataBase", "LoginUID", s.ServerUser);
+    ini.WriteString("DataBase", "LoginPWD", s.ServerPassword);
+    ini.WriteString("DataBase", "MsAccess", s.LocalDatabaseFile);
     ini.WriteInteger("DataBase", "type", s.DatabaseType);
     ini.WriteInteger("DataBase", "SQLServerType", s.SQLServerType);
     ini.WriteBool("DataBase", "backup", s.Backup);

@@ -25,14 +25,16 @@ struct TSettings {
     int MAX_ROOMTYPE = 100;
 
     // [DataBase]
-    // The server: "host" or "host:port"; with a standby, the servers separated by
-    // commas ("db1,db2", "db1:5432,db2:5433"), of which the one that accepts changes
-    // is used (db/uServerList).
-    QString SQLServer;
-    QString LoginUID = "sa";
-    QString LoginPWD = "123456";  // default server password of a new installation
-    QString MsSQL = "diZora56";  // server database name (not saved)
-    QString MsAccess;            // local database file, full path
+    // The fields are named for what they hold; the keys keep the names of the files
+    // the hotels have (SQLServer, LoginUID, LoginPWD, MsSQL, MsAccess).
+    // SQLServer, the PostgreSQL server: "host" or "host:port"; with a standby, the
+    // servers separated by commas ("db1,db2", "db1:5432,db2:5433"), of which the one
+    // that accepts changes is used (db/uServerList).
+    QString ServerHosts;
+    QString ServerUser = "sa";               // LoginUID
+    QString ServerPassword = "123456";       // LoginPWD: default of a new installation
+    QString ServerDatabase = "diZora56";     // MsSQL: the server database (not saved)
+    QString LocalDatabaseFile;               // MsAccess: the SQLite file, full path
     QString TableSQL;            // server table script, full path (not saved)
     int DatabaseType = 2;        // DataBase.type
     int SQLServerType = 0;

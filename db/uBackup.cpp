@@ -208,7 +208,7 @@ bool CopyBackup(int from, qint64 size, TFolderTempFile& to, const TBackupProgres
 
 bool BackupLocalFile(TdmMain& dm, const QString& target, QString* error, const TBackupProgress& progress)
 {
-    const QString file = Settings().MsAccess;
+    const QString file = Settings().LocalDatabaseFile;
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("the database file %1 is missing").arg(file);
         return false;
@@ -241,7 +241,7 @@ QString BeforeRestoreFile(const QString& file) { return file + QStringLiteral(".
 
 bool RestoreLocalFile(TdmMain& dm, const QString& source, QString* error, const TBackupProgress& progress)
 {
-    const QString file = Settings().MsAccess;
+    const QString file = Settings().LocalDatabaseFile;
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("the database file %1 is missing").arg(file);
         return false;
@@ -329,8 +329,8 @@ QProcessEnvironment ServerEnvironment()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The servers of the settings as the data module reaches them: a list of servers
     // is narrowed to the one that accepts changes.
-    const TServerList servers = TServerList::Parse(Settings().SQLServer);
-    env.insert(QStringLiteral("PGHOST"), servers.Valid() ? servers.Hosts() : Settings().SQLServer.trimmed());
+    const TServerList servers = TServerList::Parse(Settings().ServerHosts);
+    env.insert(QStringLiteral("PGHOST"), servers.Valid() ? servers.Hosts() : Settings().ServerHosts.trimmed());
     if (servers.Valid() && !servers.Ports().isEmpty())
         env.insert(QStringLiteral("PGPORT"), servers.Ports());
     else
@@ -339,9 +339,9 @@ QProcessEnvironment ServerEnvironment()
         env.insert(QStringLiteral("PGTARGETSESSIONATTRS"), QStringLiteral("read-write"));
     else
         env.remove(QStringLiteral("PGTARGETSESSIONATTRS"));
-    env.insert(QStringLiteral("PGUSER"), Settings().LoginUID);
-    env.insert(QStringLiteral("PGPASSWORD"), Settings().LoginPWD);
-    env.insert(QStringLiteral("PGDATABASE"), Settings().MsSQL);
+    env.insert(QStringLiteral("PGUSER"), Settings().ServerUser);
+    env.insert(QStringLiteral("PGPASSWORD"), Settings().ServerPassword);
+    env.insert(QStringLiteral("PGDATABASE"), Settings().ServerDatabase);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     env.remove(QStringLiteral("PGSERVICE"));
     env.remove(QStringLiteral("PGPASSFILE"));
@@ -499,8 +499,8 @@ public:
             db.setPort(ports.toInt());
         if (env.contains(QStringLiteral("PGTARGETSESSIONATTRS")))
             options << QStringLiteral("target_session_attrs=read-write");
-        db.setUserName(Settings().LoginUID);
-        db.setPassword(Settings().LoginPWD);
+        db.setUserName(Settings().ServerUser);
+        db.setPassword(Settings().ServerPassword);
         db.setDatabaseName(database);
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open())
@@ -571,7 +571,7 @@ bool RestoreServer(TdmMain& dm, const QString& source, QString* error, const TBa
     Report(progress, -1, QStringLiteral("pg_restore --list"));
     if (!CheckServerFile(source, error, true))
         return false;
-    const QString name = Settings().MsSQL;
+    const QString name = Settings().ServerDatabase;
     const QString fresh = name + QStringLiteral("_restoring");
     const QString replaced = name + QStringLiteral("_replaced");
     TServerConnection server(QStringLiteral("postgres"));

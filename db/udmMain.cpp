@@ -311,8 +311,8 @@ bool TdmMain::ConnectDatabase(int kind)
 {
     CloseDatabase();
     if (kind == 1)
-        return OpenServer(Settings().MsSQL);
-    return OpenLocalFile(Settings().MsAccess);
+        return OpenServer(Settings().ServerDatabase);
+    return OpenLocalFile(Settings().LocalDatabaseFile);
 }
 
 bool TdmMain::ConnectServerMaintenance()
@@ -420,16 +420,16 @@ QString TdmMain::ServerWriteRefusal()
         || !q.next())
         return QString();  // the statements that follow say what is wrong
     if (q.value(0).toString() == QLatin1String("on"))
-        return Settings().MsSQL + QStringLiteral(": read-only (the server takes no changes)");
+        return Settings().ServerDatabase + QStringLiteral(": read-only (the server takes no changes)");
     if (!q.value(1).toBool() || !q.value(2).toBool())
-        return Settings().MsSQL + QStringLiteral(": read-only for the login ") + Settings().LoginUID;
+        return Settings().ServerDatabase + QStringLiteral(": read-only for the login ") + Settings().ServerUser;
     return QString();
 }
 
 bool TdmMain::OpenServer(const QString& database)
 {
     m_lastConnectError.clear();
-    const TServerList servers = TServerList::Parse(Settings().SQLServer);
+    const TServerList servers = TServerList::Parse(Settings().ServerHosts);
     if (!servers.Valid()) {
         m_lastConnectError = servers.Error();
         return false;
@@ -437,8 +437,8 @@ bool TdmMain::OpenServer(const QString& database)
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     m_db.setHostName(servers.Hosts());
     m_db.setDatabaseName(database);
-    m_db.setUserName(Settings().LoginUID);
-    m_db.setPassword(Settings().LoginPWD);
+    m_db.setUserName(Settings().ServerUser);
+    m_db.setPassword(Settings().ServerPassword);
     // An unreachable server must not hold the start-up for minutes, and a server whose
     // machine is gone must not hold a statement until the system gives up on the TCP
     // connection (a quarter of an hour): unanswered data and unanswered keepalive
@@ -517,7 +517,7 @@ bool TdmMain::CreateSqlDatabase()
     if (!ConnectServerMaintenance())
         return true;
 
-    const QString name = Settings().MsSQL;
+    const QString name = Settings().ServerDatabase;
     QString detail;
     bool created = false;
     bool ok = true;

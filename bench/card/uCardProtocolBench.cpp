@@ -69,9 +69,9 @@ int main(int argc, char** argv)
     SetProgramHome(home.path());
     Settings() = TSettings();
     LoadSettings();  // the defaults of an empty Setup.ini (device key and all)
-    Settings().MsAccess = home.filePath("bench.db");
+    Settings().LocalDatabaseFile = home.filePath("bench.db");
     TdmMain dm;
-    dm.AllowNewDatabase(Settings().MsAccess);
+    dm.AllowNewDatabase(Settings().LocalDatabaseFile);
     if (!dm.ConnectDatabase(0)) {
         std::fprintf(stderr, "the benchmark database cannot be created\n");
         return 1;

@@ -134,17 +134,17 @@ TRunFigures RunOnce(bool synchronous, int before, int after)
     SetPrompter(&prompter);
     TSettings& s = Settings();
     s.DatabaseType = 1;
-    s.SQLServer = pair.Servers();
-    s.LoginUID = pair.User();
-    s.LoginPWD = pair.Password();
-    s.MsSQL = QStringLiteral("zv_failover");
+    s.ServerHosts = pair.Servers();
+    s.ServerUser = pair.User();
+    s.ServerPassword = pair.Password();
+    s.ServerDatabase = QStringLiteral("zv_failover");
     s.TableSQL = SourcePath(QStringLiteral("db/schema/diZora56.dat"));
     s.ReaderType = 0;
     s.PmsOperator = QStringLiteral("pms");
     s.PmsPort = 0;
     s.PmsCardTimeout = 10;
     TdmMain dm;
-    dm.AllowNewDatabase(s.MsSQL);
+    dm.AllowNewDatabase(s.ServerDatabase);
     if (!dm.CreateSqlDatabase() || !dm.ConnectDatabase(1) || !FillHotel(dm, before + after + 200)) {
         std::fprintf(stderr, "the hotel could not be made: %s\n", qPrintable(dm.LastConnectError()));
         SetPrompter(nullptr);

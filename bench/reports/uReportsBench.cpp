@@ -118,11 +118,11 @@ void MeasureBackup(const char* kind, bool server, const QString& dir)
     if (server) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGPASSWORD", Settings().LoginPWD);
+        env.insert("PGPASSWORD", Settings().ServerPassword);
         p.setProcessEnvironment(env);
-        const QStringList hostPort = Settings().SQLServer.split(':');
-        p.start("pg_dump", {"-Fc", "-h", hostPort.value(0), "-p", hostPort.value(1), "-U", Settings().LoginUID, "-f",
-                            dir + "/bare.dump", Settings().MsSQL});
+        const QStringList hostPort = Settings().ServerHosts.split(':');
+        p.start("pg_dump", {"-Fc", "-h", hostPort.value(0), "-p", hostPort.value(1), "-U", Settings().ServerUser, "-f",
+                            dir + "/bare.dump", Settings().ServerDatabase});
         p.waitForFinished(-1);
         bare = p.exitCode() == 0 ? Ms(t) : -1;
     } else {
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
             return 1;
         TdmMain dm;
         Settings().DatabaseType = 0;
-        Settings().MsAccess = file;
+        Settings().LocalDatabaseFile = file;
         if (!dm.ConnectDatabase(0))
             return 1;
         RunOn("SQLite", false, out.path());
@@ -188,10 +188,10 @@ int main(int argc, char** argv)
         TdmMain dm;
         TSettings& s = Settings();
         s.DatabaseType = 1;
-        s.SQLServer = PgServer();
-        s.LoginUID = PgUser();
-        s.LoginPWD = PgPassword();
-        s.MsSQL = name;
+        s.ServerHosts = PgServer();
+        s.ServerUser = PgUser();
+        s.ServerPassword = PgPassword();
+        s.ServerDatabase = name;
         if (!dm.ConnectDatabase(1) || !dm.TableExists(QStringLiteral("zqCard"))) {
             dm.CloseDatabase();
             if (!MakeTenYearsServer(size, name, scripts) || !dm.ConnectDatabase(1))

@@ -115,11 +115,11 @@ struct TDatabases {
         s.DatabaseType = server ? 1 : 0;
         if (Current == int(server))
             return;
-        s.MsAccess = TenYearsSqliteFile(Options.Size, Options.Folder);
-        s.SQLServer = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
-        s.LoginUID = qEnvironmentVariable("ZV_PG_USER", "postgres");
-        s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
-        s.MsSQL = TenYearsServerDatabase(Options.Size);
+        s.LocalDatabaseFile = TenYearsSqliteFile(Options.Size, Options.Folder);
+        s.ServerHosts = qEnvironmentVariable("ZV_PG_HOST") + ':' + qEnvironmentVariable("ZV_PG_PORT", "5432");
+        s.ServerUser = qEnvironmentVariable("ZV_PG_USER", "postgres");
+        s.ServerPassword = qEnvironmentVariable("ZV_PG_PASSWORD");
+        s.ServerDatabase = TenYearsServerDatabase(Options.Size);
         if (Dm->ConnectDatabase(s.DatabaseType))
             Current = int(server);
         else

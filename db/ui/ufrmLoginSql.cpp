@@ -205,11 +205,11 @@ void TfrmLoginSql::FormShow()
 {
     const TSettings& s = Settings();
     lblConnect->setVisible(false);
-    SetLimitedText(cbSQLServer->lineEdit(), s.SQLServer, kServerLength);
-    SetLimitedText(edtLoginName, s.LoginUID, kEditLength);
+    SetLimitedText(cbSQLServer->lineEdit(), s.ServerHosts, kServerLength);
+    SetLimitedText(edtLoginName, s.ServerUser, kEditLength);
     // The built-in default password is no one's own: the edit starts empty then.
-    SetLimitedText(edtPassword, s.LoginPWD == TSettings().LoginPWD ? QString() : s.LoginPWD, kEditLength);
-    SetLimitedText(edtAccessFile, s.MsAccess, kPathLength);
+    SetLimitedText(edtPassword, s.ServerPassword == TSettings().ServerPassword ? QString() : s.ServerPassword, kEditLength);
+    SetLimitedText(edtAccessFile, s.LocalDatabaseFile, kPathLength);
     // A ticked box means: do not show this dialog at the next start.
     cbLoginPrompt->setChecked(!s.LoginPrompt);
     cbSqlServerType->setCurrentIndex(s.SQLServerType >= 0 && s.SQLServerType < cbSqlServerType->count() ? s.SQLServerType : -1);
@@ -262,10 +262,10 @@ void TfrmLoginSql::OpenClick()
 void TfrmLoginSql::LoginClick()
 {
     TSettings& s = Settings();
-    s.SQLServer = cbSQLServer->currentText().trimmed();
-    s.LoginUID = edtLoginName->text();
-    s.LoginPWD = edtPassword->text();
-    s.MsAccess = edtAccessFile->text().trimmed();
+    s.ServerHosts = cbSQLServer->currentText().trimmed();
+    s.ServerUser = edtLoginName->text();
+    s.ServerPassword = edtPassword->text();
+    s.LocalDatabaseFile = edtAccessFile->text().trimmed();
     s.LoginPrompt = !cbLoginPrompt->isChecked();
     SetStatus(QStringLiteral("SYS_MSG_0035"), Qt::blue);
 

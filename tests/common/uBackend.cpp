@@ -74,15 +74,15 @@ bool TBackendDatabase::Open(TdmMain& dm, const QString& sqliteFile)
     TSettings& s = Settings();
     if (!Server()) {
         s.DatabaseType = 0;
-        s.MsAccess = sqliteFile;
+        s.LocalDatabaseFile = sqliteFile;
         dm.AllowNewDatabase(QFileInfo(sqliteFile).absoluteFilePath());
         return dm.ConnectDatabase(0);
     }
     s.DatabaseType = 1;
-    s.SQLServer = PgServer();
-    s.LoginUID = PgUser();
-    s.LoginPWD = PgPassword();
-    s.MsSQL = ServerName();
+    s.ServerHosts = PgServer();
+    s.ServerUser = PgUser();
+    s.ServerPassword = PgPassword();
+    s.ServerDatabase = ServerName();
     s.TableSQL = SourcePath(QStringLiteral("db/schema/diZora56.dat"));
     dm.AllowNewDatabase(ServerName());
     return dm.CreateSqlDatabase() && dm.ConnectDatabase(1);

@@ -67,12 +67,12 @@ protected:
         ASSERT_TRUE(server->Ok()) << "the private test server did not start: " << server->Error().toStdString();
         TSettings& s = Settings();
         s.DatabaseType = 1;
-        s.SQLServer = server->Server();
-        s.LoginUID = server->User();
-        s.LoginPWD = server->Password();
-        s.MsSQL = QString("zv_reconnect_%1").arg(++databases);
+        s.ServerHosts = server->Server();
+        s.ServerUser = server->User();
+        s.ServerPassword = server->Password();
+        s.ServerDatabase = QString("zv_reconnect_%1").arg(++databases);
         s.TableSQL = SourcePath("db/schema/diZora56.dat");
-        dm.AllowNewDatabase(s.MsSQL);
+        dm.AllowNewDatabase(s.ServerDatabase);
         ASSERT_TRUE(dm.CreateSqlDatabase() && dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
         ASSERT_TRUE(dm.RunSQL("insert into zqBlock(block_no, block_name) values(1, 'East')"));
         for (int room = 1; room <= 3; ++room)

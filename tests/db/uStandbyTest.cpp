@@ -149,15 +149,15 @@ protected:
         SetCardPauseScale(0);
         TSettings& s = Settings();
         s.DatabaseType = 1;
-        s.SQLServer = pair->Servers();
-        s.LoginUID = pair->User();
-        s.LoginPWD = pair->Password();
-        s.MsSQL = kDatabase;
+        s.ServerHosts = pair->Servers();
+        s.ServerUser = pair->User();
+        s.ServerPassword = pair->Password();
+        s.ServerDatabase = kDatabase;
         s.TableSQL = SourcePath("db/schema/diZora56.dat");
         s.ReaderType = 0;
         // A statement while no server accepts changes gives up after a second.
         s.FailoverWait = 1;
-        dm.AllowNewDatabase(s.MsSQL);
+        dm.AllowNewDatabase(s.ServerDatabase);
         ASSERT_TRUE(dm.CreateSqlDatabase() && dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
         dm.LoadSystemData();
         dm.EnsureDefaultRows();
@@ -183,10 +183,10 @@ protected:
         const TSettings& s = Settings();
         ini.WriteBool("Startup", "LoginPrompt", false);
         ini.WriteInteger("DataBase", "type", 1);
-        ini.WriteString("DataBase", "SQLServer", s.SQLServer);
-        ini.WriteString("DataBase", "LoginUID", s.LoginUID);
-        ini.WriteString("DataBase", "LoginPWD", s.LoginPWD);
-        ini.WriteString("DataBase", "MsSQL", s.MsSQL);
+        ini.WriteString("DataBase", "SQLServer", s.ServerHosts);
+        ini.WriteString("DataBase", "LoginUID", s.ServerUser);
+        ini.WriteString("DataBase", "LoginPWD", s.ServerPassword);
+        ini.WriteString("DataBase", "MsSQL", s.ServerDatabase);
         ini.WriteString("DataBase", "TableSQL", s.TableSQL);
         ini.WriteInteger("DataBase", "FailoverWait", 1);
         ini.WriteInteger("Reader", "Type", 0);
@@ -268,10 +268,10 @@ TStandbyPair* StandbyTest::pair = nullptr;
 TEST_F(StandbyTest, TheDeskAndTheKeyServiceFollowTheStandbyThatTakesOver)
 {
     // The standby is passed over wherever it stands in the list.
-    Settings().SQLServer = QString("127.0.0.1:%1, 127.0.0.1:%2").arg(pair->StandbyPort()).arg(pair->PrimaryPort());
+    Settings().ServerHosts = QString("127.0.0.1:%1, 127.0.0.1:%2").arg(pair->StandbyPort()).arg(pair->PrimaryPort());
     ASSERT_TRUE(dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
     EXPECT_EQ(Scalar("select inet_server_port()"), pair->PrimaryPort());
-    Settings().SQLServer = pair->Servers();
+    Settings().ServerHosts = pair->Servers();
     ASSERT_TRUE(dm.ConnectDatabase(1)) << dm.LastConnectError().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(StartService());

@@ -140,7 +140,7 @@ TEST_P(DataModuleTest, FirstStartCreatesEveryTableAndTheDefaultRows)
         EXPECT_EQ(dm->TableFields(table.first), table.second) << table.first.toStdString();
     }
     if (!Server()) {
-        const QFileInfo file(Settings().MsAccess);
+        const QFileInfo file(Settings().LocalDatabaseFile);
         EXPECT_EQ(file.absolutePath(), QFileInfo(home->Path()).absoluteFilePath());
         EXPECT_EQ(file.fileName(), "diZora56.db");
         EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
@@ -648,7 +648,7 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
              {
                  TdmMain maker;
                  maker.AllowNewDatabase(home->File("locked.db"));
-                 Settings().MsAccess = home->File("locked.db");
+                 Settings().LocalDatabaseFile = home->File("locked.db");
                  EXPECT_TRUE(maker.ConnectDatabase(0));
              }
              locker = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE", "zvLocker"));
@@ -662,7 +662,7 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
              {
                  TdmMain maker;
                  maker.AllowNewDatabase(home->File("readonly.db"));
-                 Settings().MsAccess = home->File("readonly.db");
+                 Settings().LocalDatabaseFile = home->File("readonly.db");
                  EXPECT_TRUE(maker.ConnectDatabase(0));
              }
              QFile::setPermissions(home->File("readonly.db"), QFile::ReadOwner);
@@ -673,7 +673,7 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
              {
                  TdmMain maker;
                  maker.AllowNewDatabase(home->File("ro/hotel.db"));
-                 Settings().MsAccess = home->File("ro/hotel.db");
+                 Settings().LocalDatabaseFile = home->File("ro/hotel.db");
                  EXPECT_TRUE(maker.ConnectDatabase(0));
              }
              QFile::setPermissions(home->File("ro"), QFile::ReadOwner | QFile::ExeOwner);
@@ -718,9 +718,9 @@ TEST_F(StartUpFailureTest, EachFailureShowsItsReasonAndLeavesTheFileAlone)
     QFile::setPermissions(home->File("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (readOnlyHotel) {
         readOnlyHotel.reset();
-        Settings().SQLServer = PgServer();
-        Settings().LoginUID = PgUser();
-        Settings().LoginPWD = PgPassword();
+        Settings().ServerHosts = PgServer();
+        Settings().ServerUser = PgUser();
+        Settings().ServerPassword = PgPassword();
         TdmMain admin;
         ASSERT_TRUE(admin.ConnectServerMaintenance());
         EXPECT_TRUE(admin.RunSQL(QStringLiteral("drop role if exists %1").arg(reader)));
@@ -748,7 +748,7 @@ TEST_F(StartUpFailureTest, AMissingDatabaseIsOnlyMadeAfterAskingOnLaterStarts)
     TdmMain dm;
     dm.LoginDialogHook = [&] {
         dm.AllowNewDatabase(home->File("chosen.db"));
-        Settings().MsAccess = home->File("chosen.db");
+        Settings().LocalDatabaseFile = home->File("chosen.db");
         Settings().LoginPrompt = true;
         return true;
     };

@@ -120,7 +120,7 @@ protected:
             database.WriteServerKeys(ini);
         } else {
             ini.WriteInteger("DataBase", "type", 0);
-            ini.WriteString("DataBase", "MsAccess", Settings().MsAccess);
+            ini.WriteString("DataBase", "MsAccess", Settings().LocalDatabaseFile);
         }
         ini.WriteBool("Startup", "LoginPrompt", false);
     }

@@ -54,7 +54,7 @@ class SystemFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings().MsAccess = home.File("hotel.db");
+        Settings().LocalDatabaseFile = home.File("hotel.db");
         dm.AllowNewDatabase(home.File("hotel.db"));
         ASSERT_TRUE(dm.ConnectDatabase(0));
         Globals().CurrentOperatorCode = "Op7";

@@ -59,7 +59,7 @@ TEST(Settings, DefaultsOfAFreshFolder)
     TTestHome home;
     const TSettings& s = Settings();
     EXPECT_EQ(s.Flash, home.File("Setup.jpg"));
-    EXPECT_EQ(s.MsAccess, home.File("diZora56.db"));
+    EXPECT_EQ(s.LocalDatabaseFile, home.File("diZora56.db"));
     EXPECT_EQ(s.TableSQL, home.File("diZora56.dat"));
     EXPECT_EQ(s.DatabaseType, 2);
     EXPECT_EQ(s.OddLine, -16777192);

@@ -87,7 +87,7 @@ protected:
     void OpenHotel()
     {
         Settings().DatabaseType = 0;
-        Settings().MsAccess = home.File("diZora56.db");
+        Settings().LocalDatabaseFile = home.File("diZora56.db");
         dm.AllowNewDatabase(home.File("diZora56.db"));
         ASSERT_TRUE(dm.ConnectDatabase(0)) << dm.LastConnectError().toStdString();
         dm.LoadSystemData();
@@ -185,7 +185,7 @@ TEST_F(PlantedFilesTest, NothingOutsideTheFolderChangesAndNothingHangs)
         SCOPED_TRACE(std::string("diZora56.db as ") + PlantName(plant));
         const QString db = home.File("other.db");
         Plant(db, plant);
-        Settings().MsAccess = db;
+        Settings().LocalDatabaseFile = db;
         TWatchdog watchdog;
         EXPECT_FALSE(dm.ConnectDatabase(0));
         EXPECT_EQ(ReadAll(victim), QByteArray("outside, unchanged"));

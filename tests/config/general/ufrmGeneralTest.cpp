@@ -115,7 +115,7 @@ TEST(GeneralDialog, OkWritesTheWholeSavedSetAndConfirms)
     // Changed elsewhere in memory while the dialog is open: written with the rest.
     Settings().Motor = 77;
     Settings().LockSector = 13;
-    Settings().SQLServer = "db.example.org:5433";
+    Settings().ServerHosts = "db.example.org:5433";
 
     Child<QPushButton>(form, "bbtnOK")->click();
 

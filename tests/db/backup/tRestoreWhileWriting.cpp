@@ -51,7 +51,7 @@ TEST(RestoreWhileWriting, TheDeskAndTheOtherProgramShareTheRestoredDatabase)
     constexpr int kRows = 150;
     const auto startWriter = [&](QProcess& writer, int rows) {
         writer.start(QCoreApplication::applicationDirPath() + "/db_log_writer",
-                     {Settings().MsAccess, QString::number(rows), QStringLiteral("10")});
+                     {Settings().LocalDatabaseFile, QString::number(rows), QStringLiteral("10")});
         return writer.waitForStarted();
     };
     // The other program writes while the desk works, then the desk restores (Data ->
@@ -82,7 +82,7 @@ TEST(RestoreWhileWriting, TheDeskAndTheOtherProgramShareTheRestoredDatabase)
     EXPECT_EQ(CountLogs(desk, QStringLiteral("writer %1").arg(kRows - 1)), 1);
     const int seenByDesk = CountLogs(desk, "writer %");
     QProcess another;
-    another.start(QCoreApplication::applicationDirPath() + "/db_log_writer", {Settings().MsAccess, "1", "0"});
+    another.start(QCoreApplication::applicationDirPath() + "/db_log_writer", {Settings().LocalDatabaseFile, "1", "0"});
     ASSERT_TRUE(another.waitForFinished(60000));
     EXPECT_EQ(CountLogs(desk, "writer 0"), 2) << "a new program's row is seen at the desk";
 

@@ -110,7 +110,7 @@ TEST_P(BackupTest, RowsChangedAfterABackupAreBackAfterTheRestore)
     ASSERT_TRUE(dm.OpenSQL(q, "select max(log_index) from zqLog") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 5);
     if (!Server()) {
-        EXPECT_TRUE(QFileInfo(Settings().MsAccess + ".before-restore").isFile());
+        EXPECT_TRUE(QFileInfo(Settings().LocalDatabaseFile + ".before-restore").isFile());
     }
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
     EXPECT_TRUE(prompter.boxes.isEmpty());
@@ -137,9 +137,9 @@ TEST_P(BackupTest, AFailedBackupLeavesNoFileUnderItsName)
     const QString file = Backup("older");
     const qint64 size = QFileInfo(file).size();
     if (Server())
-        Settings().LoginPWD = QStringLiteral("not the password");
+        Settings().ServerPassword = QStringLiteral("not the password");
     else
-        Settings().MsAccess = home.File("gone.db");
+        Settings().LocalDatabaseFile = home.File("gone.db");
     EXPECT_FALSE(BackupDatabaseTo(file, &error));
     EXPECT_EQ(QFileInfo(file).size(), size);
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
@@ -206,9 +206,9 @@ TEST_P(BackupTest, ARestoreKilledHalfwayLeavesTheDatabaseBeforeUsable)
         SCOPED_TRACE(k.at);
         QStringList args{QString::number(k.at), QString::fromUtf8(k.mark), file};
         if (Server())
-            args << "pg" << Settings().MsSQL << PgServer() << PgUser();
+            args << "pg" << Settings().ServerDatabase << PgServer() << PgUser();
         else
-            args << "sqlite" << Settings().MsAccess;
+            args << "sqlite" << Settings().LocalDatabaseFile;
         QProcess victim;
         victim.start(QCoreApplication::applicationDirPath() + "/db_restore_victim", args);
         ASSERT_TRUE(victim.waitForFinished(120000));
@@ -315,8 +315,8 @@ TEST_P(BackupTest, HostileBackupsAreRefusedWithTheirReasonAndTheHotelUnchanged)
         QFile::remove(hostile);
     }
     if (Server()) {
-        EXPECT_FALSE(ServerDatabaseExists(Settings().MsSQL + "_restoring"));
-        EXPECT_FALSE(ServerDatabaseExists(Settings().MsSQL + "_replaced"));
+        EXPECT_FALSE(ServerDatabaseExists(Settings().ServerDatabase + "_restoring"));
+        EXPECT_FALSE(ServerDatabaseExists(Settings().ServerDatabase + "_replaced"));
     }
 }
 

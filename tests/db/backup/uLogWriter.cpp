@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     if (a.size() < 4)
         return 2;
     Settings().DatabaseType = 0;
-    Settings().MsAccess = a.at(1);
+    Settings().LocalDatabaseFile = a.at(1);
     const int count = a.at(2).toInt();
     const int pause = a.at(3).toInt();
     for (int n = 0, failures = 0; n < count;) {

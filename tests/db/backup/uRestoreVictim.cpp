@@ -24,13 +24,13 @@ int main(int argc, char** argv)
     TSettings& s = Settings();
     if (a.at(4) == QLatin1String("sqlite")) {
         s.DatabaseType = 0;
-        s.MsAccess = a.at(5);
+        s.LocalDatabaseFile = a.at(5);
     } else if (a.size() >= 8) {
         s.DatabaseType = 1;
-        s.MsSQL = a.at(5);
-        s.SQLServer = a.at(6);
-        s.LoginUID = a.at(7);
-        s.LoginPWD = qEnvironmentVariable("ZV_PG_PASSWORD");
+        s.ServerDatabase = a.at(5);
+        s.ServerHosts = a.at(6);
+        s.ServerUser = a.at(7);
+        s.ServerPassword = qEnvironmentVariable("ZV_PG_PASSWORD");
     } else {
         return 2;
     }

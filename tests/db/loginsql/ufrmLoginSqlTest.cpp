@@ -89,22 +89,22 @@ TEST(LoginSqlDialog, ShowFillsTheControlsFromMemory)
 {
     TTestHome home;
     TSettings& s = Settings();
-    s.SQLServer = "db.example.org:5432";
-    s.LoginUID = "frontdesk";
-    s.LoginPWD = "a-password-of-24-chars!";
-    s.MsAccess = home.File("a folder/with a long name/diZora56.db");
+    s.ServerHosts = "db.example.org:5432";
+    s.ServerUser = "frontdesk";
+    s.ServerPassword = "a-password-of-24-chars!";
+    s.LocalDatabaseFile = home.File("a folder/with a long name/diZora56.db");
     s.LoginPrompt = false;
     s.SQLServerType = 1;
 
     TfrmLoginSql form;
     form.show();
-    EXPECT_EQ(Child<QComboBox>(form, "cbSQLServer")->currentText(), s.SQLServer);
+    EXPECT_EQ(Child<QComboBox>(form, "cbSQLServer")->currentText(), s.ServerHosts);
     EXPECT_EQ(Child<QLineEdit>(form, "edtLoginName")->text(), "frontdesk");
     auto* password = Child<QLineEdit>(form, "edtPassword");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     // Values longer than the typing limit are shown whole, not cut.
-    EXPECT_EQ(password->text(), s.LoginPWD);
-    EXPECT_EQ(Child<QLineEdit>(form, "edtAccessFile")->text(), s.MsAccess);
+    EXPECT_EQ(password->text(), s.ServerPassword);
+    EXPECT_EQ(Child<QLineEdit>(form, "edtAccessFile")->text(), s.LocalDatabaseFile);
     EXPECT_TRUE(Child<QCheckBox>(form, "cbLoginPrompt")->isChecked());
     EXPECT_EQ(Child<QComboBox>(form, "cbSqlServerType")->currentIndex(), 1);
     auto* status = Child<QLabel>(form, "lblConnect");
@@ -120,7 +120,7 @@ TEST(LoginSqlDialog, ShowFillsTheControlsFromMemory)
     // A double-click selects the whole path, spaces and all.
     auto* file = Child<QLineEdit>(form, "edtAccessFile");
     QTest::mouseDClick(file, Qt::LeftButton, Qt::NoModifier, QPoint(5, file->height() / 2));
-    EXPECT_EQ(file->selectedText(), s.MsAccess);
+    EXPECT_EQ(file->selectedText(), s.LocalDatabaseFile);
 }
 
 TEST(LoginSqlDialog, TheFilePageCreatesANewDatabaseAndSavesKindZero)
@@ -223,14 +223,14 @@ TEST(LoginSqlDialog, ExitSavesNothing)
 {
     TTestHome home;
     TdmMain dm;
-    const QString before = Settings().LoginUID;
+    const QString before = Settings().ServerUser;
     TfrmLoginSql form;
     form.show();
     Child<QLineEdit>(form, "edtLoginName")->setText("someone");
     Child<QPushButton>(form, "bbtnExit")->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(QFileInfo::exists(home.File("Setup.ini")));
-    EXPECT_EQ(Settings().LoginUID, before);
+    EXPECT_EQ(Settings().ServerUser, before);
 }
 
 TEST(LoginSqlDialog, ServerPageOffersALocalPostgreSqlServerAndNoBuiltInPassword)
@@ -245,6 +245,6 @@ TEST(LoginSqlDialog, ServerPageOffersALocalPostgreSqlServerAndNoBuiltInPassword)
     const QString user = qEnvironmentVariable("USER").trimmed();
     EXPECT_EQ(Child<QLineEdit>(form, "edtLoginName")->text(), user.isEmpty() ? QString("postgres") : user);
     // The built-in default password stays in the settings, never in the edit.
-    ASSERT_FALSE(Settings().LoginPWD.isEmpty());
+    ASSERT_FALSE(Settings().ServerPassword.isEmpty());
     EXPECT_EQ(Child<QLineEdit>(form, "edtPassword")->text(), "");
 }
