@@ -1,14 +1,14 @@
 #include "app/ui/uFrameHostActions.h"
 
 #include "app/ui/uShowForms.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmMain.h"
 #include "card/types/uCardTypes.h"
 
 namespace {
-QPointer<TfrmDebug>& HostRef()
+QPointer<TfrmFrameHost>& HostRef()
 {
-    static QPointer<TfrmDebug> host;
+    static QPointer<TfrmFrameHost> host;
     return host;
 }
 

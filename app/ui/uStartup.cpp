@@ -3,7 +3,7 @@
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/uGeneralSetting.h"
 #include "config/ui/ufrmBase.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "operators/ui/ufrmChgPwd.h"
 #include "app/ui/ufrmFlash.h"
 #include "app/ui/ufrmInfo.h"
@@ -101,7 +101,7 @@ void RegisterGroupActions(TfrmMain& main)
         TfrmOccupie dlg(&main);
         dlg.SetTag(TagNumber(TActionTag::GroupCheckin));
         dlg.OpenGuestCard = [&main, &dlg](const TGuestGroupMode& group) {
-            TfrmDebug::ShowGuestPage(0, THostContext{main.mmMain, main.alMain}, &dlg, [&group](TfmBase* frame) {
+            TfrmFrameHost::ShowGuestPage(0, THostContext{main.mmMain, main.alMain}, &dlg, [&group](TfmBase* frame) {
                 if (auto* card = qobject_cast<TfmCard*>(frame)) card->SetGroupMode(group);
             });
         };
@@ -150,7 +150,7 @@ void RegisterShellActions(TfrmMain& main)
     main.SetActionHandler(TActionTag::CheckCard, [&main] {
         TfrmChkCard dlg(&main);
         dlg.ShowGuestPage = [&main, &dlg](int mode) {
-            TfrmDebug::ShowGuestPage(mode, THostContext{main.mmMain, main.alMain}, &dlg);
+            TfrmFrameHost::ShowGuestPage(mode, THostContext{main.mmMain, main.alMain}, &dlg);
         };
         dlg.RoomsChanged = [&main] { main.RefreshRoomList(); };
         dlg.exec();

@@ -18,7 +18,7 @@ public:
     explicit TfrmChkCard(QWidget* parent = nullptr);
 
     // Opens the guest tab for the room in the frame host: 1 relet, 2 check-out (the
-    // host's TfrmDebug::ShowGuestPage; set by whoever opens the dialog).
+    // host's TfrmFrameHost::ShowGuestPage; set by whoever opens the dialog).
     std::function<void(int mode)> ShowGuestPage;
     // Called after the guest tab closed (the main window refreshes its room list).
     std::function<void()> RoomsChanged;

@@ -4,7 +4,7 @@
 // check-in from it card by card, a walk-in group, the check-out of both and the group
 // records on every page; and the dialogs' own rules (room tree, card counts, lists).
 #include "issuing/uRoomData.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uFillRoutines.h"
@@ -487,7 +487,7 @@ TEST_P(GroupWindows, CardsThroughTheFrameHost)
         PutBlankCard();
         ++hosts;
         QTimer::singleShot(0, [] {
-            auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+            auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget());
             ASSERT_NE(host, nullptr);
             // Whatever happens below, the host does not stay open.
             QTimer::singleShot(10000, host, [host] {
@@ -503,7 +503,7 @@ TEST_P(GroupWindows, CardsThroughTheFrameHost)
             EXPECT_EQ(g->edtGuestName->text(), "Host Tour");
             g->bbtnIssue->click();
         });
-        TfrmDebug::ShowGuestPage(0, THostContext{}, &desk, [&group](TfmBase* frame) {
+        TfrmFrameHost::ShowGuestPage(0, THostContext{}, &desk, [&group](TfmBase* frame) {
             if (auto* card = qobject_cast<TfmCard*>(frame)) card->SetGroupMode(group);
         });
     };

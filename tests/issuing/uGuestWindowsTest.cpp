@@ -4,7 +4,7 @@
 // window whose room list shows the stay as soon as the frame host closes.
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/uListView.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uGlobals.h"
@@ -320,7 +320,7 @@ TEST_P(GuestWindowsMain, DoubleClickChecksInAndTheListShowsIt)
     });
     guard.start(20000);
     QTimer::singleShot(0, [this] {
-        auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+        auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget());
         ASSERT_NE(host, nullptr);
         auto* card = qobject_cast<TfmCard*>(host->Frame());
         ASSERT_NE(card, nullptr);
@@ -541,7 +541,7 @@ TEST_P(GuestWindowsMain, OneReturnLogsInAndTheKeyboardAloneIssuesAGuestCard)
     guard.start(20000);
     QString typedInto;
     QTimer::singleShot(0, [&typedInto] {
-        auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+        auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget());
         ASSERT_NE(host, nullptr);
         QApplication::setActiveWindow(host);  // the offscreen platform leaves the main window active
         auto* card = qobject_cast<TfmCard*>(host->Frame());

@@ -4,7 +4,7 @@
 // module as the program does, logs in as the default operator, sets up a small
 // hotel through the frames and then saves each window as a PNG file in OUTDIR.
 #include "app/ui/uFrameHostActions.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "operators/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uLanguage.h"

@@ -3,7 +3,7 @@
 #include "operators/ui/ufmOperator.h"
 #include "app/ui/ufrmAbout.h"
 #include "operators/ui/ufrmChgPwd.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmFlash.h"
 #include "app/ui/ufrmInfo.h"
 #include "operators/ui/ufrmLogin.h"
@@ -131,7 +131,7 @@ void TakeFrames(TShotCamera& camera, TFrameDriver& driver, const TfrmMain& main)
 // The Base Setting wizard at its first, second and last step.
 void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
 {
-    TfrmDebug host(THostContext{main.mmMain, main.alMain});
+    TfrmFrameHost host(THostContext{main.mmMain, main.alMain});
     host.SetTag(TagNumber(TActionTag::BaseSetting));
     camera.Take(host, "frmDebug_BaseSetting_1");
     host.NextStep();
@@ -145,7 +145,7 @@ void TakeFrameHost(TShotCamera& camera, const TfrmMain& main)
     camera.Take(host, "frmDebug_BaseSetting_12");
 
     // Debug Lock shows the card frame, or says why it cannot.
-    TfrmDebug debug(THostContext{main.mmMain, main.alMain});
+    TfrmFrameHost debug(THostContext{main.mmMain, main.alMain});
     debug.SetTag(TagNumber(TActionTag::DebugLock));
     camera.Take(debug, "frmDebug_DebugLock_1");
 }

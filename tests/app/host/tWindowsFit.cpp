@@ -3,7 +3,7 @@
 // the setting pages and every step of the wizards open inside the screen, centred on
 // the main window, with every button within reach and no Alt+letter used twice; a
 // size remembered on a larger screen is made to fit. (The test program's screen is 1366x768: see CMakeLists.txt.)
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
@@ -74,9 +74,9 @@ protected:
     {
         EXPECT_EQ(MnemonicClashes(window), QStringList()) << what;
     }
-    std::unique_ptr<TfrmDebug> Open(TActionTag tag)
+    std::unique_ptr<TfrmFrameHost> Open(TActionTag tag)
     {
-        auto host = std::make_unique<TfrmDebug>(THostContext{main->mmMain, main->alMain}, main.get());
+        auto host = std::make_unique<TfrmFrameHost>(THostContext{main->mmMain, main->alMain}, main.get());
         host->SetTag(TagNumber(tag));
         host->show();
         QApplication::processEvents();

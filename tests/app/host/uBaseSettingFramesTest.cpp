@@ -1,6 +1,6 @@
 // The Base Setting wizard with the setup frames registered as the program does it:
 // each step shows its frame on its page, and each step starts from a fresh frame.
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmMain.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uGlobals.h"
@@ -35,7 +35,7 @@ TEST_P(BaseSettingFrames, EveryStepShowsItsFrameOnItsPage)
     RegisterHostFrame(THostFrame::Section, MakeHostFrame<TfmSection>);
     RegisterHostFrame(THostFrame::Staff, MakeHostFrame<TfmStaff>);
 
-    TfrmDebug host(THostContext{main.mmMain, main.alMain});
+    TfrmFrameHost host(THostContext{main.mmMain, main.alMain});
     host.SetTag(11);
     host.show();
     const struct {

@@ -4,7 +4,7 @@
 #include "issuing/uRoomData.h"
 #include "app/ui/uFrameHostActions.h"
 #include "operators/ui/ufmOperator.h"
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 #include "app/ui/ufrmMain.h"
 #include "card/ui/ufmSystemID.h"
 #include "config/uGlobals.h"
@@ -85,27 +85,27 @@ protected:
         context = {main->mmMain, main->alMain};
     }
 
-    std::unique_ptr<TfrmDebug> Open(int tag)
+    std::unique_ptr<TfrmFrameHost> Open(int tag)
     {
-        auto host = std::make_unique<TfrmDebug>(context);
+        auto host = std::make_unique<TfrmFrameHost>(context);
         host->SetTag(tag);
         host->show();
         return host;
     }
 
     template <class T>
-    static T* Child(const TfrmDebug& host, const char* name)
+    static T* Child(const TfrmFrameHost& host, const char* name)
     {
         T* w = host.findChild<T*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static QPushButton* Prior(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnPrior"); }
-    static QPushButton* Next(const TfrmDebug& h) { return Child<QPushButton>(h, "bbtnNext"); }
-    static QComboBox* Steps(const TfrmDebug& h) { return Child<QComboBox>(h, "cbDebug"); }
+    static QPushButton* Prior(const TfrmFrameHost& h) { return Child<QPushButton>(h, "bbtnPrior"); }
+    static QPushButton* Next(const TfrmFrameHost& h) { return Child<QPushButton>(h, "bbtnNext"); }
+    static QComboBox* Steps(const TfrmFrameHost& h) { return Child<QComboBox>(h, "cbDebug"); }
     // The size a host opens at the first time: big enough for its frame, within the
     // screen with room for the window manager's frame (8x32 while it is not known).
-    static QSize OpenSize(const TfrmDebug& h, const QSize& wanted)
+    static QSize OpenSize(const TfrmFrameHost& h, const QSize& wanted)
     {
         const QSize frame = h.frameGeometry().size() - h.size();
         const QSize extra = frame.width() > 0 || frame.height() > 0 ? frame : QSize(8, 32);
@@ -322,14 +322,14 @@ TEST_P(FrameHostTest, ReletAndCheckOutLockTheGuestPage)
         QMap<QString, bool> enabled;
         // Once the modal loop runs: read the page, then let the frame ask to close.
         QTimer::singleShot(0, [&] {
-            auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+            auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget());
             ASSERT_NE(host, nullptr);
             EXPECT_FALSE(Next(*host)->isVisible());
             for (const char* name : {"bbtnRoommate", "RoomPanel", "bbtnCheckout", "bbtnRelet"})
                 enabled[name] = host->Frame()->findChild<QWidget*>(name)->isEnabled();
             static_cast<TProbeFrame*>(host->Frame())->RequestClose();
         });
-        EXPECT_EQ(TfrmDebug::ShowGuestPage(c.mode, context), 1) << c.mode;
+        EXPECT_EQ(TfrmFrameHost::ShowGuestPage(c.mode, context), 1) << c.mode;
         EXPECT_EQ(TProbeFrame::page, 7);
         EXPECT_EQ(TProbeFrame::lastData, 1) << "a room was handed over";
         EXPECT_FALSE(CurrentRoom().Selected);
@@ -347,7 +347,7 @@ TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
     Globals().CurrentPopedom = QString(60, '1');
     QString seen;
     QTimer::singleShot(0, [&] {
-        auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget());
+        auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget());
         ASSERT_NE(host, nullptr);
         seen = host->Frame() ? host->Frame()->objectName() : QString("none");
         Child<QPushButton>(*host, "bbtnCancel")->click();
@@ -364,7 +364,7 @@ TEST_P(FrameHostTest, MainWindowActionsOpenTheHost)
     TProbeCardFrame card;
     RegisterFrameHostActions(*main);
     QTimer::singleShot(0, [&] {
-        if (auto* host = qobject_cast<TfrmDebug*>(QApplication::activeModalWidget()))
+        if (auto* host = qobject_cast<TfrmFrameHost*>(QApplication::activeModalWidget()))
             Child<QPushButton>(*host, "bbtnCancel")->click();
     });
     main->alMain->Find("actFloorCard")->trigger();

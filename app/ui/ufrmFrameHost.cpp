@@ -1,4 +1,4 @@
-#include "app/ui/ufrmDebug.h"
+#include "app/ui/ufrmFrameHost.h"
 
 #include "operators/uPopedomTree.h"
 #include "issuing/uRoomData.h"
@@ -136,7 +136,7 @@ bool HostFrameRegistered(THostFrame frame) { return Factories().count(frame) > 0
 
 // ---------------------------------------------------------------- window
 
-TfrmDebug::TfrmDebug(const THostContext& context, QWidget* parent) : TfrmBase(parent), m_context(context)
+TfrmFrameHost::TfrmFrameHost(const THostContext& context, QWidget* parent) : TfrmBase(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmDebug"));
     setWindowTitle(QStringLiteral("Setting"));
@@ -177,22 +177,22 @@ TfrmDebug::TfrmDebug(const THostContext& context, QWidget* parent) : TfrmBase(pa
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(50);
 
-    connect(bbtnPrior, &QPushButton::clicked, this, &TfrmDebug::PriorStep);
-    connect(bbtnNext, &QPushButton::clicked, this, &TfrmDebug::NextStep);
-    connect(bbtnCancel, &QPushButton::clicked, this, &TfrmDebug::Cancel);
-    connect(cbDebug, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmDebug::ChooseStep);
-    connect(Timer1, &QTimer::timeout, this, &TfrmDebug::TimerTick);
+    connect(bbtnPrior, &QPushButton::clicked, this, &TfrmFrameHost::PriorStep);
+    connect(bbtnNext, &QPushButton::clicked, this, &TfrmFrameHost::NextStep);
+    connect(bbtnCancel, &QPushButton::clicked, this, &TfrmFrameHost::Cancel);
+    connect(cbDebug, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmFrameHost::ChooseStep);
+    connect(Timer1, &QTimer::timeout, this, &TfrmFrameHost::TimerTick);
     resize(kSettingSize);
     setSizeGripEnabled(true);
     InitForm();
 }
 
-TfrmDebug::~TfrmDebug() { FreeFrames(); }
+TfrmFrameHost::~TfrmFrameHost() { FreeFrames(); }
 
-int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* parent,
+int TfrmFrameHost::ShowGuestPage(int mode, const THostContext& context, QWidget* parent,
                              const std::function<void(TfmBase* frame)>& prepare)
 {
-    std::unique_ptr<TfrmDebug> host(new TfrmDebug(context, parent));
+    std::unique_ptr<TfrmFrameHost> host(new TfrmFrameHost(context, parent));
     host->m_prepare = prepare;
     host->bbtnPrior->hide();
     host->bbtnNext->hide();
@@ -203,13 +203,13 @@ int TfrmDebug::ShowGuestPage(int mode, const THostContext& context, QWidget* par
     return result;
 }
 
-void TfrmDebug::showEvent(QShowEvent* event)
+void TfrmFrameHost::showEvent(QShowEvent* event)
 {
     TfrmBase::showEvent(event);
     Prepare();
 }
 
-void TfrmDebug::Prepare()
+void TfrmFrameHost::Prepare()
 {
     if (m_prepared)
         return;
@@ -247,7 +247,7 @@ void TfrmDebug::Prepare()
         ShowPage(single->frame, single->page, 0);
 }
 
-void TfrmDebug::HideStepControls()
+void TfrmFrameHost::HideStepControls()
 {
     bbtnPrior->hide();
     bbtnNext->hide();
@@ -257,7 +257,7 @@ void TfrmDebug::HideStepControls()
 
 // ---------------------------------------------------------------- frames
 
-void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
+void TfrmFrameHost::ShowPage(THostFrame frame, int page, int data)
 {
     const auto it = Factories().find(frame);
     if (it == Factories().end()) {
@@ -275,7 +275,7 @@ void TfrmDebug::ShowPage(THostFrame frame, int page, int data)
     });
 }
 
-void TfrmDebug::ShowGuestCard()
+void TfrmFrameHost::ShowGuestCard()
 {
     // The card frame finds the room in CurrentRoom(); data 1 says one is handed over.
     TCurrentRoom& room = CurrentRoom();
@@ -290,13 +290,13 @@ void TfrmDebug::ShowGuestCard()
             w->setEnabled(false);
 }
 
-void TfrmDebug::FreeFrames()
+void TfrmFrameHost::FreeFrames()
 {
     FreeFrame(m_frame);
     delete m_reason;
 }
 
-void TfrmDebug::ShowReason(const QString& text)
+void TfrmFrameHost::ShowReason(const QString& text)
 {
     delete m_reason;
     m_reason = new QLabel(text, pnlClient);
@@ -308,7 +308,7 @@ void TfrmDebug::ShowReason(const QString& text)
     m_reason->show();
 }
 
-void TfrmDebug::OpenAtSize()
+void TfrmFrameHost::OpenAtSize()
 {
     QSize size = (m_designSize == kCardSize ? kCardOpenSize : kSettingOpenSize).expandedTo(m_designSize);
     const QSize remembered = ReadRememberedSize(m_designSize);
@@ -319,7 +319,7 @@ void TfrmDebug::OpenAtSize()
     FitOnScreen(this);
 }
 
-void TfrmDebug::RememberSize() const
+void TfrmFrameHost::RememberSize() const
 {
     if (!m_designSize.isValid())
         return;
@@ -331,23 +331,23 @@ void TfrmDebug::RememberSize() const
 
 // ---------------------------------------------------------------- wizards
 
-bool TfrmDebug::IsWizard() const
+bool TfrmFrameHost::IsWizard() const
 {
     return ActionTag() == TActionTag::BaseSetting || ActionTag() == TActionTag::DebugLock;
 }
 
-int TfrmDebug::LastStep() const
+int TfrmFrameHost::LastStep() const
 {
     return (ActionTag() == TActionTag::BaseSetting ? kBaseStepCount : kDebugStepCount) - 1;
 }
 
-TfrmDebug::TPage TfrmDebug::StepPage(int step) const
+TfrmFrameHost::TPage TfrmFrameHost::StepPage(int step) const
 {
     const TStep& s = ActionTag() == TActionTag::BaseSetting ? kBaseSteps[step] : kDebugSteps[step];
     return {s.frame, s.page};
 }
 
-void TfrmDebug::StartWizard()
+void TfrmFrameHost::StartWizard()
 {
     const QString prefix = ActionTag() == TActionTag::BaseSetting ? QStringLiteral("Base.Items[")
                                                                    : QStringLiteral("Debug.Items[");
@@ -366,7 +366,7 @@ void TfrmDebug::StartWizard()
     ShowStep(0, false);
 }
 
-void TfrmDebug::ShowStep(int step, bool moved)
+void TfrmFrameHost::ShowStep(int step, bool moved)
 {
     m_step = step;
     {
@@ -394,7 +394,7 @@ void TfrmDebug::ShowStep(int step, bool moved)
     }
 }
 
-void TfrmDebug::NextStep()
+void TfrmFrameHost::NextStep()
 {
     if (!IsWizard())
         return;
@@ -404,21 +404,21 @@ void TfrmDebug::NextStep()
         done(1);
 }
 
-void TfrmDebug::PriorStep()
+void TfrmFrameHost::PriorStep()
 {
     if (IsWizard() && m_step > 0)
         ShowStep(m_step - 1, true);
 }
 
-void TfrmDebug::ChooseStep(int index)
+void TfrmFrameHost::ChooseStep(int index)
 {
     if (IsWizard() && index >= 0 && index <= LastStep())
         ShowStep(index, true);
 }
 
-void TfrmDebug::Cancel() { done(1); }
+void TfrmFrameHost::Cancel() { done(1); }
 
-void TfrmDebug::done(int result)
+void TfrmFrameHost::done(int result)
 {
     Timer1->stop();
     if (m_prepared)
@@ -437,7 +437,7 @@ void TfrmDebug::done(int result)
     TfrmBase::done(result);
 }
 
-void TfrmDebug::TimerTick()
+void TfrmFrameHost::TimerTick()
 {
     // A box the frame opened after its request runs its own event loop inside the
     // frame's handler: closing now would free the frame under it. The request waits

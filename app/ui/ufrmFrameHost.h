@@ -42,11 +42,11 @@ TfmBase* MakeHostFrame(QWidget* host, const THostContext&)
     return new TFrame(host);
 }
 
-class TfrmDebug : public TfrmBase {
+class TfrmFrameHost : public TfrmBase {
     Q_OBJECT
 public:
-    explicit TfrmDebug(const THostContext& context, QWidget* parent = nullptr);
-    ~TfrmDebug() override;
+    explicit TfrmFrameHost(const THostContext& context, QWidget* parent = nullptr);
+    ~TfrmFrameHost() override;
 
     // The guest card page for a relet (1) or a check-out (2) handed over by the check
     // card dialog: Tag 21 without the step buttons, shown modally, freed afterwards.
