@@ -107,11 +107,11 @@ int TAdminTool::Run(QStringList args)
     const int failedBefore = FailedStatementCount();
     int code;
     if (command == QLatin1String("backup"))
-        code = Backup(args);
+        code = RunBackup(args);
     else if (command == QLatin1String("restore"))
-        code = Restore(args);
+        code = RunRestore(args);
     else if (command == QLatin1String("log"))
-        code = Log(commandOptions);
+        code = RunLog(commandOptions);
     else
         code = m_commands.value(command).run(*this, args);
     // Work that went on past a failed statement (the operator log's row) is no success.
@@ -120,7 +120,7 @@ int TAdminTool::Run(QStringList args)
     return code;
 }
 
-int TAdminTool::Backup(const QStringList& args)
+int TAdminTool::RunBackup(const QStringList& args)
 {
     if (args.size() != 1)
         return Usage();
@@ -141,7 +141,7 @@ bool TAdminTool::Confirmed(const QString& question)
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-int TAdminTool::Restore(QStringList args)
+int TAdminTool::RunRestore(QStringList args)
 {
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
     if (args.size() != 1)
@@ -160,7 +160,7 @@ int TAdminTool::Restore(QStringList args)
     return 0;
 }
 
-int TAdminTool::Log(QStringList args)
+int TAdminTool::RunLog(QStringList args)
 {
     QString since, oper;
     bool hasSince = false, hasOper = false;

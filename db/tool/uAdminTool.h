@@ -40,9 +40,9 @@ private:
         TActionTag action;
         TCommand run;
     };
-    int Backup(const QStringList& args);
-    int Restore(QStringList args);
-    int Log(QStringList args);
+    int RunBackup(const QStringList& args);
+    int RunRestore(QStringList args);
+    int RunLog(QStringList args);
     bool Confirmed(const QString& question);
     TActionTag ActionOf(const QString& command) const;
 
