@@ -5,7 +5,7 @@
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/uListView.h"
 #include "app/ui/ufrmFrameHost.h"
-#include "app/ui/ufrmLogin.h"
+#include "operators/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
