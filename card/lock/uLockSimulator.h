@@ -41,7 +41,9 @@ public:
     static constexpr int kRefusedFlag = 0;
 
 private:
-    QDateTime Clock() const { return m_at.addSecs(m_state.ClockOffset); }
+    // The lock clock: the time asked at plus the lock's offset, within the years its
+    // two BCD digits show.
+    QDateTime Clock() const;
     int LockSector() const;
     TLockResult SetUp(const uint8_t* header, const QByteArray& dump);
     TLockResult Opening(const uint8_t* header);
@@ -53,6 +55,14 @@ private:
     // The reasons a card of an opening type does not open this door (empty: it opens).
     QStringList DoorRefusals(const uint8_t* header) const;
     bool Expired(const uint8_t* header, QString* why) const;
+    // A card of a type that a clear card ended, with a card time up to its bound.
+    bool Cleared(const uint8_t* header, QString* why) const;
+    // A guest card's own rules: the check-in block whole, the stay begun, and no newer
+    // stay seen at this door.
+    void StayRefusals(const uint8_t* header, QStringList& why) const;
+    static QDateTime CheckInOf(const uint8_t* header);
+    // The newest check-in the lock has seen (invalid: none).
+    QDateTime NewestCheckIn() const;
     bool Blacklisted(const uint8_t* header) const;
 
     TLockState& m_state;
