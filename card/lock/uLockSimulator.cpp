@@ -6,7 +6,7 @@
 #include "card/layout/uCardScramble.h"
 #include "card/layout/uLockRecords.h"
 #include "card/types/uCardTypes.h"
-#include "card/uCipher.h"
+#include "cipher/uCipher.h"
 #include "config/uSettings.h"
 
 #include <algorithm>

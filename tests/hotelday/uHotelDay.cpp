@@ -1,6 +1,6 @@
 #include "tests/hotelday/uHotelDay.h"
 
-#include "app/uOperatorAdmin.h"
+#include "operators/uOperatorAdmin.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"
 #include "card/layout/uCardDecode.h"
