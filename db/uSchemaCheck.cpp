@@ -15,7 +15,10 @@ namespace {
 const char* const kBuiltInScript = ":/schema/diZora56_sqlite.dat";
 
 // What UpgradeSchema adds to a database of an older version.
-bool UpgradeAddsTable(const QString& table) { return table == QLatin1String("zqblacklist"); }
+bool UpgradeAddsTable(const QString& table)
+{
+    return table == QLatin1String("zqblacklist") || table == QLatin1String("zqloginfailure");
+}
 bool UpgradeAddsColumn(const QString& table, const QString& column)
 {
     return (table == QLatin1String("zqentry") || table == QLatin1String("zqopenrecord"))

@@ -826,6 +826,9 @@ void TdmMain::UpgradeOlderTables()
 {
     if (!TableExists(QStringLiteral("zqBlackList")))
         RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)"));
+    if (!TableExists(QStringLiteral("zqLoginFailure")))
+        RunSQL(QStringLiteral("create table zqLoginFailure (oper_code varchar(20) primary key, "
+                              "fail_count integer not null, last_fail_time bigint not null)"));
     struct TAdded {
         const char* name;
         const char* type;

@@ -5,8 +5,7 @@
 int TToolSession::LogIn(const QString& operatorCode, TActionTag action)
 {
     QString message;
-    const QString password = ReadCommandPassword(QStringLiteral("Password: "));
-    if (LoginForCommand(operatorCode, password, action, &message) != TCommandLogin::Ok) {
+    if (!CheckCommandLineOperator(operatorCode, action, &message)) {
         m_err << "zuvuri-card: " << message << Qt::endl;
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "tests/reports/uReportRows.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -285,6 +286,87 @@ TEST_P(AdminToolTest, EveryFailureExitsOne)
     // The same commands on the sound hotel succeed.
     EXPECT_EQ(run(ZV_ADMIN_TOOL, {"--home", h, "--operator", oper, "log"}).code, 0);
     EXPECT_EQ(run(ZV_CARD_TOOL, {"--home", h, "blacklist", "list", "--operator", oper}).code, 0);
+}
+
+// Wrong passwords are counted in the database, so the back-off holds for tools started
+// one after another and at the same time: every process's failure counts, and once
+// three are in, the next attempt is refused, without the password being asked for,
+// until the wait after the last one has passed; a good login then clears the count.
+TEST_P(AdminToolTest, WrongPasswordsHoldBackEveryProcess)
+{
+    const QStringList log{"log", "--since", "2024-01-01"};
+    auto failures = [this] {
+        QSqlQuery q = dm.NewQuery();
+        return dm.OpenSQL(q, "select fail_count from zqLoginFailure where oper_code = ?", {oper.toLower()}) && q.next()
+                   ? q.value(0).toInt()
+                   : 0;
+    };
+    auto setLastFailure = [this](qint64 msAgo) {
+        return dm.RunSQL("update zqLoginFailure set last_fail_time = ?",
+                         {QDateTime::currentMSecsSinceEpoch() - msAgo});
+    };
+    // Two tools one after the other, two at once: four failures, none lost.
+    ASSERT_EQ(Admin(log, "wrong").code, 1);
+    ASSERT_EQ(Admin(log, "wrong").code, 1);
+    QProcess both[2];
+    for (QProcess& p : both) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZUVURI_PASSWORD", "wrong");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZV_ADMIN_TOOL), QStringList{"--home", home.Path(), "--operator", oper} + log);
+    }
+    for (QProcess& p : both) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 1);
+    }
+    // Both may also have been held back by the other's failure: at least three counted.
+    const int counted = failures();
+    EXPECT_GE(counted, 3);
+    EXPECT_LE(counted, 4);
+
+    // Right after the last failure even the right password is refused, with the wait.
+    ASSERT_TRUE(setLastFailure(0));
+    TRun run = Admin(log, oper);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("Too many wrong passwords for the operator " + oper + ": try again in "))
+        << run.err.toStdString();
+    EXPECT_EQ(failures(), counted) << "a held-back attempt is no further failure";
+
+    // Once the wait is over the right password logs in and clears the count.
+    ASSERT_TRUE(setLastFailure(60000));
+    run = Admin(log, oper);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(failures(), 0);
+}
+
+// A cron job's password in a file: its first line, and only from a file no other user
+// may read.
+TEST_P(AdminToolTest, PasswordFileMustBePrivate)
+{
+    const QString file = home.File("password");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(oper.toUtf8() + "\nsecond line\n");
+    f.close();
+    auto runWithFile = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZUVURI_PASSWORD");
+        env.insert("ZUVURI_PASSWORD_FILE", file);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZV_ADMIN_TOOL), QStringList{"--home", home.Path(), "--operator", oper, "log"});
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return TRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                    QString::fromUtf8(p.readAllStandardError())};
+    };
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    TRun run = runWithFile();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("only its owner may read")) << run.err.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    run = runWithFile();
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
 }
 
 ZV_BOTH_BACKENDS(AdminToolTest);
