@@ -192,10 +192,14 @@ TRunFigures RunOnce(bool synchronous, int before, int after)
             while (!go)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs.load()));
-            std::system(kill.c_str());
+            if (std::system(kill.c_str()) != 0)
+                std::fprintf(stderr, "bench_failover: the kill of the primary failed\n");
             killed = TClock::now();
             promoteStart = TClock::now();
-            std::thread promoting([&] { std::system(promote.c_str()); });
+            std::thread promoting([&] {
+                if (std::system(promote.c_str()) != 0)
+                    std::fprintf(stderr, "bench_failover: the promotion failed\n");
+            });
             QSqlQuery q(standby);
             while (watched && q.exec(QStringLiteral("select pg_is_in_recovery()")) && q.next() && q.value(0).toBool())
                 std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -202,10 +202,10 @@ struct TCardTypeInfo {
     int CardType() const { return TypeNo(Type); }
     const char* WordOf() const { return *Command ? Command : Word; }
     int ListedType() const { return ListedAs == TCardType{} ? CardType() : TypeNo(ListedAs); }
-    // The spec of a field, nullptr when the type carries no such field.
+    // The place and codec of a field, nullptr when the type carries no such field.
     const TFieldSpec* Field(THeaderField field) const;
     bool Has(THeaderField field) const { return Field(field) != nullptr; }
-    // The spec `k` places after a field in the table (the second end of a range).
+    // The field `k` places after a field in the table (the second end of a range).
     const TFieldSpec* FieldAfter(THeaderField field, int k = 1) const;
 };
 

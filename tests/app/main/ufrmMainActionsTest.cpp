@@ -235,9 +235,10 @@ TEST_P(MainActionsTest, RoomStatusChangesOnlyWhereAllowed)
         // Every change is in the operator log, with the status it had and the new one.
         const QList<TOperatorLogRow> log = operatorLog();
         ASSERT_EQ(log.size(), logged + (c.before != c.after ? 1 : 0)) << c.room;
-        if (c.before != c.after)
+        if (c.before != c.after) {
             EXPECT_EQ(log.last().Description, QString("Room %1: status changed from %2 to %3")
                                                   .arg(c.room, statusNames[c.before], statusNames[c.after]));
+        }
         EXPECT_EQ(w.lvMain->Text(Row(c.room), 2), LangText(QStringList({"ROOM_CLEAN", "ROOM_DIRTY", "ROOM_BOOKED",
                                                                          "ROOM_OCCUPIED", "ROOM_RESERVE",
                                                                          "ROOM_DISABLED"})[c.after]));

@@ -79,8 +79,9 @@ TEST(FolderFile, EveryMakerGivesTheModeAndGroupOfTheFolder)
             const mode_t expected = m.folder ? (shared ? 02770 : 0700) : (shared ? 0660 : 0600);
             EXPECT_EQ(st.st_mode & 07777, expected) << std::oct << (st.st_mode & 07777);
             EXPECT_EQ(st.st_gid, group);
-            if (m.folder)
+            if (m.folder) {
                 EXPECT_EQ(Stat(path).st_mode & 07777, expected);  // the parent made on the way too
+            }
         }
         EXPECT_TRUE(QDir(folder).entryList({"*.partial-*", "*.new-*"}, QDir::Files).isEmpty());
     }

@@ -174,8 +174,9 @@ TEST_F(PlantedFilesTest, NothingOutsideTheFolderChangesAndNothingHangs)
             EXPECT_TRUE(S_ISCHR(st.st_mode));
             // A write replaces a link to a file by a file of the folder; what is read
             // before it is written (Setup.ini) refuses a link to a device or a FIFO.
-            if (f.writes && (plant == TPlant::LinkOut || plant == TPlant::LinkToMissing))
+            if (f.writes && (plant == TPlant::LinkOut || plant == TPlant::LinkToMissing)) {
                 EXPECT_FALSE(QFileInfo(path).isSymLink());
+            }
             QFile::remove(path);
         }
     }

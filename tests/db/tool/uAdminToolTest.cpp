@@ -269,16 +269,18 @@ TEST_P(AdminToolTest, EveryFailureExitsOne)
         SCOPED_TRACE(c.name);
         if (c.readOnly && (Server() || ::geteuid() == 0))
             continue;  // a file property; root writes any file (db_admin_tool_unprivileged runs it)
-        if (c.failingLog)
+        if (c.failingLog) {
             for (const QString& sql : failingLog)
                 ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(sql)) << sql.toStdString();
+        }
         if (c.readOnly)
             QFile::setPermissions(home.File("hotel.db"), QFile::ReadOwner);
         const TRun r = run(c.program, c.args);
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.reason))) << r.err.toStdString();
-        if (c.failingLog)
+        if (c.failingLog) {
             ASSERT_TRUE(QSqlQuery(dm.Connection()).exec(Server() ? "drop trigger nolog on zqlog" : "drop trigger nolog"));
+        }
         if (c.readOnly)
             QFile::setPermissions(home.File("hotel.db"), QFile::ReadOwner | QFile::WriteOwner);
     }
