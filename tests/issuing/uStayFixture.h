@@ -91,9 +91,20 @@ protected:
         PutCardFile(file);
         return file;
     }
+    // On the PN532 the card goes into the field of the emulator already running, as a
+    // card swapped at a real desk: a reader a window opened keeps its serial device (a
+    // new emulator gets another pseudo-terminal, and whether the old path is given out
+    // again depends on what else runs on the machine).
     void PutCardFile(const QString& file)
     {
         cardFile = file;
+        if (emulator && emulator->Ok()) {
+            std::string loadError;
+            EXPECT_TRUE(emulator->Emulator().LoadCard(file.toStdString(), &loadError)) << loadError;
+            emulator->Emulator().SetRefuseWrites(false);
+            emulator->Emulator().SetCardPresent(true);
+            return;
+        }
         emulator.reset();
         QString error;
         if (Model() == 0) {

@@ -96,6 +96,8 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_1050", "%s"},     // query card part letter
         {"SYS_MSG_0072", "%s"},      // operator to delete
         {"SYS_MSG_0074", "%s"},      // operator code added
+        {"SYS_MSG_0090", "%s%d"},    // operator code held back, seconds to wait
+        {"SYS_MSG_0091", "%s"},      // refused password file
         {"SYS_MSG_0076", "%s"},      // help file
         {"DB_MSG_3001", "%d%d"},     // rooms and lifts of a building
         {"DB_MSG_3002", "%d"},       // rooms of a room type
