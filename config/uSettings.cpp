@@ -124,6 +124,7 @@ void LoadSettings(TSettings& s)
     s.PmsAllow = ini.ReadString("Pms", "Allow", "127.0.0.1");
     s.PmsOperator = ini.ReadString("Pms", "Operator", QString()).trimmed();
     s.PmsCardTimeout = ReadBounded(ini, "Pms", "CardTimeout", 30, 0, 3600);
+    s.PmsIdleTimeout = ReadBounded(ini, "Pms", "IdleTimeout", 120, 1, 86400);
     for (int i = 0; i < 8; ++i)
         s.PmsEncoder[i] = ini.ReadString("Pms", QStringLiteral("Encoder%1").arg(i + 2), QString()).trimmed();
 

@@ -101,6 +101,7 @@ struct TSettings {
     QString PmsAllow = "127.0.0.1";    // the peers accepted, separated by commas
     QString PmsOperator;               // the operator whose permissions the service has
     int PmsCardTimeout = 30;           // seconds to wait for each card put on the encoder
+    int PmsIdleTimeout = 120;          // seconds a connection may send no record before it is closed
     // The encoders 2..9 (key coder KC) as device strings: "virtual:NAME" (a virtual
     // reader of its own) or "nfc:DEVICE" (a libnfc encoder); encoder 1 is [Reader].
     QString PmsEncoder[8];

@@ -15,10 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -28,6 +28,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,9 +38,11 @@
 static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace {
-TdmMain* g_instance = nullptr;
-int g_failedStatements = 0;
-int g_connectionCounter = 0;
+// Each thread has its own connection (the key service's coders work on threads of
+// their own): the data module a thread made is the one its statements use.
+thread_local TdmMain* g_instance = nullptr;
+std::atomic<int> g_failedStatements{0};
+std::atomic<int> g_connectionCounter{0};
 
 const char* const kSqliteScriptName = "diZora56_sqlite.dat";
 const char* const kMaintenanceDatabase = "postgres";
@@ -130,8 +133,8 @@ QString ReadOnlyReason(const QString& path)
 // Building a query's record is costly (the server driver describes every column
 // anew), and list fills read several fields of thousands of rows. The records of the
 // last few queries run through the module are kept until each query runs again.
-quint64 g_execGeneration = 0;
-QHash<const QSqlResult*, quint64> g_executed;  // generation of each result's last run
+thread_local quint64 g_execGeneration = 0;
+thread_local QHash<const QSqlResult*, quint64> g_executed;  // generation of each result's last run
 
 struct TRecordCache {
     const QSqlResult* result = nullptr;
@@ -139,8 +142,8 @@ struct TRecordCache {
     QString sql;
     QSqlRecord record;
 };
-TRecordCache g_recordCache[4];
-int g_nextCache = 0;
+thread_local TRecordCache g_recordCache[4];
+thread_local int g_nextCache = 0;
 
 void NoteExecuted(const QSqlQuery& q) { g_executed.insert(q.result(), ++g_execGeneration); }
 

@@ -128,7 +128,8 @@ public:
     // not exist).
     QStringList TableFields(const QString& table);
 
-    // The running instance (nullptr before construction and after destruction).
+    // The running instance of the calling thread (nullptr before construction and
+    // after destruction): one connection per thread.
     static TdmMain* Instance();
 
     // The transaction of TTransaction (a lost connection is made again before it begins).

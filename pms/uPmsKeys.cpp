@@ -11,18 +11,12 @@ namespace {
 constexpr int kGuestNameLength = 20;  // as the guest panel takes it
 const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-TKeyOutcome Outcome(TKeyStatus status, const TOutcome& why = TOutcome())
-{
-    TKeyOutcome o;
-    o.Status = status;
-    o.Reason = why.Text();
-    o.ReasonKey = why.Key();
-    return o;
-}
-
-TKeyOutcome Refused(const TOutcome& why) { return Outcome(TKeyStatus::Refused, why); }
+TKeyOutcome Refused(const TOutcome& why) { return KeyOutcome(TKeyStatus::Refused, why); }
 TKeyOutcome Refused(const char* key) { return Refused(TOutcome::Refused(QLatin1String(key))); }
-TKeyOutcome UnknownRoom() { return Outcome(TKeyStatus::UnknownRoom, TOutcome::Refused(QStringLiteral("PMS_MSG_3005"))); }
+TKeyOutcome UnknownRoom()
+{
+    return KeyOutcome(TKeyStatus::UnknownRoom, TOutcome::Refused(QStringLiteral("PMS_MSG_3005")));
+}
 
 // The check-in of a stay that begins today (or began earlier) is now; a later one
 // begins on its day at Gust.CheckInTime.
@@ -53,7 +47,7 @@ bool CurrentStayEnd(const QString& roomCode, QDateTime* end)
 TKeyOutcome RoomNamed(const QString& name, TStayRoom* room)
 {
     switch (ReadStayRoomByName(name, room)) {
-    case TFind::Found: return Outcome(TKeyStatus::Ok);
+    case TFind::Found: return KeyOutcome(TKeyStatus::Ok);
     case TFind::Missing: return UnknownRoom();
     case TFind::Failed: break;
     }
@@ -65,8 +59,8 @@ TKeyOutcome RoomNamed(const QString& name, TStayRoom* room)
 TKeyOutcome IssueAnswer(const TGuestIssueResult& result)
 {
     switch (result.Outcome) {
-    case TIssueOutcome::Issued: return Outcome(TKeyStatus::Ok);
-    case TIssueOutcome::NotWritten: return Outcome(TKeyStatus::Busy, result.Reason);
+    case TIssueOutcome::Issued: return KeyOutcome(TKeyStatus::Ok);
+    case TIssueOutcome::NotWritten: return KeyOutcome(TKeyStatus::Busy, result.Reason);
     default: break;
     }
     return Refused(result.Reason);
@@ -103,7 +97,18 @@ TKeyOutcome StepRequest(const TKeyStep& step, TGuestCardRequest* request)
 }
 }  // namespace
 
-TPmsPrompter::TPmsPrompter(std::function<void(const QString&)> log) : m_log(std::move(log)), m_previous(&Prompter())
+TKeyOutcome KeyOutcome(TKeyStatus status, const TOutcome& why)
+{
+    TKeyOutcome o;
+    o.Status = status;
+    o.Reason = why.Text();
+    o.ReasonKey = why.Key();
+    return o;
+}
+
+TPmsPrompter::TPmsPrompter(std::function<void(TMsgKind, const QString&)> log)
+    : m_log(std::move(log)),
+      m_previous(&Prompter())
 {
     SetPrompter(this);
 }
@@ -112,7 +117,10 @@ TPmsPrompter::~TPmsPrompter() { SetPrompter(m_previous); }
 
 int TPmsPrompter::Message(const TMessageRequest& request)
 {
-    if (m_log) m_log(request.text);
+    // The desk's questions and notes ("Put the card on the reader ...") are no news here.
+    const bool problem = request.kind == TMsgKind::Error || request.kind == TMsgKind::Warning;
+    if (m_log && problem)
+        m_log(request.kind, request.text);
     if (request.kind != TMsgKind::Question) return mbOK;
     return (request.buttons & mbYes) ? mbYes : mbOK;
 }
@@ -154,7 +162,7 @@ TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& r)
     TOutcome why;
     switch (ReadPresentedGuestCard(reader, room, false, &card, &why)) {
     case TPresentedCard::Found: break;
-    case TPresentedCard::ReadFailed: return Outcome(TKeyStatus::Busy, why);
+    case TPresentedCard::ReadFailed: return KeyOutcome(TKeyStatus::Busy, why);
     default: return Refused(why);
     }
     // The days count from the stay's own check-in, as the guest tab shows it.
@@ -163,7 +171,7 @@ TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& r)
     SetCheckOut(dates, QDateTime(r.Departure, DepartureTimeOf(r)));
     const TGuestIssueResult relet = ReletGuestCard(reader, card, dates, false);
     if (relet.Outcome != TIssueOutcome::Issued) return Refused(relet.Reason);
-    TKeyOutcome o = Outcome(TKeyStatus::Ok);
+    TKeyOutcome o = KeyOutcome(TKeyStatus::Ok);
     o.Keys = 1;
     o.LastSerial = SerialOnReader(reader);
     return o;
@@ -184,10 +192,11 @@ TKeyOutcome DeleteKeys(const TCardReader& reader, const TKeyRequest& r)
                           && cardRoom.RoomCode == room.RoomCode;
     const TCheckOutResult out = CheckOutGuest(reader, room, -1, cardHere, true);
     if (out.Outcome != TCheckOutOutcome::CheckedOut) {
-        if (out.Outcome == TCheckOutOutcome::NotCleared) return Outcome(TKeyStatus::Busy, out.Reason);
+        if (out.Outcome == TCheckOutOutcome::NotCleared)
+            return KeyOutcome(TKeyStatus::Busy, out.Reason);
         return Refused(out.Reason);
     }
-    TKeyOutcome o = Outcome(TKeyStatus::Ok);
+    TKeyOutcome o = KeyOutcome(TKeyStatus::Ok);
     o.Keys = int(guests.size());
     return o;
 }

@@ -9,17 +9,18 @@
 #include "pms/uPmsLink.h"
 
 // The prompter of the service: every question is answered with its positive button
-// (the system's request is the operator's confirmation), every box (a failed
-// statement's) is written to the log stream.
+// (the system's request is the operator's confirmation) and not logged; an error or
+// warning box (a failed statement's) goes to the log with its kind. The key coders'
+// workers call it from their threads: `log` must be safe to call from any thread.
 class TPmsPrompter : public TPrompter {
 public:
-    explicit TPmsPrompter(std::function<void(const QString&)> log);  // installs itself
+    explicit TPmsPrompter(std::function<void(TMsgKind, const QString&)> log);  // installs itself
     ~TPmsPrompter() override;                                          // restores the previous one
     int Message(const TMessageRequest& request) override;
     QString FileName(const TFileRequest& request) override;
 
 private:
-    std::function<void(const QString&)> m_log;
+    std::function<void(TMsgKind, const QString&)> m_log;
     TPrompter* m_previous;
 };
 
@@ -29,6 +30,9 @@ struct TKeyStep {
     TKeyRequest Request;
     int Written = 0;  // keys written so far
 };
+
+// The outcome of a key record with the reason's text and key.
+TKeyOutcome KeyOutcome(TKeyStatus status, const TOutcome& why = TOutcome());
 
 // KR before the card of its next key is put on: UR for an unknown room, NG with the
 // reason when the card would be refused; Ok when a card may be put on.

@@ -1,5 +1,6 @@
 #include "pms/uPmsRecord.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -118,4 +119,14 @@ QList<TPmsFramer::TFrame> TPmsFramer::Feed(const QByteArray& bytes)
         }
     }
     return frames;
+}
+
+QString PmsLogText(const QByteArray& body)
+{
+    static const QRegularExpression guestName(QStringLiteral("\\|GN[^|]*"));
+    QString text = QString::fromUtf8(body);
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char('.');
+    return text.replace(guestName, QStringLiteral("|GN*"));
 }

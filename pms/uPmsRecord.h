@@ -45,6 +45,10 @@ QByteArray FormatPmsRecord(const TPmsRecord& record);
 // STX, the record, ETX.
 QByteArray FramePmsRecord(const TPmsRecord& record);
 
+// A record as the logs show it: control characters as ".", and the value of every
+// guest name field (GN) left out ("|GN*|"): the room and key numbers say enough.
+QString PmsLogText(const QByteArray& body);
+
 // KR, KM and KD.
 bool IsPmsKeyRecord(const QString& type);
 

@@ -1,60 +1,23 @@
 #include "pms/uPmsService.h"
 
-#include "operators/uOperatorStore.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
-#include "db/uOperatorLog.h"
-#include "issuing/uCardOnReader.h"
+#include "pms/uPmsOperator.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace {
-constexpr int kPollMs = 100;
 constexpr int kReconnectMs = 2000;
 
-qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
-// An IPv4 peer may come as an IPv4-mapped IPv6 address.
-QHostAddress Plain(const QHostAddress& address)
-{
-    bool v4 = false;
-    const quint32 ip = address.toIPv4Address(&v4);
-    return v4 ? QHostAddress(ip) : address;
-}
-
-QList<QHostAddress> AllowedAddresses(const QString& text)
-{
-    QList<QHostAddress> out;
-    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
-        if (part.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-            out << QHostAddress(QHostAddress::LocalHost) << QHostAddress(QHostAddress::LocalHostIPv6);
-            continue;
-        }
-        const QHostAddress a(part);
-        if (!a.isNull()) out << Plain(a);
-    }
-    return out;
-}
-
-QString Printable(const QByteArray& body)
-{
-    QString text = QString::fromUtf8(body);
-    for (QChar& c : text)
-        if (c.unicode() < 0x20) c = QLatin1Char('.');
-    return text;
-}
+QString Plural(int n, const char* one, const char* many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
 }  // namespace
 
-TPmsService::TPmsService(QTextStream& log, QObject* parent) : QObject(parent), m_log(log)
+TPmsService::TPmsService(QTextStream& log, QObject* parent)
+    : QObject(parent),
+      m_journal(log, TPmsJournal::JournalStream()),
+      m_coders(m_journal)
 {
-    for (int i = 0; i <= kPmsEncoders; ++i) {
-        auto queue = std::make_shared<TEncoderQueue>();
-        queue->Timer.setSingleShot(true);
-        connect(&queue->Timer, &QTimer::timeout, this, [this, i] { Run(i); });
-        m_queues << queue;
-    }
     m_reconnect.setSingleShot(true);
     connect(&m_reconnect, &QTimer::timeout, this, &TPmsService::ConnectToSystem);
     connect(&m_server, &QTcpServer::newConnection, this, &TPmsService::Accept);
@@ -62,46 +25,41 @@ TPmsService::TPmsService(QTextStream& log, QObject* parent) : QObject(parent), m
 
 TPmsService::~TPmsService()
 {
-    for (const std::shared_ptr<TPeer>& peer : m_peers)
+    for (const std::shared_ptr<TPeer>& peer : m_peers) {
+        peer->Gone->store(true);
         if (peer->Socket) peer->Socket->disconnect(this);
-}
-
-void TPmsService::Note(const QString& line)
-{
-    m_log << "zuvuri-pms: " << line << Qt::endl;
-}
-
-bool TPmsService::CheckOperator(QString* error)
-{
-    const QString code = Settings().PmsOperator;
-    // An operator that is not set is named by its setting.
-    const QString named = code.isEmpty() ? QStringLiteral("[Pms] Operator") : code;
-    const QString refused = LangFormat(LangText(QStringLiteral("PMS_MSG_3001")), {named});
-    TOperatorRow row;
-    if (code.isEmpty() || FindOperator(code, &row) != TOperatorFind::Found) {
-        *error = refused;
-        return false;
     }
-    bool ok = false;
-    const QString popedom = DecodePopedom(row.popedom, row.code, &ok);
-    if (!ok || !HasPermission(popedom, TActionTag::GuestCard) || !HasPermission(popedom, TActionTag::GroupCheckout)) {
-        *error = refused;
+}
+
+void TPmsService::Note(TPmsPriority priority, const QString& line) { m_journal.Write(priority, line); }
+
+bool TPmsService::Start(QString* error)
+{
+    TOperatorRow row;
+    QString popedom;
+    const TOutcome rights = CheckPmsOperator(&row, &popedom);
+    if (!rights.IsDone()) {
+        *error = rights.Text();
         return false;
     }
     TGlobals& g = Globals();
     g.CurrentOperatorCode = row.code;
     g.CurrentOperatorName = row.name;
     g.CurrentPopedom = popedom;
-    return true;
-}
-
-bool TPmsService::Start(QString* error)
-{
-    if (!CheckOperator(error)) return false;
-    m_prompter = std::make_unique<TPmsPrompter>([this](const QString& text) { Note(text); });
     const TSettings& s = Settings();
-    m_allowed = AllowedAddresses(s.PmsAllow);
+    m_allowed = ParsePmsAllow(s.PmsAllow);
     m_clientMode = s.PmsMode == QLatin1String("client");
+    if (!m_clientMode) {
+        for (const QString& entry : m_allowed.Invalid)
+            Note(TPmsPriority::Warning, QStringLiteral("[Pms] Allow: %1 is no address and is left out").arg(entry));
+        if (m_allowed.Addresses.isEmpty()) {
+            *error = QStringLiteral("[Pms] Allow=%1 names no valid address: no system could connect").arg(s.PmsAllow);
+            return false;
+        }
+    }
+    m_prompter = std::make_unique<TPmsPrompter>([this](TMsgKind kind, const QString& text) {
+        Note(kind == TMsgKind::Error ? TPmsPriority::Error : TPmsPriority::Warning, text.simplified());
+    });
     if (m_clientMode) {
         ConnectToSystem();
         return true;
@@ -122,7 +80,7 @@ bool TPmsService::Listen(QString* error)
         *error = QStringLiteral("%1:%2: %3").arg(s.PmsAddress).arg(s.PmsPort).arg(m_server.errorString());
         return false;
     }
-    Note(QStringLiteral("listening on %1:%2").arg(s.PmsAddress).arg(m_server.serverPort()));
+    Note(TPmsPriority::Notice, QStringLiteral("listening on %1:%2").arg(s.PmsAddress).arg(m_server.serverPort()));
     return true;
 }
 
@@ -130,38 +88,41 @@ void TPmsService::ConnectToSystem()
 {
     const TSettings& s = Settings();
     auto* socket = new QTcpSocket(this);
-    Note(QStringLiteral("connecting to %1:%2").arg(s.PmsAddress).arg(s.PmsPort));
+    Note(TPmsPriority::Info, QStringLiteral("connecting to %1:%2").arg(s.PmsAddress).arg(s.PmsPort));
     connect(socket, &QTcpSocket::connected, this, [this, socket] { Adopt(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         // A loss after the connection was made is the peer's disconnection.
         if (socket->property("adopted").toBool()) return;
-        Note(QStringLiteral("no connection: %1").arg(socket->errorString()));
+        Note(TPmsPriority::Warning, QStringLiteral("no connection: %1").arg(socket->errorString()));
         socket->deleteLater();
         m_reconnect.start(kReconnectMs);
     });
     socket->connectToHost(s.PmsAddress, quint16(s.PmsPort));
 }
 
-bool TPmsService::Allowed(const QHostAddress& address) const
+void TPmsService::ForgetDeadPeers()
 {
-    const QHostAddress peer = Plain(address);
-    for (const QHostAddress& a : m_allowed)
-        if (a.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4)) return true;
-    return false;
+    const QList<std::shared_ptr<TPeer>> peers = m_peers;
+    for (const std::shared_ptr<TPeer>& peer : peers)
+        if (!peer->Socket || peer->Socket->state() != QAbstractSocket::ConnectedState)
+            Dropped(peer);
 }
 
 void TPmsService::Accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        const QString who = Plain(socket->peerAddress()).toString();
-        if (!Allowed(socket->peerAddress())) {
-            Note(QStringLiteral("%1 refused: not in [Pms] Allow").arg(who));
+        const QString who = PlainAddress(socket->peerAddress()).toString();
+        if (!PmsPeerAllowed(m_allowed, socket->peerAddress())) {
+            Note(TPmsPriority::Warning, QStringLiteral("%1 refused: not in [Pms] Allow").arg(who));
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        if (m_peers.size() >= kPmsMaxConnections)
+            ForgetDeadPeers();
         if (m_peers.size() >= kPmsMaxConnections) {
-            Note(QStringLiteral("%1 refused: %2 connections are open").arg(who).arg(kPmsMaxConnections));
+            Note(TPmsPriority::Warning,
+                 QStringLiteral("%1 refused: %2 connections are open").arg(who).arg(kPmsMaxConnections));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -173,12 +134,24 @@ void TPmsService::Accept()
 void TPmsService::Adopt(QTcpSocket* socket)
 {
     socket->setProperty("adopted", true);
+    // A peer that vanished without closing is found out by the system's keep-alive.
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     auto peer = std::make_shared<TPeer>();
     peer->Socket = socket;
-    peer->Name = QStringLiteral("%1:%2").arg(Plain(socket->peerAddress()).toString()).arg(socket->peerPort());
+    peer->Name = QStringLiteral("%1:%2").arg(PlainAddress(socket->peerAddress()).toString()).arg(socket->peerPort());
     m_peers << peer;
-    Note(QStringLiteral("%1 connected").arg(peer->Name));
+    Note(TPmsPriority::Info, QStringLiteral("%1 connected").arg(peer->Name));
     std::weak_ptr<TPeer> weak = peer;
+    if (!m_clientMode) {
+        peer->Idle = std::make_unique<QTimer>();
+        peer->Idle->setSingleShot(true);
+        peer->Idle->setInterval(Settings().PmsIdleTimeout * 1000);
+        connect(peer->Idle.get(), &QTimer::timeout, this, [this, weak] {
+            if (auto p = weak.lock())
+                IdleOver(p);
+        });
+        peer->Idle->start();
+    }
     connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
         if (auto p = weak.lock()) Read(p);
     });
@@ -188,11 +161,39 @@ void TPmsService::Adopt(QTcpSocket* socket)
     if (socket->bytesAvailable() > 0) Read(peer);
 }
 
+void TPmsService::IdleOver(const std::shared_ptr<TPeer>& peer)
+{
+    // A connection waiting for its keys is not idle.
+    if (peer->Waiting > 0) {
+        peer->Idle->start();
+        return;
+    }
+    Close(peer, QStringLiteral("no record for %1: the connection is closed")
+                    .arg(Plural(Settings().PmsIdleTimeout, "second", "seconds")));
+}
+
+void TPmsService::Close(const std::shared_ptr<TPeer>& peer, const QString& why)
+{
+    Note(TPmsPriority::Notice, QStringLiteral("%1: %2").arg(peer->Name, why));
+    if (peer->Socket) {
+        peer->Socket->disconnect(this);
+        peer->Socket->abort();
+    }
+    Dropped(peer);
+}
+
 void TPmsService::Dropped(const std::shared_ptr<TPeer>& peer)
 {
-    Note(QStringLiteral("%1 disconnected").arg(peer->Name));
-    m_peers.removeAll(peer);
-    if (peer->Socket) peer->Socket->deleteLater();
+    if (!m_peers.removeAll(peer))
+        return;
+    peer->Gone->store(true);
+    if (peer->Idle)
+        peer->Idle->stop();
+    Note(TPmsPriority::Info, QStringLiteral("%1 disconnected").arg(peer->Name));
+    if (peer->Socket) {
+        peer->Socket->disconnect(this);
+        peer->Socket->deleteLater();
+    }
     if (m_clientMode) m_reconnect.start(kReconnectMs);
 }
 
@@ -204,20 +205,25 @@ void TPmsService::Read(const std::shared_ptr<TPeer>& peer)
         Handle(peer, frame);
 }
 
-void TPmsService::Send(const std::shared_ptr<TPeer>& peer, const TPmsRecord& record)
+void TPmsService::Send(const std::shared_ptr<TPeer>& peer, const QByteArray& body)
 {
-    const QByteArray body = FormatPmsRecord(record);
-    Note(QStringLiteral("%1 < %2").arg(peer->Name, Printable(body)));
+    const bool link = !body.startsWith("KA");
+    Note(link ? TPmsPriority::Debug : TPmsPriority::Info, QStringLiteral("%1 < %2").arg(peer->Name, PmsLogText(body)));
     if (peer->Socket && peer->Socket->state() == QAbstractSocket::ConnectedState)
         peer->Socket->write(kPmsStx + body + kPmsEtx);
 }
 
 void TPmsService::Handle(const std::shared_ptr<TPeer>& peer, const TPmsFramer::TFrame& frame)
 {
-    Note(QStringLiteral("%1 > %2").arg(peer->Name, Printable(frame.Body)));
+    // Any whole record shows the link alive; bytes that make no record do not.
+    if (peer->Idle)
+        peer->Idle->start();
+    const QString type = PmsRecordTypeOf(frame.Body);
+    Note(IsPmsKeyRecord(type) ? TPmsPriority::Info : TPmsPriority::Debug,
+         QStringLiteral("%1 > %2").arg(peer->Name, PmsLogText(frame.Body)));
     if (frame.TooLong) {
         TPmsRecord start;
-        start.Type = PmsRecordTypeOf(frame.Body);
+        start.Type = type;
         if (IsPmsKeyRecord(start.Type))
             HandleKey(peer, start, TPmsParse::BadField, QStringLiteral("no ETX within %1 bytes").arg(kPmsMaxRecord));
         return;
@@ -225,14 +231,14 @@ void TPmsService::Handle(const std::shared_ptr<TPeer>& peer, const TPmsFramer::T
     TPmsRecord record;
     const TPmsParse parse = ParsePmsRecord(frame.Body, &record);
     if (parse != TPmsParse::Ok) {
-        record.Type = PmsRecordTypeOf(frame.Body);
+        record.Type = type;
         if (IsPmsKeyRecord(record.Type)) HandleKey(peer, record, parse, QStringLiteral("a field does not read"));
         return;
     }
     QList<TPmsRecord> answers;
     if (AnswerLinkRecord(record, QDateTime::currentDateTime(), peer->Link, &answers)) {
         for (const TPmsRecord& a : answers)
-            Send(peer, a);
+            Send(peer, FormatPmsRecord(a));
         return;
     }
     if (IsPmsKeyRecord(record.Type)) HandleKey(peer, record, parse, QString());
@@ -242,126 +248,38 @@ void TPmsService::Handle(const std::shared_ptr<TPeer>& peer, const TPmsFramer::T
 void TPmsService::HandleKey(const std::shared_ptr<TPeer>& peer, const TPmsRecord& record, TPmsParse parse,
                             const QString& why)
 {
-    WriteOperatorLog(QStringLiteral("LOG_0050"), {peer->Name, QString::fromUtf8(FormatPmsRecord(record))});
-    TJob job;
-    job.Peer = peer;
-    job.Record = record;
-    int encoder = 1;
+    TKeyJob job;
+    job.Asker = peer->Name;
+    job.RequestText = PmsLogText(FormatPmsRecord(record));
+    job.Gone = peer->Gone;
+    job.Context = this;
+    job.AnswerText = [record](const TKeyOutcome& o) {
+        return QString::fromUtf8(FormatPmsRecord(KeyAnswer(record, o, QDateTime::currentDateTime())));
+    };
+    std::weak_ptr<TPeer> weak = peer;
+    job.Done = [this, weak](const TKeyDone& done) {
+        if (auto p = weak.lock())
+            Answered(p, done);
+    };
+    int coder = 1;
     QString problem = why;
-    if (parse == TPmsParse::Ok && ReadKeyRequest(record, QDate::currentDate(), &job.Step.Request, &problem)) {
-        encoder = job.Step.Request.Encoder;
-        TPmsEncoder device;
-        if (!PmsEncoderOf(encoder, &device)) {
-            job.Answered = true;
-            job.Outcome.Status = TKeyStatus::Refused;
-            job.Outcome.ReasonKey = QStringLiteral("PMS_MSG_3008");
-            job.Outcome.Reason = LangText(job.Outcome.ReasonKey);
-        }
+    if (parse == TPmsParse::Ok && ReadKeyRequest(record, QDate::currentDate(), &job.Request, &problem)) {
+        coder = job.Request.Encoder;
     } else {
         job.Answered = true;
-        job.Outcome.Status = TKeyStatus::Refused;
-        job.Outcome.ReasonKey = QStringLiteral("PMS_MSG_3002");
-        job.Outcome.Reason = LangFormat(LangText(job.Outcome.ReasonKey), {problem});
+        job.Outcome = KeyOutcome(TKeyStatus::Refused, TOutcome::Refused(QStringLiteral("PMS_MSG_3002"), {problem}));
     }
-    // The answers of one encoder leave in the order the records came, also those known at once.
-    Enqueue(encoder, job);
+    ++peer->Waiting;
+    // The answers of one coder leave in the order the records came, also those known at once.
+    if (m_coders.Submit(coder, std::move(job)) != TKeySubmit::Queued)
+        --peer->Waiting;
 }
 
-void TPmsService::Enqueue(int encoder, TJob job)
+void TPmsService::Answered(const std::shared_ptr<TPeer>& peer, const TKeyDone& done)
 {
-    m_queues[encoder]->Jobs.enqueue(std::move(job));
-    if (!m_queues[encoder]->Running) m_queues[encoder]->Timer.start(0);
-}
-
-void TPmsService::Run(int encoder)
-{
-    TEncoderQueue& queue = *m_queues[encoder];
-    while (!queue.Jobs.isEmpty()) {
-        queue.Running = true;
-        if (!RunStep(encoder, queue.Jobs.head())) {
-            queue.Timer.start(kPollMs);  // waiting for a card
-            return;
-        }
-        queue.Jobs.dequeue();
-    }
-    queue.Running = false;
-}
-
-bool TPmsService::RunStep(int encoder, TJob& job)
-{
-    // No card is written for a system that is no longer there to hear of it.
-    const bool gone = !job.Peer->Socket || job.Peer->Socket->state() != QAbstractSocket::ConnectedState;
-    if (gone && job.Step.Written == 0) {
-        Note(QStringLiteral("%1 is gone: its request is dropped").arg(job.Peer->Name));
-        return true;
-    }
-    if (job.Answered) {
-        Finish(encoder, job, job.Outcome);
-        return true;
-    }
-    TEncoderQueue& queue = *m_queues[encoder];
-    TKeyStep& step = job.Step;
-    TPmsEncoder device;
-    PmsEncoderOf(encoder, &device);
-    const TCardReader reader = PmsCardReader(device);
-    const int timeoutMs = Settings().PmsCardTimeout * 1000;
-    if (step.Request.Type == QLatin1String("KD")) {
-        Finish(encoder, job, DeleteKeys(reader, step.Request));
-        return true;
-    }
-    if (!job.Checked) {
-        if (step.Request.Type == QLatin1String("KR")) {
-            const TKeyOutcome check = CheckNextKey(step);
-            if (check.Status != TKeyStatus::Ok) {
-                Finish(encoder, job, check);
-                return true;
-            }
-        }
-        job.Checked = true;
-        job.Deadline = NowMs() + timeoutMs;
-    }
-    // KR needs a card other than the one written last; KM the card on the encoder.
-    const QByteArray serial = SerialOnReader(reader);
-    const bool ready = !serial.isEmpty() && (step.Request.Type == QLatin1String("KM") || serial != queue.LastSerial);
-    if (!ready) {
-        if (NowMs() < job.Deadline) return false;
-        TKeyOutcome busy;
-        busy.Status = TKeyStatus::Busy;
-        busy.ReasonKey = QStringLiteral("PMS_MSG_3003");
-        busy.Reason = LangText(busy.ReasonKey);
-        Finish(encoder, job, busy);
-        return true;
-    }
-    if (step.Request.Type == QLatin1String("KM")) {
-        Finish(encoder, job, ModifyKey(reader, step.Request));
-        return true;
-    }
-    const TKeyOutcome written = WriteNextKey(reader, step);
-    if (written.Status != TKeyStatus::Ok) {
-        Finish(encoder, job, written);
-        return true;
-    }
-    ++step.Written;
-    queue.LastSerial = written.LastSerial.isEmpty() ? serial : written.LastSerial;
-    job.Serials = queue.LastSerial;
-    job.Checked = false;
-    if (step.Written < step.Request.Keys) return RunStep(encoder, job);
-    TKeyOutcome done;
-    done.Status = TKeyStatus::Ok;
-    Finish(encoder, job, done);
-    return true;
-}
-
-void TPmsService::Finish(int /*encoder*/, TJob& job, const TKeyOutcome& outcome)
-{
-    TKeyOutcome o = outcome;
-    // Keys written before a failure stay issued and are counted.
-    o.Keys = job.Step.Request.Type == QLatin1String("KR") && !job.Answered ? job.Step.Written : outcome.Keys;
-    if (o.LastSerial.isEmpty()) o.LastSerial = job.Serials;
-    if (o.Status != TKeyStatus::Ok)
-        Note(QStringLiteral("%1: %2 %3 %4").arg(job.Peer->Name, KeyStatusText(o.Status), o.ReasonKey, o.Reason.simplified()));
-    const TPmsRecord answer = KeyAnswer(job.Record, o, QDateTime::currentDateTime());
-    const QByteArray body = FormatPmsRecord(answer);
-    WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Peer->Name, QString::fromUtf8(body)});
-    Send(job.Peer, answer);
+    --peer->Waiting;
+    if (peer->Idle && peer->Waiting == 0)
+        peer->Idle->start();
+    if (!done.Dropped)
+        Send(peer, done.Answer.toUtf8());
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-  nettle-dev libsodium-dev libnfc-dev
+  nettle-dev libsodium-dev libnfc-dev libsystemd-dev
   libgtest-dev libbenchmark-dev
   postgresql postgresql-client poppler-utils
   clang libclang-rt-dev

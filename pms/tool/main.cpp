@@ -3,12 +3,14 @@
 #include "config/uCommandInfo.h"
 #include "config/uProgramFolder.h"
 #include "db/udmMain.h"
+#include "pms/uPmsCheck.h"
 #include "pms/uPmsService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <csignal>
+#include <systemd/sd-daemon.h>
 
 namespace {
 void Quit(int) { QCoreApplication::quit(); }
@@ -18,6 +20,31 @@ int Usage(QTextStream& err, const QString& why)
     err << "zuvuri-pms: " << why << "\nusage: " << QString::fromUtf8(kCommandSynopsis).trimmed()
         << "\nTry 'zuvuri-pms --help' for more." << Qt::endl;
     return 2;
+}
+
+struct TOptions {
+    QString Home;
+    bool Check = false;
+};
+
+// Empty when the words read; else why not.
+QString ReadOptions(const QStringList& args, TOptions* options)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& word = args.at(i);
+        if (word == QLatin1String("--check")) {
+            options->Check = true;
+        } else if (word == QLatin1String("--home")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--home needs a folder");
+            options->Home = args.at(++i);
+            if (!QFileInfo(options->Home).isDir())
+                return QStringLiteral("%1: no such folder").arg(options->Home);
+        } else {
+            return QStringLiteral("unknown argument %1").arg(word);
+        }
+    }
+    return QString();
 }
 }  // namespace
 
@@ -31,27 +58,44 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
     QTextStream err(stderr);
-    QString home;
-    if (!args.isEmpty()) {
-        if (args.size() != 2 || args.first() != QLatin1String("--home")) return Usage(err, QStringLiteral("unknown arguments"));
-        home = args.at(1);
-        if (!QFileInfo(home).isDir()) return Usage(err, QStringLiteral("%1: no such folder").arg(home));
-    }
-    ResolveProgramHome(home);
+    TOptions options;
+    if (const QString why = ReadOptions(args, &options); !why.isEmpty())
+        return Usage(err, why);
+    ResolveProgramHome(options.Home);
+    // Until the service runs, its boxes (the settings, the database) go to the journal
+    // with their priorities too.
+    TPmsJournal journal(err, TPmsJournal::JournalStream());
+    const TPmsPrompter startPrompter([&journal](TMsgKind kind, const QString& text) {
+        journal.Write(kind == TMsgKind::Error ? TPmsPriority::Error : TPmsPriority::Warning, text.simplified());
+    });
     TdmMain dm;
     dm.OpenExistingOnly();
     if (!dm.Create()) {
-        err << "zuvuri-pms: the database cannot be opened" << Qt::endl;
+        journal.Write(TPmsPriority::Error, QStringLiteral("the database cannot be opened"));
         return 1;
+    }
+    if (options.Check) {
+        QTextStream out(stdout);
+        const int problems = CheckPmsSetup(out);
+        if (problems > 0) {
+            err << "zuvuri-pms: not ready: " << problems << (problems == 1 ? " problem" : " problems") << Qt::endl;
+            return 1;
+        }
+        out << "ready: the service may be enabled (systemctl enable --now zuvuri-pms)" << Qt::endl;
+        return 0;
     }
     TPmsService service(err);
     QString error;
     if (!service.Start(&error)) {
-        err << "zuvuri-pms: " << error << Qt::endl;
+        journal.Write(TPmsPriority::Error, error);
         return 1;
     }
     // systemd stops the service with SIGTERM: leave the event loop and close cleanly.
     std::signal(SIGTERM, Quit);
     std::signal(SIGINT, Quit);
-    return app.exec();
+    // Type=notify: the service is ready once it listens (or, as a client, connects).
+    sd_notify(0, "READY=1");
+    const int code = app.exec();
+    sd_notify(0, "STOPPING=1");
+    return code;
 }

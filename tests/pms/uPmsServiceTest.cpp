@@ -4,12 +4,14 @@
 // random records, addresses outside [Pms] Allow, two clients at once, a second
 // encoder, a virtual and an NFC encoder at work at once, client mode, and the
 // operator log of every key record.
-#include "operators/uOperatorAdmin.h"
+#include "pms/uPmsService.h"
 #include "card/device/uNfcCardDevice.h"
 #include "card/device/uVirtualCardDevice.h"
 #include "card/layout/uCardFields.h"
 #include "config/uLanguage.h"
-#include "pms/uPmsService.h"
+#include "db/uOperatorLog.h"
+#include "operators/uOperatorAdmin.h"
+#include "pms/uPmsCheck.h"
 #include "tests/issuing/uStayFixture.h"
 
 #include <QCoreApplication>
@@ -287,6 +289,12 @@ TEST_P(PmsServiceTest, TheLinkAndAStayMadeExtendedAndEndedByKeyRecords)
     EXPECT_EQ(r.Value("K#"), "3");
     EXPECT_EQ(GuestRows(kRoom101), (QStringList{"27/40002/0/0/0", "27/40002/1/0/0", "14/40002/2/0/0"}));
     EXPECT_EQ(RoomState(kRoom101), "1/0");
+
+    // The journal names rooms and keys, never the guest, and holds none of the desk's
+    // questions.
+    EXPECT_FALSE(logText.contains("Miller")) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("GN*")) << logText.toStdString();
+    EXPECT_FALSE(logText.contains(LangText("CARD_MSG_0043").section("%s", 0, 0))) << logText.toStdString();
 
     // LE ends the link; the connection stays and takes a new LS.
     pms.Send("LE|");
@@ -618,6 +626,199 @@ TEST_P(PmsServiceTest, InClientModeItConnectsToTheSystemAndAgainAfterALoss)
         // The system goes away: the service connects again.
         link->abort();
         delete link;
+    }
+}
+
+// Idle connections: four that never send a byte fill the connections and are closed
+// after [Pms] IdleTimeout, so that a real system is served; a link kept alive with LA,
+// and a connection waiting for its card longer than the timeout, stay open.
+TEST_P(PmsServiceTest, IdleConnectionsAreClosedAfterTheTimeoutAndLiveOnesStay)
+{
+    Settings().PmsIdleTimeout = 2;
+    Settings().PmsCardTimeout = 3;
+    ASSERT_TRUE(StartService());
+    TPmsClient idle[kPmsMaxConnections];
+    for (TPmsClient& c : idle)
+        ASSERT_TRUE(c.Connect(service->ListeningPort()));
+    ASSERT_TRUE(WaitUntil([this] { return service->ConnectionCount() == kPmsMaxConnections; }));
+    TPmsClient early;
+    early.Attempt(service->ListeningPort());
+    EXPECT_TRUE(early.Closed()) << "the four idle ones fill the connections for now";
+    for (TPmsClient& c : idle)
+        EXPECT_TRUE(c.Closed());
+    EXPECT_TRUE(WaitUntil([this] { return service->ConnectionCount() == 0; }));
+    EXPECT_TRUE(logText.contains("no record for 2 seconds: the connection is closed")) << logText.toStdString();
+
+    TPmsClient pms, waiting;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    ASSERT_TRUE(waiting.Connect(service->ListeningPort()));
+    NewGuestCard("real");
+    pms.Send(("KR|RN101|GD" + Yymmdd(departure) + "|").toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(pms.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
+    // The card just written is no card for the next key: the request waits out its
+    // card time, longer than the idle time, and is still answered.
+    waiting.Send(("KR|RN102|GD" + Yymmdd(departure) + "|").toUtf8());
+    QElapsedTimer alive;
+    alive.start();
+    while (alive.elapsed() < 3500) {
+        pms.Send("LA|");
+        ASSERT_TRUE(pms.Next(&r)) << "the link kept alive was closed";
+        EXPECT_EQ(r.Type, "LA");
+        WaitUntil([] { return false; }, 250);
+    }
+    ASSERT_TRUE(waiting.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "BY");
+    EXPECT_EQ(service->ConnectionCount(), 2);
+}
+
+// Rights are those of the moment of each request: removed, the next request is
+// refused with the reason (and the operator log says so); given back, keys are made
+// again; the operator deleted, refused again.
+TEST_P(PmsServiceTest, RightsChangedWhileRunningApplyToTheNextRequest)
+{
+    ASSERT_TRUE(StartService());
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(service->ListeningPort()));
+    QString rights(60, '0');
+    rights[int(TActionTag::GuestCard)] = '1';
+    rights[int(TActionTag::GroupCheckout)] = '1';
+    const QString refusal = LangFormat(LangText("PMS_MSG_3001"), {"pms"});
+    struct TCase {
+        const char* what;
+        std::function<void()> change;
+        const char* status;
+    };
+    const TCase cases[] = {
+        {"guest card right removed",
+         [] {
+             ASSERT_EQ(TOperatorAdmin::Modify("pms", "Interface",
+                                              QString(60, '0').replace(int(TActionTag::GroupCheckout), 1, '1')),
+                       TOperatorEdit::Ok);
+         },
+         "NG"},
+        {"rights given back", [&] { ASSERT_EQ(TOperatorAdmin::Modify("pms", "Interface", rights), TOperatorEdit::Ok); },
+         "OK"},
+        {"operator deleted", [] { ASSERT_EQ(TOperatorAdmin::Delete("pms", "clerk"), TOperatorEdit::Ok); }, "NG"},
+    };
+    int room = 101;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        NewGuestCard(QString("card%1").arg(room));
+        pms.Send(QString("KR|RN%1|GD%2|").arg(room).arg(Yymmdd(departure)).toUtf8());
+        TPmsRecord r;
+        ASSERT_TRUE(pms.NextAnswer(&r));
+        EXPECT_EQ(r.Value("AS"), c.status) << Shape(r).toStdString();
+        if (QString(c.status) == "NG") {
+            EXPECT_EQ(r.Value("CT"), refusal.simplified());
+            EXPECT_EQ(Count("select count(*) from zqLog where log_description like ?",
+                            {"%ASNG%" + refusal.simplified() + "%"}),
+                      room == 101 ? 1 : 2);
+        } else {
+            ++room;
+        }
+    }
+    EXPECT_EQ(GuestCards(), 1);
+}
+
+// A client that goes away after the first key of three gets no second key: the card
+// put on afterwards stays blank, and the key written is logged as written.
+TEST_P(PmsServiceTest, AClientGoneAfterItsFirstKeyGetsNoSecondKey)
+{
+    ASSERT_TRUE(StartService());
+    auto pms = std::make_unique<TPmsClient>();
+    ASSERT_TRUE(pms->Connect(service->ListeningPort()));
+    NewGuestCard("first");
+    pms->Send(("KR|RN101|K#3|GNMiller|GD" + Yymmdd(departure) + "|").toUtf8());
+    ASSERT_TRUE(WaitUntil([this] { return GuestCards() == 1; }));
+    pms.reset();
+    ASSERT_TRUE(WaitUntil([this] { return service->ConnectionCount() == 0; }));
+    const QString second = NewGuestCard("second");
+    const QByteArray blank = Dump();
+    ASSERT_TRUE(WaitUntil([this] { return logText.contains("went away after 1 of 3 keys"); })) << logText.toStdString();
+    EXPECT_EQ(GuestCards(), 1);
+    EXPECT_EQ(Dump(), blank) << "the second card was written";
+    EXPECT_EQ(Count("select count(*) from zqLog where log_description like ?",
+                    {OperatorLogText("LOG_0052", {"%", "1", "3", "101"})}),
+              1);
+    EXPECT_FALSE(logText.contains("Miller")) << "a guest name in the journal";
+    // The coder goes on with the next system's request.
+    TPmsClient next;
+    ASSERT_TRUE(next.Connect(service->ListeningPort()));
+    next.Send(("KR|RN102|GD" + Yymmdd(departure) + "|").toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(next.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
+    Q_UNUSED(second);
+}
+
+// One coder waiting for its card never holds up another coder: the request for coder
+// 2 is answered while coder 1's is still waiting for its card.
+TEST_P(PmsServiceTest, OneCodersBacklogNeverDelaysAnother)
+{
+    Settings().PmsEncoder[0] = "virtual:two";
+    ASSERT_TRUE(StartService());
+    TakeCardAway();
+    TPmsClient a, b;
+    ASSERT_TRUE(a.Connect(service->ListeningPort()));
+    ASSERT_TRUE(b.Connect(service->ListeningPort()));
+    const QString gd = "|GD" + Yymmdd(departure) + "|";
+    a.Send(("KR|KC1|RN101" + gd).toUtf8());
+    QString error;
+    ASSERT_TRUE(TVirtualReader("two").PutCard(BlankCardFile("two"), &error)) << qPrintable(error);
+    b.Send(("KR|KC2|RN102" + gd).toUtf8());
+    TPmsRecord r;
+    ASSERT_TRUE(b.NextAnswer(&r));
+    EXPECT_EQ(Shape(r).left(16), "KA AS=OK KC=2 RN");
+    EXPECT_EQ(a.Pending(), 0) << "coder 1 answered before its card came";
+    NewGuestCard("one");
+    ASSERT_TRUE(a.NextAnswer(&r));
+    EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
+    EXPECT_EQ(r.Value("RN"), "101");
+}
+
+// --check on good settings and on each broken one: the problem is named on its line
+// and counted, everything else still reported.
+TEST_P(PmsServiceTest, TheCheckReportsGoodAndBrokenSettings)
+{
+    Settings().PmsEncoder[0] = "virtual:two";
+    struct TCase {
+        const char* what;
+        std::function<void(TSettings&)> change;
+        const char* line;  // the line that must be there
+        int problems;
+    };
+    const TCase cases[] = {
+        {"good", [](TSettings&) {}, "key coder 2     virtual:two: opens", 0},
+        {"no valid peer", [](TSettings& s) { s.PmsAllow = "nowhere, 300.1.1.1"; },
+         "allowed peers   PROBLEM: Allow=nowhere, 300.1.1.1 names no valid address", 1},
+        {"one bad peer", [](TSettings& s) { s.PmsAllow = "127.0.0.1, nowhere"; },
+         "allowed peers   left out: nowhere is no address", 0},
+        {"no address", [](TSettings& s) { s.PmsAddress = "here"; }, "listen on       PROBLEM: here is no address", 1},
+        {"operator without rights", [](TSettings& s) { s.PmsOperator = "clerk"; },
+         "operator        PROBLEM: The key interface operator clerk may not issue guest cards and check guests out.",
+         1},
+        {"coder string", [](TSettings& s) { s.PmsEncoder[1] = "serial:x"; },
+         "key coder 3     PROBLEM: Encoder3=serial:x is neither", 1},
+        {"coder device missing", [](TSettings& s) { s.PmsEncoder[1] = "nfc:/dev/zv-no-such-device"; },
+         "key coder 3     PROBLEM: nfc:/dev/zv-no-such-device: ", 1},
+        {"reader model", [](TSettings& s) { s.ReaderType = 2; },
+         "key coder 1     PROBLEM: [Reader] Type=2 is no encoder model", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TSettings kept = Settings();
+        c.change(Settings());
+        QString text;
+        QTextStream out(&text);
+        const int problems = CheckPmsSetup(out);
+        Settings() = kept;
+        EXPECT_EQ(problems, c.problems) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.line)) << text.toStdString();
+        EXPECT_TRUE(text.contains("operator        ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("key coder 1     ")) << text.toStdString();
     }
 }
 

@@ -139,6 +139,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0042", "%s"},          // backup file
         {"LOG_0050", "%s%s"},        // peer, record
         {"LOG_0051", "%s%s"},        // peer, record
+        {"LOG_0052", "%s%s%s%s"},    // peer, keys written, keys asked for, room
         {"LOG_0060", "%s%s%s"},      // reservation number, group name, rooms
         {"LOG_0061", "%s%s"},        // reservation number, rooms
         {"LOG_0062", "%s%s"},        // reservation number, rooms

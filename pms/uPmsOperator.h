@@ -1,0 +1,11 @@
+#pragma once
+// The operator the key service works as ([Pms] Operator): it must exist and hold the
+// Guest Card and Group Check-Out permissions. Read afresh from the database for every
+// key request, so a right removed (or the operator deleted) while the service runs
+// refuses the next request.
+#include "config/uOutcome.h"
+#include "operators/uOperatorStore.h"
+
+// Done with the row and its permission string; Refused "PMS_MSG_3001" naming the
+// operator (or its setting when none is set); Failed when the query failed.
+TOutcome CheckPmsOperator(TOperatorRow* row = nullptr, QString* popedom = nullptr);
