@@ -62,6 +62,11 @@ public:
     virtual int32_t wr_card(uint8_t mode, int block, int length, const uint8_t* data16) = 0;
     virtual int32_t last_error() = 0;
 
+    // The operation with the card in the field is over and the encoder stays open (kept
+    // for the next one, card/device/uReaderPool.h): written blocks are made durable and
+    // the card is let go, so the next operation takes whatever card is then in the field.
+    virtual void ReleaseCard() {}
+
     // Pauses that the card protocol takes between steps (300 ms after the fixed
     // blocks, 100 ms before clearing writes). Tests may shorten them.
     virtual void Pause(int milliseconds);

@@ -875,6 +875,10 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqpatrolrecords_record", "zqpatrolrecords", "patrol_time, room_code, card_no, subcard_no"},
         // A room's cards still checked in, whatever its past stays.
         {"ix_zqCard_room_checkout", "zqCard", "room_code, guest_checkout"},
+        // A room's highest card number without reading its past stays.
+        {"ix_zqCard_room_number", "zqCard", "room_code, card_no, subcard_no"},
+        // The terminating card's count and first entries of the blacklist.
+        {"ix_zqBlackList_card", "zqBlackList", "card_type, card_no, subcard_no"},
         // The data query's periods and name prefixes, newest first.
         {"ix_zqOpenRecord_open_time", "zqOpenRecord", "open_time, open_index"},
         {"ix_zqpatrolrecords_time", "zqpatrolrecords", "patrol_time, patrol_index"},
@@ -899,6 +903,11 @@ void TdmMain::UpgradeIndexes()
     bool replaced = false;
     if (IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced) && replaced)
         RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record"));
+    // The room-and-number index serves every look-up by the room alone as well.
+    replaced = false;
+    if (IndexExists(QStringLiteral("ix_zqCard_room_number"), &replaced) && replaced &&
+        IndexExists(QStringLiteral("ix_zqCard_room_code"), &replaced) && replaced)
+        RunSQL(QStringLiteral("drop index ix_zqCard_room_code"));
     if (created)
         OptimizeLocalFile();
 }

@@ -138,24 +138,35 @@ bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
     return true;
 }
 
+// Three look-ups along the room's indexes, none of which reads the room's past stays:
+// the highest card number (ix_zqCard_room_number, backwards from the room's end), the
+// highest sub-number under it, and the cards still checked in (ix_zqCard_room_checkout).
 bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
 {
     *stay = TRoomStay();
+    const QString guestRows = QLatin1String(kGuestRows);
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select card_no, subcard_no, guest_checkout from zqCard where ") + QLatin1String(kGuestRows),
+    // The type as a plain column here: the server then knows how many of the room's
+    // cards are guest cards, and walks the index backwards to the first.
+    if (!OpenSQL(q, QStringLiteral("select card_no from zqCard where (card_type = 27 or card_type = 14) and room_code = ?"
+                                   " and card_no is not null order by card_no desc limit 1"),
                  {SqlText(roomCode)}))
         return false;
-    QList<std::pair<int, int>> active;  // card number, sub-number
-    while (q.next()) {
-        const int no = IntOrZero(q.value(0));
-        const int sub = IntOrZero(q.value(1));
-        if (no > stay->Max.CardNo) stay->Max = {no, sub};
-        else if (no == stay->Max.CardNo && sub > stay->Max.SubNo) stay->Max.SubNo = sub;
-        if (IntOrZero(q.value(2)) == 1) active.append({no, sub});
+    if (q.next()) {
+        stay->Max.CardNo = IntOrZero(q.value(0));
+        if (!OpenSQL(q, QStringLiteral("select max(subcard_no) from zqCard where ") + guestRows +
+                            QStringLiteral(" and card_no = ?"),
+                     {SqlText(roomCode), stay->Max.CardNo}))
+            return false;
+        if (q.next()) stay->Max.SubNo = IntOrZero(q.value(0));
     }
-    stay->Active = int(active.size());
-    for (const auto& card : active)
-        if (card.first == stay->Max.CardNo) ++stay->ActiveAtTop;
+    if (!OpenSQL(q, QStringLiteral("select card_no from zqCard where ") + guestRows + QStringLiteral(" and guest_checkout = 1"),
+                 {SqlText(roomCode)}))
+        return false;
+    while (q.next()) {
+        ++stay->Active;
+        if (IntOrZero(q.value(0)) == stay->Max.CardNo) ++stay->ActiveAtTop;
+    }
     return true;
 }
 

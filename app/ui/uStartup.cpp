@@ -9,6 +9,7 @@
 #include "app/ui/ufrmInfo.h"
 #include "operators/ui/ufrmLogin.h"
 #include "app/ui/ufrmMain.h"
+#include "card/device/uReaderPool.h"
 #include "config/uFolderFile.h"
 #include "config/uLanguage.h"
 #include "config/uProgramFolder.h"
@@ -78,6 +79,9 @@ int CreateOnly()
     std::printf("%s\n", qPrintable(ProgramHome()));
     return 0;
 }
+
+// How long the desk keeps an unused encoder open.
+constexpr int kDeskReaderIdleSeconds = 60;
 
 // Data Query, and the backup (also offered on exit) and restore of the database.
 void RegisterDataActions(TfrmMain& main)
@@ -239,7 +243,11 @@ int RunApplication(QApplication& app)
         RegisterShellActions(main);
         TfrmBase frmBase;  // the one hidden base form, never shown
         main.show();
+        // The encoder stays open between card jobs while the desk runs; a minute
+        // without a job closes it, so another program may take it meanwhile.
+        KeepCardReadersOpen(kDeskReaderIdleSeconds);
         code = app.exec();
+        KeepCardReadersOpen(0);
     }
     SetPrompter(nullptr);
     return code;

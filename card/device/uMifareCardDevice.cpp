@@ -26,6 +26,13 @@ void TMifareCardDevice::ForgetCard()
     m_card = TSelectedCard();
 }
 
+void TMifareCardDevice::ReleaseCard()
+{
+    if (m_open)
+        LetCardGo();
+    ForgetCard();
+}
+
 int TMifareCardDevice::CardBytes() const
 {
     return m_card.kind == ckClassic4K ? kCard4KBytes : m_card.kind == ckClassic1K ? kCard1KBytes : 0;

@@ -25,6 +25,7 @@ public:
     int32_t rd_Card(uint8_t mode, int block, int length, uint8_t* data16) override;
     int32_t wr_card(uint8_t mode, int block, int length, const uint8_t* data16) override;
     int32_t last_error() override { return m_lastError; }
+    void ReleaseCard() override;
 
 protected:
     struct TSelectedCard {
@@ -41,6 +42,8 @@ protected:
     // 16 bytes of a block of the open sector; csOK, csReadFailed or csNoCard.
     virtual int32_t ReadBlock(int block, uint8_t* data16) = 0;
     virtual int32_t WriteBlock(int block, const uint8_t* data16) = 0;
+    // The card of the operation is let go while the encoder stays open.
+    virtual void LetCardGo() {}
 
     // No card belongs to the session any more (closed): nothing is open.
     void ForgetCard();

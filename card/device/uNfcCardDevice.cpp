@@ -81,7 +81,18 @@ int32_t TNfcCardDevice::OpenReader(int port)
         CloseReader();
         return csOpenFailed;
     }
+    m_fieldOn = true;  // nfc_initiator_init leaves the field on
     return csOK;
+}
+
+// The field goes off: the card loses power and is in its first state when the field
+// comes on again for the next operation, as after closing the reader.
+void TNfcCardDevice::LetCardGo()
+{
+    if (m_device && m_fieldOn)
+        nfc_device_set_property_bool(m_device, NP_ACTIVATE_FIELD, false);
+    m_fieldOn = false;
+    m_uidLength = 0;
 }
 
 void TNfcCardDevice::CloseReader()
@@ -92,6 +103,8 @@ void TNfcCardDevice::CloseReader()
         nfc_exit(m_context);
     m_device = nullptr;
     m_context = nullptr;
+    m_fieldOn = false;
+    m_uidLength = 0;
     m_lock.Release();
 }
 
@@ -99,6 +112,11 @@ int32_t TNfcCardDevice::SelectCard(const uint8_t* serialOrNull, TSelectedCard& c
 {
     if (!m_device)
         return csNotOpen;
+    if (!m_fieldOn) {
+        if (nfc_device_set_property_bool(m_device, NP_ACTIVATE_FIELD, true) < 0)
+            return csNoCard;
+        m_fieldOn = true;
+    }
     const nfc_modulation modulation{NMT_ISO14443A, NBR_106};
     nfc_target target;
     // Selecting the known card again: libnfc wants its whole UID (it adds the cascade tags).

@@ -27,6 +27,7 @@ protected:
     int32_t Authenticate(int block, const uint8_t* key6) override;
     int32_t ReadBlock(int block, uint8_t* data16) override;
     int32_t WriteBlock(int block, const uint8_t* data16) override;
+    void LetCardGo() override;
 
 private:
     int Transceive(const uint8_t* tx, size_t txLength, uint8_t* rx, size_t rxLength);
@@ -38,4 +39,5 @@ private:
     uint8_t m_uid[4] = {};       // the four UID bytes that authentication uses
     uint8_t m_fullUid[10] = {};
     size_t m_uidLength = 0;
+    bool m_fieldOn = false;      // the RF field; off between the operations of a kept reader
 };

@@ -33,6 +33,12 @@ int32_t TVirtualCardDevice::OpenReader(int /*port*/)
 
 void TVirtualCardDevice::CloseReader()
 {
+    LetCardGo();
+    m_lock.Release();
+}
+
+void TVirtualCardDevice::LetCardGo()
+{
     // Written blocks are in the file at once; they are made durable once per operation.
     if (m_unsynced && !m_cardPath.isEmpty()) {
         const int fd = OpenRegularFile(m_cardPath, O_WRONLY, nullptr);
@@ -42,7 +48,6 @@ void TVirtualCardDevice::CloseReader()
         }
     }
     m_unsynced = false;
-    m_lock.Release();
     m_cardPath.clear();
 }
 

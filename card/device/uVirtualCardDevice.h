@@ -22,6 +22,7 @@ protected:
     int32_t Authenticate(int block, const uint8_t* key6) override;
     int32_t ReadBlock(int block, uint8_t* data16) override;
     int32_t WriteBlock(int block, const uint8_t* data16) override;
+    void LetCardGo() override;
 
 private:
     // A descriptor of the selected card's file while it is still on the reader, else -1.

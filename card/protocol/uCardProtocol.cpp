@@ -1,6 +1,8 @@
 #include "card/protocol/uCardProtocol.h"
 
 #include "card/layout/uCardScramble.h"
+#include "card/device/uCardGeometry.h"
+#include "card/device/uReaderPool.h"
 
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardImage.h"
@@ -56,54 +58,85 @@ void DeviceKey(uint8_t out[3])
 
 void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
 
-// The reader of one card operation and the stored keys it authenticates with:
-// exit_dev and release on every way out.
+// The reader of one card operation and the stored keys it authenticates with. The
+// encoder is borrowed from the ones kept open (card/device/uReaderPool.h) or opened for
+// the operation; on every way out it is kept for the next one or closed and released,
+// and an operation that failed always closes it.
 class TReaderSession {
 public:
-    TReaderSession(const TCardReader& reader, const TSystemKeys& keys) : m_reader(reader), m_keys(keys) {}
-    ~TReaderSession()
-    {
-        if (m_device) m_device->exit_dev();
-    }
+    TReaderSession(const TCardReader& reader, const TSystemKeys& keys) : m_reader(reader), m_keys(keys), m_lease(reader) {}
     TReaderSession(const TReaderSession&) = delete;
     TReaderSession& operator=(const TReaderSession&) = delete;
-    ICardDevice& Device() { return *m_device; }
+    ICardDevice& Device() { return *m_lease.Device(); }
     const uint8_t* Serial() const { return m_serial; }
-    bool Auth(int block, int mode) { return AuthWithKeys(*m_device, block, mode, m_keys); }
+    bool Auth(int block, int mode)
+    {
+        m_openSector = -1;
+        const bool ok = AuthWithKeys(Device(), block, mode, m_keys);
+        if (ok) m_openSector = SectorOfBlock(block);
+        return ok;
+    }
+    // A record block's sector is opened once for the blocks that follow in it; a failed
+    // read or write closes it (the card halts), so the next attempt opens it again.
+    bool OpenSectorOf(int block) { return m_openSector == SectorOfBlock(block) || Auth(block, amMoveToCurrent); }
+    bool BlockDone(bool ok)
+    {
+        if (!ok) m_openSector = -1;
+        return ok;
+    }
+    // The result of the operation: -1 closes the encoder.
+    int Result(bool ok)
+    {
+        if (!ok) m_lease.SetFailed();
+        return ok ? 0 : -1;
+    }
 
-    // Steps common to reading and writing: create, open, admit the program, find a
-    // card and its serial. False (after its warning) when any of them fails.
+    // Steps common to reading and writing: open the encoder and admit the program (both
+    // done already when it was kept open), find a card and its serial. False (after its
+    // warning) when any of them fails.
     bool Open()
     {
-        m_device = CreateCardDevice(m_reader);
-        if (!m_device) {
+        if (!m_lease.Device()) {
             Warn("CARD_MSG_0065");
-            return false;
+            return Failed();
         }
-        const int32_t status = m_device->init_dev(m_reader.Port, kBaud);
+        if (!m_lease.Open() && !OpenEncoder()) return Failed();
+        const int32_t kind = Device().card_kind(0);
+        if ((kind != ckClassic1K && kind != ckClassic4K) || Device().rd_snr(131, 4, m_serial) != csOK) {
+            Warn("CARD_MSG_0067");
+            return Failed();
+        }
+        return true;
+    }
+
+private:
+    bool Failed()
+    {
+        m_lease.SetFailed();
+        return false;
+    }
+    bool OpenEncoder()
+    {
+        const int32_t status = Device().init_dev(m_reader.Port, kBaud);
         if (status != csOK) {
             Warn(status == csPortBusy ? "CARD_MSG_0094" : status == csPortNotFound ? "CARD_MSG_0093" : "CARD_MSG_0065");
             return false;
         }
         uint8_t deviceKey[3];
         DeviceKey(deviceKey);
-        if (m_device->auth_dev(0, 3, deviceKey) != csOK) {
+        if (Device().auth_dev(0, 3, deviceKey) != csOK) {
             Warn("CARD_MSG_0066");
             return false;
         }
-        const int32_t kind = m_device->card_kind(0);
-        if ((kind != ckClassic1K && kind != ckClassic4K) || m_device->rd_snr(131, 4, m_serial) != csOK) {
-            Warn("CARD_MSG_0067");
-            return false;
-        }
+        m_lease.SetOpen();
         return true;
     }
 
-private:
     const TCardReader& m_reader;
     const TSystemKeys& m_keys;
-    std::unique_ptr<ICardDevice> m_device;
+    TReaderLease m_lease;
     uint8_t m_serial[4] = {};
+    int m_openSector = -1;
 };
 
 bool ReaderModelValid(const TCardReader& reader) { return reader.Model == 0 || reader.Model == 1; }
@@ -205,8 +238,8 @@ bool WriteRecordArea(TReaderSession& session, const TCardImage& image, uint8_t m
         if (IsTrailerBlock(e)) continue;
         bool written = false;
         for (int attempt = 0; attempt < kRecordAttempts && !written; ++attempt)
-            written = session.Auth(e, amMoveToCurrent) &&
-                      session.Device().wr_card(mode, e, kBlockSize, image.Block(e)) == csOK;
+            written = session.OpenSectorOf(e) &&
+                      session.BlockDone(session.Device().wr_card(mode, e, kBlockSize, image.Block(e)) == csOK);
         if (!written) {
             ok = false;
             break;
@@ -232,8 +265,8 @@ bool ReadRecordArea(TReaderSession& session, TCardImage& image, int type, const 
         if (IsTrailerBlock(c)) continue;
         bool read = false;
         for (int attempt = 0; attempt < kRecordAttempts && !read; ++attempt)
-            read = session.Auth(c, amMoveToCurrent) &&
-                   session.Device().rd_Card(static_cast<uint8_t>(type), c, kBlockSize, image.Block(e)) == csOK;
+            read = session.OpenSectorOf(c) &&
+                   session.BlockDone(session.Device().rd_Card(static_cast<uint8_t>(type), c, kBlockSize, image.Block(e)) == csOK);
         if (!read) {
             ok = false;
             break;
@@ -280,6 +313,11 @@ int WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystem
     ok = WriteLiftArea(session, image, mode) && ok;
 
     reader.Pause(kSettleMs);
+    // A card without a record area is done: what the card is now changes nothing.
+    if (area == TRecordArea::None) {
+        if (ok) reader.beep(1, 1);
+        return session.Result(ok);
+    }
     const int32_t k = reader.card_kind(0);
     const int32_t kindNow = reader.card_kind(static_cast<uint8_t>(k));
     const bool large = kindNow == ckClassic4K || (kindNow == ckClassic1K && area == TRecordArea::PatrolRecords);
@@ -296,9 +334,8 @@ int WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystem
         if (area == TRecordArea::Sections || area == TRecordArea::Blacklist)
             ok = WriteRecordArea(session, image, static_cast<uint8_t>(k), area == TRecordArea::Sections ? 117 : 88) && ok;
     }
-    if (!ok) return -1;
-    reader.beep(1, 1);
-    return 0;
+    if (ok) reader.beep(1, 1);
+    return session.Result(ok);
 }
 
 int ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys& keys, TCardImage& image)
@@ -320,7 +357,6 @@ int ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys&
         const TSettings& s = Settings();
         ok = ReadRecordArea(session, image, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
     }
-    if (!ok) return -1;
-    if (beep) reader.beep(1, 1);
-    return 0;
+    if (ok && beep) reader.beep(1, 1);
+    return session.Result(ok);
 }

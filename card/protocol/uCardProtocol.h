@@ -1,9 +1,12 @@
 #pragma once
 // The card protocol: the only two routines that exchange data with a card.
 // ReadCard reads the card on an encoder into a card image, WriteCard writes a card
-// image (card/layout/uCardImage.h). Both open the encoder they are given, run one fixed
-// sequence of reader operations, show the reader's warnings, always close and release
-// the encoder, and return 0 or -1. The sectors are opened with the stored system keys
+// image (card/layout/uCardImage.h). Both open the encoder they are given (or take it
+// as it was kept open, card/device/uReaderPool.h), run one fixed sequence of reader
+// operations, show the reader's warnings, close and release the encoder unless it is
+// kept open (never after a failure), and return 0 or -1. A card without a record area
+// is not looked at again after the pause; a record area's sector is opened once for
+// its blocks. The sectors are opened with the stored system keys
 // that the caller read for this operation (card/store/uCardOperations.h reads them and
 // calls these). Neither keeps nor changes anything outside its arguments, so two
 // encoders may be worked at the same time.

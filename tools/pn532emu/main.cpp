@@ -1,6 +1,9 @@
-// pn532emu CARD.mfd: serves a PN532 with that card on a pseudo-terminal and prints
-// the terminal's path. Commands on standard input: "remove", "insert",
-// "refuse-writes", "accept-writes", "quit" (end of input also quits).
+// pn532emu [--real-time] CARD.mfd: serves a PN532 with that card on a pseudo-terminal
+// and prints the terminal's path. --real-time answers each command after the time a
+// PN532 on a 115200-baud UART and the card would take. Commands on standard input:
+// "remove", "insert", "refuse-writes", "accept-writes", "counts" (the commands
+// answered by kind and their modelled time since the last "reset"), "reset", "quit"
+// (end of input also quits).
 #include "tools/pn532emu/uPn532Emulator.h"
 
 #include <iostream>
@@ -8,13 +11,17 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: pn532emu CARD.mfd\n";
+    const bool realTime = argc == 3 && std::string(argv[1]) == "--real-time";
+    if (argc != 2 && !realTime) {
+        std::cerr << "usage: pn532emu [--real-time] CARD.mfd\n";
         return 2;
     }
     TPn532Emulator emulator;
+    TPn532Emulator::TTiming timing;
+    timing.Sleep = realTime;
+    emulator.SetTiming(timing);
     std::string error;
-    if (!emulator.LoadCard(argv[1], &error) || !emulator.Start(&error)) {
+    if (!emulator.LoadCard(argv[argc - 1], &error) || !emulator.Start(&error)) {
         std::cerr << "pn532emu: " << error << '\n';
         return 1;
     }
@@ -25,6 +32,11 @@ int main(int argc, char** argv)
         else if (line == "insert") emulator.SetCardPresent(true);
         else if (line == "refuse-writes") emulator.SetRefuseWrites(true);
         else if (line == "accept-writes") emulator.SetRefuseWrites(false);
+        else if (line == "counts") {
+            for (const auto& kind : emulator.CommandCounts()) std::cout << kind.first << ' ' << kind.second << '\n';
+            std::cout << "commands " << emulator.Commands() << "\nmodelled-ms " << emulator.ModelledMilliseconds()
+                      << std::endl;
+        } else if (line == "reset") emulator.ResetCounts();
         else if (line == "quit") break;
         else if (!line.empty()) std::cerr << "pn532emu: unknown command " << line << '\n';
     }

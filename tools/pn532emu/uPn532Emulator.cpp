@@ -3,6 +3,7 @@
 #include "card/device/uCardGeometry.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -146,6 +147,87 @@ int TPn532Emulator::FailedAuthentications() const
     return m_failedAuths;
 }
 
+void TPn532Emulator::SetTiming(const TTiming& timing)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timing = timing;
+}
+
+std::map<std::string, int> TPn532Emulator::CommandCounts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_counts;
+}
+
+int TPn532Emulator::Commands() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int total = 0;
+    for (const auto& kind : m_counts) total += kind.second;
+    return total;
+}
+
+double TPn532Emulator::ModelledMilliseconds() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return double(m_modelledMicros) / 1000.0;
+}
+
+void TPn532Emulator::ResetCounts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_counts.clear();
+    m_modelledMicros = 0;
+}
+
+namespace {
+const char* KindOfCommand(uint8_t command, const std::vector<uint8_t>& frame)
+{
+    switch (command) {
+    case cmdDiagnose: return "diagnose";
+    case cmdFirmware: return "firmware";
+    case cmdReadRegister: return "read-register";
+    case cmdWriteRegister: return "write-register";
+    case cmdSetParameters: return "set-parameters";
+    case cmdSAMConfiguration: return "sam-configuration";
+    case cmdPowerDown: return "power-down";
+    case cmdRFConfiguration: return "rf-configuration";
+    case cmdInListPassiveTarget: return "list-target";
+    case cmdInDeselect: return "deselect";
+    case cmdInRelease: return "release";
+    case cmdInCommunicateThru: return "communicate-thru";
+    case cmdInDataExchange:
+        if (frame.size() > 3) {
+            switch (frame[3]) {
+            case mfAuthA:
+            case mfAuthB: return "mifare-auth";
+            case mfRead: return "mifare-read";
+            case mfWrite: return "mifare-write";
+            default: break;
+            }
+        }
+        return "data-exchange";
+    default: return "other";
+    }
+}
+}  // namespace
+
+int64_t TPn532Emulator::Account(uint8_t command, const std::vector<uint8_t>& frame, size_t bytesOut)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string kind = KindOfCommand(command, frame);
+    ++m_counts[kind];
+    // Every byte both ways on the UART: 10 bit times each.
+    int64_t micros = m_timing.Baud > 0 ? int64_t((m_bytesIn + bytesOut) * 10 * 1000000 / size_t(m_timing.Baud)) : 0;
+    m_bytesIn = 0;
+    if (kind == "list-target") micros += m_timing.SelectMicroseconds;
+    else if (kind == "mifare-auth") micros += m_timing.AuthMicroseconds;
+    else if (kind == "mifare-read") micros += m_timing.ReadMicroseconds;
+    else if (kind == "mifare-write") micros += m_timing.WriteMicroseconds;
+    m_modelledMicros += micros;
+    return m_timing.Sleep ? micros : 0;
+}
+
 void TPn532Emulator::Serve()
 {
     std::vector<uint8_t> rx;
@@ -164,6 +246,7 @@ void TPn532Emulator::Serve()
             continue;
         }
         rx.insert(rx.end(), buffer, buffer + n);
+        m_bytesIn += size_t(n);
         ProcessInput(rx);
     }
 }
@@ -211,9 +294,13 @@ void TPn532Emulator::ProcessInput(std::vector<uint8_t>& rx)
         const std::vector<uint8_t> frame(data, data + dataLen);
         rx.erase(rx.begin(), rx.begin() + dataStart + dataLen + 1);
 
-        SendRaw(kAck, sizeof kAck);
         bool known = true;
         std::vector<uint8_t> payload = Answer(frame[1], frame.data() + 2, frame.size() - 2, &known);
+        // The answer frame: preamble, start code, LEN, LCS, D5, code, data, DCS, postamble.
+        const size_t answerBytes = known ? payload.size() + 9 : sizeof kErrorFrame;
+        const int64_t wait = Account(frame[1], frame, sizeof kAck + answerBytes);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        SendRaw(kAck, sizeof kAck);
         if (!known) {
             SendRaw(kErrorFrame, sizeof kErrorFrame);
             continue;

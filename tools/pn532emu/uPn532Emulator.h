@@ -8,10 +8,19 @@
 // access bits allow key A to. A failed authentication halts the card until the next
 // selection, as on a real card.
 //
+// It counts the commands it answers by kind, and models what they would take on a real
+// reader: the bytes of every frame both ways on a UART at a given baud rate (start bit,
+// 8 data bits, stop bit), plus the card's own operation time for the commands that
+// reach it. The card times are the typical transaction times of NXP's MIFARE Classic
+// data sheet (MF1S50yyX, "MIFARE Classic command flow diagram"): identification and
+// selection about 2.5 ms, authentication 2 ms, reading a block 2.5 ms, writing one
+// 5.5 ms. It can also take that time for real before it answers.
+//
 // It serves on its own thread from Start until Stop (or destruction). The control
 // functions may be called from any thread while it runs.
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +55,24 @@ public:
     int Selections() const;
     int FailedAuthentications() const;
 
+    // What a reader would take. baud 0: no UART (the frames cost nothing).
+    struct TTiming {
+        int Baud = 115200;
+        int SelectMicroseconds = 2500;
+        int AuthMicroseconds = 2000;
+        int ReadMicroseconds = 2500;
+        int WriteMicroseconds = 5500;
+        bool Sleep = false;  // take the modelled time before answering
+    };
+    void SetTiming(const TTiming& timing);
+    // Commands answered since the last ResetCounts, by kind ("firmware",
+    // "sam-configuration", "rf-configuration", "list-target", "mifare-auth",
+    // "mifare-read", "mifare-write", ...), and their modelled time.
+    std::map<std::string, int> CommandCounts() const;
+    int Commands() const;
+    double ModelledMilliseconds() const;
+    void ResetCounts();
+
 private:
     void Serve();
     void ProcessInput(std::vector<uint8_t>& rx);
@@ -54,6 +81,8 @@ private:
     std::vector<uint8_t> Exchange(const uint8_t* data, size_t count);
     void SendFrame(const std::vector<uint8_t>& payload);
     void SendRaw(const uint8_t* bytes, size_t count);
+    // Counts one answered command and models its time; the time to take before answering.
+    int64_t Account(uint8_t command, const std::vector<uint8_t>& frame, size_t bytesOut);
     bool SaveBlock(int block);
     const uint8_t* SectorTrailer(int block) const;
     uint8_t Halt();
@@ -70,6 +99,10 @@ private:
     int m_selections = 0;
     int m_failedAuths = 0;
     uint8_t m_registers[0x10000] = {};
+    TTiming m_timing;
+    std::map<std::string, int> m_counts;
+    int64_t m_modelledMicros = 0;
+    size_t m_bytesIn = 0;  // received since the last answer
 
     int m_master = -1;
     int m_slave = -1;

@@ -5,6 +5,7 @@
 #include "card/layout/uCardScramble.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
+#include "card/device/uReaderPool.h"
 #include "card/device/uVirtualReader.h"
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardEncoder.h"
@@ -329,6 +330,58 @@ TEST_P(CardOnReader, SecurityCardOnSmallCard)
         const bool read = e >= Settings().StartSector && e <= Settings().EndSector && !IsTrailerBlock(e);
         EXPECT_EQ(Block(ReadImage(), e), QByteArray(16, read ? char(e) : char(0xA5))) << e;
     }
+}
+
+// The encoder kept open between jobs: each job takes the card then on the reader (a
+// second card put in the first one's place gets its own serial's header), a job without
+// a card fails and the next one opens the encoder afresh. On the PN532 only the first
+// job opens and initialises it; the following ones send the card's commands alone.
+TEST_P(CardOnReader, KeptOpenEncoderTakesEachCard)
+{
+    struct TKeepOpen {
+        TKeepOpen() { KeepCardReadersOpen(60); }
+        ~TKeepOpen() { KeepCardReadersOpen(0); }
+    } keep;
+    home.SetSystemKeys({Settings().FactoryKey});
+    const QString second = home.home.File("second.mfd");
+    QString error;
+    QByteArray other = TCardDump::NewBlank(false);
+    ASSERT_TRUE(TCardDump::Save(second, other, &error)) << qPrintable(error);
+    NewCard(false);
+    Insert();
+    Encode(Card(27));
+    ASSERT_EQ(Write(27, 0), 0);
+    EXPECT_EQ(KeptCardReaders(), 1);
+    if (emulator) {
+        emulator->Emulator().ResetCounts();
+        ASSERT_TRUE(emulator->Emulator().LoadCard(second.toStdString()));
+    } else {
+        ASSERT_TRUE(TVirtualReader().PutCard(second, &error)) << qPrintable(error);
+    }
+    ASSERT_EQ(Write(27, 0), 0);
+    QByteArray dump;
+    ASSERT_TRUE(TCardDump::Load(second, dump, &error));
+    EXPECT_EQ(dump.mid(16 * Settings().LockSector, 16), Scrambled(Block(image.Data(), 0), dump));
+    if (emulator) {
+        const std::map<std::string, int> counts = emulator->Emulator().CommandCounts();
+        EXPECT_EQ(counts.count("firmware") + counts.count("sam-configuration") + counts.count("power-down"), 0u);
+        EXPECT_EQ(counts.at("list-target"), 1);
+        EXPECT_EQ(counts.at("mifare-auth"), 2);
+        EXPECT_EQ(counts.at("mifare-write"), 6);
+        EXPECT_LE(emulator->Emulator().Commands(), 12);
+    }
+    TakeCardAway();
+    home.prompter.Clear();
+    EXPECT_EQ(Write(27, 0), -1);
+    EXPECT_EQ(home.prompter.Texts(), QStringList({"CARD_MSG_0067"}));
+    EXPECT_EQ(KeptCardReaders(), 0);
+    if (emulator)
+        emulator->Emulator().SetCardPresent(true);
+    else
+        ASSERT_TRUE(TVirtualReader().PutCard(second, &error)) << qPrintable(error);
+    EXPECT_EQ(Write(27, 0), 0);
+    CloseIdleCardReaders(true);
+    EXPECT_EQ(KeptCardReaders(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CardOnReader, ::testing::Values(0, 1),

@@ -4,6 +4,7 @@
 #include "card/layout/uCardEncoder.h"
 #include "card/layout/uCardImage.h"
 #include "card/protocol/uCardProgress.h"
+#include "card/device/uReaderPool.h"
 #include "card/protocol/uCardProtocol.h"
 #include "tests/card/layout/uCardTestHome.h"
 #include "tests/card/protocol/uFakeCardDevice.h"
@@ -146,7 +147,8 @@ TEST_F(CardProtocol, ReaderTypeOutOfRangeTouchesNothing)
 
 // The operation sequence of a guest card write on a large card: the port at 9600
 // whatever the settings say, the device key, header blocks L, L+1, L-1, the lift
-// area, the pause, card_kind twice, the beep, exit_dev.
+// area, the pause, the beep, exit_dev. A card without a record area is not looked
+// at again after the pause.
 TEST_F(CardProtocol, WriteSequence)
 {
     Settings().ReaderBaud = 19200;
@@ -158,9 +160,67 @@ TEST_F(CardProtocol, WriteSequence)
         "init_dev 2 9600", "auth_dev 0 3 A3B4C5", "card_kind 0", "rd_snr 131 4",
         "auth_key 9 22222222FFFF", "wr_card 9 0", "wr_card 10 0", "wr_card 8 0",
         "auth_key 12 22222222FFFF", "wr_card 12 0", "wr_card 13 0", "wr_card 14 0",
-        "pause 300", "card_kind 0", "card_kind 112", "beep", "exit_dev"};
+        "pause 300", "beep", "exit_dev"};
     EXPECT_EQ(card().calls, expected);
     EXPECT_TRUE(card().released);
+}
+
+// A record area's sector is opened once for its blocks (the setting card's sectors
+// 16..29 after the re-keying of 16..39); a failed block opens it again.
+TEST_F(CardProtocol, RecordSectorOpenedOnce)
+{
+    const auto recordAuths = [this] {
+        return card().calls.filter(QRegularExpression("^auth_key (6[4-9]|[7-9][0-9]|10[0-9]|11[0-7]) ")).size();
+    };
+    EncodeType(21);
+    ASSERT_EQ(Write(21), 0);
+    EXPECT_EQ(card().calls.filter(QRegularExpression("^auth_key ")).size(), 2 + 24 + 14);
+    card().calls.clear();
+    card().failWrites[70] = 1;
+    ASSERT_EQ(Write(21), 0);
+    EXPECT_EQ(card().writesOf(70), 2);
+    card().calls.clear();
+    ASSERT_EQ(Read(22, false), 0);
+    EXPECT_EQ(recordAuths(), 14);
+}
+
+// With the encoder kept open, init_dev and auth_dev come once; a failed operation closes
+// it and the next one opens it again, as do other reader settings; closing the idle
+// ones ends it.
+TEST_F(CardProtocol, KeptOpenReader)
+{
+    struct TKeepOpen {
+        TKeepOpen() { KeepCardReadersOpen(60); }
+        ~TKeepOpen() { KeepCardReadersOpen(0); }
+    } keep;
+    EncodeType(27);
+    const auto opens = [this] { return card().calls.filter("init_dev").size(); };
+    ASSERT_EQ(Write(27), 0);
+    ASSERT_EQ(Write(27), 0);
+    ASSERT_EQ(Read(22), 0);
+    EXPECT_EQ(opens(), 1);
+    EXPECT_EQ(card().calls.filter("auth_dev").size(), 1);
+    EXPECT_FALSE(card().calls.contains("exit_dev"));
+    EXPECT_EQ(KeptCardReaders(), 1);
+
+    card().failWrites[9] = 1;
+    EXPECT_EQ(Write(27), -1);
+    EXPECT_EQ(card().calls.last(), QString("exit_dev"));
+    EXPECT_EQ(KeptCardReaders(), 0);
+    ASSERT_EQ(Write(27), 0);
+    EXPECT_EQ(opens(), 2);
+
+    Settings().ReaderKey = Settings().ReaderKey == "010203" ? "040506" : "010203";
+    card().calls.clear();
+    ASSERT_EQ(Write(27), 0);
+    EXPECT_EQ(card().calls.first(), QString("exit_dev"));  // the encoder of the old settings
+    EXPECT_EQ(opens(), 1);
+    EXPECT_EQ(fake.Created(), 3);
+
+    card().calls.clear();
+    CloseIdleCardReaders(true);
+    EXPECT_EQ(card().calls, QStringList({"exit_dev"}));
+    EXPECT_EQ(KeptCardReaders(), 0);
 }
 
 // The header is scrambled on the card with the serial and the mask, the image stays plain.
