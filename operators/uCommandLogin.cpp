@@ -79,6 +79,8 @@ bool ReadPasswordFile(const QString& path, QString* password, QString* error)
     return true;
 }
 
+QString g_passwordFile;
+
 // The milliseconds since 1970 by which the failures of every process are counted.
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -97,8 +99,13 @@ bool LoginHeldBack(const QString& code, QString* message)
 }
 }  // namespace
 
+void SetCommandPasswordFile(const QString& path) { g_passwordFile = path; }
+
 bool ReadCommandPassword(const QString& prompt, QString* password, QString* error)
 {
+    // Given on the command line: it wins over what the environment holds.
+    if (!g_passwordFile.isEmpty())
+        return ReadPasswordFile(g_passwordFile, password, error);
     const QByteArray fromEnvironment = qgetenv("ZUVURI_PASSWORD");
     if (!fromEnvironment.isNull()) {
         *password = QString::fromUtf8(fromEnvironment);

@@ -1,7 +1,8 @@
 #pragma once
-// The operator login of the command-line tools: the password from the environment
-// variable ZUVURI_PASSWORD, else from the file that ZUVURI_PASSWORD_FILE names (its
-// first line; only its owner may read it), else typed on the terminal without echo,
+// The operator login of the command-line tools: the password from the file of
+// --password-file, else from the environment variable ZUVURI_PASSWORD, else from the
+// file that ZUVURI_PASSWORD_FILE names (a password file: its first line; only its
+// owner may read it), else typed on the terminal without echo,
 // else one line of standard input; the login checked as the login dialog checks it,
 // and the permission of the action the command stands for. On success the current
 // operator is set as after the login dialog. Wrong passwords of a code are counted in
@@ -11,6 +12,9 @@
 #include "config/uActionTag.h"
 
 #include <QString>
+
+// The password file of --password-file (empty: none given).
+void SetCommandPasswordFile(const QString& path);
 
 // The operator's password as described above (prompt on standard error). False, with
 // the reason, for a password file that is refused.

@@ -37,7 +37,6 @@
 #include "setup/ui/ufmStaff.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
@@ -166,30 +165,14 @@ void RegisterShellActions(TfrmMain& main)
 }
 }  // namespace
 
-int RunApplication(QApplication& app)
+int RunApplication(QApplication& app, const TStartOptions& options)
 {
     QElapsedTimer clock;
     clock.start();
-    // --help and --version are answered by main() before the application starts.
-    QCommandLineParser parser;
-    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Program folder to use."),
-                                        QStringLiteral("DIR"));
-    // Prints the time from start to the login dialog and ends there (for the start-up benchmark).
-    const QCommandLineOption timeOption(QStringLiteral("startup-time"),
-                                        QStringLiteral("Print the start-up time and quit at the login."));
-    // Writes Setup.ini and makes the database as the first start does, without the
-    // database dialog or any window, and quits (for checking an installation).
-    QCommandLineOption createOption(QStringLiteral("create-only"),
-                                    QStringLiteral("Make Setup.ini and the database, then quit."));
-    createOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(homeOption);
-    parser.addOption(timeOption);
-    parser.addOption(createOption);
-    parser.process(app);
-    ResolveProgramHome(parser.value(homeOption));
+    ResolveProgramHome(options.Home);
     // A program folder without Language/ still gets captions and messages.
     AllowBuiltInLanguages(true);
-    if (parser.isSet(createOption))
+    if (options.CreateOnly)
         return CreateOnly();
 
     TWidgetPrompter prompter;
@@ -222,7 +205,7 @@ int RunApplication(QApplication& app)
     int loginResult = QDialog::Rejected;
     {
         TfrmLogin login;
-        if (parser.isSet(timeOption)) {
+        if (options.StartupTime) {
             QTimer::singleShot(0, &login, [&login, &clock] {
                 std::printf("startup_to_login_ms %.1f\n", clock.nsecsElapsed() / 1e6);
                 std::fflush(stdout);

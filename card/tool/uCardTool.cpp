@@ -4,118 +4,107 @@
 #include "card/device/uVirtualReader.h"
 #include "card/tool/uCardExplain.h"
 #include "card/tool/uLockCommand.h"
+#include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 
-#include <QDir>
 #include <QFileInfo>
 
-int TCardTool::Fail(const QString& message)
+namespace {
+int NewCard(TCommandRun& run)
 {
-    m_err << "zuvuri-card: " << message << Qt::endl;
-    return 1;
-}
-
-int TCardTool::Usage()
-{
-    m_err << "usage: " << QString(m_synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
-          << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
-    return 2;
-}
-
-int TCardTool::Run(const QString& command, const QStringList& args)
-{
-    if (command == QLatin1String("new")) return New(args);
-    if (command == QLatin1String("put")) return Put(args);
-    if (command == QLatin1String("take")) return Take(args);
-    if (command == QLatin1String("dump")) return Dump(args);
-    if (command == QLatin1String("explain")) return Explain(args);
-    if (command == QLatin1String("lock")) return TLockCommand(m_out, m_err).Run(args);
-    return Usage();
-}
-
-int TCardTool::New(const QStringList& args)
-{
-    QStringList rest = args;
-    bool large = false;
-    if (!rest.isEmpty() && (rest.first() == QLatin1String("--1k") || rest.first() == QLatin1String("--4k")))
-        large = rest.takeFirst() == QLatin1String("--4k");
-    if (rest.size() != 1)
-        return Usage();
-    const QString file = rest.first();
+    if (run.Has("--1k") && run.Has("--4k"))
+        return run.Usage(QStringLiteral("--1k and --4k exclude each other"));
+    const bool large = run.Has("--4k");
+    const QString file = run.Argument(0);
     // A card dump may be the only copy of a card's contents: never overwrite one.
     if (QFileInfo::exists(file))
-        return Fail(QStringLiteral("%1: already exists").arg(file));
+        return run.Fail(QStringLiteral("%1: already exists").arg(file));
     QString error;
     const QByteArray image = TCardDump::NewBlank(large);
     if (!TCardDump::Save(file, image, &error))
-        return Fail(error);
-    m_out << QStringLiteral("%1: blank %2 card, serial %3")
-                 .arg(file, large ? QStringLiteral("4K") : QStringLiteral("1K"),
-                      QString::fromLatin1(image.left(4).toHex().toUpper()))
-          << Qt::endl;
+        return run.Fail(error);
+    run.Report(QStringLiteral("%1: blank %2 card, serial %3")
+                   .arg(file, large ? QStringLiteral("4K") : QStringLiteral("1K"),
+                        QString::fromLatin1(image.left(4).toHex().toUpper())));
     return 0;
 }
 
-int TCardTool::Put(const QStringList& args)
+int PutCard(TCommandRun& run)
 {
-    if (args.size() != 1)
-        return Usage();
     QString error;
-    return TVirtualReader().PutCard(args.first(), &error) ? 0 : Fail(error);
+    return TVirtualReader().PutCard(run.Argument(0), &error) ? 0 : run.Fail(error);
 }
 
-int TCardTool::Take(const QStringList& args)
+int TakeCard(TCommandRun& run)
 {
-    if (!args.isEmpty())
-        return Usage();
     QString error;
-    return TVirtualReader().TakeCard(&error) ? 0 : Fail(error);
+    return TVirtualReader().TakeCard(&error) ? 0 : run.Fail(error);
 }
 
-bool TCardTool::LoadCard(const QStringList& args, QByteArray& image)
+// The dump named by the argument, or the card on the reader.
+bool LoadCard(TCommandRun& run, QByteArray& image)
 {
-    QString file = args.value(0);
+    QString file = run.Argument(0);
     if (file.isEmpty()) {
         file = TVirtualReader().CardOnReader();
         if (file.isEmpty()) {
-            Fail(QStringLiteral("no card on the virtual reader"));
+            run.Fail(QStringLiteral("no card on the virtual reader"));
             return false;
         }
     }
     QString error;
     if (!TCardDump::Load(file, image, &error)) {
-        Fail(error);
+        run.Fail(error);
         return false;
     }
     return true;
 }
 
-int TCardTool::Dump(const QStringList& args)
+int DumpCard(TCommandRun& run)
 {
     QByteArray image;
-    if (args.size() > 1)
-        return Usage();
-    if (!LoadCard(args, image))
+    if (!LoadCard(run, image))
         return 1;
-    m_out << TCardDump::Describe(image);
+    run.Out() << TCardDump::Describe(image);
     return 0;
 }
 
-int TCardTool::Explain(const QStringList& args)
+int ExplainCard(TCommandRun& run)
 {
     QByteArray image;
-    if (args.size() > 1)
-        return Usage();
-    if (!LoadCard(args, image))
+    if (!LoadCard(run, image))
         return 1;
     LoadLanguageList();
     LoadMessageTable();
     bool ok = false;
     const QString text = ExplainCardDump(image, &ok);
     if (!ok)
-        return Fail(QStringLiteral("the card sectors of the settings (LockSector %1, LiftSector %2) do not fit this card")
-                        .arg(Settings().LockSector).arg(Settings().LiftSector));
-    m_out << text;
+        return run.Fail(
+            QStringLiteral("the card sectors of the settings (LockSector %1, LiftSector %2) do not fit this card")
+                .arg(Settings().LockSector)
+                .arg(Settings().LiftSector));
+    run.Out() << text;
     return 0;
+}
+}  // namespace
+
+void AddCardCommands(TCommandRegistry& registry, TWithDatabase withDatabase)
+{
+    registry.Add({QStringLiteral("new"), QStringLiteral("FILE"),
+                  QStringLiteral("Make a blank card dump (1K unless --4k); an existing FILE is never overwritten."),
+                  QStringLiteral("[--1k|--4k]"),
+                  {{QStringLiteral("--1k"), {}, QStringLiteral("A MIFARE Classic 1K card (the default).")},
+                   {QStringLiteral("--4k"), {}, QStringLiteral("A MIFARE Classic 4K card.")}}},
+                 NewCard);
+    registry.Add({QStringLiteral("put"), QStringLiteral("FILE"), QStringLiteral("Put the card dump FILE on the virtual reader.")},
+                 PutCard);
+    registry.Add({QStringLiteral("take"), {}, QStringLiteral("Take the card off the virtual reader.")}, TakeCard);
+    registry.Add({QStringLiteral("dump"), QStringLiteral("[FILE]"),
+                  QStringLiteral("Show a card (FILE, or the card on the virtual reader) by sector and block.")},
+                 DumpCard);
+    registry.Add({QStringLiteral("explain"), QStringLiteral("[FILE]"),
+                  QStringLiteral("Show what the desk wrote on a card (FILE, or the card on the virtual reader).")},
+                 ExplainCard);
+    AddLockCommand(registry, std::move(withDatabase));
 }

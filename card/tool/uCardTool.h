@@ -1,30 +1,12 @@
 #pragma once
-// The command-line card tool of the virtual encoder: makes blank card dumps, puts a
-// card on the virtual reader and takes it off, dumps and explains cards.
-#include <QStringList>
-#include <QTextStream>
+// The card commands of zuvuri-card on the virtual encoder: new (a blank card dump), put
+// and take (the card on the virtual reader), dump and explain (a card read back), and
+// lock (the card presented to a simulated lock, card/tool/uLockCommand.h).
+#include "config/uCommandRegistry.h"
 
-class TCardTool {
-public:
-    // synopsis: the command's usage lines (shown on a usage error).
-    TCardTool(QTextStream& out, QTextStream& err, const QString& synopsis)
-        : m_out(out), m_err(err), m_synopsis(synopsis) {}
-    // Runs one command with its arguments (the program folder resolved and the
-    // settings loaded); the process exit code.
-    int Run(const QString& command, const QStringList& args);
+// Runs work with this system's database open (the simulated lock reads the system
+// code from it); else the exit status of the failure.
+using TWithDatabase = std::function<int(TCommandRun& run, const std::function<int()>& work)>;
 
-private:
-    int New(const QStringList& args);
-    int Put(const QStringList& args);
-    int Take(const QStringList& args);
-    int Dump(const QStringList& args);
-    int Explain(const QStringList& args);
-    // The dump named by the only argument, or the card on the reader.
-    bool LoadCard(const QStringList& args, QByteArray& image);
-    int Usage();
-    int Fail(const QString& message);
-
-    QTextStream& m_out;
-    QTextStream& m_err;
-    QString m_synopsis;
-};
+// Adds the card commands to zuvuri-card's table.
+void AddCardCommands(TCommandRegistry& registry, TWithDatabase withDatabase);

@@ -20,29 +20,6 @@ QString Substituted(const QString& text, const QStringList& args)
     return out;
 }
 
-bool ParseToolOptions(const QStringList& args, const QStringList& valued, const QStringList& flags, TToolOptions* o,
-                      QString* error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (valued.contains(a)) {
-            if (i + 1 >= args.size()) {
-                *error = a + QStringLiteral(" needs a value");
-                return false;
-            }
-            o->values[a] << args[++i];
-        } else if (flags.contains(a)) {
-            o->flags.insert(a);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + a;
-            return false;
-        } else {
-            o->positional << a;
-        }
-    }
-    return true;
-}
-
 QString ToolText(const char* key, const char* english, const QStringList& args)
 {
     QString text = QString::fromLatin1(english);

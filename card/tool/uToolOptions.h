@@ -1,25 +1,7 @@
 #pragma once
-// What the zuvuri-card commands share: their options, their own texts and numbers.
-#include <QMap>
-#include <QSet>
+// What the zuvuri-card commands share: their own texts and numbers.
 #include <QString>
 #include <QStringList>
-
-// The options of one command line: each valued option with its values in order, the
-// flags given, and the words that are no option.
-struct TToolOptions {
-    QMap<QString, QStringList> values;
-    QSet<QString> flags;
-    QStringList positional;
-    QString Value(const QString& name) const { return values.value(name).value(0); }
-    bool Has(const QString& name) const { return values.contains(name) || flags.contains(name); }
-    QStringList Names() const { return values.keys() + flags.values(); }
-};
-
-// Reads args: an option of `valued` takes the next word as its value, one of `flags`
-// stands alone; any other "--" word is refused. False with *error on a usage error.
-bool ParseToolOptions(const QStringList& args, const QStringList& valued, const QStringList& flags, TToolOptions* o,
-                      QString* error);
 
 // The tool's own texts, from the [zuvuriCard] section of the active language file; the
 // English text stands when the file has none. Arguments fill %1, %2, ... in one pass:

@@ -5,6 +5,7 @@
 #include "card/store/uCardOperations.h"
 #include "card/store/uCardStore.h"
 #include "card/tool/uToolOptions.h"
+#include "config/uCommandOptions.h"
 #include "card/uCardDevice.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
@@ -18,14 +19,11 @@
 #include <QSet>
 
 namespace {
-const QStringList kValued = {"--operator", "--room", "--days", "--checkout", "--cards", "--name", "--apartment",
-                             "--drinks", "--lift", "--timeout"};
-const QStringList kFlags = {"--yes"};
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kMaxCards = 255;  // as the quick dialog's Issue Cards
 
 // The stay dates of --days or --checkout from the check-in.
-bool StayDatesOf(const TToolOptions& o, const QDateTime& checkIn, TStayDates* stay, QString* error)
+bool StayDatesOf(const TCommandRun& o, const QDateTime& checkIn, TStayDates* stay, QString* error)
 {
     if (o.Has("--days") == o.Has("--checkout")) {
         *error = QStringLiteral("give either --days N or --checkout \"YYYY-MM-DD HH:MM\"");
@@ -51,7 +49,7 @@ bool StayDatesOf(const TToolOptions& o, const QDateTime& checkIn, TStayDates* st
 }
 
 // The guest tab's inputs of a check-in or roommate card; false with *error.
-bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QSet<int>* given, QString* error)
+bool FillGuestRequest(const TCommandRun& o, TGuestCardRequest& r, QSet<int>* given, QString* error)
 {
     if (!StayDatesOf(o, QDateTime::currentDateTime(), &r.Dates, error)) return false;
     r.Guest.Name = o.Value("--name").left(20);
@@ -70,7 +68,7 @@ bool FillGuestRequest(const TToolOptions& o, TGuestCardRequest& r, QSet<int>* gi
         r.ApartFirst = m.captured(1).toInt();
         r.ApartLast = m.captured(2).toInt();
     }
-    for (const QString& lift : o.values.value("--lift")) {
+    for (const QString& lift : o.Values("--lift")) {
         int no = 0;
         const QString mask = lift.section(QLatin1Char(':'), 1);
         if (!ToolNumber(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
@@ -97,75 +95,28 @@ bool KeepStoredLifts(int lockNo, const QSet<int>& given, TGuestCardRequest& r)
     return true;
 }
 
-bool OnlyOptions(const TToolOptions& o, const QStringList& allowed, QString* error)
-{
-    for (const QString& name : o.Names())
-        if (!allowed.contains(name)) {
-            *error = name + QStringLiteral(" is not an option of this command");
-            return false;
-        }
-    return true;
-}
-
-
 QString CardLine(const TGuestIssueResult& r, const QDateTime& end)
 {
     return ToolText("GuestCard", "%1: room %2, card no. %3, sub-number %4, check-out %5",
                     {CardTypeName(kGuestCardType), r.RoomCode, QString::number(r.CardNo), QString::number(r.SubNo),
                      end.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
 }
-}  // namespace
 
-bool TGuestTool::Runs(const QString& command)
+int CheckIn(TCommandRun& o, bool roommate)
 {
-    return command == QLatin1String("guest") || command == QLatin1String("check");
-}
-
-int TGuestTool::Usage(const QString& why)
-{
-    if (!why.isEmpty()) m_err << "zuvuri-card: " << why << Qt::endl;
-    m_err << "usage: " << QString(m_synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
-          << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
-    return 2;
-}
-
-int TGuestTool::Fail(const QString& message)
-{
-    if (!message.isEmpty()) m_err << "zuvuri-card: " << message << Qt::endl;
-    return 1;
-}
-
-int TGuestTool::Run(const QString& command, QStringList args)
-{
-    if (command == QLatin1String("check")) return Check(args);
-    const QString step = args.isEmpty() ? QString() : args.takeFirst();
-    if (step == QLatin1String("checkin")) return CheckIn(args, false);
-    if (step == QLatin1String("roommate")) return CheckIn(args, true);
-    if (step == QLatin1String("relet")) return Relet(args);
-    if (step == QLatin1String("checkout")) return CheckOut(args);
-    return Usage(QStringLiteral("guest checkin|roommate|relet|checkout"));
-}
-
-int TGuestTool::CheckIn(QStringList args, bool roommate)
-{
-    TToolOptions o;
     QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    QStringList allowed{"--operator", "--yes", "--room", "--days", "--checkout", "--name", "--apartment", "--drinks", "--lift"};
-    if (!roommate) allowed << "--cards" << "--timeout";
-    if (!o.positional.isEmpty() || !OnlyOptions(o, allowed, &error)) return Usage(error);
-    if (!o.Has("--operator") || !o.Has("--room")) return Usage(QStringLiteral("--operator CODE and --room ROOM_NAME are required"));
     int cards = 1;
     if (o.Has("--cards") && (!ToolNumber(o.Value("--cards"), &cards) || cards < 1 || cards > kMaxCards))
-        return Usage(QStringLiteral("--cards takes 1 to %1").arg(kMaxCards));
+        return o.Usage(QStringLiteral("--cards takes 1 to %1").arg(kMaxCards));
     int wait = kDefaultWaitSeconds;
-    if (o.Has("--timeout") && (!ToolNumber(o.Value("--timeout"), &wait) || wait < 0)) return Usage(QStringLiteral("--timeout takes seconds"));
+    if (o.Has("--timeout") && (!ToolNumber(o.Value("--timeout"), &wait) || wait < 0))
+        return o.Usage(QStringLiteral("--timeout takes seconds"));
     TGuestCardRequest request;
     QSet<int> givenLifts;
-    if (!FillGuestRequest(o, request, &givenLifts, &error)) return Usage(error);
+    if (!FillGuestRequest(o, request, &givenLifts, &error)) return o.Usage(error);
 
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
+    TToolSession session(o, o.Has("--yes"));
+    if (const int code = session.Open(TActionTag::GuestCard)) return code;
     TStayRoom room;
     switch (ReadStayRoomByName(o.Value("--room"), &room)) {
     case TFind::Failed: return 1;
@@ -182,11 +133,11 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
     QByteArray lastSerial;
     for (int k = 0; k < cards; ++k) {
         if (k > 0) {
-            m_err << ToolText("NextCard", "Put card %1 of %2 on the reader (waiting up to %3 s) ...",
+            o.Err() << ToolText("NextCard", "Put card %1 of %2 on the reader (waiting up to %3 s) ...",
                               {QString::number(k + 1), QString::number(cards), QString::number(wait)})
                   << Qt::endl;
             if (!WaitForNextCard(reader, lastSerial, wait)) {
-                Fail(ToolText("NoNextCard", "no further card was put on the reader"));
+                o.Fail(ToolText("NoNextCard", "no further card was put on the reader"));
                 break;
             }
         }
@@ -196,23 +147,19 @@ int TGuestTool::CheckIn(QStringList args, bool roommate)
         stayStarted = true;
         ++issued;
         lastSerial = SerialOnReader(reader);
-        m_out << CardLine(r, request.Dates.CheckOut()) << Qt::endl;
+        o.Report(CardLine(r, request.Dates.CheckOut()));
     }
     return issued == cards ? 0 : 1;
 }
 
-int TGuestTool::Relet(QStringList args)
+int Relet(TCommandRun& o)
 {
-    TToolOptions o;
     QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator", "--yes", "--days", "--checkout"}, &error)) return Usage(error);
-    if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
     TStayDates probe;
-    if (!StayDatesOf(o, QDateTime::currentDateTime(), &probe, &error)) return Usage(error);
+    if (!StayDatesOf(o, QDateTime::currentDateTime(), &probe, &error)) return o.Usage(error);
 
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
+    TToolSession session(o, o.Has("--yes"));
+    if (const int code = session.Open(TActionTag::GuestCard)) return code;
     const TCardReader reader = DeskCardReader();
     TStayRoom room;
     const TFind found = RoomOfCardOnReader(reader, &room);
@@ -230,25 +177,21 @@ int TGuestTool::Relet(QStringList args)
     // The days count from the stay's own check-in, as the guest tab shows it.
     const QDateTime checkIn = QDateTime::fromString(card.Row.CheckInTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     TStayDates dates;
-    if (!StayDatesOf(o, checkIn.isValid() ? checkIn : QDateTime::currentDateTime(), &dates, &error)) return Usage(error);
+    if (!StayDatesOf(o, checkIn.isValid() ? checkIn : QDateTime::currentDateTime(), &dates, &error))
+        return o.Usage(error);
     const TGuestIssueResult r = ReletGuestCard(reader, card, dates, false);
     if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) return 1;
-    m_out << CardLine(r, dates.CheckOut()) << Qt::endl;
+    o.Report(CardLine(r, dates.CheckOut()));
     return 0;
 }
 
-int TGuestTool::CheckOut(QStringList args)
+int CheckOut(TCommandRun& o)
 {
-    TToolOptions o;
-    QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator", "--yes", "--room"}, &error)) return Usage(error);
-    if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
     if (!o.Has("--room") && !Settings().ClearCard)
-        return Usage(QStringLiteral("--room ROOM_NAME is required while [Gust] ClearCard is off"));
+        return o.Usage(QStringLiteral("--room ROOM_NAME is required while [Gust] ClearCard is off"));
 
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::GuestCard)) return code;
+    TToolSession session(o, o.Has("--yes"));
+    if (const int code = session.Open(TActionTag::GuestCard)) return code;
     const TCardReader reader = DeskCardReader();
     TStayRoom room;
     const TFind found =
@@ -260,22 +203,17 @@ int TGuestTool::CheckOut(QStringList args)
     }
     const TCheckOutResult r = CheckOutGuest(reader, room);
     ShowOutcome(r.Reason);
-    if (r.Outcome == TCheckOutOutcome::NoGuests) return Fail(LangText(QStringLiteral("CARD_MSG_3002")));
+    if (r.Outcome == TCheckOutOutcome::NoGuests) return o.Fail(LangText(QStringLiteral("CARD_MSG_3002")));
     if (r.Outcome != TCheckOutOutcome::CheckedOut) return 1;
-    m_out << ToolText("CheckedOut", "room %1 checked out: %2 guest card(s) left", {room.RoomName, QString::number(r.GuestsLeft)})
-          << Qt::endl;
+    o.Report(ToolText("CheckedOut", "room %1 checked out: %2 guest card(s) left",
+                      {room.RoomName, QString::number(r.GuestsLeft)}));
     return 0;
 }
 
-int TGuestTool::Check(QStringList args)
+int Check(TCommandRun& o)
 {
-    TToolOptions o;
-    QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (!o.positional.isEmpty() || !OnlyOptions(o, {"--operator"}, &error)) return Usage(error);
-    if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    TToolSession session(m_err, false);
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::CheckCard)) return code;
+    TToolSession session(o, false);
+    if (const int code = session.Open(TActionTag::CheckCard)) return code;
     if (Settings().ReaderType != 0 && Settings().ReaderType != 1) {
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0010")));
         return 1;
@@ -284,6 +222,45 @@ int TGuestTool::Check(QStringList args)
     if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read) != 0) return 1;
     TCardCheck check;
     const bool ok = ExplainCheckedCard(read.Data(), &check);
-    m_out << CheckRowsText(check.Rows) << Qt::endl;
+    o.Out() << CheckRowsText(check.Rows) << Qt::endl;
     return ok ? 0 : 1;
+}
+}  // namespace
+
+void AddGuestCommands(TCommandRegistry& registry)
+{
+    const TCommandOption room{"--room", "ROOM_NAME", "The room (by its name)."};
+    const QList<TCommandOption> stay{
+        {"--days", "N", "The stay days (0 to the stay limit)."},
+        {"--checkout", "TIME", "The check-out, \"YYYY-MM-DD HH:MM\"."},
+    };
+    const QList<TCommandOption> guest{
+        {"--name", "TEXT", "The guest's name (at most 20 characters)."},
+        {"--apartment", "FIRST-LAST", "For an apartment door: the apartment numbers the card opens."},
+        {"--drinks", "N", "The drink count (default 3)."},
+        {"--lift", "N:MASK", "The floors of lift N as up to 32 digits 0 or 1; repeatable.", true},
+    };
+    const QList<TCommandOption> login{OperatorOption(), YesOption()};
+    const QString stayUsage = QStringLiteral("(--days N | --checkout TIME)");
+    TCommandOption requiredRoom = room;
+    requiredRoom.Required = true;
+    registry.Add({"guest checkin", {}, "Check a new stay into the room: K cards, one per card put on the reader.",
+                  "--room ROOM_NAME " + stayUsage + " [--cards K] [--timeout SECONDS] [GUEST OPTIONS] --operator CODE [--yes]",
+                  login + QList<TCommandOption>{requiredRoom} + stay + guest +
+                      QList<TCommandOption>{{"--cards", "K", "The number of cards (default 1)."},
+                                            {"--timeout", "SECONDS", "How long to wait for each further card (default 60)."}}},
+                 [](TCommandRun& run) { return CheckIn(run, false); });
+    registry.Add({"guest roommate", {}, "One more card of the room's current stay.",
+                  "--room ROOM_NAME " + stayUsage + " [GUEST OPTIONS] --operator CODE [--yes]",
+                  login + QList<TCommandOption>{requiredRoom} + stay + guest},
+                 [](TCommandRun& run) { return CheckIn(run, true); });
+    registry.Add({"guest relet", {}, "Extend the stay of the guest card on the reader.",
+                  stayUsage + " --operator CODE [--yes]", login + stay},
+                 Relet);
+    registry.Add({"guest checkout", {}, "Check out the guest of the card on the reader, or of the room.", {},
+                  login + QList<TCommandOption>{room}},
+                 CheckOut);
+    registry.Add({"check", {}, "Read the card on the reader and explain it as the Check card dialog does.", {},
+                  {OperatorOption()}},
+                 Check);
 }

@@ -1,6 +1,7 @@
 #include "issuing/tool/uIssuingTool.h"
 
 #include "card/tool/uToolOptions.h"
+#include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "issuing/tool/uToolSession.h"
@@ -11,11 +12,34 @@
 #include "issuing/uIssuingLookups.h"
 
 namespace {
-const QStringList kValued = {"--operator", "--holder", "--expire", "--room", "--delay", "--drinks", "--room-section",
-                             "--time-section", "--clear", "--temporary", "--part", "--lift-type", "--lift",
-                             "--new-sector"};
-const QStringList kFlags = {"--new", "--substitute", "--terminated", "--original", "--open", "--unlock", "--passage",
-                            "--yes"};
+// Every option of "issue TYPE"; each card type takes those of OptionsOfType.
+const QList<TCommandOption>& IssuingOptions()
+{
+    static const QList<TCommandOption> options = {
+        {"--holder", "EMP_NO", "The card holder by employee number."},
+        {"--expire", "TIME", "The expiry, \"YYYY-MM-DD HH:MM\" (default: today plus [System] ONE_YEAR days)."},
+        {"--new", {}, "A new card number."},
+        {"--substitute", {}, "The next sub-number of the highest card number (the default)."},
+        {"--room", "ROOM_NAME", "The room of a lock number card; for a floor card, a room of the floor."},
+        {"--delay", "MINUTES", "The delay of a time card (default 5)."},
+        {"--drinks", "N", "The drink count (default 3)."},
+        {"--room-section", "N", "The room section of a gaffer card."},
+        {"--time-section", "N", "The time section of a gaffer card."},
+        {"--clear", "KINDS", "What a clear card clears for good: emergency,guest,gaffer,employee,security."},
+        {"--temporary", "KIND", "The one kind a clear card clears for now."},
+        {"--terminated", {}, "The Terminated option of a clear card."},
+        {"--original", {}, "A secret card issued with the original password."},
+        {"--part", "A|B|C", "The part of a query card."},
+        {"--open", {}, "A security card that opens the door."},
+        {"--unlock", {}, "With --open: the unlock option of a security card."},
+        {"--passage", {}, "The passage option (of a security card: with --open)."},
+        {"--lift-type", "floor|single", "The lift type of a control card."},
+        {"--lift", "N:MASK", "The floors of lift N (1 to 20) as up to 32 digits 0 or 1; repeatable.", true},
+        {"--new-sector", "N", "A setting card that moves the locks to lock sector N."},
+    };
+    return options;
+}
+
 // The clear card's kinds, in the order of ClearMaskBits().
 QStringList ClearKinds()
 {
@@ -39,7 +63,7 @@ QStringList OptionsOfType(const TCardKind& kind)
 }
 
 // The card's other inputs from the options; false with *error on a usage error.
-bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
+bool FillRequest(const TCommandRun& o, TCardRequest& r, QString* error)
 {
     if (o.Has("--new") && o.Has("--substitute")) {
         *error = QStringLiteral("--new and --substitute exclude each other");
@@ -115,7 +139,7 @@ bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
         }
         c.LiftTypeIndex = t == "single" ? 1 : 0;
     }
-    for (const QString& lift : o.values.value("--lift")) {
+    for (const QString& lift : o.Values("--lift")) {
         int no = 0;
         const QString mask = lift.section(QLatin1Char(':'), 1);
         if (!ToolNumber(lift.section(QLatin1Char(':'), 0, 0), &no) || no < 1 || no > kChosenLifts || mask.size() > 32
@@ -138,7 +162,7 @@ bool FillRequest(const TToolOptions& o, TCardRequest& r, QString* error)
 
 // What the card's rows give: the holder, the room, the setting card's lift and edits.
 // False when a look-up failed (its message is on standard error).
-bool LookUp(const TToolOptions& o, TCardRequest& r)
+bool LookUp(const TCommandRun& o, TCardRequest& r)
 {
     if (o.Has("--holder")) {
         const TFind found = FindEmployee(o.Value("--holder"), &r.HolderName);
@@ -165,127 +189,136 @@ bool LookUp(const TToolOptions& o, TCardRequest& r)
     }
     return true;
 }
-}  // namespace
 
-bool TIssuingTool::Runs(const QString& command)
+// The options of one card type, in the order of IssuingOptions.
+QList<TCommandOption> OptionsOf(const TCardKind& kind)
 {
-    return command == QLatin1String("issue") || command == QLatin1String("disable") || command == QLatin1String("blacklist");
+    const QStringList names = OptionsOfType(kind);
+    QList<TCommandOption> options{OperatorOption(), YesOption(QStringLiteral("Answer the questions with yes."))};
+    for (const TCommandOption& option : IssuingOptions())
+        if (names.contains(option.Name))
+            options << option;
+    return options;
 }
 
-int TIssuingTool::Usage(const QString& why)
+int Issue(TCommandRun& run, const TCardKind& kind)
 {
-    if (!why.isEmpty()) m_err << "zuvuri-card: " << why << Qt::endl;
-    m_err << "usage: " << QString(m_synopsis).replace(QLatin1Char('\n'), QStringLiteral("\n       "))
-          << "\nTry 'zuvuri-card --help' for the commands." << Qt::endl;
-    return 2;
-}
-
-int TIssuingTool::Fail(const QString& message)
-{
-    if (!message.isEmpty()) m_err << "zuvuri-card: " << message << Qt::endl;
-    return 1;
-}
-
-int TIssuingTool::Run(const QString& command, QStringList args)
-{
-    if (command == QLatin1String("issue")) return Issue(args);
-    if (command == QLatin1String("disable")) return Disable(args);
-    if (command == QLatin1String("blacklist")) return Blacklist(args);
-    return Usage();
-}
-
-int TIssuingTool::Issue(QStringList args)
-{
-    TToolOptions o;
-    QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (o.positional.size() != 1) return Usage(QStringLiteral("issue takes one card TYPE"));
-    const TCardKind* kind = CardKindOfCommand(o.positional.first());
-    if (!kind) return Usage(o.positional.first() + QStringLiteral(": not a card TYPE"));
-    if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    const QStringList allowed = OptionsOfType(*kind) + QStringList{"--operator", "--yes"};
-    for (const QString& name : o.values.keys() + o.flags.values())
-        if (!allowed.contains(name)) return Usage(name + QStringLiteral(" is not an option of ") + kind->Command);
     TCardRequest request;
-    request.CardType = kind->CardType();
-    if (!FillRequest(o, request, &error)) return Usage(error);
+    request.CardType = kind.CardType();
+    QString error;
+    if (!FillRequest(run, request, &error)) return run.Usage(error);
 
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), kind->Action)) return code;
-    if (!LookUp(o, request)) return 1;
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(kind.Action)) return code;
+    if (!LookUp(run, request)) return 1;
     TCardInfo info;
     const TIssueResult result = IssueCard(DeskCardReader(), request, info);
     ShowOutcome(result.Reason);
     if (result.Outcome != TIssueOutcome::Issued) return 1;
-    m_out << ToolText("IssuedCard", "%1: card no. %2, sub-number %3, expires %4",
-                      {CardTypeName(result.CardType), QString::number(result.CardNo), QString::number(result.SubNo),
-                       result.CardTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
-          << Qt::endl;
+    run.Report(ToolText("IssuedCard", "%1: card no. %2, sub-number %3, expires %4",
+                        {CardTypeName(result.CardType), QString::number(result.CardNo), QString::number(result.SubNo),
+                         result.CardTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}));
     return 0;
 }
 
-int TIssuingTool::Disable(QStringList args)
+int Disable(TCommandRun& run)
 {
-    TToolOptions o;
-    QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (!o.positional.isEmpty() || !o.Has("--operator")) return Usage(QStringLiteral("disable takes --operator CODE"));
-    for (const QString& name : o.values.keys() + o.flags.values())
-        if (name != "--operator" && name != "--yes") return Usage(name + QStringLiteral(" is not an option of disable"));
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::DisabledCard)) return code;
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::DisabledCard)) return code;
     const TDisabledResult result = RunDisabledStep(DeskCardReader());
     ShowOutcome(result.Reason);
     if (result.Outcome != TDisabledOutcome::Disabled) return 1;
-    m_out << ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",
-                      {DisabledListTypeName(result.CardType), QString::number(result.CardNo), QString::number(result.SubNo)})
-          << Qt::endl;
+    run.Report(ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",
+                        {DisabledListTypeName(result.CardType), QString::number(result.CardNo),
+                         QString::number(result.SubNo)}));
     return 0;
 }
 
-int TIssuingTool::Blacklist(QStringList args)
+// TYPE NO SUB of "blacklist add|remove"; false with *error.
+bool BlacklistCardOf(const TCommandRun& run, TBlacklistRow* card, QString* error)
 {
-    TToolOptions o;
-    QString error;
-    if (!ParseToolOptions(args, kValued, kFlags, &o, &error)) return Usage(error);
-    if (!o.Has("--operator")) return Usage(QStringLiteral("--operator CODE is required"));
-    for (const QString& name : o.values.keys() + o.flags.values())
-        if (name != "--operator" && name != "--yes") return Usage(name + QStringLiteral(" is not an option of blacklist"));
-    const QString action = o.positional.value(0);
-    const bool oneCard = action == "add" || action == "remove";
-    if (!(oneCard ? o.positional.size() == 4 : (o.positional.size() == 1 && (action == "list" || action == "clear"))))
-        return Usage(QStringLiteral("blacklist list|add TYPE NO SUB|remove TYPE NO SUB|clear"));
-    TBlacklistRow card;
-    if (oneCard) {
-        const TCardKind* kind = CardKindOfCommand(o.positional[1]);
-        if (!(kind ? (card.CardType = kind->CardType(), true) : ToolNumber(o.positional[1], &card.CardType))
-            || !IsBlacklistCardType(card.CardType) || !ToolNumber(o.positional[2], &card.CardNo)
-            || !ToolNumber(o.positional[3], &card.SubNo))
-            return Usage(QStringLiteral("TYPE is emergency, gaffer, security, employee or passage; NO and SUB are numbers"));
+    const TCardKind* kind = CardKindOfCommand(run.Argument(0));
+    if (!(kind ? (card->CardType = kind->CardType(), true) : ToolNumber(run.Argument(0), &card->CardType))
+        || !IsBlacklistCardType(card->CardType) || !ToolNumber(run.Argument(1), &card->CardNo)
+        || !ToolNumber(run.Argument(2), &card->SubNo)) {
+        *error = QStringLiteral("TYPE is emergency, gaffer, security, employee or passage; NO and SUB are numbers");
+        return false;
     }
-    TToolSession session(m_err, o.Has("--yes"));
-    if (const int code = session.Open(o.Value("--operator"), TActionTag::TerminatingCard)) return code;
-    if (action == "list") {
-        QList<TBlacklistCard> cards;
-        const int count = BlacklistCount();
-        if (count < 0 || ReadBlacklistCards(&cards) != TBlacklistRead::Read) return 1;
-        for (const TBlacklistCard& c : cards)
-            m_out << c.TypeName << '\t' << c.CardNo << '\t' << c.SubNo << '\t' << c.EmpName << '\t' << c.ExpireTime
+    return true;
+}
+
+int ListBlacklist(TCommandRun& run)
+{
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
+    QList<TBlacklistCard> cards;
+    const int count = BlacklistCount();
+    if (count < 0 || ReadBlacklistCards(&cards) != TBlacklistRead::Read) return 1;
+    for (const TBlacklistCard& c : cards)
+        run.Out() << c.TypeName << '\t' << c.CardNo << '\t' << c.SubNo << '\t' << c.EmpName << '\t' << c.ExpireTime
                   << Qt::endl;
-        m_out << ToolText("BlacklistCount", "%1 of %2 cards listed", {QString::number(count), QString::number(kMaxBlacklistRows)})
+    run.Out() << ToolText("BlacklistCount", "%1 of %2 cards listed",
+                          {QString::number(count), QString::number(kMaxBlacklistRows)})
               << Qt::endl;
-        return 0;
-    }
-    if (action == "clear") return ClearBlacklist() ? 0 : 1;
-    if (action == "remove") return RemoveFromBlacklist(card) ? 0 : 1;
+    return 0;
+}
+
+int ClearBlacklistCommand(TCommandRun& run)
+{
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
+    return ClearBlacklist() ? 0 : 1;
+}
+
+int RemoveFromBlacklistCommand(TCommandRun& run)
+{
+    TBlacklistRow card;
+    QString error;
+    if (!BlacklistCardOf(run, &card, &error)) return run.Usage(error);
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
+    return RemoveFromBlacklist(card) ? 0 : 1;
+}
+
+int AddBlacklistCard(TCommandRun& run)
+{
+    TBlacklistRow card;
+    QString error;
+    if (!BlacklistCardOf(run, &card, &error)) return run.Usage(error);
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
     switch (CheckIssuedCard(card)) {
     case TFind::Failed: return 1;
     case TFind::Missing:
-        return Fail(ToolText("NotIssued", "no %1 with card no. %2, sub-number %3 has been issued",
-                             {CardTypeName(card.CardType), QString::number(card.CardNo), QString::number(card.SubNo)}));
+        return run.Fail(ToolText("NotIssued", "no %1 with card no. %2, sub-number %3 has been issued",
+                                 {CardTypeName(card.CardType), QString::number(card.CardNo), QString::number(card.SubNo)}));
     case TFind::Found: break;
     }
     const TBlacklistAdd added = AddBlacklistRow(card);
     if (added == TBlacklistAdd::Full) ShowOutcome(BlacklistFull());
     return added == TBlacklistAdd::Added || added == TBlacklistAdd::Listed ? 0 : 1;
+}
+}  // namespace
+
+void AddIssuingCommands(TCommandRegistry& registry)
+{
+    for (const TCardKind& kind : CardKinds()) {
+        if (!*kind.Command) continue;
+        const TCardKind* k = &kind;
+        registry.Add({QStringLiteral("issue ") + QLatin1String(kind.Command), {},
+                      QStringLiteral("Issue one %1 card on the encoder of Setup.ini.").arg(QLatin1String(kind.Command)),
+                      {}, OptionsOf(kind)},
+                     [k](TCommandRun& run) { return Issue(run, *k); });
+    }
+    const QList<TCommandOption> login{OperatorOption(), YesOption()};
+    registry.Add({QStringLiteral("disable"), {}, QStringLiteral("Disable the card on the reader."), {}, login}, Disable);
+    registry.Add({QStringLiteral("blacklist list"), {}, QStringLiteral("Show the blacklist."), {}, login}, ListBlacklist);
+    registry.Add({QStringLiteral("blacklist add"), QStringLiteral("TYPE NO SUB"),
+                  QStringLiteral("Put an issued card on the blacklist."), {}, login},
+                 AddBlacklistCard);
+    registry.Add({QStringLiteral("blacklist remove"), QStringLiteral("TYPE NO SUB"),
+                  QStringLiteral("Take a card off the blacklist."), {}, login},
+                 RemoveFromBlacklistCommand);
+    registry.Add({QStringLiteral("blacklist clear"), {}, QStringLiteral("Empty the blacklist."), {}, login},
+                 ClearBlacklistCommand);
 }

@@ -8,68 +8,34 @@
 #include "card/types/uCardTypes.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "config/uCommandOptions.h"
 #include "issuing/tool/uToolSession.h"
 
 namespace {
-struct TRecordsArgs {
-    QString Operator;
-    QList<char> Parts = {'A', 'B', 'C'};
-    bool PartGiven = false;
-    bool Save = false;
-    bool Yes = false;
-};
-
-QString Parse(QStringList args, TRecordsArgs& a)
-{
-    while (!args.isEmpty()) {
-        const QString option = args.takeFirst();
-        if (option == QLatin1String("--save")) {
-            a.Save = true;
-        } else if (option == QLatin1String("--yes")) {
-            a.Yes = true;
-        } else if (option == QLatin1String("--part") || option == QLatin1String("--operator")) {
-            if (args.isEmpty()) return option + QStringLiteral(" needs a value");
-            const QString value = args.takeFirst();
-            if (option == QLatin1String("--operator")) {
-                a.Operator = value;
-            } else {
-                if (value != "A" && value != "B" && value != "C") return QStringLiteral("--part is A, B or C");
-                a.Parts = {value.at(0).toLatin1()};
-                a.PartGiven = true;
-            }
-        } else {
-            return QStringLiteral("unknown option ") + option;
-        }
-    }
-    if (a.Operator.isEmpty()) return QStringLiteral("--operator CODE is required");
-    return QString();
-}
-
 QString Saved(const TRecordSaveCount& c)
 {
     return QStringLiteral("%1 record(s) kept, %2 kept before, %3 unfilled slot(s) and %4 unreadable record(s) passed over")
         .arg(c.Added).arg(c.AlreadyKept).arg(c.Unfilled).arg(c.Unreadable);
 }
-}  // namespace
 
-int TRecordsCommand::Usage(const QString& why)
-{
-    m_err << "zuvuri-card records: " << why
-          << "\nusage: zuvuri-card records [--part A|B|C] [--save] --operator CODE [--yes]" << Qt::endl;
-    return 2;
-}
+void PrintEntries(TCommandRun& run);
+void PrintPatrols(TCommandRun& run);
 
-int TRecordsCommand::Run(const QStringList& args)
+int ReadRecordCard(TCommandRun& run)
 {
-    TRecordsArgs a;
-    if (const QString why = Parse(args, a); !why.isEmpty()) return Usage(why);
-    TToolSession session(m_err, a.Yes);
+    QList<char> parts = {'A', 'B', 'C'};
+    const bool partGiven = run.Has("--part");
+    if (partGiven) {
+        const QString value = run.Value("--part");
+        if (value != "A" && value != "B" && value != "C") return run.Usage(QStringLiteral("--part is A, B or C"));
+        parts = {value.at(0).toLatin1()};
+    }
+    TToolSession session(run, run.Has("--yes"));
     if (!session.Connect()) return 1;
     // The card's header says which kind of record card it is, and so which action's
     // permission the command needs.
     if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()) != 0) {
-        m_err << "zuvuri-card: " << LangText(QStringLiteral("CARD_MSG_0070")) << Qt::endl;
-        return 1;
+        return run.Fail(LangText(QStringLiteral("CARD_MSG_0070")));
     }
     if (HeaderValidity(ReadImage()) == THeaderValidity::BadChecksum) {
         // As the patrol dialog says of a damaged card.
@@ -80,31 +46,29 @@ int TRecordsCommand::Run(const QStringList& args)
     const TRecordArea area = type ? type->Records : TRecordArea::None;
     if (HeaderValidity(ReadImage()) != THeaderValidity::Valid ||
         (area != TRecordArea::OpeningRecords && area != TRecordArea::PatrolRecords)) {
-        m_err << "zuvuri-card: the card on the reader is neither a query card nor a security card" << Qt::endl;
-        return 1;
+        return run.Fail(QStringLiteral("the card on the reader is neither a query card nor a security card"));
     }
     const bool query = area == TRecordArea::OpeningRecords;
-    if (const int code = session.LogIn(a.Operator, query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol))
-        return code;
+    if (const int code = session.LogIn(query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol)) return code;
     if (query) {
-        const TRecordsResult read = ReadQueryCardRecords(a.Parts, !a.PartGiven);
+        const TRecordsResult read = ReadQueryCardRecords(parts, !partGiven);
         ShowOutcome(read.Reason);
         if (read.Read != TRecordsRead::Read) return 1;
-        PrintEntries();
+        PrintEntries(run);
     } else {
         const TRecordsResult read = ReadSecurityCardRecords();
         ShowOutcome(read.Reason);
         if (read.Read != TRecordsRead::Read) return 1;
-        PrintPatrols();
+        PrintPatrols(run);
     }
-    if (!a.Save) return 0;
+    if (!run.Has("--save")) return 0;
     TRecordSaveCount count;
     if (!(query ? SaveListedOpenRecords(&count) : SaveListedPatrolRecords(&count))) return 1;
-    m_out << Saved(count) << Qt::endl;
+    run.Report(Saved(count));
     return 0;
 }
 
-void TRecordsCommand::PrintEntries()
+void PrintEntries(TCommandRun& run)
 {
     QList<TEntryRow> rows;
     if (ReadEntries(rows) != TRecordRead::Read) return;
@@ -113,15 +77,15 @@ void TRecordsCommand::PrintEntries()
         if (IsUnfilledEntry(r)) continue;
         ++filled;
         if (IsUnreadableEntry(r)) ++unreadable;
-        m_out << r.OpenIndex << '\t' << r.OpenTime << '\t' << r.RoomCode << '\t' << r.CardLockNo << '\t'
+        run.Out() << r.OpenIndex << '\t' << r.OpenTime << '\t' << r.RoomCode << '\t' << r.CardLockNo << '\t'
               << ListedTypeName(r.CardType) << '\t' << r.CardNo << '-' << r.SubNo << '\t' << r.CardHolder << '\t'
               << OpenFlagText(r.OpenFlag) << '\t' << r.OperName << '\t' << r.OperTime << Qt::endl;
     }
-    m_out << QStringLiteral("%1 opening record(s), %2 of them unreadable, %3 unfilled slot(s)")
+    run.Out() << QStringLiteral("%1 opening record(s), %2 of them unreadable, %3 unfilled slot(s)")
                  .arg(filled).arg(unreadable).arg(rows.size() - filled) << Qt::endl;
 }
 
-void TRecordsCommand::PrintPatrols()
+void PrintPatrols(TCommandRun& run)
 {
     QList<TPatrolRow> rows;
     if (ReadPatrols(rows) != TRecordRead::Read) return;
@@ -129,8 +93,18 @@ void TRecordsCommand::PrintPatrols()
     for (const TPatrolRow& r : rows) {
         if (IsUnfilledPatrol(r)) continue;
         ++filled;
-        m_out << r.PatrolIndex << '\t' << r.PatrolTime << '\t' << r.RoomName << '\t' << r.CardNo << '-' << r.SubNo
+        run.Out() << r.PatrolIndex << '\t' << r.PatrolTime << '\t' << r.RoomName << '\t' << r.CardNo << '-' << r.SubNo
               << '\t' << r.CardHolder << Qt::endl;
     }
-    m_out << QStringLiteral("%1 patrol record(s), %2 unfilled slot(s)").arg(filled).arg(rows.size() - filled) << Qt::endl;
+    run.Out() << QStringLiteral("%1 patrol record(s), %2 unfilled slot(s)").arg(filled).arg(rows.size() - filled) << Qt::endl;
+}
+}  // namespace
+
+void AddRecordsCommand(TCommandRegistry& registry)
+{
+    registry.Add({"records", {}, "Read the query card or the security card on the reader and print its records.",
+                  "[--part A|B|C] [--save] --operator CODE [--yes]",
+                  {OperatorOption(), YesOption(), {"--part", "A|B|C", "Only this part of a query card."},
+                   {"--save", {}, "Keep the records as the Save buttons keep them."}}},
+                 ReadRecordCard);
 }

@@ -2,12 +2,10 @@
 
 #include "operators/uCommandLogin.h"
 
-int TToolSession::LogIn(const QString& operatorCode, TActionTag action)
+int TToolSession::LogIn(TActionTag action)
 {
     QString message;
-    if (!CheckCommandLineOperator(operatorCode, action, &message)) {
-        m_err << "zuvuri-card: " << message << Qt::endl;
-        return 1;
-    }
+    if (!CheckCommandLineOperator(m_run.Value(QStringLiteral("--operator")), action, &message))
+        return m_run.Fail(message);
     return 0;
 }

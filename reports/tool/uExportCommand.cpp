@@ -5,7 +5,11 @@
 #include "reports/uReportExport.h"
 #include "reports/uReportRender.h"
 
+#include "config/uCommandOptions.h"
+
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 // The column of a page named by its field or its design caption.
@@ -16,6 +20,16 @@ int ColumnNamed(const TDataPageInfo& page, const QString& name)
             || page.columns.at(i).caption.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// The page's PDF as the print preview lays it out (a layout file of Report/ is used).
+bool WritePdf(const QString& path, const TReportData& data, const TDataPageInfo& info, QString* error)
+{
+    QString folder;
+    EnsureReportFolder(&folder);
+    const TReportLayout layout =
+        LayoutForReport(info.reportName, data, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return WriteReportPdf(path, layout, data, info.landscape, error);
 }
 
 TReportData PageReport(TDataPage page, const QVector<QStringList>& rows)
@@ -31,78 +45,114 @@ TReportData PageReport(TDataPage page, const QVector<QStringList>& rows)
     return data;
 }
 
-int ExportDataPage(TAdminTool& tool, QStringList args)
+// The rows written to standard output: CSV and text as they stand, the PDF made in a
+// private temporary folder first (the printer writes files only).
+bool WriteToStandardOutput(const QString& format, const TReportData& data, const TDataPageInfo& info,
+                           bool byteOrderMark, QString* error)
 {
-    if (args.isEmpty())
-        return tool.Usage();
+    QByteArray bytes;
+    if (format == QLatin1String("csv")) {
+        bytes = (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + CsvText(data).toUtf8();
+    } else if (format == QLatin1String("text")) {
+        bytes = PlainText(data).toUtf8();
+    } else {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("export.pdf"));
+        if (!folder.isValid() || !WritePdf(pdf, data, info, error))
+            return false;
+        QFile file(pdf);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        bytes = file.readAll();
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("standard output: ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+int ExportDataPage(TCommandRun& run)
+{
     TDataPage page;
-    const QString pageName = args.takeFirst();
+    const QString pageName = run.Argument(0);
     if (!DataPageByCommand(pageName, &page))
-        return tool.Usage(QStringLiteral("unknown page '%1'").arg(pageName));
+        return run.Usage(QStringLiteral("unknown page '%1'").arg(pageName));
     const TDataPageInfo& info = DataPageInfo(page);
     QString target, format;
-    TFilterConditions conditions;
-    bool byteOrderMark = Settings().CsvByteOrderMark;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--bom")) {
-            byteOrderMark = true;
-        } else if (a == QLatin1String("--csv") || a == QLatin1String("--pdf") || a == QLatin1String("--text")) {
-            if (!format.isEmpty() || i + 1 >= args.size())
-                return tool.Usage();
-            format = a.mid(2);
-            target = args.at(++i);
-        } else if (a == QLatin1String("--where")) {
-            if (i + 3 >= args.size())
-                return tool.Usage(QStringLiteral("--where needs COLUMN OP VALUE"));
-            TFilterCondition c;
-            c.column = ColumnNamed(info, args.at(i + 1));
-            if (c.column < 0)
-                return tool.Usage(QStringLiteral("page %1 has no column '%2'").arg(pageName, args.at(i + 1)));
-            if (!ParseOperator(args.at(i + 2), &c.op))
-                return tool.Usage(QStringLiteral("unknown operator '%1'").arg(args.at(i + 2)));
-            c.value = args.at(i + 3);
-            switch (CheckCondition(info, c)) {
-            case TConditionCheck::Ok:
-                break;
-            case TConditionCheck::BadValue:
-                return tool.Usage(QStringLiteral("'%1' is not a value for %2").arg(c.value, args.at(i + 1)));
-            default:
-                return tool.Usage(QStringLiteral("%1 does not take '%2'").arg(args.at(i + 1), args.at(i + 2)));
-            }
-            conditions << c;
-            i += 3;
-        } else {
-            return tool.Usage(QStringLiteral("unknown argument '%1'").arg(a));
-        }
+    for (const char* option : {"--csv", "--pdf", "--text"}) {
+        if (!run.Has(option))
+            continue;
+        if (!format.isEmpty())
+            return run.Usage(QStringLiteral("one of --csv, --pdf, --text, not two"));
+        format = QString::fromLatin1(option + 2);
+        target = run.Value(option);
     }
     if (format.isEmpty())
-        return tool.Usage(QStringLiteral("one of --csv, --pdf, --text is needed"));
+        return run.Usage(QStringLiteral("one of --csv, --pdf, --text is needed"));
+    if (run.Has("--bom") && format != QLatin1String("csv"))
+        return run.Usage(QStringLiteral("--bom goes with --csv"));
+    const bool byteOrderMark = run.Has("--bom") || Settings().CsvByteOrderMark;
+    TFilterConditions conditions;
+    const QStringList where = run.Values("--where");
+    for (int i = 0; i + 2 < where.size(); i += 3) {
+        TFilterCondition c;
+        c.column = ColumnNamed(info, where.at(i));
+        if (c.column < 0)
+            return run.Usage(QStringLiteral("page %1 has no column '%2'").arg(pageName, where.at(i)));
+        if (!ParseOperator(where.at(i + 1), &c.op))
+            return run.Usage(QStringLiteral("unknown operator '%1'").arg(where.at(i + 1)));
+        c.value = where.at(i + 2);
+        switch (CheckCondition(info, c)) {
+        case TConditionCheck::Ok:
+            break;
+        case TConditionCheck::BadValue:
+            return run.Usage(QStringLiteral("'%1' is not a value for %2").arg(c.value, where.at(i)));
+        default:
+            return run.Usage(QStringLiteral("%1 does not take '%2'").arg(where.at(i), where.at(i + 1)));
+        }
+        conditions << c;
+    }
     QVector<QStringList> rows;
     if (ReadDataPage(page, conditions, &rows) != TDataRead::Ok)
-        return tool.Fail(QStringLiteral("the rows could not be read"));
+        return run.Fail(QStringLiteral("the rows could not be read"));
     const TReportData data = PageReport(page, rows);
     QString error;
-    bool ok;
-    if (format == QLatin1String("csv")) {
-        ok = WriteCsvFile(target, data, &error, byteOrderMark);
-    } else if (format == QLatin1String("text")) {
-        ok = WriteTextFile(target, data, &error);
-    } else {
-        QString folder;
-        EnsureReportFolder(&folder);
-        const TReportLayout layout = LayoutForReport(
-            info.reportName, data, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        ok = WriteReportPdf(target, layout, data, info.landscape, &error);
+    if (IsStandardOutput(target)) {
+        run.Out().flush();
+        // Standard output carries the rows and nothing else.
+        return WriteToStandardOutput(format, data, info, byteOrderMark, &error) ? 0 : run.Fail(error);
     }
+    bool ok;
+    if (format == QLatin1String("csv"))
+        ok = WriteCsvFile(target, data, &error, byteOrderMark);
+    else if (format == QLatin1String("text"))
+        ok = WriteTextFile(target, data, &error);
+    else
+        ok = WritePdf(target, data, info, &error);
     if (!ok)
-        return tool.Fail(QStringLiteral("%1: %2").arg(target, error));
-    tool.Out() << target << ": " << rows.size() << " rows" << Qt::endl;
+        return run.Fail(QStringLiteral("%1: %2").arg(target, error));
+    run.Report(QStringLiteral("%1: %2 rows").arg(target).arg(rows.size()));
     return 0;
 }
 }  // namespace
 
 void AddExportCommand(TAdminTool& tool)
 {
-    tool.AddCommand(QStringLiteral("export"), TActionTag::DataQuery, ExportDataPage);
+    QStringList pages;
+    for (const TDataPageInfo& info : DataPages())
+        pages << info.commandName;
+    tool.AddCommand({QStringLiteral("export"), QStringLiteral("PAGE"),
+                     QStringLiteral("Write the rows of a page of the data query (%1).").arg(pages.join(QStringLiteral(", "))),
+                     QStringLiteral("(--csv FILE [--bom] | --pdf FILE | --text FILE) [--where COLUMN OP VALUE]..."),
+                     {{QStringLiteral("--csv"), QStringLiteral("FILE"), QStringLiteral("Write CSV (\";\" between values); - is standard output.")},
+                      {QStringLiteral("--pdf"), QStringLiteral("FILE"), QStringLiteral("Write a PDF laid out as the print preview; - is standard output.")},
+                      {QStringLiteral("--text"), QStringLiteral("FILE"), QStringLiteral("Write aligned text columns; - is standard output.")},
+                      {QStringLiteral("--bom"), {}, QStringLiteral("Start the CSV with the UTF-8 byte order mark.")},
+                      {QStringLiteral("--where"), QStringLiteral("COLUMN OP VALUE"),
+                       QStringLiteral("Only the rows whose COLUMN compares with VALUE; repeatable."), true}}},
+                    TActionTag::DataQuery, ExportDataPage);
 }

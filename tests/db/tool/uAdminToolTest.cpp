@@ -195,11 +195,11 @@ TEST_P(AdminToolTest, PrintsTheOperatorLogByDayAndOperator)
     EXPECT_TRUE(lines[2].section('\t', 3).startsWith("Log-in of ")) << lines[2].toStdString();
     EXPECT_EQ(lines[2].section('\t', 1, 1), oper);
 
-    // The --operator after "log" is the one whose rows are shown (letter case ignored).
-    run = Admin({"log", "--operator", "mia"}, oper);
+    // --by names the operator whose rows are shown (letter case ignored).
+    run = Admin({"log", "--by", "mia"}, oper);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts).size(), 2);
-    run = Admin({"log", "--since", "2024-03-02", "--operator", oper}, oper);
+    run = Admin({"log", "--since=2024-03-02", "--by", oper}, oper);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << "the log-ins of the three runs";
@@ -211,8 +211,9 @@ TEST_P(AdminToolTest, PrintsTheOperatorLogByDayAndOperator)
         const char* says;
     };
     const TCase wrong[] = {{{"log", "--since", "03/01/2024"}, "takes a date"},
-                           {{"log", "--since"}, "need a value"},
-                           {{"log", "extra"}, "unknown argument"}};
+                           {{"log", "--since"}, "option '--since' needs a value"},
+                           {{"log", "extra"}, "too many arguments for 'log': 'extra'"},
+                           {{"log", "--operator", "mia"}, "option '--operator' is given twice"}};
     for (const TCase& c : wrong) {
         run = Admin(c.args, oper);
         EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
