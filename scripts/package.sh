@@ -36,17 +36,20 @@ for path in usr/bin/zuvuri usr/bin/zuvuri-card \
             usr/share/applications/org.zuvuri.zuvuri.desktop usr/share/metainfo/org.zuvuri.zuvuri.metainfo.xml \
             usr/share/icons/hicolor/48x48/apps/zuvuri.png usr/share/icons/hicolor/128x128/apps/zuvuri.png \
             usr/share/icons/hicolor/256x256/apps/zuvuri.png usr/share/icons/hicolor/scalable/apps/zuvuri.svg \
-            usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz \
+            usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz usr/share/man/man1/zuvuri-pms.1.gz \
+            usr/bin/zuvuri-pms usr/lib/systemd/system/zuvuri-pms.service \
             usr/share/doc/zuvuri/copyright usr/share/doc/zuvuri/changelog.Debian.gz; do
   grep -q " \./$path\$" <<<"$listing" || fail "the package lacks /$path"
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql \
-           libnettle libsodium libnfc adduser; do
+           libnettle libsodium libnfc libsystemd0 adduser init-system-helpers; do
   grep -q "\b$lib" <<<"$depends" || fail "Depends names no $lib: $depends"
 done
-dpkg-deb -I "$deb" postinst >/dev/null 2>&1 || fail "the package has no postinst"
+for script in postinst prerm postrm; do
+  dpkg-deb -I "$deb" "$script" >/dev/null 2>&1 || fail "the package has no $script"
+done
 
 # The menu entry, AppStream data and manual pages of the package's own files.
 root=$(mktemp -d "${TMPDIR:-/tmp}/zv-deb.XXXXXX")
@@ -59,6 +62,34 @@ case $status in
   77) echo "note: the desktop files were not checked (a tool is missing)" ;;
   *) fail "the package's desktop files" ;;
 esac
+
+# The maintainer scripts and the unit as the package holds them, through install,
+# enable, upgrade, remove and purge; systemd's own check of the unit on the package's
+# files (the command and the manual page it names).
+echo "== maintainer scripts and unit"
+control=$root/DEBIAN
+dpkg-deb -e "$deb" "$control"
+unit=$root/usr/lib/systemd/system/zuvuri-pms.service
+status=0
+bash tests/install/package-scripts-test.sh --scripts "$control" --unit "$unit" || status=$?
+case $status in
+  0) ;;
+  77) echo "note: the maintainer scripts were not run (a tool is missing)" ;;
+  *) fail "the package's maintainer scripts or unit" ;;
+esac
+if command -v systemd-analyze >/dev/null; then
+  # The unit as installed, with its command taken from the package's files.
+  verify=$(mktemp -d "${TMPDIR:-/tmp}/zv-verify.XXXXXX")
+  sed "s|^ExecStart=/usr/bin/zuvuri-pms|ExecStart=$root/usr/bin/zuvuri-pms|" "$unit" >"$verify/zuvuri-pms.service"
+  if MANPATH=$root/usr/share/man systemd-analyze verify "$verify/zuvuri-pms.service"; then
+    echo "systemd-analyze verify: no findings"
+  else
+    fail "systemd-analyze verify finds fault with the unit"
+  fi
+  rm -rf "$verify"
+else
+  echo "note: systemd-analyze is missing: the unit was not verified"
+fi
 
 echo "== lintian"
 if command -v lintian >/dev/null; then

@@ -8,6 +8,7 @@
 #include "card/device/uNfcCardDevice.h"
 #include "card/device/uVirtualCardDevice.h"
 #include "card/layout/uCardFields.h"
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "db/uOperatorLog.h"
 #include "operators/uOperatorAdmin.h"
@@ -15,9 +16,18 @@
 #include "tests/issuing/uStayFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kWaitMs = 10000;
@@ -820,6 +830,110 @@ TEST_P(PmsServiceTest, TheCheckReportsGoodAndBrokenSettings)
         EXPECT_TRUE(text.contains("operator        ")) << text.toStdString();
         EXPECT_TRUE(text.contains("key coder 1     ")) << text.toStdString();
     }
+}
+
+// zuvuri-pms as systemd runs it, as a process of its own on a program folder: --check
+// exits 0 on good settings and 1 on broken ones; the service tells the notify socket
+// it is ready once it listens and that it stops on SIGTERM (exit 0); with standard
+// error the journal's stream its lines carry their priorities, and a start refused
+// for an allow list without a valid address is an error.
+TEST_P(PmsServiceTest, TheServiceProcessChecksReportsReadinessAndLogsWithPriorities)
+{
+    const QString home = db.home->File("service");
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    const auto writeHome = [&](const QString& allow) {
+        QDir().mkpath(home);
+        TIniFile ini(home + "/Setup.ini");
+        WriteToolDatabase(ini);
+        ini.WriteInteger("Reader", "Type", 0);
+        ini.WriteString("Pms", "Operator", "pms");
+        ini.WriteInteger("Pms", "Port", port);
+        ini.WriteString("Pms", "Allow", allow);
+        ASSERT_TRUE(ini.UpdateFile());
+    };
+    struct TResult {
+        int code = -1;
+        QString out, err;
+    };
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(ZV_PMS_TOOL), QStringList{"--home", home} + args);
+        TResult r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    };
+
+    writeHome("127.0.0.1");
+    TResult good = run({"--check"});
+    EXPECT_EQ(good.code, 0) << good.out.toStdString() << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("operator        pms (Interface): may issue guest cards")) << good.out.toStdString();
+    EXPECT_TRUE(good.out.contains("ready: ")) << good.out.toStdString();
+
+    // The service with a notify socket and the journal's stream.
+    const QString notifyPath = db.home->File("notify");
+    const int notify = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(notify, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(notifyPath).constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(notify, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const auto nextNotice = [notify] {
+        pollfd pfd{notify, POLLIN, 0};
+        char buffer[256] = {};
+        if (::poll(&pfd, 1, 20000) <= 0)
+            return QByteArray();
+        const ssize_t n = ::recv(notify, buffer, sizeof(buffer) - 1, 0);
+        return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+    };
+    const QString journalFile = db.home->File("journal.txt");
+    QFile(journalFile).open(QIODevice::WriteOnly);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(journalFile).constData(), &st), 0);
+    QProcess service;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NOTIFY_SOCKET", notifyPath);
+    env.insert("JOURNAL_STREAM", QString("%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino)));
+    service.setProcessEnvironment(env);
+    service.setStandardErrorFile(journalFile, QIODevice::Append);
+    service.start(QStringLiteral(ZV_PMS_TOOL), {"--home", home});
+    EXPECT_EQ(nextNotice(), "READY=1");
+    TPmsClient pms;
+    ASSERT_TRUE(pms.Connect(port)) << "not listening when it said it was ready";
+    pms.Send("LA|");
+    TPmsRecord r;
+    ASSERT_TRUE(pms.Next(&r));
+    EXPECT_EQ(r.Type, "LA");
+    ::kill(pid_t(service.processId()), SIGTERM);
+    EXPECT_EQ(nextNotice(), "STOPPING=1");
+    ASSERT_TRUE(service.waitForFinished(20000));
+    EXPECT_EQ(service.exitCode(), 0);
+    ::close(notify);
+    QFile journal(journalFile);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(lines.contains(QString("<5>listening on 127.0.0.1:%1\n").arg(port))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("<7>127.0.0.1:")) << "the link record's line: " << lines.toStdString();
+
+    // Broken settings: the check names the problem, the service does not start.
+    writeHome("nowhere");
+    const TResult broken = run({"--check"});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_TRUE(broken.out.contains("allowed peers   PROBLEM: Allow=nowhere names no valid address"))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.err.contains("not ready: 1 problem")) << broken.err.toStdString();
+    const TResult refused = run({});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("[Pms] Allow=nowhere names no valid address")) << refused.err.toStdString();
+    EXPECT_EQ(run({"--check", "--what"}).code, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, PmsServiceTest,
