@@ -229,7 +229,10 @@ void TKeyCoder::Dropped(TKeyJob& job, int written)
     done.Dropped = true;
     done.Outcome.Keys = written;
     if (written > 0) {
+        // The row first: whoever reads the journal line finds the row there.
         const QString room = job.Request.Room;
+        WriteOperatorLog(QStringLiteral("LOG_0052"),
+                         {job.Asker, QString::number(written), QString::number(job.Request.Keys), room});
         Note(TPmsPriority::Warning,
              QStringLiteral("%1 went away after %2 of %3 keys for room %4: the keys written stay issued, "
                             "the rest are not written")
@@ -237,8 +240,6 @@ void TKeyCoder::Dropped(TKeyJob& job, int written)
                  .arg(written)
                  .arg(job.Request.Keys)
                  .arg(room));
-        WriteOperatorLog(QStringLiteral("LOG_0052"),
-                         {job.Asker, QString::number(written), QString::number(job.Request.Keys), room});
     }
     if (job.Done)
         job.Done(done);

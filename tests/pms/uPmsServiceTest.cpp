@@ -644,8 +644,8 @@ TEST_P(PmsServiceTest, InClientModeItConnectsToTheSystemAndAgainAfterALoss)
 // and a connection waiting for its card longer than the timeout, stay open.
 TEST_P(PmsServiceTest, IdleConnectionsAreClosedAfterTheTimeoutAndLiveOnesStay)
 {
-    Settings().PmsIdleTimeout = 2;
-    Settings().PmsCardTimeout = 3;
+    Settings().PmsIdleTimeout = 3;
+    Settings().PmsCardTimeout = 4;
     ASSERT_TRUE(StartService());
     TPmsClient idle[kPmsMaxConnections];
     for (TPmsClient& c : idle)
@@ -657,7 +657,7 @@ TEST_P(PmsServiceTest, IdleConnectionsAreClosedAfterTheTimeoutAndLiveOnesStay)
     for (TPmsClient& c : idle)
         EXPECT_TRUE(c.Closed());
     EXPECT_TRUE(WaitUntil([this] { return service->ConnectionCount() == 0; }));
-    EXPECT_TRUE(logText.contains("no record for 2 seconds: the connection is closed")) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("no record for 3 seconds: the connection is closed")) << logText.toStdString();
 
     TPmsClient pms, waiting;
     ASSERT_TRUE(pms.Connect(service->ListeningPort()));
@@ -672,7 +672,7 @@ TEST_P(PmsServiceTest, IdleConnectionsAreClosedAfterTheTimeoutAndLiveOnesStay)
     waiting.Send(("KR|RN102|GD" + Yymmdd(departure) + "|").toUtf8());
     QElapsedTimer alive;
     alive.start();
-    while (alive.elapsed() < 3500) {
+    while (alive.elapsed() < 4500) {
         pms.Send("LA|");
         ASSERT_TRUE(pms.Next(&r)) << "the link kept alive was closed";
         EXPECT_EQ(r.Type, "LA");
