@@ -21,6 +21,7 @@ bool UpgradeAddsTable(const QString& table)
 }
 bool UpgradeAddsColumn(const QString& table, const QString& column)
 {
+    if (table == QLatin1String("zqcard")) return column.startsWith(QLatin1String("write_"));
     return (table == QLatin1String("zqentry") || table == QLatin1String("zqopenrecord"))
            && (column == QLatin1String("card_lockno") || column == QLatin1String("oper_name")
                || column == QLatin1String("oper_time"));

@@ -832,23 +832,24 @@ void TdmMain::UpgradeOlderTables()
     if (!TableExists(QStringLiteral("zqLoginFailure")))
         RunSQL(QStringLiteral("create table zqLoginFailure (oper_code varchar(20) primary key, "
                               "fail_count integer not null, last_fail_time bigint not null)"));
-    struct TAdded {
-        const char* name;
-        const char* type;
-    };
     static const TAdded added[] = {
         {"card_lockno", "int NULL"}, {"oper_name", "varchar(20) NULL"}, {"oper_time", "varchar(19) NULL"}};
-    for (const char* table : {"zqEntry", "zqOpenRecord"}) {
-        QSqlQuery q(m_db);
-        if (!OpenSQL(q, QStringLiteral(" select * from %1 where 1=0").arg(QLatin1String(table))))
-            continue;
-        const QSqlRecord r = q.record();
-        q.finish();
-        for (const TAdded& column : added)
-            if (r.indexOf(QLatin1String(column.name)) < 0)
-                RunSQL(QStringLiteral(" alter table %1 add  %2 %3")
-                           .arg(QLatin1String(table), QLatin1String(column.name), QLatin1String(column.type)));
-    }
+    for (const char* table : {"zqEntry", "zqOpenRecord"}) AddMissingColumns(QLatin1String(table), added, std::size(added));
+    // The card journal: rows of older versions are cards written (state 0).
+    static const TAdded journal[] = {
+        {"write_state", "integer default 0"}, {"write_detail", "integer default 0"}, {"write_expire", "varchar(19) NULL"}};
+    AddMissingColumns(QStringLiteral("zqCard"), journal, std::size(journal));
+}
+
+void TdmMain::AddMissingColumns(const QString& table, const TAdded* columns, size_t count)
+{
+    QSqlQuery q(m_db);
+    if (!OpenSQL(q, QStringLiteral(" select * from %1 where 1=0").arg(table))) return;
+    const QSqlRecord r = q.record();
+    q.finish();
+    for (size_t i = 0; i < count; ++i)
+        if (r.indexOf(QLatin1String(columns[i].name)) < 0)
+            RunSQL(QStringLiteral(" alter table %1 add  %2 %3").arg(table, QLatin1String(columns[i].name), QLatin1String(columns[i].type)));
 }
 
 // The indexes of the desk's look-ups that databases made by older versions lack,
@@ -885,6 +886,8 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_checkin_time", "zqCard", "guest_checkintime, card_index"},
         {"ix_zqCard_expire_time", "zqCard", "expire_time, card_index"},
         {"ix_zqCard_name", "zqCard", "lower(emp_name)", "lower(emp_name) text_pattern_ops"},
+        // The cards still being written, listed at every start.
+        {"ix_zqCard_write_state", "zqCard", "write_state"},
         {"ix_zqOpenRecord_holder", "zqOpenRecord", "lower(card_holder)", "lower(card_holder) text_pattern_ops"},
         {"ix_zqpatrolrecords_holder", "zqpatrolrecords", "lower(card_holder)", "lower(card_holder) text_pattern_ops"},
     };

@@ -168,6 +168,12 @@ private:
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
     void UpgradeOlderTables();
+    // A column that older versions' tables lack, and its type.
+    struct TAdded {
+        const char* name;
+        const char* type;
+    };
+    void AddMissingColumns(const QString& table, const TAdded* columns, size_t count);
     void UpgradeIndexes();
     bool IndexExists(const QString& name, bool* exists);
     // PRAGMA optimize on the local file (at close and after an upgrade).

@@ -6,6 +6,7 @@
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 #include "issuing/uCardKinds.h"
+#include "issuing/uCardNumbering.h"
 
 #include <QSqlQuery>
 
@@ -135,8 +136,11 @@ QStringList CardWords(const TBlacklistRow& card)
 }
 }  // namespace
 
+TOutcome BlacklistNumberRefused() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0157")); }
+
 TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card)
 {
+    if (!CardNumbersFit({card.CardNo, card.SubNo})) return TBlacklistAdd::BadNumber;
     // The count and the insert in one transaction, so the limit holds.
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return TBlacklistAdd::Failed;
@@ -165,6 +169,7 @@ TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards)
             assigned.Reason = BlacklistFull();
             break;
         }
+        if (result == TBlacklistAdd::BadNumber && assigned.Reason.IsDone()) assigned.Reason = BlacklistNumberRefused();
         if (result == TBlacklistAdd::Failed) {
             assigned.Reason = StatementFailure();
             break;

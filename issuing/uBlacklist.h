@@ -48,9 +48,12 @@ int BlacklistCount();
 // Whether the issued card exists (a zqCard row of a blacklist type).
 TFind CheckIssuedCard(const TBlacklistRow& card);
 
-enum class TBlacklistAdd { Added, Listed, Full, Failed };
-// One card: Full at 76 rows, Listed when it is already there, else inserted.
+enum class TBlacklistAdd { Added, Listed, Full, BadNumber, Failed };
+// One card: BadNumber when a card cannot carry its numbers (card number 0 to 65535,
+// sub-number 0 to 255), Full at 76 rows, Listed when it is already there, else inserted.
 TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card);
+// The refusal of a number no card carries.
+TOutcome BlacklistNumberRefused();
 bool RemoveBlacklistRow(const TBlacklistRow& card);
 bool ClearBlacklistRows();
 

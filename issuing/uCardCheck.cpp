@@ -9,6 +9,7 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
+#include "issuing/uCardJournal.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -398,6 +399,14 @@ void TExplainer::DumpRows(const TCardTypeInfo* type)
 }
 
 bool ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check) { return TExplainer(readImage, check).Run(); }
+
+bool SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check)
+{
+    const TOutcome settled = SettleReadCard(readImage);
+    const bool ok = ExplainCheckedCard(readImage, check) && settled.Kind() != TOutcomeKind::Failed;
+    if (!settled.Messages().isEmpty()) check->Rows.prepend({LangText(QStringLiteral("CARD_MSG_0160")), settled.Text()});
+    return ok;
+}
 
 QString CheckRowsText(const QList<TCheckRow>& rows)
 {

@@ -32,5 +32,10 @@ struct TCardCheck {
 // was shown); the rows so far are kept.
 bool ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check);
 
+// A card read settles its row left being written (issuing/uCardJournal) before it is
+// explained; what was settled comes first among the rows ("CARD_MSG_0160"). False as
+// ExplainCheckedCard.
+bool SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check);
+
 // The rows as text lines "label: value" (an empty label gives the value alone).
 QString CheckRowsText(const QList<TCheckRow>& rows);

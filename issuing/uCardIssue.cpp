@@ -5,14 +5,15 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/store/uCardStore.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/uDialect.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
+#include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
 #include "issuing/uCardRecord.h"
@@ -87,7 +88,7 @@ TOutcome NumberCard(const TCardRequest& request, TCardInfo& info)
     const TCardNumbers next = NextCardNumbers(max, choice ? request.NewNumber : true);
     info.CardNo = next.CardNo;
     info.SubNo = next.SubNo;
-    return SubCardLimitReached(request.CardType, info.SubNo) ? TypeRefusal("CARD_MSG_0040", request.CardType) : TOutcome();
+    return CardLimitReached(request.CardType, next) ? TypeRefusal("CARD_MSG_0040", request.CardType) : TOutcome();
 }
 
 // DoorFirst and DoorLast of a lock number card from the common door's lock range.
@@ -191,18 +192,11 @@ bool SecretCardMode(const TCardRequest& request, int* mode)
     return true;
 }
 
-// The secret card has carried the system change to the locks.
-bool ResetSystemMarkers(const TCardRequest& request)
+// The card written whose row could not be confirmed: it must not open anything. The
+// job's keys, read before the card was written, clear it when the database has gone.
+TOutcome ClearUnconfirmedCard(const TCardReader& reader, const TSystemKeys& keys, int cardType)
 {
-    if (request.CardType != TypeNo(TCardType::Secret)) return true;
-    if (request.Original) return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0 where sys_no >= 0"));
-    return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0, pwd_ctrl = 0 where sys_no >= 0"));
-}
-
-// A card written whose row could not be kept: it must not open anything.
-TOutcome ClearUnrecordedCard(const TCardReader& reader, int cardType)
-{
-    const bool cleared = WriteCardWithStoredKeys(reader, EncodeClearedCard(0xFF)) == 0;
+    const bool cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys) == 0;
     return TOutcome::Failed(QLatin1String(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType));
 }
 
@@ -239,31 +233,70 @@ QString HolderOrRoom(const TCardRecord& record)
     return record.RoomCode;
 }
 
-// Steps 3 to 5: number under the lock, store, write, commit.
-TIssueResult WriteAndStore(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
+// Step 3, the reservation: numbered under the lock, encoded with the rows as they
+// are, its row stored as being written and committed at once.
+TIssueResult Reserve(const TCardRequest& request, TCardInfo& info, TEncodedCard* card, int* mode, TPendingCard* pending)
 {
     const int type = request.CardType;
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active() || !LockCardNumbering(type)) return Result(TIssueOutcome::Failed, info, StatementFailure());
+    const TOutcome numbered = NumberCard(request, info);
+    if (!numbered.IsDone())
+        return Result(numbered.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info, numbered);
+    *card = EncodeCardFromStore(info, request.Choices);
+    if (!card->Ok) return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type));
+    TCardRecord record = CardRecordOf(request, info);
+    record.WriteState = wsBeingWritten;
+    record.WriteDetail = request.CardType == TypeNo(TCardType::Secret) && request.Original ? 1 : 0;
+    if (!SecretCardMode(request, mode) || !InsertCardRecord(record)
+        || ReservedCardIndex(type, info.CardNo, info.SubNo, QString(), &pending->CardIndex) != TFind::Found
+        || !transaction.Commit())
+        return Result(TIssueOutcome::Failed, info, StatementFailure());
+    pending->State = wsBeingWritten;
+    pending->CardType = type;
+    pending->CardNo = info.CardNo;
+    pending->SubNo = info.SubNo;
+    pending->Detail = record.WriteDetail;
+    pending->EmpName = HolderOrRoom(record);
+    return Result(TIssueOutcome::Issued, info);
+}
+
+// Step 5, the confirmation: the row written, the system markers of a secret card, the
+// operator log.
+TOutcome Confirm(const TPendingCard& pending)
+{
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active()) return StatementFailure();
+    const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
+    if (!confirmed.IsDone()) return confirmed;
+    if (!LogCardWritten(pending.CardType, pending.CardNo, pending.SubNo, pending.EmpName)) return StatementFailure();
+    if (JournalStopsAt(TJournalStep::BeforeConfirm)) return JournalStopped();
+    return transaction.Commit() ? TOutcome() : StatementFailure();
+}
+
+// Steps 3 to 5: reserve, write outside any lock, confirm.
+TIssueResult ReserveWriteConfirm(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
+{
+    const int type = request.CardType;
+    // The keys of the whole job, so the card can still be cleared when the database goes.
+    TSystemKeys keys;
+    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return Result(TIssueOutcome::Failed, info, StatementFailure());
+    TEncodedCard card;
     int mode = amMoveToCurrent;
-    {
-        TTransaction transaction(TTransactionLock::Write);
-        if (!transaction.Active() || !LockCardNumbering(type)) return Result(TIssueOutcome::Failed, info, StatementFailure());
-        const TOutcome numbered = NumberCard(request, info);
-        if (!numbered.IsDone())
-            return Result(numbered.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info, numbered);
-        const TEncodedCard card = EncodeCardFromStore(info, request.Choices);
-        if (!card.Ok) {
-            transaction.Rollback();
-            return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type));
-        }
-        const TCardRecord record = CardRecordOf(request, info);
-        if (!SecretCardMode(request, &mode) || !InsertCardRecord(record) || !ResetSystemMarkers(request)
-            || !LogCardWritten(type, info.CardNo, info.SubNo, HolderOrRoom(record)))
-            return Result(TIssueOutcome::Failed, info, StatementFailure());
-        if (WriteCardWithStoredKeys(reader, card.Image, mode) != 0) {
-            transaction.Rollback();
-            return Result(TIssueOutcome::NotWritten, info, TypeRefusal("CARD_MSG_0047", type));
-        }
-        if (!transaction.Commit()) return Result(TIssueOutcome::CommitFailed, info, ClearUnrecordedCard(reader, type));
+    TPendingCard pending;
+    const TIssueResult reserved = Reserve(request, info, &card, &mode, &pending);
+    if (reserved.Outcome != TIssueOutcome::Issued) return reserved;
+    if (JournalStopsAt(TJournalStep::Reserved)) return Result(TIssueOutcome::Failed, info, JournalStopped());
+    if (WriteCard(reader, card.Image, keys, mode) != 0) {
+        const TOutcome withdrawn = WithdrawReservation(pending);
+        return Result(TIssueOutcome::NotWritten, info,
+                      withdrawn.IsDone() ? TypeRefusal("CARD_MSG_0047", type) : withdrawn);
+    }
+    if (JournalStopsAt(TJournalStep::Written)) return Result(TIssueOutcome::Failed, info, JournalStopped());
+    const TOutcome confirmed = Confirm(pending);
+    if (!confirmed.IsDone()) {
+        if (confirmed.Key() == JournalStopped().Key()) return Result(TIssueOutcome::Failed, info, confirmed);
+        return Result(TIssueOutcome::CommitFailed, info, ClearUnconfirmedCard(reader, keys, type));
     }
     const TOutcome issued = TOutcome::Done(QStringLiteral("CARD_MSG_0048"), CardMessageArgs(type));
     return Result(TIssueOutcome::Issued, info, KeepSettingCardChoices(request, issued));
@@ -297,17 +330,21 @@ TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField
     return TOutcome();
 }
 
-TIssueResult IssueCard(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
+QString IssueQuestion(int cardType) { return CardMessage(QStringLiteral("CARD_MSG_0043"), cardType); }
+
+TIssueResult PreparedResult(const TCardRequest& request, TCardInfo& info)
 {
     TRequestField focus = TRequestField::None;
     const TOutcome prepared = PrepareCard(request, info, &focus);
-    if (!prepared.IsDone()) {
-        TIssueResult r = Result(TIssueOutcome::Refused, info, prepared);
-        r.CardType = request.CardType;
-        r.Focus = focus;
-        return r;
-    }
-    if (AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"), request.CardType), mbOK | mbCancel, mbOK) != mbOK)
-        return Result(TIssueOutcome::Cancelled, info);
-    return WriteAndStore(reader, request, info);
+    TIssueResult r = Result(prepared.IsDone() ? TIssueOutcome::Issued : TIssueOutcome::Refused, info, prepared);
+    r.CardType = request.CardType;
+    r.Focus = focus;
+    return r;
+}
+
+TIssueResult IssueCard(const TCardReader& reader, const TCardRequest& request, TCardInfo& info)
+{
+    const TIssueResult prepared = PreparedResult(request, info);
+    if (prepared.Outcome != TIssueOutcome::Issued) return prepared;
+    return ReserveWriteConfirm(reader, request, info);
 }

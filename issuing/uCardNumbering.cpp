@@ -57,10 +57,31 @@ TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* ma
     return TNumberRead::Read;
 }
 
+bool CardNumbersFit(const TCardNumbers& n)
+{
+    return n.CardNo >= 0 && n.CardNo <= kMaxCardNo && n.SubNo >= 0 && n.SubNo <= kMaxSubNo;
+}
+
+namespace {
+// The next of a stored number: one past the card's range (or -1 below it) stays out
+// of range without overflowing.
+int NextOf(int stored, int limit)
+{
+    if (stored < 0) return -1;
+    return stored >= limit ? limit + 1 : stored + 1;
+}
+int Kept(int stored, int limit) { return stored > limit ? limit + 1 : stored; }
+}  // namespace
+
 TCardNumbers NextCardNumbers(const TCardNumbers& max, bool newNumber)
 {
-    if (newNumber) return {max.CardNo + 1, 0};
-    return {max.CardNo, max.SubNo + 1};
+    if (newNumber) return {NextOf(max.CardNo, kMaxCardNo), 0};
+    return {Kept(max.CardNo, kMaxCardNo), NextOf(max.SubNo, kMaxSubNo)};
+}
+
+bool CardLimitReached(int cardType, const TCardNumbers& numbers)
+{
+    return !CardNumbersFit(numbers) || SubCardLimitReached(cardType, numbers.SubNo);
 }
 
 int SubCardLimit(int cardType)

@@ -20,15 +20,24 @@ enum class TNumberRead { Read, Failed };
 // must then not be numbered.
 TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max);
 
-// New: M + 1 and sub-number 0. Substitute: M and S + 1.
+// What a card carries: the card number in two bytes, the sub-number in one.
+constexpr int kMaxCardNo = 65535;
+constexpr int kMaxSubNo = 255;
+// Whether a card can carry these numbers.
+bool CardNumbersFit(const TCardNumbers& numbers);
+
+// New: M + 1 and sub-number 0. Substitute: M and S + 1. A stored number beyond what a
+// card carries (or below 0) gives numbers that do not fit (never an overflow), so the
+// card is refused.
 TCardNumbers NextCardNumbers(const TCardNumbers& max, bool newNumber);
 
 // The sub-number limit of a type: EmergencyCard (25), GuestCard (27), GafferCard
 // (28), FloorCard (29); -1 for the types without one.
 int SubCardLimit(int cardType);
 // True when the card must be refused ("CARD_MSG_0040" with the type's name): its
-// sub-number has reached the limit of its type.
+// sub-number has reached the limit of its type, or its numbers do not fit on a card.
 bool SubCardLimitReached(int cardType, int subNo);
+bool CardLimitReached(int cardType, const TCardNumbers& numbers);
 
 // The numbering lock of a type, held until the open transaction ends: on PostgreSQL
 // a transaction-level advisory lock per type (the guest card and its relet type 14

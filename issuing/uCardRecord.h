@@ -26,6 +26,8 @@ struct TCardRecord {
     int Clear = 0;
     QString OperCode;
     QString OperTime;    // "YYYY-MM-DD HH:MM:SS"
+    int WriteState = 0;  // wsWritten, or wsBeingWritten for a card kept before it is written
+    int WriteDetail = 0; // the job's value its confirmation needs (the secret card: 1 to the factory key)
 };
 
 // The row of a prepared staff or function card (every type but 27): the columns of

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int kGuestNumberFloor = 40000;  // the guest tab's stays start above it
-constexpr int kMaxSubNo = 255;            // one byte on the card
 constexpr int kWritePauseMs = 100;
 constexpr uint8_t kCheckedOutFill = 13;
 const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -323,10 +322,10 @@ int ActiveGuestCount(const QString& roomCode)
 
 TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind)
 {
-    if (kind == TGuestCardKind::Roommate) return {stay.Max.CardNo, stay.Max.SubNo + 1};
-    const int top = rules == TStayRules::GuestTab && stay.Max.CardNo <= kGuestNumberFloor ? kGuestNumberFloor + 1
-                                                                                        : stay.Max.CardNo;
-    return {top + 1, 0};
+    if (kind == TGuestCardKind::Roommate) return NextCardNumbers(stay.Max, false);
+    TCardNumbers top = stay.Max;
+    if (rules == TStayRules::GuestTab && top.CardNo <= kGuestNumberFloor) top.CardNo = kGuestNumberFloor + 1;
+    return NextCardNumbers(top, true);
 }
 
 TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next)
@@ -341,7 +340,7 @@ bool GuestCardLimitReached(const TRoomStay& stay, const TCardNumbers& next)
 {
     const int count = next.CardNo == stay.Max.CardNo ? stay.ActiveAtTop : 0;
     const int limit = Settings().GuestCard;
-    return next.SubNo > kMaxSubNo || (count > 0 && (count >= limit || next.SubNo >= limit));
+    return !CardNumbersFit(next) || (count > 0 && (count >= limit || next.SubNo >= limit));
 }
 
 namespace {

@@ -160,7 +160,10 @@ bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
             return false;
         if (q.next()) stay->Max.SubNo = IntOrZero(q.value(0));
     }
-    if (!OpenSQL(q, QStringLiteral("select card_no from zqCard where ") + guestRows + QStringLiteral(" and guest_checkout = 1"),
+    // A card still being written holds its stay as a guest's card does: a second
+    // check-in waits until it is confirmed or withdrawn.
+    if (!OpenSQL(q, QStringLiteral("select card_no from zqCard where ") + guestRows +
+                        QStringLiteral(" and (guest_checkout = 1 or write_state = 1)"),
                  {SqlText(roomCode)}))
         return false;
     while (q.next()) {
@@ -177,12 +180,13 @@ bool InsertGuestRow(const TGuestRow& r)
                       " commondoor_start, commondoor_end, apartment_start, apartment_end, time_section, room_section,"
                       " expire_time, card_status, card_passage, card_temporary, card_clear, oper_code, oper_time,"
                       " guest_consumption, guest_checkintime, guest_checkout, guest_days, guest_sex, guest_old,"
-                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo)"
-                      " values(?,?,?,0,?,?,0,0,0,?,?,0,0,?,0,0,0,0,?,?,?,?,1,?,?,?,?,?,?,?,?)"),
+                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo, write_state)"
+                      " values(?,?,?,0,?,?,0,0,0,?,?,0,0,?,0,0,0,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                   {r.CardType, r.CardNo, r.SubNo, SqlText(r.EmpName), SqlText(r.RoomCode), SqlText(r.ApartmentStart),
                    SqlText(r.ApartmentEnd), SqlText(r.ExpireTime), SqlText(r.OperCode), SqlText(r.OperTime),
-                   r.Consumption, SqlText(r.CheckInTime), r.Days, r.Sex, r.Age, SqlText(r.Passport),
-                   SqlText(r.Nationality), SqlText(r.City), SqlText(r.Address), SqlText(r.Memo)});
+                   r.Consumption, SqlText(r.CheckInTime), r.WriteState == 0 ? 1 : 0, r.Days, r.Sex, r.Age,
+                   SqlText(r.Passport), SqlText(r.Nationality), SqlText(r.City), SqlText(r.Address), SqlText(r.Memo),
+                   r.WriteState});
 }
 
 TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed)

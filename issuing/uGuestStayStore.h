@@ -71,6 +71,7 @@ struct TGuestRow {
     QString City;
     QString Address;
     QString Memo;
+    int WriteState = 0;  // wsBeingWritten while the card is written (guest_checkout then 0)
 };
 
 // The room's active guest cards in the order they were issued.

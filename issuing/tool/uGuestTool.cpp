@@ -221,7 +221,7 @@ int Check(TCommandRun& o)
     TCardImage read;
     if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read) != 0) return 1;
     TCardCheck check;
-    const bool ok = ExplainCheckedCard(read.Data(), &check);
+    const bool ok = SettleAndExplainCard(read.Data(), &check);
     o.Out() << CheckRowsText(check.Rows) << Qt::endl;
     return ok ? 0 : 1;
 }

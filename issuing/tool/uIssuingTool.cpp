@@ -3,10 +3,12 @@
 #include "card/tool/uToolOptions.h"
 #include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "issuing/tool/uToolSession.h"
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardIssue.h"
+#include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uDisabledCard.h"
 #include "issuing/uIssuingLookups.h"
@@ -212,7 +214,10 @@ int Issue(TCommandRun& run, const TCardKind& kind)
     if (const int code = session.Open(kind.Action)) return code;
     if (!LookUp(run, request)) return 1;
     TCardInfo info;
-    const TIssueResult result = IssueCard(DeskCardReader(), request, info);
+    TIssueResult result = PreparedResult(request, info);
+    if (result.Outcome == TIssueOutcome::Issued && AskQuestion(IssueQuestion(request.CardType), mbOK | mbCancel, mbOK) != mbOK)
+        result.Outcome = TIssueOutcome::Cancelled;
+    if (result.Outcome == TIssueOutcome::Issued) result = IssueCard(DeskCardReader(), request, info);
     ShowOutcome(result.Reason);
     if (result.Outcome != TIssueOutcome::Issued) return 1;
     run.Report(ToolText("IssuedCard", "%1: card no. %2, sub-number %3, expires %4",
@@ -296,7 +301,39 @@ int AddBlacklistCard(TCommandRun& run)
     }
     const TBlacklistAdd added = AddBlacklistRow(card);
     if (added == TBlacklistAdd::Full) ShowOutcome(BlacklistFull());
+    if (added == TBlacklistAdd::BadNumber) ShowOutcome(BlacklistNumberRefused());
     return added == TBlacklistAdd::Added || added == TBlacklistAdd::Listed ? 0 : 1;
+}
+
+// "pending list": the cards left being written, one line each, then their count.
+int ListPending(TCommandRun& run)
+{
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::DisabledCard)) return code;
+    QList<TPendingCard> cards;
+    if (!ReadPendingCards(&cards)) return 1;
+    for (const TPendingCard& card : cards) run.Out() << PendingCardLine(card) << Qt::endl;
+    run.Report(ToolText("PendingCount", "%1 card(s) being written", {QString::number(cards.size())}));
+    return 0;
+}
+
+// "pending confirm|withdraw|blacklist INDEX": the operator's answer to one of them.
+int AnswerPending(TCommandRun& run, TPendingAnswer answer)
+{
+    int index = 0;
+    if (!ToolNumber(run.Argument(0), &index)) return run.Usage(QStringLiteral("INDEX is the number pending list shows"));
+    TToolSession session(run, run.Has("--yes"));
+    if (const int code = session.Open(TActionTag::DisabledCard)) return code;
+    TPendingCard card;
+    switch (ReadPendingCard(index, &card)) {
+    case TFind::Failed: return 1;
+    case TFind::Missing:
+        return run.Fail(ToolText("NotPending", "no card with index %1 is being written", {QString::number(index)}));
+    case TFind::Found: break;
+    }
+    const TOutcome resolved = ResolvePendingCard(card, answer);
+    ShowOutcome(resolved);
+    return resolved.IsDone() ? 0 : 1;
 }
 }  // namespace
 
@@ -321,4 +358,14 @@ void AddIssuingCommands(TCommandRegistry& registry)
                  RemoveFromBlacklistCommand);
     registry.Add({QStringLiteral("blacklist clear"), {}, QStringLiteral("Empty the blacklist."), {}, login},
                  ClearBlacklistCommand);
+    registry.Add({QStringLiteral("pending list"), {}, QStringLiteral("List the cards left being written."), {}, login},
+                 ListPending);
+    const QList<std::pair<const char*, TPendingAnswer>> answers = {
+        {"confirm", TPendingAnswer::Confirm}, {"withdraw", TPendingAnswer::Withdraw}, {"blacklist", TPendingAnswer::Blacklist}};
+    for (const auto& [word, answer] : answers) {
+        const TPendingAnswer a = answer;
+        registry.Add({QStringLiteral("pending ") + QLatin1String(word), QStringLiteral("INDEX"),
+                      QStringLiteral("Settle a card left being written: %1 it.").arg(QLatin1String(word)), {}, login},
+                     [a](TCommandRun& run) { return AnswerPending(run, a); });
+    }
 }

@@ -807,7 +807,11 @@ void TfmCard::Issue()
     }
     bbtnIssue->setEnabled(false);
     const TCardRequest request = Request();
-    m_lastResult = IssueCard(DeskCardReader(), request, m_info);
+    m_lastResult = PreparedResult(request, m_info);
+    if (m_lastResult.Outcome == TIssueOutcome::Issued
+        && AskQuestion(IssueQuestion(request.CardType), mbOK | mbCancel, mbOK) != mbOK)
+        m_lastResult.Outcome = TIssueOutcome::Cancelled;
+    if (m_lastResult.Outcome == TIssueOutcome::Issued) m_lastResult = IssueCard(DeskCardReader(), request, m_info);
     ShowOutcome(m_lastResult.Reason);
     if (m_lastResult.Outcome == TIssueOutcome::Refused) FocusRefused(m_lastResult.Focus);
     if (request.CardType == TypeNo(TCardType::Setting)) LoadSettingTab();  // a moved lock sector shows at once

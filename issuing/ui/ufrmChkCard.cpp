@@ -71,7 +71,7 @@ void TfrmChkCard::Read()
     for (QPushButton* b : {bbtnRelet, bbtnCheckout, bbtnCancelCard}) b->setEnabled(false);
     repaint();
     if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, LastReadCard()) != 0) return;
-    ExplainCheckedCard(ReadImage(), &m_check);
+    SettleAndExplainCard(ReadImage(), &m_check);
     ShowRows();
     bbtnCancelCard->setEnabled(m_check.CancelCardEnabled);
     bbtnRelet->setEnabled(m_check.StayActive);

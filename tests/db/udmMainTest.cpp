@@ -49,7 +49,7 @@ const QList<QPair<QString, QStringList>>& ExpectedSchema()
                     "room_section", "expire_time", "card_status", "card_passage", "card_temporary", "card_clear",
                     "oper_code", "oper_time", "guest_consumption", "guest_checkintime", "guest_checkout", "guest_days",
                     "guest_sex", "guest_old", "guest_passport", "guest_nationality", "guest_city", "guest_address",
-                    "guest_memo", "disabler_id", "disabled_time"}},
+                    "guest_memo", "disabler_id", "disabled_time", "write_state", "write_detail", "write_expire"}},
         {"zqBlackList", {"card_type", "card_no", "subcard_no"}},
         {"zqOpenRecord", {"open_index", "room_code", "card_type", "card_no", "subcard_no", "card_holder", "open_flag",
                           "open_time", "card_lockno", "oper_name", "oper_time"}},

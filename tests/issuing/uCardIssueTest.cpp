@@ -257,49 +257,49 @@ TEST_P(CardIssue, NothingIsStoredWithoutAWrittenCard)
     EXPECT_EQ(Dump(), blank);
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
 
-    // No card on the reader: not written, nothing stored, and the number is free again.
+    // No card on the reader: not written; its number stays taken, recorded as never
+    // written, so the next card gets the next number.
     TakeCardAway();
     db.prompter->Clear();
     EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0047"));
-    EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state = 2"), 1);
     NewCard();
     EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::Issued);
-    EXPECT_EQ(CardRows(), QStringList{"34/0/1"});
+    EXPECT_EQ(CardRows(), (QStringList{"34/0/1", "34/0/2"}));
+    EXPECT_EQ(Count("select write_state from zqCard where subcard_no = 2"), 0);
 }
 
-// A failing insert leaves the card unwritten; a commit that fails after the write
-// leaves no row and a cleared card.
+// A failing reservation leaves the card unwritten; a confirmation that fails after
+// the write clears the card with the job's keys and leaves its row being written.
 TEST_P(CardIssue, AnUnstoredCardIsNeverLeftOpen)
 {
     const QByteArray blank = Dump();
     const bool server = Backend() == TBackend::Postgres;
-    if (server) {
+    const auto refuse = [&](const QString& name, const QString& when) {
+        if (server) {
+            db.Run(QString("create trigger %1 %2 on zqCard for each row execute function zv_refuse()").arg(name, when));
+        } else {
+            RawExec(QString("create trigger %1 %2 on zqCard begin select raise(abort, 'refused'); end").arg(name, when));
+        }
+    };
+    const auto drop = [&](const QString& name) { db.Run(server ? QString("drop trigger %1 on zqCard").arg(name) : "drop trigger " + name); };
+    if (server)
         RawExec("create function zv_refuse() returns trigger language plpgsql as"
                " $$ begin raise exception 'refused'; end $$");
-        db.Run("create trigger zv_refuse_card before insert on zqCard for each row execute function zv_refuse()");
-    } else {
-        RawExec("create trigger zv_refuse_card before insert on zqCard begin select raise(abort, 'refused'); end");
-    }
+    refuse("zv_refuse_card", "before insert");
     TCardInfo info;
     EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::Failed);
     EXPECT_EQ(Dump(), blank);
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+    drop("zv_refuse_card");
 
-    // Fails at the commit: a deferred check that the new row breaks.
-    db.Run(server ? "drop trigger zv_refuse_card on zqCard" : "drop trigger zv_refuse_card");
-    if (server) {
-        db.Run("create constraint trigger zv_refuse_commit after insert on zqCard deferrable initially deferred"
-               " for each row execute function zv_refuse()");
-    } else {
-        db.Run("create table zv_parent(id integer primary key)");
-        db.Run("create table zv_child(id integer references zv_parent(id) deferrable initially deferred)");
-        RawExec("create trigger zv_refuse_commit after insert on zqCard begin insert into zv_child values(1); end");
-    }
+    // The confirmation fails: the card is written and cleared again.
+    refuse("zv_refuse_confirm", "before update");
     db.prompter->Clear();
     EXPECT_EQ(DeskIssueCard(Holder(34), info).Outcome, TIssueOutcome::CommitFailed);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0085")) << db.Boxes().join(" | ").toStdString();
-    EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state = 1"), 1);
     const QByteArray h = ReadHeader();
     ASSERT_EQ(h.size(), 16);
     EXPECT_TRUE(IsCancelledHeader(reinterpret_cast<const uint8_t*>(h.constData())));

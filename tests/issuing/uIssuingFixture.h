@@ -9,6 +9,7 @@
 #include "card/uCardDevice.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "issuing/uCardIssue.h"
 #include "tests/card/device/uEmulatedReader.h"
@@ -24,7 +25,10 @@
 // shown through the prompter.
 inline TIssueResult DeskIssueCard(const TCardRequest& request, TCardInfo& info)
 {
-    const TIssueResult r = IssueCard(DeskCardReader(), request, info);
+    TIssueResult r = PreparedResult(request, info);
+    if (r.Outcome == TIssueOutcome::Issued && AskQuestion(IssueQuestion(request.CardType), mbOK | mbCancel, mbOK) != mbOK)
+        r.Outcome = TIssueOutcome::Cancelled;
+    if (r.Outcome == TIssueOutcome::Issued) r = IssueCard(DeskCardReader(), request, info);
     ShowOutcome(r.Reason);
     return r;
 }

@@ -147,6 +147,12 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0064", "%s%s"},        // group number, rooms
         {"LOG_0065", "%s%s"},        // records new, records read
         {"LOG_0066", "%s%s"},        // records new, records read
+        {"LOG_0070", "%s%s%s"},      // card type, numbers, the operator's answer
+        {"CARD_MSG_0150", "%s%s"},   // card number, sub-number confirmed
+        {"CARD_MSG_0151", "%s%s"},   // card number, sub-number no longer being written
+        {"CARD_MSG_0152", "%s%s"},   // card number, sub-number withdrawn
+        {"CARD_MSG_0153", "%s%s"},   // card number, sub-number blacklisted
+        {"CARD_MSG_0158", "%s"},     // cards left being written
         {"CARD_MSG_3101", "%s%d%d%s"},  // guest, card number, sub-number, room to check out
         {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
         {"DB_MSG_3101", "%s%d"},     // occupied room, its active guest cards

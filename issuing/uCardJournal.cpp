@@ -1,0 +1,330 @@
+#include "issuing/uCardJournal.h"
+
+#include "card/layout/uCardFields.h"
+#include "card/types/uCardTypes.h"
+#include "cipher/uCipher.h"
+#include "config/uGlobals.h"
+#include "config/uLanguage.h"
+#include "db/uOperatorLog.h"
+#include "db/uStoreQueries.h"
+#include "db/udmMain.h"
+#include "issuing/uBlacklist.h"
+#include "issuing/uCardKinds.h"
+#include "issuing/uGuestStayStore.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+TJournalStop g_stop;
+
+const char* const kPendingColumns =
+    "select a.card_index, a.write_state, a.card_type, a.card_no, a.subcard_no, a.room_code, b.room_name, a.emp_name,"
+    " a.oper_code, a.oper_time, a.expire_time, a.write_detail, a.write_expire"
+    " from zqCard a left join zqRoom b on (a.room_code = b.room_code)";
+
+int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+
+TPendingCard PendingOf(const QSqlQuery& q)
+{
+    TPendingCard c;
+    c.CardIndex = q.value(0).toInt();
+    c.State = IntOrZero(q.value(1));
+    c.CardType = IntOrZero(q.value(2));
+    c.CardNo = IntOrZero(q.value(3));
+    c.SubNo = IntOrZero(q.value(4));
+    c.RoomCode = q.value(5).toString().trimmed();
+    c.RoomName = q.value(6).toString().trimmed();
+    c.EmpName = q.value(7).toString().trimmed();
+    c.OperCode = q.value(8).toString().trimmed();
+    c.OperTime = q.value(9).toString();
+    c.ExpireTime = q.value(10).toString();
+    c.Detail = IntOrZero(q.value(11));
+    c.WriteExpire = q.value(12).toString();
+    return c;
+}
+
+bool IsGuestType(int cardType) { return cardType == kGuestCardType || cardType == kReletCardType; }
+
+QStringList CardArgs(const TPendingCard& c) { return {QString::number(c.CardNo), QString::number(c.SubNo)}; }
+
+TOutcome NoLongerPending(const TPendingCard& c) { return TOutcome::Refused(QStringLiteral("CARD_MSG_0151"), CardArgs(c)); }
+
+// The rows an update of the job touched: none means another desk settled it first.
+TOutcome Touched(int count, const TPendingCard& c)
+{
+    if (count < 0) return StatementFailure();
+    return count == 0 ? NoLongerPending(c) : TOutcome();
+}
+
+// The secret card has carried the system change to the locks (detail 1: the card
+// moved them to the factory key).
+bool ResetSystemMarkers(const TPendingCard& c)
+{
+    if (c.CardType != TypeNo(TCardType::Secret)) return true;
+    if (c.Detail == 1) return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0 where sys_no >= 0"));
+    return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0, pwd_ctrl = 0 where sys_no >= 0"));
+}
+
+TOutcome ConfirmNewCard(const TPendingCard& c)
+{
+    // A row withdrawn by another desk while this card was still written is written after all.
+    const QString sql = IsGuestType(c.CardType)
+                            ? QStringLiteral("update zqCard set write_state = 0, guest_checkout = 1 where card_index = ?"
+                                             " and write_state in (1, 2)")
+                            : QStringLiteral("update zqCard set write_state = 0 where card_index = ? and write_state in (1, 2)");
+    const TOutcome touched = Touched(RunSQLCount(sql, {c.CardIndex}), c);
+    if (!touched.IsDone()) return touched;
+    if (!ResetSystemMarkers(c)) return StatementFailure();
+    if (!IsGuestType(c.CardType)) return TOutcome();
+    // The card opens the room: the room takes its guest whatever another desk made of
+    // its status meanwhile (then only its count changes).
+    const TStayUpdate occupied = OccupyRoom(c.RoomCode, true);
+    if (occupied == TStayUpdate::Failed) return StatementFailure();
+    if (occupied == TStayUpdate::Refused && !RecountRoomGuests(c.RoomCode)) return StatementFailure();
+    return TOutcome();
+}
+
+TOutcome ConfirmRelet(const TPendingCard& c)
+{
+    return Touched(RunSQLCount(QStringLiteral("update zqCard set guest_days = write_detail, expire_time = write_expire,"
+                                              " card_type = 14, write_state = 0, write_detail = 0, write_expire = null"
+                                              " where card_index = ? and write_state = 3"),
+                               {c.CardIndex}),
+                   c);
+}
+
+TOutcome ConfirmCheckOut(const TPendingCard& c)
+{
+    const TOutcome touched = Touched(RunSQLCount(QStringLiteral("update zqCard set card_status = 1, write_state = 0,"
+                                                                " write_detail = 0 where card_index = ? and write_state = 4"),
+                                                 {c.CardIndex}),
+                                     c);
+    if (!touched.IsDone()) return touched;
+    if (c.Detail == 1) {
+        if (!CheckOutRoomRows(c.RoomCode)) return StatementFailure();
+    } else if (CheckOutGuestRow(c.CardIndex) == TStayUpdate::Failed) {
+        return StatementFailure();
+    }
+    return RecountRoomGuests(c.RoomCode) ? TOutcome() : StatementFailure();
+}
+
+TOutcome ConfirmDisabling(const TPendingCard& c)
+{
+    const TOutcome touched = Touched(RunSQLCount(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?,"
+                                                                " disabler_id = ?, write_state = 0 where card_index = ?"
+                                                                " and write_state = 5"),
+                                                 {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
+                                     c);
+    if (!touched.IsDone()) return touched;
+    // The card's other rows (an older version may have stored one card twice).
+    const QString where = IsGuestType(c.CardType) ? QStringLiteral("(card_type = 27 or card_type = 14) and room_code = ?")
+                                                  : QStringLiteral("card_type = ?");
+    const QVariantList params = IsGuestType(c.CardType) ? QVariantList{SqlText(c.RoomCode)} : QVariantList{c.CardType};
+    return RunSQL(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ? where ") + where +
+                      QStringLiteral(" and card_no = ? and subcard_no = ? and write_state = 0 and card_status <> 1"),
+                  QVariantList{NowText(), SqlText(Globals().CurrentOperatorCode)} + params + QVariantList{c.CardNo, c.SubNo})
+               ? TOutcome()
+               : StatementFailure();
+}
+
+// The card goes onto the blacklist (in the blacklist's own transaction).
+TOutcome ListOnBlacklist(const TPendingCard& c)
+{
+    if (c.State != wsBeingWritten || !BlacklistCardTypes().contains(c.CardType))
+        return TOutcome::Refused(QStringLiteral("CARD_MSG_0154"));
+    switch (AddBlacklistRow({c.CardType, c.CardNo, c.SubNo})) {
+    case TBlacklistAdd::Failed: return StatementFailure();
+    case TBlacklistAdd::Full: return BlacklistFull();
+    case TBlacklistAdd::BadNumber: return BlacklistNumberRefused();
+    case TBlacklistAdd::Added:
+    case TBlacklistAdd::Listed: break;
+    }
+    return TOutcome();
+}
+
+// The row of a blacklisted card stays, as a card that may exist and is disabled.
+TOutcome MarkBlacklisted(const TPendingCard& c)
+{
+    return Touched(RunSQLCount(QStringLiteral("update zqCard set write_state = 0, card_status = 1, disabled_time = ?,"
+                                              " disabler_id = ? where card_index = ? and write_state = 1"),
+                               {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
+                   c);
+}
+
+const char* ResolvedKey(TPendingAnswer answer)
+{
+    switch (answer) {
+    case TPendingAnswer::Confirm: return "CARD_MSG_0150";
+    case TPendingAnswer::Withdraw: return "CARD_MSG_0152";
+    case TPendingAnswer::Blacklist: break;
+    }
+    return "CARD_MSG_0153";
+}
+
+const char* AnswerLogWord(TPendingAnswer answer)
+{
+    switch (answer) {
+    case TPendingAnswer::Confirm: return "CARD_WRITE_0";
+    case TPendingAnswer::Withdraw: return "CARD_WRITE_2";
+    case TPendingAnswer::Blacklist: break;
+    }
+    return "CARD_WRITE_9";
+}
+}  // namespace
+
+bool WriteStatePending(int state) { return state == wsBeingWritten || (state >= wsReletting && state <= wsDisabling); }
+
+QString WriteStateKey(int state)
+{
+    if (state == wsWritten || state < 0 || state > wsDisabling) return QString();
+    return QStringLiteral("CARD_WRITE_%1").arg(state);
+}
+
+bool ReadPendingCards(QList<TPendingCard>* cards)
+{
+    cards->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kPendingColumns) + QStringLiteral(" where a.write_state in (1, 3, 4, 5) order by a.card_index")))
+        return false;
+    while (q.next()) cards->append(PendingOf(q));
+    return true;
+}
+
+TFind ReadPendingCard(int cardIndex, TPendingCard* card)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kPendingColumns) + QStringLiteral(" where a.card_index = ? and a.write_state in (1, 3, 4, 5)"),
+                 {cardIndex}))
+        return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
+    *card = PendingOf(q);
+    return TFind::Found;
+}
+
+TFind FindPendingCard(int cardType, int cardNo, int subNo, int lockNo, TPendingCard* card)
+{
+    QSqlQuery q = ForwardQuery();
+    const bool guest = IsGuestType(cardType);
+    const QString rows = guest ? QStringLiteral(" where (a.card_type = 27 or a.card_type = 14) and b.lock_no = ? and")
+                               : QStringLiteral(" where a.card_type = ? and");
+    if (!OpenSQL(q, QLatin1String(kPendingColumns) + rows +
+                        QStringLiteral(" a.card_no = ? and a.subcard_no = ? and a.write_state in (1, 2, 3, 4, 5)"
+                                       " order by a.card_index desc"),
+                 {guest ? lockNo : cardType, cardNo, subNo}))
+        return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
+    *card = PendingOf(q);
+    return TFind::Found;
+}
+
+TOutcome SettleReadCard(const uint8_t* header)
+{
+    if (CardChecksum(header, 15) != header[15]) return TOutcome();
+    const int type = ReadFieldAt(header, CommonField(THeaderField::Type));
+    if (!CardTypeInfo(type)) return TOutcome();
+    TPendingCard card;
+    const TFind found = FindPendingCard(type, ReadFieldAt(header, CommonField(THeaderField::CardNo)),
+                                        ReadFieldAt(header, CommonField(THeaderField::SubNo)),
+                                        IsGuestType(type) ? ReadFieldAt(header, CommonField(THeaderField::LockNo)) : 0, &card);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Missing) return TOutcome();
+    bool written = card.State == wsBeingWritten || card.State == wsNeverWritten;
+    if (card.State == wsReletting) {
+        const QDateTime end = CardTimeOf(header + 6, 5);
+        written = end.isValid() && end.toString(QStringLiteral("yyyy-MM-dd HH:mm")) == card.WriteExpire.left(16);
+    }
+    return ResolvePendingCard(card, written ? TPendingAnswer::Confirm : TPendingAnswer::Withdraw);
+}
+
+TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex)
+{
+    TPendingCard card;
+    QSqlQuery q = ForwardQuery();
+    const bool guest = IsGuestType(cardType);
+    const QString sql = QStringLiteral("select card_index from zqCard where card_type = ? and card_no = ? and subcard_no = ?") +
+                        (guest ? QStringLiteral(" and room_code = ?") : QString()) +
+                        QStringLiteral(" and write_state = 1 order by card_index desc");
+    QVariantList params{cardType, cardNo, subNo};
+    if (guest) params << SqlText(roomCode);
+    if (!OpenSQL(q, sql, params)) return TFind::Failed;
+    if (!q.next()) return TFind::Missing;
+    *cardIndex = q.value(0).toInt();
+    return TFind::Found;
+}
+
+TOutcome MarkCardRow(int cardIndex, int state, int detail, const QString& writeExpire)
+{
+    const int count = RunSQLCount(QStringLiteral("update zqCard set write_state = ?, write_detail = ?, write_expire = ?"
+                                                 " where card_index = ? and write_state = 0"),
+                                  {state, detail, writeExpire.isEmpty() ? QVariant() : QVariant(SqlText(writeExpire)), cardIndex});
+    if (count < 0) return StatementFailure();
+    return count == 0 ? TOutcome::Refused(QStringLiteral("CARD_MSG_0155")) : TOutcome();
+}
+
+TOutcome ConfirmCardRowInTransaction(const TPendingCard& card)
+{
+    switch (card.State) {
+    case wsBeingWritten:
+    case wsNeverWritten: return ConfirmNewCard(card);
+    case wsReletting: return ConfirmRelet(card);
+    case wsClearing: return ConfirmCheckOut(card);
+    case wsDisabling: return ConfirmDisabling(card);
+    default: return NoLongerPending(card);
+    }
+}
+
+bool WithdrawCardRowInTransaction(const TPendingCard& card)
+{
+    if (card.State == wsBeingWritten)
+        return RunSQL(QStringLiteral("update zqCard set write_state = 2 where card_index = ? and write_state = 1"), {card.CardIndex});
+    return RunSQL(QStringLiteral("update zqCard set write_state = 0, write_detail = 0, write_expire = null"
+                                 " where card_index = ? and write_state = ?"),
+                  {card.CardIndex, card.State});
+}
+
+TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
+{
+    if (answer == TPendingAnswer::Blacklist) {
+        const TOutcome listed = ListOnBlacklist(card);
+        if (!listed.IsDone()) return listed;
+    }
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active()) return StatementFailure();
+    TOutcome done;
+    switch (answer) {
+    case TPendingAnswer::Confirm: done = ConfirmCardRowInTransaction(card); break;
+    case TPendingAnswer::Withdraw: done = WithdrawCardRowInTransaction(card) ? TOutcome() : StatementFailure(); break;
+    case TPendingAnswer::Blacklist: done = MarkBlacklisted(card); break;
+    }
+    if (!done.IsDone()) return done;
+    if (!WriteOperatorLog(QStringLiteral("LOG_0070"), {CardTypeName(card.CardType), CardArgs(card).join(QLatin1Char('-')),
+                                                       LangText(QLatin1String(AnswerLogWord(answer)))})
+        || !transaction.Commit())
+        return StatementFailure();
+    return TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card));
+}
+
+TOutcome WithdrawReservation(const TPendingCard& card)
+{
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active() || !WithdrawCardRowInTransaction(card) || !transaction.Commit()) return StatementFailure();
+    return TOutcome();
+}
+
+QString PendingCardLine(const TPendingCard& c)
+{
+    const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
+    return QStringLiteral("%1\t%2\t%3 %4-%5\t%6\t%7 %8")
+        .arg(c.CardIndex)
+        .arg(LangText(WriteStateKey(c.State)), CardTypeName(c.CardType == kReletCardType ? kGuestCardType : c.CardType))
+        .arg(c.CardNo)
+        .arg(c.SubNo)
+        .arg(where, c.OperCode, c.OperTime);
+}
+
+void SetJournalStop(TJournalStop stop) { g_stop = std::move(stop); }
+
+bool JournalStopsAt(TJournalStep step) { return g_stop && g_stop(step); }
+
+TOutcome JournalStopped() { return TOutcome::Failed(QStringLiteral("CARD_MSG_0156")); }

@@ -1,0 +1,105 @@
+#pragma once
+// The card journal: a card is written between two short transactions, so that every
+// card that can open a door has its row and no number is given twice.
+//   1. Reserve: under the numbering lock the card is numbered and its row stored (or,
+//      for a relet, a clearing or a disabling, its row marked) with the state that
+//      says the card is being written; committed at once.
+//   2. The card is written outside any transaction or lock.
+//   3. Confirm: the row is set written and the job's other rows (the room, the stay)
+//      changed in a second transaction. A card not written withdraws the
+//      reservation: a new card's number stays taken, recorded as never written.
+// A program that dies between 1 and 3 leaves the row being written. Such rows are
+// shown in the card lists and the card check, a card read with that number confirms
+// its row, and the desk's start, `zuvuri-card pending` and the key service list them
+// for the operator to confirm, blacklist or withdraw.
+#include "config/uOutcome.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// zqCard.write_state.
+constexpr int wsWritten = 0;       // the card is written (every row of older versions)
+constexpr int wsBeingWritten = 1;  // a new card is being written
+constexpr int wsNeverWritten = 2;  // the card was not written; its number stays taken
+constexpr int wsReletting = 3;     // a relet: write_expire and write_detail (days) hold the new end
+constexpr int wsClearing = 4;      // the card is being cleared at check-out (write_detail 1: the whole room)
+constexpr int wsDisabling = 5;     // the card is being cleared by the disabled step
+
+// Whether a state waits for the operator (the card may or may not be written).
+bool WriteStatePending(int state);
+// The language key that names the state in lists ("CARD_WRITE_1" ...); empty for a
+// card written.
+QString WriteStateKey(int state);
+
+// A row whose card is being written.
+struct TPendingCard {
+    int CardIndex = 0;
+    int State = wsBeingWritten;
+    int CardType = 0;
+    int CardNo = 0;
+    int SubNo = 0;
+    QString RoomCode;
+    QString RoomName;
+    QString EmpName;
+    QString OperCode;
+    QString OperTime;
+    QString ExpireTime;   // the row's own expiry
+    int Detail = 0;       // write_detail
+    QString WriteExpire;  // write_expire: the relet's new end
+};
+
+// Every row still being written, oldest first. False after the error box.
+bool ReadPendingCards(QList<TPendingCard>* cards);
+TFind ReadPendingCard(int cardIndex, TPendingCard* card);
+// The unsettled row of a card read (its type, number and sub-number; for a guest card
+// also its room's lock number): being written, never written, or a relet, clearing or
+// disabling of it. Found when there is one.
+TFind FindPendingCard(int cardType, int cardNo, int subNo, int lockNo, TPendingCard* card);
+
+// A card read (the card check, its command) settles its row: a new card found with its
+// number was written after all (confirmed, also when it had been withdrawn); a relet is
+// confirmed when the card carries the new end, else withdrawn; a card still carrying
+// its number was not cleared (the clearing is withdrawn). Done with the message of
+// what was settled, or with nothing to say.
+TOutcome SettleReadCard(const uint8_t* header);
+
+// The row of the card just reserved: the newest row being written with these numbers.
+TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex);
+// Marks an existing row for a job on its card (wsReletting, wsClearing, wsDisabling).
+// Refused when the row is no longer written as it was (another job holds it).
+TOutcome MarkCardRow(int cardIndex, int state, int detail = 0, const QString& writeExpire = QString());
+
+// Inside the caller's transaction: the row written and the job's rows changed (a guest
+// card's stay begins and its room is occupied; a relet's end is stored; a check-out
+// is carried out; a disabling is recorded; the secret card resets the system
+// markers). Done with nothing to say; refused when the row is no longer pending.
+TOutcome ConfirmCardRowInTransaction(const TPendingCard& card);
+// Inside the caller's transaction: a new card never written (its number stays
+// taken), any other job back to the row as it was.
+bool WithdrawCardRowInTransaction(const TPendingCard& card);
+
+enum class TPendingAnswer { Confirm, Withdraw, Blacklist };
+// The operator's answer to a row left being written, in its own transaction:
+// Confirm (the card was written), Withdraw (it was not), Blacklist (it may exist: it
+// goes onto the blacklist, its row stays and is marked disabled; only the card types
+// the blacklist carries). "CARD_MSG_0120" when done.
+TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer);
+// The same for a withdrawal right after a write that failed: the reservation is
+// withdrawn in its own transaction.
+TOutcome WithdrawReservation(const TPendingCard& card);
+
+// One line of a pending row for lists and the terminal: state, type, numbers, room or
+// holder, operator and time.
+QString PendingCardLine(const TPendingCard& card);
+
+// The boundaries of a card job, where a test may stop it as a dead program would.
+enum class TJournalStep { Reserved, Written, BeforeConfirm };
+using TJournalStop = std::function<bool(TJournalStep)>;
+// Tests only: a job asks before each boundary and, when told to stop, ends at once
+// (nothing after it runs; an open confirmation is rolled back) with a failure.
+void SetJournalStop(TJournalStop stop);
+bool JournalStopsAt(TJournalStep step);
+// The failure a stopped job answers.
+TOutcome JournalStopped();

@@ -1,0 +1,195 @@
+// The card journal of staff cards: a job stopped at each step boundary as a dead
+// program would leave it (every card written has its row, no number is given twice,
+// what is left is listed and settled by the card or the operator), the keys held for
+// the whole job, and the numbers a card can carry.
+#include "config/uLanguage.h"
+#include "issuing/uBlacklist.h"
+#include "issuing/uCardCheck.h"
+#include "issuing/uCardJournal.h"
+#include "issuing/uCardNumbering.h"
+#include "tests/issuing/uIssuingFixture.h"
+
+namespace {
+TCardRequest Employee(bool newNumber = false)
+{
+    TCardRequest r;
+    r.CardType = 34;
+    r.HolderPicked = true;
+    r.HolderNo = "7";
+    r.HolderName = "Ann";
+    r.NewNumber = newNumber;
+    r.Expiry = QDateTime(QDate(2031, 2, 3), QTime(4, 5));
+    return r;
+}
+
+// Stops every job at `step` until the object goes.
+struct TStopAt {
+    explicit TStopAt(TJournalStep step, std::function<void()> before = nullptr)
+    {
+        SetJournalStop([step, before](TJournalStep at) {
+            if (at != step) return false;
+            if (before) before();
+            return true;
+        });
+    }
+    ~TStopAt() { SetJournalStop(nullptr); }
+};
+
+class CardJournal : public IssuingTest {
+protected:
+    // The card on the reader as its header says: "type/no/sub", or "" when it carries no card.
+    QString CardOnReader()
+    {
+        const QByteArray h = ReadHeader();
+        if (h.size() != 16 || uint8_t(h[2]) != 34) return QString();
+        return QString("34/%1/%2").arg((uint8_t(h[3]) << 8) | uint8_t(h[4])).arg(uint8_t(h[5]));
+    }
+    QList<TPendingCard> Pending()
+    {
+        QList<TPendingCard> cards;
+        EXPECT_TRUE(ReadPendingCards(&cards));
+        return cards;
+    }
+};
+
+struct TStopCase {
+    const char* name;
+    TJournalStep step;
+    bool written;  // the card carries the numbers when the job stops
+};
+
+TEST_P(CardJournal, StaffCardStoppedAtEachStep)
+{
+    const QList<TStopCase> cases = {
+        {"after the reservation", TJournalStep::Reserved, false},
+        {"after the write", TJournalStep::Written, true},
+        {"before the confirmation", TJournalStep::BeforeConfirm, true},
+    };
+    int sub = 0;
+    for (const TStopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCard();
+        ++sub;
+        const QString numbers = QString("34/0/%1").arg(sub);
+        {
+            TStopAt stop(c.step);
+            TCardInfo info;
+            const TIssueResult r = IssueCard(DeskCardReader(), Employee(), info);
+            EXPECT_EQ(r.Outcome, TIssueOutcome::Failed);
+            EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0156");
+        }
+        EXPECT_EQ(CardOnReader(), c.written ? numbers : QString());
+        // Whatever the card, its row is there, being written, and listed.
+        const QList<TPendingCard> pending = Pending();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_EQ(QString("%1/%2/%3").arg(pending[0].CardType).arg(pending[0].CardNo).arg(pending[0].SubNo), numbers);
+        EXPECT_EQ(pending[0].State, wsBeingWritten);
+        // The card on the reader confirms it; a card never written is withdrawn by the operator.
+        if (c.written) {
+            TCardCheck check;
+            ASSERT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+            ASSERT_FALSE(check.Rows.isEmpty());
+            EXPECT_EQ(check.Rows[0].Key, LangText("CARD_MSG_0160"));
+            EXPECT_EQ(Count("select write_state from zqCard where subcard_no = ?", {sub}), wsWritten);
+        } else {
+            EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+            EXPECT_EQ(Count("select write_state from zqCard where subcard_no = ?", {sub}), wsNeverWritten);
+        }
+        EXPECT_TRUE(Pending().isEmpty());
+    }
+    // No number given twice: the next card takes the next one.
+    NewCard();
+    TCardInfo info;
+    EXPECT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+    EXPECT_EQ(CardRows(), (QStringList{"34/0/1", "34/0/2", "34/0/3", "34/0/4"}));
+    EXPECT_EQ(CardOnReader(), "34/0/4");
+}
+
+// The operator's answers to a row left being written, and a settled row answered again.
+TEST_P(CardJournal, OperatorSettlesWhatWasLeft)
+{
+    {
+        TStopAt stop(TJournalStep::Written);
+        TCardInfo info;
+        IssueCard(DeskCardReader(), Employee(), info);
+    }
+    QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 1);
+    // A card that may exist goes onto the blacklist; its row stays, disabled.
+    EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Blacklist).Key(), "CARD_MSG_0153");
+    EXPECT_EQ(Count("select count(*) from zqBlackList where card_type = 34 and card_no = 0 and subcard_no = 1"), 1);
+    EXPECT_EQ(Count("select card_status from zqCard where write_state = 0"), 1);
+    EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0151");
+    EXPECT_TRUE(Pending().isEmpty());
+}
+
+// The card is cleared with the keys read at the job's start when its row cannot be
+// confirmed, also when the keys are gone from the database by then.
+TEST_P(CardJournal, UnconfirmedCardIsClearedWithTheJobsKeys)
+{
+    const bool server = Backend() == TBackend::Postgres;
+    if (server) {
+        RawExec("create function zv_refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$");
+        db.Run("create trigger zv_refuse_confirm before update on zqCard for each row execute function zv_refuse()");
+    } else {
+        RawExec("create trigger zv_refuse_confirm before update on zqCard begin select raise(abort, 'refused'); end");
+    }
+    SetJournalStop([this](TJournalStep at) {
+        if (at == TJournalStep::Written) db.Run("delete from zqSysdata");
+        return false;
+    });
+    TCardInfo info;
+    const TIssueResult r = IssueCard(DeskCardReader(), Employee(), info);
+    SetJournalStop(nullptr);
+    EXPECT_EQ(r.Outcome, TIssueOutcome::CommitFailed);
+    EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0085");
+    EXPECT_EQ(CardOnReader(), QString());
+    EXPECT_EQ(Pending().size(), 1);
+}
+
+// What a card carries: the card number in two bytes, the sub-number in one. A stored
+// number beyond them (an old or damaged row) is refused, never wrapped.
+TEST_P(CardJournal, NumbersWithinTheCard)
+{
+    struct TLimitCase {
+        const char* name;
+        int storedNo, storedSub;
+        bool newNumber;
+        bool issued;
+        const char* card;
+    };
+    const QList<TLimitCase> cases = {
+        {"sub-number 255", 9, 254, false, true, "34/9/255"},
+        {"the 256th sub-number", 9, 255, false, false, ""},
+        {"card number 65535", 65534, 0, true, true, "34/65535/0"},
+        {"past card number 65535", 65535, 0, true, false, ""},
+        {"a stored 2147483647, new", 2147483647, 0, true, false, ""},
+        {"a stored 2147483647, substitute", 2147483647, 0, false, false, ""},
+        {"a stored negative number", -5, 0, false, false, ""},
+    };
+    for (const TLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCard();
+        db.Run("delete from zqCard");
+        db.Run("insert into zqCard(card_type, card_no, subcard_no, write_state) values(34, ?, ?, 0)", {c.storedNo, c.storedSub});
+        db.prompter->Clear();
+        TCardInfo info;
+        const TIssueResult r = IssueCard(DeskCardReader(), Employee(c.newNumber), info);
+        EXPECT_EQ(r.Outcome, c.issued ? TIssueOutcome::Issued : TIssueOutcome::Refused);
+        if (!c.issued) EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0040");
+        EXPECT_EQ(CardOnReader(), QString(c.card));
+        EXPECT_EQ(Count("select count(*) from zqCard"), c.issued ? 2 : 1);
+    }
+
+    // The blacklist takes only numbers a card carries.
+    const QList<std::pair<TBlacklistRow, TBlacklistAdd>> listed = {
+        {{34, 1, 256}, TBlacklistAdd::BadNumber},
+        {{34, 65536, 0}, TBlacklistAdd::BadNumber},
+        {{34, -1, 0}, TBlacklistAdd::BadNumber},
+        {{34, 65535, 255}, TBlacklistAdd::Added},
+    };
+    for (const auto& [row, answer] : listed) EXPECT_EQ(AddBlacklistRow(row), answer) << row.CardNo << "-" << row.SubNo;
+}
+}  // namespace
+
+ZV_ISSUING_VIRTUAL_CASES(CardJournal);
