@@ -135,6 +135,7 @@ void TExplainer::HeaderRow(const TCardTypeInfo& type, const TExplainRow& row)
     auto after = [&](int k) { return ReadFieldAt(m_image, *type.FieldAfter(row.Field, k)); };
     switch (row.Format) {
     case TRowFormat::Number: Add(row.Label, Number(v)); break;
+    case TRowFormat::LockSector: Add(row.Label, LockSectorText(v)); break;
     case TRowFormat::YesNo: Add(row.Label, Text(v == 1 ? "CARD_MSG_0013" : "CARD_MSG_0014")); break;
     case TRowFormat::Range: Add(row.Label, QStringLiteral("%1--%2").arg(v).arg(after(1))); break;
     // The system password opens every lock of the hotel: never shown.

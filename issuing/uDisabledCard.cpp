@@ -36,11 +36,29 @@ struct TMatchedRows {
 
 TMatchedRows RowsOf(int type, int no, int sub) { return {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ?"), {type, no, sub}}; }
 
-TFind FindRow(const TMatchedRows& rows)
+// Finds the card's row; its holder's name into holder when given.
+TFind FindRow(const TMatchedRows& rows, QString* holder = nullptr)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select card_index from zqCard where ") + rows.Where, rows.Params)) return TFind::Failed;
-    return q.next() ? TFind::Found : TFind::Missing;
+    if (!OpenSQL(q, QStringLiteral("select emp_name from zqCard where ") + rows.Where, rows.Params))
+        return TFind::Failed;
+    if (!q.next())
+        return TFind::Missing;
+    if (holder)
+        *holder = q.value(0).toString().trimmed();
+    return TFind::Found;
+}
+
+// The question that names the card found before it is overwritten.
+bool ConfirmDisabling(const TDisabledResult& r, const QString& holder)
+{
+    QString name = DisabledListTypeName(r.CardType);
+    if (name.isEmpty())
+        name = CardTypeName(r.CardType);
+    const QStringList args = {name, QString::number(r.CardNo), QString::number(r.SubNo), holder};
+    return AskYesNo(
+        LangFormat(LangText(holder.isEmpty() ? QStringLiteral("CARD_MSG_3112") : QStringLiteral("CARD_MSG_3111")),
+                   holder.isEmpty() ? args.mid(0, 3) : args));
 }
 
 bool ShowsNoRecordMessage(int type)
@@ -64,7 +82,7 @@ TDisabledResult Outcome(TDisabledResult r, TDisabledOutcome outcome, const char*
 }
 
 // The guest card's rows: type 27 of the room of its lock, or the relet type 14.
-TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
+TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows, QString* holder)
 {
     TIssuingRoom room;
     const TFind found = FindRoomByLockNo(lockNo, &room);
@@ -73,7 +91,7 @@ TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows)
     for (const int type : {TypeNo(TCardType::Guest), kReletType}) {
         *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
                  {type, h.CardNo, h.SubNo, SqlText(roomCode)}};
-        const TFind find = FindRow(*rows);
+        const TFind find = FindRow(*rows, holder);
         if (find != TFind::Missing) return find;
     }
     return TFind::Missing;
@@ -153,16 +171,17 @@ TDisabledResult RunDisabledStep(const TCardReader& reader)
     r.SubNo = h.SubNo;
     TMatchedRows rows;
     TFind find = TFind::Missing;
+    QString holder;
     uint8_t fill = kClearedFill;
     if (rowsBy == TCheckLookup::GuestStay) {
-        find = FindGuestRows(h, ReadField(block, *type, THeaderField::LockNo), &rows);
+        find = FindGuestRows(h, ReadField(block, *type, THeaderField::LockNo), &rows, &holder);
     } else if (rowsBy == TCheckLookup::FloorHolder) {
         rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and floor_no = ?"),
                 {r.CardType, h.CardNo, h.SubNo, ReadField(block, *type, THeaderField::FloorNo)}};
-        find = FindRow(rows);
+        find = FindRow(rows, &holder);
     } else {
         rows = RowsOf(r.CardType, h.CardNo, h.SubNo);
-        find = FindRow(rows);
+        find = FindRow(rows, &holder);
         fill = kCancelledFill;
         if (find == TFind::Missing) {
             // A card the desk has disabled carries a header of 0xFF bytes.
@@ -175,5 +194,7 @@ TDisabledResult RunDisabledStep(const TCardReader& reader)
     }
     if (find == TFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
     if (find == TFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
+    if (!ConfirmDisabling(r, holder))
+        return Outcome(r, TDisabledOutcome::Declined);
     return ClearAndMark(reader, r, rows, fill);
 }

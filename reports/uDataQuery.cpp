@@ -88,12 +88,25 @@ QStringList CardTimes()
     return {QStringLiteral("a.oper_time"), QStringLiteral("a.guest_checkintime"), QStringLiteral("a.expire_time")};
 }
 
+// Where a card stands: disabled at the desk (with its time), cleared at check-out,
+// a guest card checked out, else in use.
+TColumnSql CardStatus()
+{
+    return {QStringLiteral("case when a.card_status = 1 and coalesce(a.disabled_time, '') <> '' then ?"
+                           " when a.card_status = 1 then ?"
+                           " when a.card_type in (27, 14) and a.guest_checkout = 0 then ? else ? end"),
+            {T("RPT_MSG_0013"), T("RPT_MSG_0012"), T("RPT_MSG_0011"), T("RPT_MSG_0010")}};
+}
+
 TPageSql CardSql()
 {
     return {{CardType("a.card_type", true), Plain("a.card_no"), Plain("a.subcard_no"), Plain("a.emp_name"),
-             Plain("a.expire_time"), Plain("b.oper_name"), Plain("a.oper_time")},
-            QStringLiteral("zqCard a left join zqOperator b on a.oper_code = b.oper_code"),
-            QString(), QStringLiteral("a.card_index"), CardTimes()};
+             Plain("a.expire_time"), Plain("b.oper_name"), Plain("a.oper_time"), Plain("c.room_name"), CardStatus()},
+            QStringLiteral("zqCard a left join zqOperator b on a.oper_code = b.oper_code"
+                           " left join zqRoom c on a.room_code = c.room_code"),
+            QString(),
+            QStringLiteral("a.card_index"),
+            CardTimes()};
 }
 
 QVector<TColumnSql> GuestColumns()

@@ -55,6 +55,18 @@ QString NextRoomName(const QString& name)
     return ok ? QString::number(n + 1) : QString();
 }
 
+QStringList RoomRunNames(const QString& firstName, int count)
+{
+    bool ok = false;
+    const qlonglong first = firstName.trimmed().toLongLong(&ok);
+    QStringList names;
+    if (!ok || first < 0 || count < 1)
+        return names;
+    for (int i = 0; i < count; ++i)
+        names << QString::number(first + i);
+    return names;
+}
+
 QString LockText(int lockNo) { return ZeroPad(QString::number(lockNo), 5); }
 
 QString LockRangeText(const QString& firstName, const QString& lastName, int firstLock, int lastLock)

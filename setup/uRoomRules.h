@@ -3,6 +3,7 @@
 // codes, lock numbers, the limits of floors and room numbers, the lock range text
 // of common doors and the captions of the room pickers.
 #include <QString>
+#include <QStringList>
 
 // Floors per building: 256 div MAX_BLOCK, so that every lock number fits in 16 bits.
 int FloorSpan(int maxBlock);
@@ -34,6 +35,9 @@ QString ClampFloorText(const QString& text, int span);
 // The name proposed for the next room: the name plus one when it reads as an
 // integer, else empty.
 QString NextRoomName(const QString& name);
+// The names of a run of count rooms from the first name on, each the one before plus
+// one; empty when the first name does not read as a number (or count is below 1).
+QStringList RoomRunNames(const QString& firstName, int count);
 
 // A lock number written into text: five digits.
 QString LockText(int lockNo);

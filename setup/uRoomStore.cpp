@@ -6,6 +6,8 @@
 #include "setup/uRoomRules.h"
 #include "setup/uSetupLog.h"
 
+#include <QSet>
+
 namespace {
 // The language texts are bound values, typed so that both kinds of database accept
 // them as CASE results.
@@ -253,24 +255,47 @@ bool WriteLiftMasks(int lockNo, const QStringList& masks)
 
 TRoomEdit AddRoomRow(const TNewRoom& room)
 {
-    if (BlankName(room.RoomName))
-        return TRoomEdit::NoName;
-    QVariantMap existing;
-    bool found = false;
-    if (!FindRoomByCode(room.RoomCode, &existing, &found))
+    QStringList taken;
+    return AddRoomRun({room}, &taken);
+}
+
+TRoomEdit AddRoomRun(const QList<TNewRoom>& rooms, QStringList* taken)
+{
+    taken->clear();
+    // The checks and the inserts under one write lock: another desk adding a room of
+    // the run meanwhile cannot slip in between.
+    TTransaction tx(TTransactionLock::Write);
+    if (!tx.Active())
         return TRoomEdit::Failed;
-    if (found)
-        return TRoomEdit::CodeInUse;
-    switch (CheckName(kRoomTable, kRoomName, room.RoomName)) {
-    case TNameCheck::Free: break;
-    case TNameCheck::Taken: return TRoomEdit::NameInUse;
-    case TNameCheck::Failed: return TRoomEdit::Failed;
+    TRoomEdit refusal = TRoomEdit::Ok;
+    QSet<QString> codes, names;
+    for (const TNewRoom& room : rooms) {
+        if (BlankName(room.RoomName))
+            return TRoomEdit::NoName;
+        QVariantMap existing;
+        bool found = false;
+        if (!FindRoomByCode(room.RoomCode, &existing, &found))
+            return TRoomEdit::Failed;
+        const TNameCheck name = CheckName(kRoomTable, kRoomName, room.RoomName);
+        if (name == TNameCheck::Failed)
+            return TRoomEdit::Failed;
+        const QString lower = room.RoomName.trimmed().toLower();
+        const bool codeTaken = found || codes.contains(room.RoomCode);
+        const bool nameTaken = name == TNameCheck::Taken || names.contains(lower);
+        if (codeTaken || nameTaken) {
+            taken->append(room.RoomName);
+            if (refusal == TRoomEdit::Ok)
+                refusal = codeTaken ? TRoomEdit::CodeInUse : TRoomEdit::NameInUse;
+        }
+        codes.insert(room.RoomCode);
+        names.insert(lower);
     }
-    TTransaction tx;
-    return tx.Active() && InsertRoom(room) && LogSetupChange(TSetupChange::Added, TSetupKind::Room, room.RoomName)
-                   && tx.Commit()
-               ? TRoomEdit::Ok
-               : TRoomEdit::Failed;
+    if (refusal != TRoomEdit::Ok)
+        return refusal;  // nothing was written; the transaction ends unused
+    for (const TNewRoom& room : rooms)
+        if (!InsertRoom(room) || !LogSetupChange(TSetupChange::Added, TSetupKind::Room, room.RoomName))
+            return TRoomEdit::Failed;
+    return tx.Commit() ? TRoomEdit::Ok : TRoomEdit::Failed;
 }
 
 namespace {

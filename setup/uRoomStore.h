@@ -91,6 +91,11 @@ enum class TRoomEdit {
 
 // Adds the room unless a room has its code or its name.
 TRoomEdit AddRoomRow(const TNewRoom& room);
+// A run of rooms (a floor's rooms from a first to a last number) added in one
+// transaction, all or none: when a stored room or an earlier room of the run has the
+// code or the name (without regard to case) of a room, every such room's name is put
+// into *taken and none is added (CodeInUse or NameInUse, whichever came first).
+TRoomEdit AddRoomRun(const QList<TNewRoom>& rooms, QStringList* taken);
 // New name, passage and room type of the room with this code; the name may be its own.
 TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo);
 // Deletes the room and, once no other room has its lock, the lock's default lifts,

@@ -124,12 +124,14 @@ void RegisterShellActions(TfrmMain& main)
 {
     main.SetActionHandler(TActionTag::ReLogin, [&main] {
         TfrmLogin login(&main);
-        login.exec();
-        if (login.ExitPressed()) {
+        const bool loggedIn = login.exec() == QDialog::Accepted;
+        if (login.ExitPressed() || (loggedIn && !RequireOwnPassword(&main))) {
             QApplication::exit(0);
             return;
         }
         main.ShowOperator();
+        if (loggedIn)
+            main.AskForSystemPassword();
     });
     main.SetActionHandler(TActionTag::GeneralSetting, [&main] { RunGeneralSetting(&main, false); });
     main.SetActionHandler(TActionTag::Connection, [&main] { RunGeneralSetting(&main, true); });
@@ -214,7 +216,8 @@ int RunApplication(QApplication& app, const TStartOptions& options)
         }
         loginResult = login.exec();
     }
-    if (loginResult != QDialog::Accepted) {
+    // A new operator chooses a password of his own before the desk opens.
+    if (loginResult != QDialog::Accepted || !RequireOwnPassword(nullptr)) {
         SetPrompter(nullptr);
         return 0;
     }
@@ -229,6 +232,7 @@ int RunApplication(QApplication& app, const TStartOptions& options)
         // The encoder stays open between card jobs while the desk runs; a minute
         // without a job closes it, so another program may take it meanwhile.
         KeepCardReadersOpen(kDeskReaderIdleSeconds);
+        QTimer::singleShot(0, &main, [&main] { main.AskForSystemPassword(); });
         code = app.exec();
         KeepCardReadersOpen(0);
     }

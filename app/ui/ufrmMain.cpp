@@ -4,6 +4,7 @@
 #include "app/ui/uListView.h"
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufrmAbout.h"
+#include "card/store/uSystemIdentity.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
@@ -24,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -469,6 +471,24 @@ void TfrmMain::ShowOperator()
     setWindowTitle(title);
     const TGlobals& g = Globals();
     stbMain->SetPanelText(1, g.CurrentOperatorCode + QStringLiteral(" | ") + g.CurrentOperatorName);
+    ShowKeyWarning();
+}
+
+void TfrmMain::ShowKeyWarning()
+{
+    const bool factory = FactoryKeyInForce();
+    stbMain->SetPanelText(5, factory ? LangFormat(LangText(QStringLiteral("SYS_MSG_0110")), {Settings().FactoryKey})
+                                     : QString());
+    if (QLabel* panel = stbMain->Panel(5))
+        panel->setStyleSheet(factory ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+}
+
+void TfrmMain::AskForSystemPassword()
+{
+    if (!FactoryKeyInForce() || !HasPermission(Globals().CurrentPopedom, TActionTag::BaseSetting))
+        return;
+    if (AskYesNo(LangFormat(LangText(QStringLiteral("SYS_MSG_0111")), {Settings().FactoryKey})))
+        ExecuteChecked(alMain->Find(QStringLiteral("actBaseSetting")));
 }
 
 void TfrmMain::FillRoomTypes()
@@ -760,6 +780,7 @@ void TfrmMain::RunAfterAction(TActionTag tag)
     case TActionTag::BaseSetting:
         FillRoomTypes();
         RefreshRoomTree();
+        ShowKeyWarning();
         break;
     case TActionTag::GuestCard:
     case TActionTag::GroupReservation:

@@ -42,6 +42,11 @@ public:
     void RefreshRoomTree();
     // Shows the logged-in operator in the status bar.
     void ShowOperator();
+    // The status bar's warning while the factory transport key is in force.
+    void ShowKeyWarning();
+    // After a login: while the factory key is in force, an operator who may run Base
+    // Setting (whose first step sets the system password) is asked to set it now.
+    void AskForSystemPassword();
     // Fills the room-type filter: an empty item, then every room type by number.
     void FillRoomTypes();
     // Sets the current room's status (0 clean, 4 reserve, 5 disabled) after a question.

@@ -105,6 +105,8 @@ bool SystemChangePending(bool* ok)
     return opened && q.next();
 }
 
+bool FactoryKeyInForce() { return Globals().SectorKey.compare(Settings().FactoryKey, Qt::CaseInsensitive) == 0; }
+
 TSystemSave SaveSystemChange(const TSystemChange& change)
 {
     const TSettings& s = Settings();

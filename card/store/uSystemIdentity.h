@@ -35,6 +35,10 @@ enum class TSystemSave {
     Failed,       // a statement failed (its box has been shown)
 };
 
+// True while the cards are written with the factory transport key (no system
+// password has been set, or it was reset): any MIFARE reader can then copy a card.
+bool FactoryKeyInForce();
+
 // True while some zqSysdata row has not been carried to the locks (sys_ctrl = 1).
 // ok = false when the query failed.
 bool SystemChangePending(bool* ok = nullptr);

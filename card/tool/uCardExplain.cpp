@@ -77,6 +77,7 @@ void ExplainRow(const TExplainRow& row, const TCardTypeInfo& type, const uint8_t
                              {Number(v), Number(after(1)), Number(after(2))}));
         break;
     case R::Time: out.Add(row.Label, CardTimeText(header + spec->Offset, spec->Width)); break;
+    case R::LockSector: out.Add(row.Label, LockSectorText(v)); break;
     }
 }
 

@@ -46,7 +46,7 @@ TCardTypeInfo Setting()
     t.Page = 0, t.Tab = "tsSettingCard", t.Command = "setting", t.Options = "--new-sector", t.Action = A::DebugLock;
     t.Fields = Timed({Byte(F::LockSector, 11), Byte(F::Motor, 12), Byte(F::Pressure, 13), Byte(F::Light, 14)});
     t.Lift = TLiftArea::SettingLift, t.Records = TRecordArea::Sections;
-    t.Rows = {{"CARD_MSG_0006", F::LockSector, R::Number, InExplain | InCheckTechnical},
+    t.Rows = {{"CARD_MSG_0006", F::LockSector, R::LockSector, InExplain | InCheckTechnical},
               {nullptr, F::Motor, R::LockParameters, InExplain}};
     t.Lookup = TCheckLookup::SettingLift;
     t.LockRole = TLockRole::SetsUp, t.Expires = false, t.MissingRowNoted = true;
@@ -415,4 +415,11 @@ bool IsBlacklistCardType(int cardType)
 {
     const TCardTypeInfo* type = CardTypeInfo(cardType);
     return type && type->BlacklistIndex >= 0;
+}
+
+QString LockSectorText(int block)
+{
+    const QString key = QStringLiteral("CARD_MSG_3113");
+    const QString text = LangTextDefined(key) ? LangText(key) : QStringLiteral("%d (block %d)");
+    return LangFormat(text, {QString::number(block / 4), QString::number(block)});
 }

@@ -99,7 +99,12 @@ enum class TRowFormat {
     LiftControl,      // lift control on/off and the lift type
     LockParameters,   // motor, pressure and light of a setting card
     Time,             // the card time
+    LockSector,       // a lock sector block: LockSectorText
 };
+
+// A lock sector block (the [Card] LockSector value a setting card carries) as the
+// clerk reads it: the sector and the block, "2 (block 9)".
+QString LockSectorText(int block);
 
 // Where a row is shown: the explanation of a card dump (zuvuri-card explain), and
 // the card check (always, or at the [Debug] Level of technical rows or of dumps).

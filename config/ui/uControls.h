@@ -70,6 +70,7 @@ public:
     int PanelCount() const { return m_panels.size(); }
     QString PanelText(int i) const;
     void SetPanelText(int i, const QString& text);
+    QLabel* Panel(int i) const { return i >= 0 && i < m_panels.size() ? m_panels[i] : nullptr; }
 
 private:
     QVector<QLabel*> m_panels;

@@ -170,10 +170,10 @@ void TfrmOccupie::FillBookedRooms()
     ReadBookedRooms(RowKey(selected).toInt(), true, &m_bookedRooms);
     for (const TBookedRoom& r : m_bookedRooms) {
         QTreeWidgetItem* row = AddGroupRow(lsvPreRoom,
-                                           {QString::number(r.PreNo), r.BlockName, QString::number(r.FloorNo), r.RoomName,
-                                            RoomStatusText(r.Status), QString::number(r.Count),
+                                           {QString::number(r.PreNo), r.BlockName, QString::number(r.FloorNo),
+                                            r.RoomName, RoomStatusText(r.Status), QString::number(r.Count),
                                             QString::number(r.CheckedIn), QString::number(r.LockNo)},
-                                           r.RoomCode, true, true);
+                                           r.RoomCode, true, false);  // a room is ticked by the clerk, never at once
         SetStatusIcon(row, r.Status);
     }
 }
@@ -295,23 +295,28 @@ void TfrmOccupie::Countermand()
 {
     int preNo = 0;
     if (!SelectedReservation(&preNo)) return;
-    if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_1015")))) return;
-    const QList<TBookedRoom> ticked = TickedBookedRooms();
-    if (lsvPreRoom->topLevelItemCount() > 0 && ticked.isEmpty()) {
-        Inform("CARD_MSG_1026");
-        return;
-    }
-    for (const TBookedRoom& r : ticked)
-        if (r.Status == kRoomCheckedIn) {
-            Inform("CARD_MSG_1025");
-            return;
-        }
     if (lsvPreRoom->topLevelItemCount() == 0) {
         Inform("CARD_MSG_1024");
         return;
     }
-    QStringList codes;
-    for (const TBookedRoom& r : ticked) codes << r.RoomCode;
+    // What would be refused is said before the question, and the question names the rooms.
+    const QList<TBookedRoom> ticked = TickedBookedRooms();
+    if (ticked.isEmpty()) {
+        Inform("CARD_MSG_1026");
+        return;
+    }
+    QStringList codes, names;
+    for (const TBookedRoom& r : ticked) {
+        if (r.Status == kRoomCheckedIn) {
+            Inform("CARD_MSG_1025");
+            return;
+        }
+        codes << r.RoomCode;
+        names << r.RoomName;
+    }
+    if (!AskYesNo(LangFormat(LangText(QStringLiteral("CARD_MSG_3110")),
+                             {QString::number(names.size()), names.join(QStringLiteral(", "))})))
+        return;
     const TCountermandResult result = CountermandRooms(preNo, codes);
     if (result.Outcome == TCountermandOutcome::CardIssued) Inform("CARD_MSG_1025");
     if (result.Outcome == TCountermandOutcome::Cancelled) Inform("CARD_MSG_1016");

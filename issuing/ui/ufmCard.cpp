@@ -4,10 +4,12 @@
 
 #include "card/store/uCardOperations.h"
 #include "card/store/uCardStore.h"
+#include "card/store/uSystemIdentity.h"
+#include "card/types/uCardTypes.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "config/uProgramFolder.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "config/ui/uControls.h"
 #include "config/ui/uKeyFilter.h"
@@ -132,9 +134,16 @@ TfmCard::TfmCard(QWidget* host) : TfmBase(host)
     buttons->setContentsMargins(0, 0, 0, 0);
     pnlButton->setLayout(buttons);
     m_guest->AttachButtons(buttons, bbtnIssue);
+    // Said while every card is written with the factory transport key.
+    lblFactoryKey = new QLabel(this);
+    lblFactoryKey->setObjectName(QStringLiteral("lblFactoryKey"));
+    lblFactoryKey->setWordWrap(true);
+    lblFactoryKey->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lblFactoryKey->hide();
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(pgcCard, 1);
+    main->addWidget(lblFactoryKey);
     main->addWidget(pnlButton);
 
     m_queryPage = new TQueryCardPage(pgcEntry, vleCardInfo, lvEntry, bbtnSave, bbtnPrint, this);
@@ -561,11 +570,20 @@ void TfmCard::InitFrame(int mode, int data)
     ShowTab();
     for (QString& mask : m_liftMasks) mask.clear();
     m_liftConfirmed = false;
+    ShowKeyWarning();
     if (page == pgGuest) {
         const TCurrentRoom& current = CurrentRoom();
         m_guest->Enter(data && current.Present ? &current.Room : nullptr, current.GuestCardNo, current.GuestSubNo);
     }
     ListCards();
+}
+
+void TfmCard::ShowKeyWarning()
+{
+    const bool factory = FactoryKeyInForce();
+    lblFactoryKey->setText(factory ? LangFormat(LangText(QStringLiteral("SYS_MSG_0110")), {Settings().FactoryKey})
+                                   : QString());
+    lblFactoryKey->setVisible(factory);
 }
 
 int TfmCard::Page() const { return TagOf(pgcCard); }
@@ -665,7 +683,7 @@ void TfmCard::LoadSettingTab()
     edtMotor->setText(QString::number(s.Motor / 2));
     edtPressure->setText(QString::number(s.Motor / 2 - 1));
     rgpLightBright->SetItemIndex(s.Light == 3 ? 0 : 1);
-    edtCardCurrentSector->setText(QString::number(s.LockSector / 4));
+    edtCardCurrentSector->setText(LockSectorText(s.LockSector));  // the sector and the block the card carries
     edtLiftSector->setText(QString::number(s.LiftSector / 4));
     cbCardNewSector->setCurrentIndex(qBound(0, s.LockSector / 4, 15));
 }
@@ -843,6 +861,7 @@ void TfmCard::ChooseLiftFloors()
 {
     for (QString& mask : m_liftMasks) mask.clear();
     m_liftConfirmed = false;
+    ShowKeyWarning();
     m_liftConfirmed = TfrmSelectFloors::Execute(&m_liftMasks, this);
 }
 

@@ -16,6 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -41,6 +42,8 @@ public:
     // The group whose cards the guest tab issues (group check-in).
     void SetGroupMode(const TGuestGroupMode& group);
 
+    // The warning shown while the factory transport key is in force.
+    void ShowKeyWarning();
     int Page() const;
     // The card type of the shown tab (page 4 by its option).
     int CardType() const;
@@ -114,6 +117,7 @@ private:
 public:
     QTabWidget* pgcCard;
     QWidget* pnlButton;
+    QLabel* lblFactoryKey;
     QPushButton* bbtnIssue;
     QPushButton* bbtnRead;
     QPushButton* bbtnSave;

@@ -94,7 +94,9 @@ TfrmSelectCard::TfrmSelectCard(QWidget* parent) : TfrmBase(parent)
     cbSubCardNo = MakeCheck("cbSubCardNo", "SubCardNo", this);
     edtSubCardNo = MakeEdit("edtSubCardNo", 6, this);
     btnConditions = MakeButton("btnConditions", "&Set Conditions...", this);
-    btnCancel = MakeButton("btnCancel", "&Cancel", this);
+    // Each move is stored at once, so the button that ends the dialog closes it
+    // (it undoes nothing).
+    btnCancel = MakeButton("btnCancel", "&Close", this);
     auto* conditions = new QGridLayout;
     conditions->addWidget(cbCardHolder, 0, 0);
     conditions->addWidget(edtCardHolder, 0, 1);
@@ -126,6 +128,15 @@ TfrmSelectCard::TfrmSelectCard(QWidget* parent) : TfrmBase(parent)
     connect(btnRemoveAll, &QPushButton::clicked, this, &TfrmSelectCard::RemoveAll);
     InitForm();
     LoadBlacklist();
+    ListIssuedCards();
+}
+
+void TfrmSelectCard::ListIssuedCards()
+{
+    // The newest issued cards show at once; the conditions narrow them.
+    if (ReadIssuedCards(TIssuedCardConditions(), &m_issued) != TBlacklistRead::Read)
+        m_issued.clear();
+    ShowCards(dbgIssuedCard, m_issued);
 }
 
 void TfrmSelectCard::ShowCards(QTableWidget* grid, const QList<TBlacklistCard>& cards)

@@ -26,6 +26,8 @@ public:
     void RemoveAll();
     // Reloads the blacklist grid and its count.
     void LoadBlacklist();
+    // The newest issued cards of the blacklist types, without conditions.
+    void ListIssuedCards();
 
     QTabWidget* pgcIssued;
     QTabWidget* pgcBlack;

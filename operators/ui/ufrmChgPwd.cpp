@@ -82,6 +82,12 @@ void TfrmChgPwd::SaveNewPassword()
         edtNewPass->setFocus();
         return;
     }
+    // The code is the first password every operator is given: it is no password of one's own.
+    if (edtNewPass->text() == g.CurrentOperatorCode) {
+        ShowWarning(LangText(QStringLiteral("SYS_MSG_0113")));
+        edtNewPass->setFocus();
+        return;
+    }
     if (edtNewPass->text() != edtConfirmPass->text()) {
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0023")));
         edtNewPass->setFocus();
@@ -95,4 +101,21 @@ void TfrmChgPwd::SaveNewPassword()
     g.CurrentOperatorPassword = edtNewPass->text();
     ShowInfo(LangText(QStringLiteral("SYS_MSG_0024")));
     accept();
+}
+
+void TfrmChgPwd::FillCurrentPassword(const QString& password)
+{
+    edtCurrentPass->setText(password);
+    edtNewPass->setFocus();
+}
+
+bool RequireOwnPassword(QWidget* parent)
+{
+    const TGlobals& g = Globals();
+    if (g.CurrentOperatorPassword != g.CurrentOperatorCode)
+        return true;
+    ShowInfo(LangText(QStringLiteral("SYS_MSG_0112")));
+    TfrmChgPwd dlg(parent);
+    dlg.FillCurrentPassword(g.CurrentOperatorPassword);
+    return dlg.exec() == QDialog::Accepted && g.CurrentOperatorPassword != g.CurrentOperatorCode;
 }

@@ -9,6 +9,8 @@ class TfrmChgPwd : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmChgPwd(QWidget* parent = nullptr);
+    // The current password as the operator has just typed it at the login.
+    void FillCurrentPassword(const QString& password);
 
 private:
     void SaveNewPassword();
@@ -19,3 +21,8 @@ private:
     QPushButton* bbtnOK;
     QPushButton* bbtnCancel;
 };
+
+// A new operator's first password is his code. Before the desk opens it is changed:
+// true when the operator has a password of his own (already, or changed now), false
+// when he cancelled the change.
+bool RequireOwnPassword(QWidget* parent);

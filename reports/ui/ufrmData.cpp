@@ -74,14 +74,16 @@ QTreeView* MakeList(const TDataPageInfo& info, TRowListModel* rows, QWidget* par
         list->setColumnWidth(i, c.width);
         list->setColumnHidden(i, c.width == 0);
     }
+    // Sorting by a click on a heading (the same heading again turns the order); the
+    // rows arrive in the query's order. The view's own sorting stays off (it would
+    // sort as the rows come in), and is switched off first: switching it off also
+    // makes the headings unclickable.
+    list->setSortingEnabled(false);
     QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);  // the columns fill a wider window
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSectionsClickable(true);
-    // Sorting by a click on a heading (the same heading again turns the order); the
-    // rows arrive in the query's order.
-    list->setSortingEnabled(false);
     QObject::connect(header, &QHeaderView::sectionClicked, list, [list, rows](int column) {
         const bool again = list->property("sortColumn").toInt() == column + 1;
         const Qt::SortOrder order = again && list->property("sortOrder").toInt() == Qt::AscendingOrder
@@ -93,6 +95,28 @@ QTreeView* MakeList(const TDataPageInfo& info, TRowListModel* rows, QWidget* par
         list->header()->setSortIndicator(column, order);
     });
     return list;
+}
+
+// A column as wide as its design width, or wider for its heading and the texts of
+// the rows read so far (a log description is not cut off), at most kWidestColumn.
+// The texts are measured from the model, so that no further rows are read for it.
+void FitColumns(QTreeView* list, const TDataPageInfo& info)
+{
+    constexpr int kWidestColumn = 600;
+    constexpr int kRowsMeasured = 200;
+    constexpr int kPadding = 16;
+    const QAbstractItemModel* model = list->model();
+    const QFontMetrics metrics(list->font());
+    const int rows = qMin(model->rowCount(), kRowsMeasured);
+    for (int i = 0; i < info.columns.size(); ++i) {
+        const int design = info.columns.at(i).width;
+        if (design == 0)
+            continue;
+        int wanted = metrics.horizontalAdvance(model->headerData(i, Qt::Horizontal).toString());
+        for (int r = 0; r < rows; ++r)
+            wanted = qMax(wanted, metrics.horizontalAdvance(model->index(r, i).data().toString()));
+        list->setColumnWidth(i, qBound(design, wanted + kPadding, qMax(design, kWidestColumn)));
+    }
 }
 }  // namespace
 
@@ -184,6 +208,7 @@ bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
     list->setProperty("sortColumn", 0);
     list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_rows.at(index)->SetSource(std::make_unique<TDataRowSource>(std::move(cursor)));
+    FitColumns(list, DataPageInfo(page));
     return true;  // the progress window stays until the first rows are in
 }
 

@@ -183,6 +183,8 @@ QWidget* TfmRoom::BuildRoomPage()
     };
     edtFloor = digits(QStringLiteral("edtFloor"));
     edtCode = digits(QStringLiteral("edtCode"));
+    // With a last number the rooms from the first to the last are added at once.
+    edtCodeTo = digits(QStringLiteral("edtCodeTo"));
     edtRoom = MakeEdit("edtRoom", kNameLength, page);
     cbPassage = new QCheckBox(QStringLiteral("Passage Option"), page);
     cbPassage->setObjectName(QStringLiteral("cbPassage"));
@@ -199,6 +201,7 @@ QWidget* TfmRoom::BuildRoomPage()
     form->addRow(Caption(QStringLiteral("lblRoomType"), QStringLiteral("Room Type:"), page), cbRoomType);
     form->addRow(Caption(QStringLiteral("lblFloor"), QStringLiteral("Floor:"), page), edtFloor);
     form->addRow(Caption(QStringLiteral("lblCode"), QStringLiteral("Room No.:"), page), edtCode);
+    form->addRow(Caption(QStringLiteral("lblCodeTo"), QStringLiteral("To Room No.:"), page), edtCodeTo);
     form->addRow(Caption(QStringLiteral("lblRoom"), QStringLiteral("Room Name:"), page), edtRoom);
     form->addRow(cbPassage);
     form->addRow(lbledtRoomCode);
@@ -741,6 +744,10 @@ void TfmRoom::AddRoom()
     }
     int block = 0;
     EntryNumber(cbBlock->currentText(), &block);
+    if (!edtCodeTo->text().trimmed().isEmpty()) {
+        AddRoomRunOfEditors(block, floor, roomNo);
+        return;
+    }
     TNewRoom r;
     r.BlockNo = block;
     r.FloorNo = floor;
@@ -762,9 +769,74 @@ void TfmRoom::AddRoom()
     case TRoomEdit::Ok:
         m_roomCode = code;
         RefreshRoomList();
-        // Ready for the next room of the floor.
-        edtCode->setText(QString::number(roomNo + 1));
-        edtRoom->setText(NextRoomName(edtRoom->text()));
+        ReadyForRoomAfter(roomNo, r.RoomName);
+        break;
+    default: break;
+    }
+    edtFloor->setFocus();
+}
+
+// Ready for the next room of the floor: its number, name, code and lock number (not
+// those of the room just added).
+void TfmRoom::ReadyForRoomAfter(int roomNo, const QString& name)
+{
+    edtCode->setText(QString::number(roomNo + 1));
+    edtCodeTo->clear();
+    edtRoom->setText(NextRoomName(name));
+    QString code;
+    int lock = 0;
+    if (!RoomNumberInRange(roomNo + 1) || !ComputeRoomCode(&code, &lock)) {
+        lbledtRoomCode->SetText(QString());
+        lbledtLockno->SetText(QString());
+    }
+}
+
+void TfmRoom::AddRoomRunOfEditors(int block, int floor, int first)
+{
+    const int last = edtCodeTo->text().trimmed().toInt();
+    if (last < first) {
+        Info("DB_MSG_3114");
+        edtCodeTo->setFocus();
+        return;
+    }
+    if (!RoomNumberInRange(last)) {
+        InfoWithLimit("DB_MSG_0027", kMaxRoomNumber);
+        edtCodeTo->setFocus();
+        return;
+    }
+    const QStringList names = RoomRunNames(edtRoom->text(), last - first + 1);
+    if (names.isEmpty()) {
+        Info("DB_MSG_3113");
+        edtRoom->setFocus();
+        return;
+    }
+    if (!AskYesNo(LangFormat(LangText(QStringLiteral("DB_MSG_3110")),
+                             {QString::number(names.size()), names.first(), names.last(), QString::number(floor)})))
+        return;
+    const int span = FloorSpanNow();
+    QList<TNewRoom> rooms;
+    for (int no = first; no <= last; ++no) {
+        TNewRoom r;
+        r.BlockNo = block;
+        r.FloorNo = floor;
+        r.RoomCode = RoomCodeOf(QString::number(block), QString::number(floor), QString::number(no));
+        r.RoomName = names.at(no - first);
+        r.LockNo = LockNumberOf(block, floor, no, span);
+        r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
+        r.RoomTypeNo = ChosenRoomType();
+        rooms << r;
+    }
+    QStringList taken;
+    switch (AddRoomRun(rooms, &taken)) {
+    case TRoomEdit::CodeInUse:
+    case TRoomEdit::NameInUse:
+        ShowInfo(LangFormat(LangText(QStringLiteral("DB_MSG_3111")), {taken.join(QStringLiteral(", "))}));
+        break;
+    case TRoomEdit::Ok:
+        m_roomCode = rooms.last().RoomCode;
+        RefreshRoomList();
+        InfoWithCounts("DB_MSG_3112", {int(rooms.size())});
+        ReadyForRoomAfter(last, names.last());
         break;
     default:
         break;

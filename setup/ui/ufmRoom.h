@@ -96,6 +96,9 @@ private:
     void StandOnNoRow(TGrid& grid);
     void ClearRoomEditors();
     void AddRoom();
+    // The rooms first to the last number of the editors, in one step.
+    void AddRoomRunOfEditors(int block, int floor, int first);
+    void ReadyForRoomAfter(int roomNo, const QString& name);
     void ModifyRoom();
     void DeleteRoom();
     void AddCommonDoor();
@@ -119,6 +122,7 @@ private:
     QComboBox* cbRoomType = nullptr;
     QLineEdit* edtFloor = nullptr;
     QLineEdit* edtCode = nullptr;
+    QLineEdit* edtCodeTo = nullptr;
     QLineEdit* edtRoom = nullptr;
     QCheckBox* cbPassage = nullptr;
     TLabeledEdit* lbledtRoomCode = nullptr;

@@ -386,6 +386,10 @@ void TfmStaff::AddEmployee()
         return;
     case TSetupEdit::Ok:
         RefreshEmployees(e.No);
+        // Ready for the next employee: nothing of this one's is stored again with the
+        // next name. The number given stays in sight; the department and sex stay chosen.
+        for (QLineEdit* edit : {edtEmpCode, edtEmpName, edtEmpCardNo, edtPhone, edtAddress})
+            edit->clear();
         edtEmpName->setFocus();
         return;
     default:

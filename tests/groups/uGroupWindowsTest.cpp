@@ -97,6 +97,13 @@ protected:
         row->setSelected(true);
         emit list->itemClicked(row, 0);
     }
+    static int TickedCount(QTreeWidget* list)
+    {
+        int ticked = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            ticked += list->topLevelItem(i)->checkState(0) == Qt::Checked;
+        return ticked;
+    }
     static QStringList Column(QTreeWidget* list, int column)
     {
         QStringList texts;
@@ -159,8 +166,16 @@ TEST_P(GroupWindows, ReservationWalkInAndCheckOutEndToEnd)
     EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1"), 15);
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
     ASSERT_EQ(desk.lsvPreRoom->topLevelItemCount(), 15);
-    Tick(desk.lsvPreRoom, 3, {"N101", "N102"});
+    // No room is ticked at first, so Countermand alone cancels nothing; the question
+    // names the rooms ticked.
+    EXPECT_EQ(TickedCount(desk.lsvPreRoom), 0);
+    db.prompter->Clear();
     desk.btnCountermand->click();
+    EXPECT_EQ(db.Boxes(), QStringList{LangText("CARD_MSG_1026")});
+    Tick(desk.lsvPreRoom, 3, {"N101", "N102"});
+    db.prompter->Clear();
+    desk.btnCountermand->click();
+    EXPECT_EQ(db.prompter->boxes.value(0).text, LangFormat(LangText("CARD_MSG_3110"), {"2", "N101, N102"}));
     EXPECT_TRUE(db.prompter->Shown(LangText("CARD_MSG_1016")));
     EXPECT_EQ(RoomState("N101"), "0/0");  // clean again
     EXPECT_EQ(Count("select count(*) from zqpreRoom where pre_no = 1"), 13);
@@ -168,6 +183,7 @@ TEST_P(GroupWindows, ReservationWalkInAndCheckOutEndToEnd)
     // Check-in from the reservation: every remaining room with its cards.
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
     ASSERT_EQ(desk.lsvPreRoom->topLevelItemCount(), 13);
+    Tick(desk.lsvPreRoom, 3, Column(desk.lsvPreRoom, 3));
     desk.btnCheckin->click();
     EXPECT_EQ(opened, 15);
     EXPECT_EQ(groupNames.count("Tour 'A'; --"), 15);
@@ -397,12 +413,14 @@ TEST_P(GroupWindows, CheckInDialogRefusals)
     db.Run("update zqpreRoom set pre_count = 2 where pre_roomname = 'N101'");
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
     const QStringList counted = Snapshot();
+    Tick(desk.lsvPreRoom, 3, {"N101", "N102"});
     db.prompter->Clear();
     desk.btnCountermand->click();
-    EXPECT_EQ(db.Boxes(), (QStringList{LangText("CARD_MSG_1015"), LangText("CARD_MSG_1025")}));
+    EXPECT_EQ(db.Boxes(), (QStringList{LangText("CARD_MSG_1025")}));  // refused before any question
     EXPECT_EQ(Snapshot(), counted);
     // No to the question changes nothing either; the normal group needs its name and days.
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    Tick(desk.lsvPreRoom, 3, {"N102"});
     db.prompter->Answer(mbNo);
     desk.btnCountermand->click();
     EXPECT_EQ(Snapshot(), counted);
@@ -434,6 +452,7 @@ TEST_P(GroupWindows, CheckOutRefusalsAndPrintedRecord)
         Wire(desk);
         desk.show();
         Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+        Tick(desk.lsvPreRoom, 3, {"N101"});
         desk.btnCheckin->click();
     }
     const QStringList before = Snapshot();
@@ -509,6 +528,7 @@ TEST_P(GroupWindows, CardsThroughTheFrameHost)
     };
     desk.show();
     Select(desk.lsvPreGroup, desk.lsvPreGroup->topLevelItem(0));
+    Tick(desk.lsvPreRoom, 3, {"S101"});
     desk.btnCheckin->click();
     EXPECT_EQ(hosts, 2);
     EXPECT_EQ(CardsOf("S101"), 2);

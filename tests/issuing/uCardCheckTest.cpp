@@ -193,6 +193,7 @@ TEST_P(CardCheck, DebugLevels)
     EXPECT_EQ(Value(check, "CARD_MSG_0010"), "1");
     ASSERT_TRUE(ExplainCheckedCard(Encoded(Info(21)).data(), &check));
     EXPECT_EQ(Keys(check).value(3), "CARD_MSG_0006");
+    EXPECT_EQ(Value(check, "CARD_MSG_0006"), "2 (block 9)");  // the sector and the block the locks use
     Settings().DebugLevel = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardEncoder.h"
 #include "card/layout/uCardFields.h"
+#include "config/uLanguage.h"
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardIssue.h"
 #include "issuing/uDisabledCard.h"
@@ -52,10 +53,13 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     ASSERT_EQ(DeskIssueCard(Employee(), info).Outcome, TIssueOutcome::Issued);
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
+    db.prompter->Answer(mbYes);  // the card named
     Globals().CurrentOperatorCode = "0042";
     TDisabledResult r = DeskDisable();
     EXPECT_EQ(r.Outcome, TDisabledOutcome::Disabled);
-    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_0080"}));
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_3111", "CARD_MSG_0080"}));
+    EXPECT_EQ(db.prompter->boxes.value(1).text,
+              LangFormat(LangText("CARD_MSG_3111"), {"CARD_TYPE_34", "1", "0", "Bo"}));
     EXPECT_EQ(ReadHeader(), Filled(0xFF));
     QList<TDisabledCardRow> rows;
     ASSERT_TRUE(ReadDisabledCards(&rows));
@@ -84,6 +88,13 @@ TEST_P(DisabledCard, EachCardMeetsItsRule)
     ASSERT_TRUE(guestCard.Ok);
     ASSERT_EQ(WriteCardWithStoredKeys(DeskCardReader(), guestCard.Image), 0);
     db.prompter->Clear();
+    db.prompter->Answer(mbYes);
+    db.prompter->Answer(mbNo);  // No once the card is named: nothing written
+    const QByteArray relet = Dump();
+    EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Declined);
+    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0078", "CARD_MSG_3112"}));
+    EXPECT_EQ(Dump(), relet);
+    db.prompter->Answer(mbYes);
     db.prompter->Answer(mbYes);
     EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::Disabled);
     EXPECT_EQ(ReadHeader(), Filled(13));
@@ -133,6 +144,7 @@ TEST_P(DisabledCard, AnUnwrittenCardStaysEnabled)
     if (!emulator) GTEST_SKIP() << "write faults are made by the PN532 emulator";
     emulator->Emulator().SetRefuseWrites(true);
     db.prompter->Clear();
+    db.prompter->Answer(mbYes);
     db.prompter->Answer(mbYes);
     EXPECT_EQ(DeskDisable().Outcome, TDisabledOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0079"));

@@ -279,6 +279,7 @@ TEST_P(GuestWindows, CheckCardDialog)
     // CancelCard: the disabled step; then the three buttons are off.
     db.prompter->Clear();
     db.prompter->Answer(mbYes);
+    db.prompter->Answer(mbYes);
     dlg.bbtnCancelCard->click();
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0080")) << db.Boxes().join(" | ").toStdString();
     EXPECT_FALSE(dlg.bbtnCancelCard->isEnabled());

@@ -108,6 +108,7 @@ TEST_P(OperatorLogTest, EveryKindOfActionLeavesItsRowInTheLanguageOfTheFolder)
         ASSERT_EQ(DeskIssueCard(holder, info).Outcome, TIssueOutcome::Issued);
         expected << text("Card written: Locking Card no. " + locking + "-0, Ann", "写卡：闭锁卡 卡号 " + locking + "-0，Ann");
         db.prompter->Answer(mbYes);
+        db.prompter->Answer(mbYes);
         ASSERT_EQ(RunDisabledStep(DeskCardReader()).Outcome, TDisabledOutcome::Disabled);
         expected << text("Card disabled: Locking Card no. " + locking + "-0", "注销卡：闭锁卡 卡号 " + locking + "-0");
         const TBlacklistRow listed{26, locking.toInt(), 0};

@@ -2,11 +2,12 @@
 // reach the card and its row, refusals focus their input, the grids list what was
 // issued, the blacklist dialog keeps its limit and the disabled card dialog lists the
 // card it disabled.
+#include "issuing/ui/ufmCard.h"
 #include "card/layout/uCardDecode.h"
 #include "card/types/uCardTypes.h"
+#include "config/uLanguage.h"
 #include "config/ui/uControls.h"
 #include "db/ui/uTreeCombo.h"
-#include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
 #include "issuing/ui/ufrmSelectCard.h"
 #include "tests/issuing/uIssuingFixture.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,6 +108,24 @@ TEST_P(CardFrame, HolderTabsIssueTheirCards)
     EXPECT_EQ(CardRows().last(), "34/1/0");
 }
 
+// The frame says while the cards are written with the factory transport key; the
+// cards are issued all the same.
+TEST_P(CardFrame, TheFactoryKeyIsSaid)
+{
+    Open(10);
+    ASSERT_EQ(Globals().SectorKey.toUpper(), Settings().FactoryKey);
+    EXPECT_TRUE(frame->lblFactoryKey->isVisibleTo(frame));
+    EXPECT_EQ(frame->lblFactoryKey->text(), LangFormat(LangText("SYS_MSG_0110"), {Settings().FactoryKey}));
+    PickHolder(10);
+    EXPECT_EQ(Issue(), TIssueOutcome::Issued);
+    delete frame;
+    const QString factory = Globals().SectorKey;
+    Globals().SectorKey = QStringLiteral("1A2B3C4DFFFF");
+    Open(10);
+    EXPECT_FALSE(frame->lblFactoryKey->isVisibleTo(frame));
+    Globals().SectorKey = factory;
+}
+
 // Every card type with a page of the frame has its tab there, named as its type says.
 TEST_P(CardFrame, EveryTypeHasItsTab)
 {
@@ -157,6 +177,7 @@ TEST_P(CardFrame, SystemTabsAndRoomPickers)
     // The setting tab: a new sector in the lift area is refused, sector 5 moves the locks.
     NewCard();
     Open(0);
+    EXPECT_EQ(frame->edtCardCurrentSector->text(), "2 (block 9)");  // as the card carries it
     EXPECT_EQ(frame->edtMotor->text(), "30");
     EXPECT_EQ(frame->edtPressure->text(), "29");
     frame->rgCardSector->SetItemIndex(1);
@@ -166,7 +187,7 @@ TEST_P(CardFrame, SystemTabsAndRoomPickers)
     frame->cbCardNewSector->setCurrentIndex(5);
     ASSERT_EQ(Issue(), TIssueOutcome::Issued) << db.Boxes().join(" | ").toStdString();
     EXPECT_EQ(Settings().LockSector, 21);
-    EXPECT_EQ(frame->edtCardCurrentSector->text(), "5");
+    EXPECT_EQ(frame->edtCardCurrentSector->text(), "5 (block 21)");
     delete frame;
 
     // The gaffer tab needs both sections.
@@ -187,8 +208,14 @@ TEST_P(BlacklistDialog, AssignsUpToTheLimit)
     for (int i = 0; i < 75; ++i) db.Run("insert into zqBlackList(card_type, card_no, subcard_no) values(25, ?, 0)", {i});
     for (int i = 0; i < 10; ++i)
         db.Run("insert into zqCard(card_type, card_no, subcard_no, emp_name, card_status) values(34, ?, 1, 'Cy', 0)", {i});
+    db.Run(
+        "insert into zqCard(card_type, card_no, subcard_no, emp_name, card_status) values(27, 40001, 0, 'Guest', 0)");
     TfrmSelectCard dialog;
     EXPECT_EQ(dialog.stbBlacklistCard->PanelText(3), "75");
+    // The issued staff cards show as the dialog opens, and each move is stored at once:
+    // the button that ends the dialog closes it.
+    EXPECT_EQ(dialog.dbgIssuedCard->rowCount(), 10);
+    EXPECT_EQ(dialog.btnCancel->text(), "&Close");
     dialog.cbCardType->setChecked(true);
     dialog.cbCardType1->setCurrentIndex(1);  // employee cards
     dialog.btnConditions->click();
@@ -212,6 +239,7 @@ TEST_P(BlacklistDialog, DisabledCardDialogListsTheCard)
     ASSERT_EQ(Issue(), TIssueOutcome::Issued);
     TfrmDisabledCard dialog;
     EXPECT_EQ(dialog.lsvDisabledCard->topLevelItemCount(), 0);
+    db.prompter->Answer(mbYes);
     db.prompter->Answer(mbYes);
     dialog.btnDisabled->click();
     EXPECT_TRUE(dialog.CardDisabled());

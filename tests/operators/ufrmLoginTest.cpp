@@ -13,9 +13,12 @@
 #include "tests/common/uScriptedPrompter.h"
 #include "tests/common/uTestHome.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,4 +286,45 @@ TEST_P(LoginTest, RepeatedWrongPasswordsMakeEachFurtherAttemptWaitLonger)
     EXPECT_EQ(throttle.FailuresInARow(), 0);
     // Login could not be pressed again while an attempt waited.
     EXPECT_EQ(enabledWhileWaiting, QList<bool>(4, false));
+}
+
+// A new operator logs in with his code as the first password: before the desk opens he
+// chooses one of his own, which may not be the code again; Cancel keeps the desk shut.
+TEST_P(LoginTest, TheFirstPasswordIsChangedBeforeTheDeskOpens)
+{
+    AddOperator("N7", "New Clerk", HashOperatorPassword("N7", "N7"), EncodeOperatorText(kAllGranted, "N7"));
+    ASSERT_EQ(TryLogin("N7", "N7"), QDialog::Accepted);
+    prompter.Clear();
+    // Runs in the change dialog while it is open; the entry of the current password is filled.
+    const auto whenOpen = [](std::function<void(TfrmChgPwd&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dlg = qobject_cast<TfrmChgPwd*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->findChild<QLineEdit*>("edtCurrentPass")->text(), "N7");
+            act(*dlg);
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+    };
+    const auto type = [](TfrmChgPwd& dlg, const QString& fresh) {
+        dlg.findChild<QLineEdit*>("edtNewPass")->setText(fresh);
+        dlg.findChild<QLineEdit*>("edtConfirmPass")->setText(fresh);
+        dlg.findChild<QPushButton*>("bbtnOK")->click();
+    };
+    whenOpen([&](TfrmChgPwd& dlg) { type(dlg, "N7"); });
+    EXPECT_FALSE(RequireOwnPassword(nullptr));
+    EXPECT_EQ(prompter.Texts(), (QStringList{LangText("SYS_MSG_0112"), LangText("SYS_MSG_0113")}));
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("N7"), "N7", "N7"));
+
+    prompter.Clear();
+    prompter.Answer(mbYes);
+    whenOpen([&](TfrmChgPwd& dlg) { type(dlg, "mine"); });
+    EXPECT_TRUE(RequireOwnPassword(nullptr));
+    EXPECT_TRUE(prompter.Shown(LangText("SYS_MSG_0024")));
+    EXPECT_TRUE(VerifyOperatorPassword(StoredPassword("N7"), "N7", "mine"));
+    // With a password of his own nothing is asked.
+    prompter.Clear();
+    ASSERT_EQ(TryLogin("N7", "mine"), QDialog::Accepted);
+    EXPECT_TRUE(RequireOwnPassword(nullptr));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
 }

@@ -376,6 +376,36 @@ TEST_P(MainActionsTest, SharedKeysRunTheMenuEntries)
     EXPECT_EQ(ran, QList<int>({1, 19}));
 }
 
+// While the factory transport key is in force the status bar says so, and an operator
+// who may run Base Setting (the system password is its first step) is asked to set it;
+// one who may not is asked nothing. Once a password is set, both stop.
+TEST_P(MainActionsTest, TheFactoryKeyIsShownAndItsChangeOffered)
+{
+    ASSERT_EQ(Globals().SectorKey.toUpper(), Settings().FactoryKey);  // a new hotel
+    TfrmMain& w = Show();
+    const QString warning = LangFormat(LangText("SYS_MSG_0110"), {Settings().FactoryKey});
+    EXPECT_EQ(Panel(5), warning);
+    RecordHandlers({TActionTag::BaseSetting});
+    prompter->Answer(mbYes);
+    w.AskForSystemPassword();
+    EXPECT_EQ(prompter->Texts(), QStringList{LangFormat(LangText("SYS_MSG_0111"), {Settings().FactoryKey})});
+    EXPECT_EQ(ran, QList<int>{11});
+
+    prompter->Clear();
+    ran.clear();
+    Globals().CurrentPopedom[11] = '0';
+    w.AskForSystemPassword();
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    Globals().CurrentPopedom[11] = '1';
+
+    Globals().SectorKey = QStringLiteral("1A2B3C4DFFFF");
+    w.ShowKeyWarning();
+    EXPECT_EQ(Panel(5), QString());
+    w.AskForSystemPassword();
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_TRUE(ran.isEmpty());
+}
+
 TEST_P(MainActionsTest, TheToolBarsCannotBeHiddenFromAContextMenu)
 {
     // The menus are reached only through the menu band: nothing may take it away.

@@ -110,7 +110,9 @@ TEST_P(AdminToolTest, ExportsEveryPageWithTheDialogsRowsAndTexts)
                      oper);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(Read(csv).split("\r\n").value(1),
-              QStringLiteral("Guest Card;1;0;\"O'Brien; DROP TABLE zqCard --\";2024-03-02 12:00:00;Mia;2024-03-01 14:00:00"));
+              QStringLiteral(
+                  "Guest Card;1;0;\"O'Brien; DROP TABLE zqCard --\";2024-03-02 12:00:00;Mia;2024-03-01 14:00:00;101;"
+                  "Checked out"));
     EXPECT_EQ(Cards(), 6);
 
     const QString pdf = home.File("openings.pdf");

@@ -155,9 +155,18 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_0158", "%s"},     // cards left being written
         {"CARD_MSG_3101", "%s%d%d%s"},  // guest, card number, sub-number, room to check out
         {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
+        {"CARD_MSG_3110", "%d%s"},   // rooms whose booking is cancelled, their names
+        {"CARD_MSG_3111", "%s%s%s%s"},  // type name, number, sub-number, holder of the card to disable
+        {"CARD_MSG_3112", "%s%s%s"},    // type name, number, sub-number of the card to disable
+        {"CARD_MSG_3113", "%d%d"},   // lock sector, its block
         {"DB_MSG_3101", "%s%d"},     // occupied room, its active guest cards
         {"DB_MSG_3102", "%d%d%d"},   // records kept, kept before, empty slots
         {"DB_MSG_3103", "%s"},       // backup to restore
+        {"DB_MSG_3110", "%d%s%s%s"}, // rooms of a run, first and last name, floor
+        {"DB_MSG_3111", "%s"},       // rooms of a run that exist already
+        {"DB_MSG_3112", "%d"},       // rooms of a run added
+        {"SYS_MSG_0110", "%s"},      // the factory key
+        {"SYS_MSG_0111", "%s"},      // the factory key
         {"LOG_0110", "%s%s%s"},      // room, old status, new status
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -116,17 +117,83 @@ TEST_P(DataDialogTest, EveryPageShowsItsRowsInBothLanguages)
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
-TEST_P(DataDialogTest, AClickOnAHeadingSortsNumbersByValue)
+// A click of the mouse on a heading, as a clerk does it.
+void ClickHeading(QTreeView* list, int column)
+{
+    QHeaderView* header = list->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_P(DataDialogTest, AClickOnAHeadingSortsEveryPage)
 {
     TfrmData dlg;
     dlg.show();
-    QTreeView* list = dlg.List(TDataPage::Card);
-    emit list->header()->sectionClicked(1);
-    EXPECT_EQ(Column(list, 1), (QStringList{"1", "1", "2", "3", "5", "9"}));
-    emit list->header()->sectionClicked(1);
-    EXPECT_EQ(Column(list, 1), (QStringList{"9", "5", "3", "2", "1", "1"}));
-    emit list->header()->sectionClicked(3);
-    EXPECT_EQ(Column(list, 3).first(), QStringLiteral("Ana"));
+    QTreeView* cards = dlg.List(TDataPage::Card);
+    ClickHeading(cards, 1);
+    EXPECT_EQ(Column(cards, 1), (QStringList{"1", "1", "2", "3", "5", "9"}));
+    ClickHeading(cards, 1);
+    EXPECT_EQ(Column(cards, 1), (QStringList{"9", "5", "3", "2", "1", "1"}));
+    EXPECT_EQ(cards->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(cards->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickHeading(cards, 3);
+    EXPECT_EQ(Column(cards, 3).first(), QStringLiteral("Ana"));
+    // Every page sorts by its first heading, the way back by the second click.
+    for (const TDataPageInfo& info : DataPages()) {
+        SCOPED_TRACE(info.commandName.toStdString());
+        dlg.ShowPage(info.page);
+        QTreeView* list = dlg.List(info.page);
+        ClickHeading(list, 0);
+        const QStringList up = Column(list, 0);
+        QStringList expected = up;
+        if (info.columns.at(0).kind == TColumnKind::Number)
+            std::sort(expected.begin(), expected.end(),
+                      [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        else
+            std::sort(expected.begin(), expected.end(),
+                      [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+        EXPECT_EQ(up, expected);
+        ClickHeading(list, 0);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(Column(list, 0), expected);
+    }
+}
+
+// The columns fill the window: the last one stretches, a text wider than its design
+// width widens its column, and the card page names each card's room and state.
+TEST_P(DataDialogTest, ColumnsFitTheWindowAndTheCardsShowRoomAndState)
+{
+    const QString longText =
+        QStringLiteral("Guest card issued to room 101 for Ana Relet, two nights, breakfast, late check-out");
+    ASSERT_TRUE(
+        RunSQL("update zqCard set card_status = 1, disabled_time = '2024-02-01 10:00:00' where card_type = 28"));
+    ASSERT_TRUE(RunSQL("update zqCard set guest_checkout = 1 where card_type = 14"));
+    ASSERT_TRUE(RunSQL("update zqCard set card_status = 1 where card_type = 27 and card_no = 1"));
+    TfrmData dlg;
+    dlg.show();
+    QTreeView* log = dlg.List(TDataPage::Log);
+    dlg.ShowPage(TDataPage::Log);
+    QHeaderView* header = log->header();
+    EXPECT_EQ(header->sectionViewportPosition(3) + header->sectionSize(3), header->viewport()->width());
+    EXPECT_EQ(log->columnWidth(1), 200);
+    ASSERT_TRUE(
+        RunSQL("insert into zqLog(log_time,log_description,log_operator,log_computer) values(?,?,?,?)",
+               {QStringLiteral("2024-03-02 09:00:00"), longText, QStringLiteral("Mia"), QStringLiteral("desk1")}));
+    dlg.ShowPage(TDataPage::Log);
+    ASSERT_EQ(Cell(log, 0, 1), longText);
+    EXPECT_GE(log->columnWidth(1), log->fontMetrics().horizontalAdvance(longText));
+
+    dlg.ShowPage(TDataPage::Card);
+    QTreeView* cards = dlg.List(TDataPage::Card);
+    EXPECT_EQ(cards->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Room"));
+    EXPECT_EQ(cards->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    QStringList states;
+    for (int r = 0; r < RowCount(cards); ++r)
+        states << Cell(cards, r, 3) + '|' + Cell(cards, r, 7) + '|' + Cell(cards, r, 8);
+    EXPECT_EQ(states,
+              (QStringList{"Odd 100%_x||In use", "Guard Lee||In use", "Gaffer Tom||Disabled", "Ana Relet|102-1|In use",
+                           "Ana|102-1|Checked out", QString::fromUtf8(kHostileGuest) + "|101|Cleared"}));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
 TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
@@ -135,7 +202,7 @@ TEST_P(DataDialogTest, TheFilterNarrowsThePageAndKeepsItsConditions)
     dlg.show();
     WhenOpen<TfrmFilter>([](TfrmFilter& f) {
         EXPECT_FALSE(f.cbCond[0]->isEnabled());
-        EXPECT_EQ(f.cbCond[0]->count(), 7);
+        EXPECT_EQ(f.cbCond[0]->count(), 9);
         ChooseField(f, 0, 3);  // the holder: text
         EXPECT_TRUE(f.cbCompare[0]->isEnabled());
         EXPECT_EQ(f.cbCompare[0]->count(), 2);

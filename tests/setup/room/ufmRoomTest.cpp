@@ -255,6 +255,9 @@ TEST_P(RoomFrameTest, AddingRoomsComputesCodeAndLockAndPreparesTheNext)
     EXPECT_EQ(r.value("lock_range").toString(), "");
     EXPECT_EQ(Edit("edtCode")->text(), "13");
     EXPECT_EQ(Edit("edtRoom")->text(), "102");
+    // The code and lock shown are the next room's, not those of the room just added.
+    EXPECT_EQ(Shown("lbledtRoomCode"), "001003013000");
+    EXPECT_EQ(Shown("lbledtLockno"), "8973");
 
     // The list shows the building's rooms with their texts.
     EXPECT_EQ(Column("dbgRoom", 0), QStringList{"B1"});
@@ -274,6 +277,61 @@ TEST_P(RoomFrameTest, AddingRoomsComputesCodeAndLockAndPreparesTheNext)
     EXPECT_EQ(Edit("edtRoom")->text(), "101");
     EXPECT_TRUE(Get<QCheckBox>("cbPassage")->isChecked());
     EXPECT_EQ(Shown("lbledtLockno"), "8972");
+}
+
+// A floor's rooms from a first to a last number in one step: all of them, or none
+// when any is taken (each taken one named), and the refusals of a run.
+TEST_P(RoomFrameTest, ARunOfRoomsIsAddedAllOrNothing)
+{
+    AddBlocks(2);
+    Open(TfmRoom::pgRoom);
+    ChooseEntry("cbBlock", "1 | B1");
+    const auto addRun = [this](const QString& first, const QString& last, const QString& name) {
+        Edit("edtCodeTo")->setText(last);
+        AddRoom("2", first, name);
+    };
+    const auto rooms = [this] { return int(db.Rows("select room_code from zqRoom").size()); };
+    db.prompter->Answer(mbYes);
+    addRun("1", "5", "201");
+    EXPECT_EQ(db.Boxes(),
+              (QStringList{LangFormat(db.Msg("DB_MSG_3110"), {"5", "201", "205", "2"}), db.Msg("DB_MSG_3112", 5)}));
+    EXPECT_EQ(rooms(), 5);
+    for (int no = 1; no <= 5; ++no) {
+        const QVariantMap r = Room(QString("00100200%1").arg(no) + "000");
+        EXPECT_EQ(r.value("room_name").toString(), QString::number(200 + no));
+        EXPECT_EQ(r.value("lock_no").toInt(), (32 + 2) * 256 + no) << no;
+    }
+    EXPECT_EQ(Edit("edtCode")->text(), "6");  // ready for the rooms after the run
+    EXPECT_EQ(Edit("edtCodeTo")->text(), "");
+    EXPECT_EQ(Edit("edtRoom")->text(), "206");
+    EXPECT_EQ(Shown("lbledtRoomCode"), "001002006000");
+    EXPECT_EQ(db.Rows("select log_description from zqLog").size(), 5u);
+
+    // Rooms 204 and 205 exist, and a room elsewhere is named 207: nothing is added.
+    InsertRoom(1, 3, 9, "207");
+    db.prompter->Clear();
+    db.prompter->Answer(mbYes);
+    addRun("4", "8", "204");
+    ASSERT_EQ(db.Boxes().size(), 2);
+    EXPECT_EQ(db.Boxes().at(1), LangFormat(db.Msg("DB_MSG_3111"), {"204, 205, 207"}));
+    EXPECT_EQ(rooms(), 6);
+
+    // No to the question, a last number below the first, a name that is no number.
+    struct TCase {
+        const char *first, *last, *name, *key;
+    };
+    const TCase refused[] = {
+        {"6", "9", "206", "DB_MSG_3110"}, {"9", "6", "209", "DB_MSG_3114"}, {"6", "9", "Suite A", "DB_MSG_3113"}};
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.key);
+        db.prompter->Clear();
+        db.prompter->Answer(mbNo);
+        addRun(c.first, c.last, c.name);
+        const QString text = db.Msg(c.key);
+        ASSERT_EQ(db.Boxes().size(), 1);
+        EXPECT_TRUE(db.Boxes().first().startsWith(text.left(text.indexOf('%')))) << db.Boxes().first().toStdString();
+        EXPECT_EQ(rooms(), 6);
+    }
 }
 
 TEST_P(RoomFrameTest, RoomNumberLimitAndDuplicateRefusals)

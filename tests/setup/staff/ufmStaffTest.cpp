@@ -161,6 +161,17 @@ TEST_P(StaffFrameTest, EmployeesKeepTheirDepartmentByNumber)
     EXPECT_EQ(row.value("emp_address").toString(), QString::fromUtf8("1 Rue de l'Église; --"));
     EXPECT_EQ(Cell("dbgEmployee", 3, "0"), db.Msg("DB_MSG_0072"));  // emp_sex1
     EXPECT_EQ(Cell("dbgEmployee", 5, "0"), "Bar | Lounge");         // base_name
+    // The editors are ready for the next employee, who gets nothing of the first's.
+    for (const char* edit : {"edtEmpName", "edtEmpCode", "edtEmpCardNo", "edtPhone", "edtAddress"})
+        EXPECT_EQ(Edit(edit), "") << edit;
+    EXPECT_EQ(Edit("edtEmpNo"), "0");
+    AddEmployee("Second");
+    auto second = Employee(1).value(0);
+    EXPECT_EQ(second.value("emp_phone").toString(), "");
+    EXPECT_EQ(second.value("emp_address").toString(), "");
+    EXPECT_EQ(second.value("dept_no").toInt(), 5);
+    ClickRow("dbgEmployee", 0);
+    ASSERT_EQ(Edit("edtEmpName"), name);
 
     // Modify stores the chosen department's number; it keeps the name, and refuses a
     // changed one instead of dropping it unsaid.
@@ -192,7 +203,7 @@ TEST_P(StaffFrameTest, EmployeesKeepTheirDepartmentByNumber)
     // Once its department is gone the employee is kept but no longer listed.
     db.Run("delete from zqBase where base_no = 7");
     Show(TfmStaff::pgEmployee);
-    EXPECT_TRUE(Column("dbgEmployee", 0).isEmpty());
+    EXPECT_EQ(Column("dbgEmployee", 1), QStringList{"Second"});
     EXPECT_EQ(Employee(0).size(), 1);
     EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
 }
