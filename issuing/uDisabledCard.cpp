@@ -187,7 +187,9 @@ TDisabledResult RunDisabledStep(const TCardReader& reader)
             // A card the desk has disabled carries a header of 0xFF bytes.
             if (r.CardType == kClearedType || IsCancelledHeader(block))
                 return Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
-            if (h.Validity == THeaderValidity::BadChecksum)
+            // A blank card's header is the scramble of zeros with its serial: now and then
+            // that passes the checksum, but it names no type of card either.
+            if (h.Validity != THeaderValidity::Valid)
                 return Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0095");
             return Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
         }

@@ -479,8 +479,12 @@ void TfrmMain::ShowKeyWarning()
     const bool factory = FactoryKeyInForce();
     stbMain->SetPanelText(5, factory ? LangFormat(LangText(QStringLiteral("SYS_MSG_0110")), {Settings().FactoryKey})
                                      : QString());
-    if (QLabel* panel = stbMain->Panel(5))
+    if (QLabel* panel = stbMain->Panel(5)) {
         panel->setStyleSheet(factory ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+        // The panel takes the room that is left: a long text never widens the window.
+        panel->setSizePolicy(QSizePolicy::Ignored, panel->sizePolicy().verticalPolicy());
+        panel->setToolTip(panel->text());
+    }
 }
 
 void TfrmMain::AskForSystemPassword()

@@ -211,8 +211,8 @@ bool ReadImageOfDump(const QByteArray& dump, int lockSector, int liftSector, uin
     std::memcpy(readImage, card + lockSector * kBlockSize, kBlockSize);
     std::memcpy(readImage + 16, card + (lockSector + 1) * kBlockSize, kBlockSize);
     std::memcpy(readImage + 32, card + (lockSector - 1) * kBlockSize, kBlockSize);
-    ScrambleCardData(readImage, serial, kHeaderBytes);
+    UnscrambleReadData(readImage, serial, kHeaderBytes);
     std::memcpy(readImage + liftSector * kBlockSize, card + liftSector * kBlockSize, 3 * kBlockSize);
-    ScrambleCardData(readImage + liftSector * kBlockSize, serial, kBlockSize);
+    UnscrambleReadData(readImage + liftSector * kBlockSize, serial, kBlockSize);
     return true;
 }

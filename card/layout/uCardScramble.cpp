@@ -17,3 +17,10 @@ void ScrambleCardData(uint8_t* data, const uint8_t serial[4], int count)
         for (int k = 0; k < 4; ++k)
             data[g + k] ^= serial[k] ^ mask[k];
 }
+
+void UnscrambleReadData(uint8_t* data, const uint8_t serial[4], int count)
+{
+    if (std::all_of(data, data + count, [](uint8_t b) { return b == 0; }))
+        return;
+    ScrambleCardData(data, serial, count);
+}

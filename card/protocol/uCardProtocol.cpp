@@ -201,7 +201,7 @@ bool ReadHeader(TReaderSession& session, TCardImage& image)
     const int blocks[3] = {L, L + 1, L - 1};
     uint8_t* const targets[3] = {image.Block(0), image.Block(1), image.Block(2)};
     const bool ok = ReadRun(session.Device(), blocks, targets);
-    ScrambleCardData(image.Data(), session.Serial(), kHeaderBytes);
+    UnscrambleReadData(image.Data(), session.Serial(), kHeaderBytes);
     return ok;
 }
 
@@ -216,7 +216,7 @@ bool ReadLiftArea(TReaderSession& session, TCardImage& image)
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
     uint8_t* const targets[3] = {image.Block(Lf), image.Block(Lf + 1), image.Block(Lf + 2)};
     const bool ok = ReadRun(session.Device(), blocks, targets);
-    ScrambleCardData(image.Block(Lf), session.Serial(), kBlockSize);
+    UnscrambleReadData(image.Block(Lf), session.Serial(), kBlockSize);
     return ok;
 }
 

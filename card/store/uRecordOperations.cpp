@@ -29,6 +29,14 @@ TRecordsResult Result(TRecordsRead read, const TOutcome& reason)
 // A card part that could not be read.
 TOutcome NotRead() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0070"), {}, TMsgKind::Warning); }
 
+// The part's blocks of the read image emptied (its slots then read as unfilled).
+void ClearPart(char part)
+{
+    const QList<int> blocks = OpeningSlotsOfPart(part);
+    const int first = part == 'A' ? kRecordAreaStart : blocks.first();
+    std::memset(ReadBlock(first), 0, (blocks.last() - first + 1) * kBlockSize);
+}
+
 // The card just read is the query card of this part. Another card (or another part's
 // card) would lay its blocks over this part's records: they are cleared again.
 bool QueryCardOfPart(char part)
@@ -38,10 +46,18 @@ bool QueryCardOfPart(char part)
     if (HeaderValidity(header) == THeaderValidity::Valid && type && type->Records == TRecordArea::OpeningRecords &&
         ReadField(header, *type, THeaderField::QueryPart) == uint8_t(part))
         return true;
-    const QList<int> blocks = OpeningSlotsOfPart(part);
-    const int first = part == 'A' ? kRecordAreaStart : blocks.first();
-    std::memset(ReadBlock(first), 0, (blocks.last() - first + 1) * kBlockSize);
+    ClearPart(part);
     return false;
+}
+
+// Whether every record slot of the part just read holds a record: a lock fills part A
+// first, then B, then C, so only then can the next part hold any.
+bool PartFull(char part)
+{
+    for (int block : OpeningSlotsOfPart(part))
+        if (IsUnfilledSlot(ReadBlock(block)))
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -63,7 +79,13 @@ bool DecodeQueryCardRecords(TInfoLines* lines)
 TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines)
 {
     int read = 0;
+    bool more = true;  // asked for the next part only while the parts read are full
     for (char part : parts) {
+        if (!more) {
+            // The parts the lock did not reach: nothing of an earlier card is listed.
+            ClearPart(part);
+            continue;
+        }
         if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
                                mbOK | mbCancel, mbOK) != mbOK)
             continue;
@@ -71,6 +93,7 @@ TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLin
         if (ReadCardWithStoredKeys(DeskCardReader(), kind, true, LastReadCard()) != 0 || !QueryCardOfPart(part))
             return Result(TRecordsRead::Failed, NotRead());
         ++read;
+        more = !ask || PartFull(part);
     }
     if (read == 0) return Result(TRecordsRead::NothingRead, NotRead());
     if (!DecodeQueryCardRecords(lines)) return Result(TRecordsRead::Failed, StatementFailure());

@@ -20,7 +20,9 @@ struct TRecordsResult {
 };
 
 // The query card parts in turn ('A', 'B', 'C'), each after the question
-// "CARD_MSG_1050" (OK/Cancel) when ask is set; a failed read ends the sequence. Then
+// "CARD_MSG_1050" (OK/Cancel) when ask is set; a failed read ends the sequence. When
+// asking, a part read with a record slot left unfilled ends it too (the lock has not
+// reached the next part; its blocks are emptied, not kept from an earlier card). Then
 // the card is decoded (lock information into *lines and LockInfo.txt, the records into
 // zqEntry), answered with "CARD_MSG_0071".
 TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);

@@ -12,7 +12,6 @@ namespace {
 // title bar and thin borders is kept.
 constexpr int kUnknownFrameWidth = 8;
 constexpr int kUnknownFrameHeight = 32;
-constexpr int kFramedAfterMs = 200;
 
 QSize FrameExtra(const QWidget* window)
 {
@@ -48,7 +47,12 @@ void KeepOnScreen(QWidget* window)
         return;
     const QRect area = screen->availableGeometry();
     const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    const QRect before = window->frameGeometry();
     window->resize(window->size().boundedTo(area.size() - extra).expandedTo(window->minimumSize()));
+    // A window that had to grow to its minimum size (its layout settled after it was
+    // placed) keeps its centre where it was placed.
+    if (window->size() + extra != before.size())
+        window->move(before.center() - QPoint((window->width() + extra.width()) / 2, (window->height() + extra.height()) / 2));
     const QRect frame = window->frameGeometry();
     if (area.contains(frame))
         return;

@@ -5,4 +5,8 @@
 // else on the screen. A size remembered from a larger screen is made to fit too.
 class QWidget;
 
+// The window is placed again this long after it is placed, once the window manager
+// has framed it (the frame's size is known only then); a grown window keeps its centre.
+constexpr int kFramedAfterMs = 200;
+
 void FitOnScreen(QWidget* window);

@@ -42,6 +42,7 @@ TfrmBook::TfrmBook(QWidget* parent) : TfrmBase(parent)
     dtpArrivalDate = new QDateEdit(now.date(), this);
     dtpArrivalDate->setObjectName(QStringLiteral("dtpArrivalDate"));
     dtpArrivalDate->setCalendarPopup(true);
+    dtpArrivalDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));  // as every other date of the desk
     dtpArrivalTime = new QTimeEdit(now.time(), this);
     dtpArrivalTime->setObjectName(QStringLiteral("dtpArrivalTime"));
     dtpArrivalTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));

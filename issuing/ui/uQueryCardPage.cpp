@@ -70,6 +70,8 @@ void TQueryCardPage::Read()
     if (read.Read != TRecordsRead::Read) return;
     FillInfo(lines);
     FillEntries();
+    // The records just read are what the clerk came for.
+    if (QWidget* entries = m_pages->findChild<QWidget*>(QStringLiteral("tsEntry"))) m_pages->setCurrentWidget(entries);
 }
 
 void TQueryCardPage::Save()
@@ -98,7 +100,9 @@ void TQueryCardPage::FillEntries()
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const TEntryRow& r : rows)
-        items << new QTreeWidgetItem({QString::number(r.OpenIndex), r.OpenTime, ListedTypeName(r.CardType),
+        // A slot no lock has filled yet is no record: it is neither listed nor printed.
+        if (!IsUnfilledEntry(r))
+            items << new QTreeWidgetItem({QString::number(r.OpenIndex), r.OpenTime, ListedTypeName(r.CardType),
                                       QString::number(r.CardNo), QString::number(r.SubNo), r.CardHolder,
                                       OpenFlagText(r.OpenFlag), r.OperName, r.OperTime});
     m_entries->addTopLevelItems(items);

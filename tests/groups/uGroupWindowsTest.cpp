@@ -19,6 +19,7 @@
 #include "tests/groups/uGroupFixture.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
@@ -293,6 +294,8 @@ TEST_P(GroupWindows, ReservationDialogRefusalsAndCardCounts)
 {
     const QStringList before = Snapshot();
     TfrmBook book;
+    // The arrival date reads as every date of the desk does, 2027-01-03.
+    EXPECT_EQ(book.dtpArrivalDate->text(), book.dtpArrivalDate->date().toString(Qt::ISODate));
     const struct {
         const char* name;
         const char* days;

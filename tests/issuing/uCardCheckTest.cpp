@@ -191,7 +191,9 @@ TEST_P(CardCheck, DebugLevels)
     ASSERT_TRUE(ExplainCheckedCard(Encoded(lockNo).data(), &check));
     EXPECT_EQ(Value(check, "CARD_MSG_0011"), "300--301");
     EXPECT_EQ(Value(check, "CARD_MSG_0010"), "1");
-    ASSERT_TRUE(ExplainCheckedCard(Encoded(Info(21)).data(), &check));
+    TCardInfo setting = Info(21);
+    setting.LockSectorNew = 9;
+    ASSERT_TRUE(ExplainCheckedCard(Encoded(setting).data(), &check));
     EXPECT_EQ(Keys(check).value(3), "CARD_MSG_0006");
     EXPECT_EQ(Value(check, "CARD_MSG_0006"), "2 (block 9)");  // the sector and the block the locks use
     Settings().DebugLevel = 0;

@@ -262,6 +262,35 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
     EXPECT_EQ(KeptOpenings(), 341);
 }
 
+// A part A card that a lock has not filled: no question for parts B and C, which
+// hold nothing; the records alone are listed and printed (no empty slots), and the
+// page shows them.
+TEST_P(RecordsTest, APartACardNotFullIsReadAloneAndListsItsRecordsOnly)
+{
+    const QString file = NewCardFile("queryA.mfd");
+    LayOnReader(file);
+    Issue(31, "A");
+    TLockState lock258 = LockOf(258);
+    TLockSimulator(lock258, kMorning).AppendOpenings(30, 34, 7, 0, 1, false);
+    Present(file, lock258, kMorning.addSecs(3600));
+    TfmCard frame(nullptr);
+    frame.InitFrame(TfmCard::pgQuery, 0);
+    auto* pgcEntry = frame.findChild<QTabWidget*>("pgcEntry");
+    auto* lvEntry = frame.findChild<QTreeWidget*>("lvEntry");
+    ASSERT_TRUE(pgcEntry && lvEntry);
+    TCardHandingPrompter prompter;
+    prompter.handCard = [&](int part) { if (part == 0) LayOnReader(file); };
+    frame.ReadQueryCards();
+    EXPECT_EQ(prompter.Texts(), (QStringList{"CARD_MSG_1050", "CARD_MSG_0071"}));
+    EXPECT_EQ(pgcEntry->currentWidget()->objectName(), "tsEntry");
+    ASSERT_EQ(lvEntry->topLevelItemCount(), 30);
+    EXPECT_EQ(Row(lvEntry, 29)[5], "Staff Seven");
+    EXPECT_EQ(PreviewPagesOf([&] { frame.findChild<QPushButton*>("bbtnPrint")->click(); }), 1);
+    prompter.Answer(mbYes);
+    frame.findChild<QPushButton*>("bbtnSave")->click();
+    EXPECT_EQ(KeptOpenings(), 30);
+}
+
 TEST_P(RecordsTest, ACardOfAnotherPartIsNotReadAsThisPart)
 {
     const QString file = NewCardFile("queryA.mfd");
@@ -271,8 +300,8 @@ TEST_P(RecordsTest, ACardOfAnotherPartIsNotReadAsThisPart)
     frame.InitFrame(TfmCard::pgQuery, 0);
     TCardHandingPrompter prompter;
     prompter.handCard = [&](int) { LayOnReader(file); };  // the same card for every part
-    prompter.Answer(mbOK);
-    prompter.Answer(mbOK);
+    prompter.Answer(mbCancel);
+    prompter.Answer(mbOK);  // the part A card given as part B
     frame.ReadQueryCards();
     EXPECT_TRUE(prompter.Shown("CARD_MSG_0070"));
     EXPECT_FALSE(prompter.Shown("CARD_MSG_0071"));

@@ -10,6 +10,7 @@
 #include "config/uLanguage.h"
 #include "config/uProgramFolder.h"
 #include "config/ui/uMnemonics.h"
+#include "config/ui/uScreenFit.h"
 #include "db/udmMain.h"
 #include "issuing/ui/ufmCard.h"
 #include "setup/ui/ufmLift.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -45,8 +47,12 @@ protected:
         RegisterHostFrame(THostFrame::Card, MakeHostFrame<TfmCard>);
         main = std::make_unique<TfrmMain>();
         main->show();
-        QApplication::processEvents();
+        Settle();
     }
+    // A window is checked once the desk has done placing it: it looks again once the
+    // window manager has framed it (on a busy machine that moment may otherwise fall
+    // in the middle of a check).
+    static void Settle() { QTest::qWait(kFramedAfterMs + 50); }
     void TearDown() override
     {
         main.reset();
@@ -79,7 +85,7 @@ protected:
         auto host = std::make_unique<TfrmFrameHost>(THostContext{main->mmMain, main->alMain}, main.get());
         host->SetTag(TagNumber(tag));
         host->show();
-        QApplication::processEvents();
+        Settle();
         return host;
     }
 
