@@ -2,6 +2,7 @@
 
 #include "config/uFolderFile.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -87,8 +88,10 @@ int DisplayCells(const QString& text)
 
 QString FourDigitYearTime(const QString& value)
 {
-    // The locks' records carry years 00..99 of this century.
-    if (value.size() >= 3 && value.at(2) == QLatin1Char('-') && TimeForm().match(value).hasMatch())
+    // The locks' records carry years 00..99 of this century; a slot no lock has filled
+    // ("00-00-00 00:00:00") names no day and stays as it is.
+    if (value.size() >= 3 && value.at(2) == QLatin1Char('-') && TimeForm().match(value).hasMatch()
+        && QDate::fromString(QStringLiteral("20") + value.left(8), QStringLiteral("yyyy-MM-dd")).isValid())
         return QStringLiteral("20") + value;
     return value;
 }

@@ -4,6 +4,7 @@
 #include "app/ui/uListView.h"
 #include "app/ui/uShowForms.h"
 #include "app/ui/ufrmAbout.h"
+#include "app/ui/ufrmHelp.h"
 #include "card/store/uSystemIdentity.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
@@ -129,6 +130,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("zuVuri"));
     QuitApplication = [] { QCoreApplication::exit(0); };
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    ShowHelpWindow = [this](const QString& path) {
+        TfrmHelp help(path, this);
+        help.exec();
+    };
     CreateActions();
     CreateMenus();
     CreateToolBars();
@@ -850,9 +855,17 @@ void TfrmMain::ShowHelp()
 {
     const QString path = ShippedPath(LanguageIndex() == 0 ? QStringLiteral("help/zuVuri.html")
                                                           : QStringLiteral("help/zuVuri_en.html"));
-    // A help key that does nothing looks like a broken program: say which file could
-    // not be shown.
-    if (!QFileInfo(path).isFile() || !OpenUrl || !OpenUrl(QUrl::fromLocalFile(path)))
+    // A help key that does nothing looks like a broken program: a file that is not
+    // there is named; one the desktop has no program for (no browser) is shown here.
+    if (!QFileInfo(path).isFile()) {
+        ShowError(LangFormat(LangText(QStringLiteral("SYS_MSG_0076")), {QDir::toNativeSeparators(path)}));
+        return;
+    }
+    if (OpenUrl && OpenUrl(QUrl::fromLocalFile(path)))
+        return;
+    if (ShowHelpWindow)
+        ShowHelpWindow(path);
+    else
         ShowError(LangFormat(LangText(QStringLiteral("SYS_MSG_0076")), {QDir::toNativeSeparators(path)}));
 }
 

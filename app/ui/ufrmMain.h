@@ -65,6 +65,8 @@ public:
     std::function<void()> QuitApplication;
     // Opens a file or link in the desktop's program for it; false when none started.
     std::function<bool(const QUrl& url)> OpenUrl;
+    // Shows the help file in a window of the desk (when the desktop cannot open it).
+    std::function<void(const QString& path)> ShowHelpWindow;
 
     int FilterMode() const { return m_filterMode; }
     const std::vector<TRoomData>& Rooms() const { return m_rooms; }

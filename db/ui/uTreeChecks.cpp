@@ -55,3 +55,12 @@ void SyncTreeChecks(QTreeWidget* tree, QTreeWidgetItem* node)
         break;
     }
 }
+
+void CheckFromChildren(QTreeWidgetItem* node)
+{
+    if (!HasCheckBox(node) || node->childCount() == 0)
+        return;
+    const bool someTicked = AnyChild(node, Qt::Checked, Qt::PartiallyChecked);
+    const bool someNot = AnyChild(node, Qt::Unchecked, Qt::PartiallyChecked);
+    node->setCheckState(0, someTicked ? (someNot ? Qt::PartiallyChecked : Qt::Checked) : Qt::Unchecked);
+}

@@ -16,3 +16,7 @@ class QTreeWidgetItem;
 //    any of its children is ticked or grey, else unticked.
 // Nodes without a check box are ignored and never given one.
 void SyncTreeChecks(QTreeWidget* tree, QTreeWidgetItem* node);
+
+// A node's box as its children's boxes say: ticked when every child is, grey when
+// some are, unticked when none is (for a tree filled with its signals blocked).
+void CheckFromChildren(QTreeWidgetItem* node);

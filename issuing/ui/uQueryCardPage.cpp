@@ -5,6 +5,7 @@
 #include "card/store/uRecordOperations.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "reports/uReportExport.h"
 #include "reports/ui/uListReport.h"
 
 #include <QHeaderView>
@@ -102,7 +103,7 @@ void TQueryCardPage::FillEntries()
     for (const TEntryRow& r : rows)
         // A slot no lock has filled yet is no record: it is neither listed nor printed.
         if (!IsUnfilledEntry(r))
-            items << new QTreeWidgetItem({QString::number(r.OpenIndex), r.OpenTime, ListedTypeName(r.CardType),
+            items << new QTreeWidgetItem({QString::number(r.OpenIndex), FourDigitYearTime(r.OpenTime), ListedTypeName(r.CardType),
                                       QString::number(r.CardNo), QString::number(r.SubNo), r.CardHolder,
                                       OpenFlagText(r.OpenFlag), r.OperName, r.OperTime});
     m_entries->addTopLevelItems(items);

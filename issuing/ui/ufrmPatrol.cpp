@@ -5,6 +5,7 @@
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
 #include "config/ui/uMakeControls.h"
+#include "reports/uReportExport.h"
 #include "reports/ui/uListReport.h"
 #include "issuing/ui/uQueryCardPage.h"
 
@@ -82,6 +83,6 @@ void TfrmPatrol::FillPatrolList()
     QList<TPatrolRow> rows;
     if (ReadPatrols(rows) != TRecordRead::Read) return;
     for (const TPatrolRow& r : rows)
-        new QTreeWidgetItem(lvPatrol, {QString::number(r.PatrolIndex), r.CardHolder, r.RoomName, r.PatrolTime,
+        new QTreeWidgetItem(lvPatrol, {QString::number(r.PatrolIndex), r.CardHolder, r.RoomName, FourDigitYearTime(r.PatrolTime),
                                        QString::number(r.CardNo), QString::number(r.SubNo), r.OperCode, r.OperTime});
 }

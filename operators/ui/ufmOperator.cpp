@@ -249,12 +249,13 @@ QList<QTreeWidgetItem*> TfmOperator::ActionNodes() const
 void TfmOperator::ShowPopedom(const QString& popedom)
 {
     const QSignalBlocker block(tvPopedom);
-    for (int g = 0; g < tvPopedom->topLevelItemCount(); ++g)
-        tvPopedom->topLevelItem(g)->setCheckState(0, Qt::Unchecked);
     for (QTreeWidgetItem* node : ActionNodes()) {
         const TActionTag tag = ActionTagOf(node->data(0, kTagRole).toString().toInt());
         node->setCheckState(0, HasPermission(popedom, tag) ? Qt::Checked : Qt::Unchecked);
     }
+    // A group's box says what its actions' boxes say.
+    for (int g = 0; g < tvPopedom->topLevelItemCount(); ++g)
+        CheckFromChildren(tvPopedom->topLevelItem(g));
 }
 
 QString TfmOperator::PopedomOfTree() const

@@ -5,6 +5,7 @@
 #include "config/ui/uMakeControls.h"
 #include "db/ui/uRowListModel.h"
 #include "reports/uDataQuery.h"
+#include "reports/uReportExport.h"
 #include "reports/ui/uListReport.h"
 #include "reports/ui/ufrmFilter.h"
 
@@ -28,6 +29,9 @@ public:
         const bool more = m_cursor->Read(max, &read);
         rows->reserve(rows->size() + read.size());
         for (QStringList& texts : read) {
+            // The locks' record times with their four-digit year, as every time of the desk.
+            for (QString& text : texts)
+                text = FourDigitYearTime(text);
             TListRow row;
             if (!texts.isEmpty())
                 row.Caption = texts.takeFirst();

@@ -28,6 +28,7 @@
 
 namespace {
 const int kNameLength = 20;
+constexpr int kRoomPickerWidth = 240;  // px: "Room 1201 | 12345" and a drop-down button
 
 void Info(const char* key) { ShowInfo(LangText(QLatin1String(key))); }
 
@@ -230,6 +231,9 @@ QWidget* TfmRoom::BuildCommonDoorPage()
     cbCommonDoor = new TTreeCombo(QStringLiteral("cbCommonDoor"), page);
     cbStartRoom = new TTreeCombo(QStringLiteral("cbStartRoom"), page);
     cbEndRoom = new TTreeCombo(QStringLiteral("cbEndRoom"), page);
+    // A picker shows a room's name and lock number in full.
+    for (TTreeCombo* picker : {cbCommonDoor, cbStartRoom, cbEndRoom})
+        picker->setMinimumWidth(kRoomPickerWidth);
     auto* form = new QFormLayout;
     form->addRow(Caption(QStringLiteral("lblCommonDoor"), QStringLiteral("Common Door:"), page), cbCommonDoor);
     form->addRow(Caption(QStringLiteral("lblStartRoom"), QStringLiteral("Start Room:"), page), cbStartRoom);

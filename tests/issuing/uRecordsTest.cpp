@@ -208,15 +208,15 @@ TEST_P(RecordsTest, QueryCardPartsReadThroughThePageListedSavedTwiceAndPrinted)
 
     // 437 rows in record order: part A from block 148, then B, then C.
     ASSERT_EQ(lvEntry->topLevelItemCount(), 437);
-    EXPECT_EQ(Row(lvEntry, 0), QStringList({"1", "24-05-01 08:00:00", "CARD_TYPE_27", "5", "0", "Guest Five",
+    EXPECT_EQ(Row(lvEntry, 0), QStringList({"1", "2024-05-01 08:00:00", "CARD_TYPE_27", "5", "0", "Guest Five",
                                             "CARD_MSG_0035", "1234", "2024-04-30 12:00:00"}));
     // A refused guest card may be any room's card of that number: its holder is not guessed.
     EXPECT_EQ(Row(lvEntry, 50).mid(2, 5), QStringList({"CARD_TYPE_27", "5", "0", "", "CARD_MSG_0036"}));
-    EXPECT_EQ(Row(lvEntry, 60), QStringList({"61", "24-05-01 10:00:00", "CARD_TYPE_34", "7", "0", "Staff Seven",
+    EXPECT_EQ(Row(lvEntry, 60), QStringList({"61", "2024-05-01 10:00:00", "CARD_TYPE_34", "7", "0", "Staff Seven",
                                              "CARD_MSG_0035", "0007", "2024-01-01 08:00:00"}));
     EXPECT_EQ(Row(lvEntry, 80).mid(2, 5), QStringList({"CARD_TYPE_43", "0", "0", "", "CARD_MSG_0036"}));
     // Part B: the guest card of room A102 at lock 259 is not that room's card.
-    EXPECT_EQ(Row(lvEntry, 101).mid(0, 6), QStringList({"102", "24-05-01 08:00:00", "CARD_TYPE_27", "5", "0", ""}));
+    EXPECT_EQ(Row(lvEntry, 101).mid(0, 6), QStringList({"102", "2024-05-01 08:00:00", "CARD_TYPE_27", "5", "0", ""}));
     EXPECT_EQ(Row(lvEntry, 436)[0], "437");
 
     pgcEntry->setCurrentWidget(frame.findChild<QWidget*>("tsEntry"));
@@ -324,7 +324,7 @@ TEST_P(RecordsTest, SecurityCardAtFivePatrolPointsReadInThePatrolDialogAndSavedT
     auto* vleCardInfo = dialog.findChild<QTableWidget*>("vleCardInfo");
     ASSERT_TRUE(lvPatrol && vleCardInfo);
     ASSERT_EQ(lvPatrol->topLevelItemCount(), 32) << db.Boxes().join(" | ").toStdString();  // blocks 21..62
-    EXPECT_EQ(Row(lvPatrol, 0), QStringList({"1", "Ann", "A102", "24-05-01 08:00:00", "1", "0", "1234",
+    EXPECT_EQ(Row(lvPatrol, 0), QStringList({"1", "Ann", "A102", "2024-05-01 08:00:00", "1", "0", "1234",
                                              LastRow()["oper_time"].toString()}));
     EXPECT_EQ(Row(lvPatrol, 2)[2], "A104");  // block 24: key block 23 skipped
     EXPECT_EQ(Row(lvPatrol, 5)[3], "00-00-00 00:00:00");

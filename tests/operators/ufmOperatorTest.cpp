@@ -164,10 +164,18 @@ TEST_P(OperatorFrameTest, TreeHasTheFourGroupsWithTheirActionsInListOrder)
 
 TEST_P(OperatorFrameTest, GroupTicksFollowTheirChildren)
 {
-    // The default operator is shown: every action ticked, the groups not.
+    // The default operator is shown: every action ticked, and so every group.
     QTreeWidgetItem* setting = Tree()->topLevelItem(0);
-    EXPECT_EQ(setting->checkState(0), Qt::Unchecked);
+    for (int g = 0; g < Tree()->topLevelItemCount(); ++g)
+        EXPECT_EQ(Tree()->topLevelItem(g)->checkState(0), Qt::Checked) << g;
     EXPECT_EQ(Node("actOperator")->checkState(0), Qt::Checked);
+    // An operator with some of a group's actions shows it grey, with none unticked.
+    QString some(60, '0');
+    some[13] = '1';
+    frame->ShowPopedom(some);
+    EXPECT_EQ(setting->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(Tree()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    frame->ShowPopedom(kAllGranted);
 
     setting->setCheckState(0, Qt::Checked);
     for (int c = 0; c < setting->childCount(); ++c)

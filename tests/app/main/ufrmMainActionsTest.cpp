@@ -4,6 +4,7 @@
 
 #include "issuing/uRoomData.h"
 #include "app/ui/uGeneralSetting.h"
+#include "app/ui/ufrmHelp.h"
 #include "config/uGlobals.h"
 #include "config/uIniFile.h"
 #include "config/uLanguage.h"
@@ -15,12 +16,14 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -463,10 +466,22 @@ TEST_P(MainActionsTest, HelpOpensTheFileOfTheLanguageWhenItExists)
     EXPECT_EQ(catcher.urls[1].toLocalFile(), home->File("help/zuVuri.html"));
     EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join('|').toStdString();
 
-    // No browser could be started: the error names the file.
+    // No browser could be started: the file is shown in a window of the desk, which
+    // says where it is.
+    home->WriteFile("help/zuVuri.html", "<html><body><h1>Front desk</h1></body></html>");
     main->OpenUrl = [](const QUrl&) { return false; };
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* help = qobject_cast<TfrmHelp*>(QApplication::activeModalWidget());
+        ASSERT_NE(help, nullptr);
+        shown = true;
+        EXPECT_TRUE(help->tbHelp->toPlainText().contains("Front desk"));
+        EXPECT_TRUE(help->lblHelpFile->text().contains(home->File("help/zuVuri.html")));
+        help->bbtnClose->click();
+    });
     Action("actHelp")->trigger();
-    EXPECT_EQ(prompter->Texts(), QStringList{LangFormat(LangText("SYS_MSG_0076"), {home->File("help/zuVuri.html")})});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join('|').toStdString();
 }
 
 // Records the application's display name at each change of the window's title: Qt

@@ -167,6 +167,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"DB_MSG_3112", "%d"},       // rooms of a run added
         {"SYS_MSG_0110", "%s"},      // the factory key
         {"SYS_MSG_0111", "%s"},      // the factory key
+        {"SYS_MSG_0114", "%s"},      // the help file shown in a window
         {"LOG_0110", "%s%s%s"},      // room, old status, new status
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why
@@ -199,7 +200,7 @@ const QSet<QString>& KnownSections()
     static const QSet<QString> names = [] {
         QSet<QString> s;
         for (const char* n : {"Info", "Font", "Message", "frmMain", "frmLogin", "frmLoginSql", "frmChgPwd",
-                              "frmGeneral", "frmData", "frmFilter", "frmDebug", "frmAbout", "frmPrintForm",
+                              "frmGeneral", "frmData", "frmFilter", "frmDebug", "frmAbout", "frmHelp", "frmPrintForm",
                               "frmGuestCard", "frmChkCard", "frmDisabledCard", "frmSelectCard", "frmBook",
                               "frmIssueCardCount", "frmPreSelect", "frmOccupie", "frmCheckOut", "frmGRecord",
                               "frmPatrol", "frmSelectFloors", "frmBase", "fmCard", "fmRoom", "fmSection", "fmStaff",

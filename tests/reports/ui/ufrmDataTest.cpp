@@ -109,6 +109,9 @@ TEST_P(DataDialogTest, EveryPageShowsItsRowsInBothLanguages)
             EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), DataColumnCaptions(p.page).at(1));
         }
         EXPECT_EQ(Cell(dlg.List(TDataPage::Entry), 0, 8), LangText("CARD_MSG_0036"));
+        // The locks' two-digit years read with their century, as every time of the desk.
+        EXPECT_EQ(Cell(dlg.List(TDataPage::Entry), 0, 3), QStringLiteral("2024-03-03 01:00:00"));
+        EXPECT_EQ(Cell(dlg.List(TDataPage::Patrol), 0, 3), QStringLiteral("2024-03-01 22:00:00"));
         // The guest page hides its city and memo columns.
         EXPECT_TRUE(dlg.List(TDataPage::Guest)->isColumnHidden(9));
         EXPECT_FALSE(dlg.List(TDataPage::Guest)->isColumnHidden(8));
