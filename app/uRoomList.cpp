@@ -208,19 +208,68 @@ bool TRoomListCursor::Open(const TRoomLocation& where, const TRoomFilter& filter
     const TBoundSQL count = RoomCountSQL(server, where, filter);
     if (!CountRows(count.Text, count.Params, &m_total))
         return false;
+    m_server = server;
+    m_atEnd = false;
+    m_started = false;
+    m_apartment = std::make_unique<TApartmentState>();
+    if (server) {
+        // The rooms from the last one read on, in room code order and, for rows of one
+        // code, in the order of their row addresses.
+        m_partSql = RoomListSQL(kServerHead, where, filter);
+        m_partSql.Text.replace(QLatin1String(" SELECT "), QLatin1String(" SELECT a.ctid::text AS row_address, "));
+        return ReadPart(0, nullptr);
+    }
     const TBoundSQL sql = RoomListSQL(server, where, filter);
     m_query = CursorQuery();
     if (!OpenSQL(m_query, sql.Text, sql.Params))
         return false;
     m_columns = std::make_unique<TRoomColumns>(m_query.record());
-    m_apartment = std::make_unique<TApartmentState>();
     return true;
+}
+
+// The next part on the server; max 0 only opens the statement and learns its columns.
+bool TRoomListCursor::ReadPart(int max, QVector<TRoomRow>* rows)
+{
+    TBoundSQL part = m_partSql;
+    if (m_started) {
+        part.Text += QStringLiteral(" and a.room_code >= ? and (a.room_code > ? or a.ctid > ?::tid)");
+        part.Params << m_lastCode << m_lastCode << m_lastRow;
+    }
+    part.Text += QStringLiteral(" ORDER BY a.room_code, a.ctid LIMIT %1").arg(max);
+    m_query = ForwardQuery();
+    if (!OpenSQL(m_query, part.Text, part.Params))
+        return false;
+    if (!m_columns)
+        m_columns = std::make_unique<TRoomColumns>(m_query.record());
+    if (!rows)
+        return true;
+    const int address = m_query.record().indexOf(QStringLiteral("row_address"));
+    int read = 0;
+    while (m_query.next()) {
+        rows->append(ReadRoomRow(m_query, *m_columns, m_apartment.get()));
+        m_lastCode = rows->last().Data.RoomCode;
+        m_lastRow = m_query.value(address).toString();
+        m_started = true;
+        ++read;
+    }
+    m_query.finish();
+    if (read < max)
+        m_atEnd = true;
+    return read > 0 && !m_atEnd;
 }
 
 bool TRoomListCursor::Read(int max, QVector<TRoomRow>* rows)
 {
     if (!m_columns)
         return false;
+    if (m_server) {
+        if (m_atEnd || max <= 0)
+            return false;
+        if (ReadPart(max, rows))
+            return true;
+        m_columns.reset();
+        return false;
+    }
     for (int n = 0; n < max; ++n) {
         if (!m_query.next()) {
             m_columns.reset();

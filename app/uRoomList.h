@@ -74,7 +74,8 @@ class TRoomListCursor {
 public:
     TRoomListCursor();
     ~TRoomListCursor();
-    // Counts the rooms and opens their query; false as ReadRoomList.
+    // Counts the rooms and opens their query (on the server: reads the first part);
+    // false as ReadRoomList.
     bool Open(const TRoomLocation& where, const TRoomFilter& filter);
     // The number of rooms counted.
     int Total() const { return m_total; }
@@ -86,10 +87,21 @@ public:
     struct TApartment;
 
 private:
+    bool ReadPart(int max, QVector<TRoomRow>* rows);
+
     QSqlQuery m_query;
     std::unique_ptr<TColumns> m_columns;
     std::unique_ptr<TApartment> m_apartment;
     int m_total = 0;
+    // On the server each part is a statement of its own, read on from the last row's
+    // room code and row address (a result left open would be dropped by the next
+    // statement on the connection, so a cursor there would read every room at once).
+    bool m_server = false;
+    bool m_atEnd = false;
+    TBoundSQL m_partSql;
+    QString m_lastCode;
+    QString m_lastRow;
+    bool m_started = false;
 };
 
 struct TRoomTypeEntry {

@@ -221,7 +221,7 @@ TEST_P(HotelTest, AFailedQueryShowsTheErrorAndLeavesTheListEmpty)
 }
 
 // More rooms than the list reads at a time: the count is whole at once, the later
-// rows are read when asked for, and an apartment split between two parts keeps the
+// rows are read when asked for (also after other statements ran), and an apartment split between two parts keeps the
 // outer door's status on its inner rooms.
 TEST_P(HotelTest, AListLongerThanAPartCountsEveryRoomAndReadsTheRestWhenNeeded)
 {
@@ -246,6 +246,8 @@ TEST_P(HotelTest, AListLongerThanAPartCountsEveryRoomAndReadsTheRestWhenNeeded)
     EXPECT_EQ(w.lvMain->Count(), total);
     EXPECT_EQ(w.lvMain->ReportView()->model()->rowCount(), TRowListModel::kPartRows);
     EXPECT_EQ(w.Rooms().size(), size_t(TRowListModel::kPartRows));
+    // The desk's other work between two parts leaves the rest of the list to be read.
+    ASSERT_TRUE(RunSQL("update zqRoom set guest_count = 0 where room_code = ?", {"001003100000"}));
 
     EXPECT_EQ(w.lvMain->Text(total - 1, 0), "A-2");
     EXPECT_EQ(w.Rooms().size(), size_t(total));
