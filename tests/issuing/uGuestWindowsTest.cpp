@@ -2,6 +2,7 @@
 // models: the guest tab (check-in, roommate, relet, check-out), the quick guest card
 // dialog, the check card dialog with its hand-over and CancelCard, and the main
 // window whose room list shows the stay as soon as the frame host closes.
+#include "card/device/uReaderPool.h"
 #include "app/ui/uFrameHostActions.h"
 #include "app/ui/uListView.h"
 #include "app/ui/ufrmFrameHost.h"
@@ -430,9 +431,14 @@ TEST_P(GuestWindows, RoommateStartsFromTheStay)
 
 // The quick dialog with the same card left on the reader at the second prompt: the
 // card is refused and asked for again, so one card is never stored as two guests; the
-// cards it writes carry the operator who issued them.
+// cards it writes carry the operator who issued them. The encoder stays open between
+// the jobs, as at the desk: the look at the card on the reader takes the same one.
 TEST_P(GuestWindows, QuickDialogNeverCountsOneCardTwice)
 {
+    struct TKeepOpen {
+        TKeepOpen() { KeepCardReadersOpen(60); }
+        ~TKeepOpen() { KeepCardReadersOpen(0); }
+    } keep;
     Globals().CurrentOperatorCode = "1234";
     NewGuestCard("only");
     TfrmGuestCard dlg;

@@ -173,11 +173,25 @@ double TPn532Emulator::ModelledMilliseconds() const
     return double(m_modelledMicros) / 1000.0;
 }
 
+int TPn532Emulator::SectorsOpened() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_sectorsOpened.size());
+}
+
+int TPn532Emulator::BlocksTouched() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_blocksTouched.size());
+}
+
 void TPn532Emulator::ResetCounts()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_counts.clear();
     m_modelledMicros = 0;
+    m_sectorsOpened.clear();
+    m_blocksTouched.clear();
 }
 
 namespace {
@@ -407,6 +421,7 @@ std::vector<uint8_t> TPn532Emulator::Exchange(const uint8_t* data, size_t count)
         }
         m_authSector = sector;
         m_authKeyA = data[0] == mfAuthA;
+        m_sectorsOpened.insert(sector);
         return {stOK};
     }
     case mfRead: {
@@ -419,6 +434,7 @@ std::vector<uint8_t> TPn532Emulator::Exchange(const uint8_t* data, size_t count)
             return {Halt()};
         if (IsTrailerBlock(block))
             memset(bytes, 0, 6);
+        m_blocksTouched.insert(block);
         std::vector<uint8_t> answer{stOK};
         answer.insert(answer.end(), bytes, bytes + kBlockSize);
         return answer;
@@ -432,6 +448,7 @@ std::vector<uint8_t> TPn532Emulator::Exchange(const uint8_t* data, size_t count)
         if (m_authKeyA && !KeyAWrite(SectorTrailer(block), block, data + 2, bytes))
             return {Halt()};
         memcpy(m_card.data() + block * kBlockSize, bytes, kBlockSize);
+        m_blocksTouched.insert(block);
         // A card file that cannot take the block fails the write, as a damaged card would.
         return {SaveBlock(block) ? stOK : Halt()};
     }

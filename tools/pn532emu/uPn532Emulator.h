@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     std::map<std::string, int> CommandCounts() const;
     int Commands() const;
     double ModelledMilliseconds() const;
+    // The card work since the last ResetCounts: the sectors opened and the blocks read
+    // or written, each counted once (one selection, one authentication per sector and
+    // one command per block is the least a job touching them can send).
+    int SectorsOpened() const;
+    int BlocksTouched() const;
     void ResetCounts();
 
 private:
@@ -102,6 +108,8 @@ private:
     TTiming m_timing;
     std::map<std::string, int> m_counts;
     int64_t m_modelledMicros = 0;
+    std::set<int> m_sectorsOpened;
+    std::set<int> m_blocksTouched;
     size_t m_bytesIn = 0;  // received since the last answer
 
     int m_master = -1;
