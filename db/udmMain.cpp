@@ -878,6 +878,8 @@ void TdmMain::UpgradeIndexes()
         {"ix_zqCard_room_checkout", "zqCard", "room_code, guest_checkout"},
         // A room's highest card number without reading its past stays.
         {"ix_zqCard_room_number", "zqCard", "room_code, card_no, subcard_no"},
+        // The group staying from a reservation, whatever the groups of the past.
+        {"ix_zqOccgroup_book_no", "zqOccgroup", "book_no, chi_flag, chi_no"},
         // The terminating card's count and first entries of the blacklist.
         {"ix_zqBlackList_card", "zqBlackList", "card_type, card_no, subcard_no"},
         // The data query's periods and name prefixes, newest first.

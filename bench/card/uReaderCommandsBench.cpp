@@ -16,6 +16,7 @@
 #include "config/uGlobals.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
+#include "issuing/uCardOnReader.h"
 #include "tools/pn532emu/uPn532Emulator.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,15 @@ int main(int argc, char** argv)
         PrintRow("write", type, writeKept, writeOpened, realTime);
         PrintRow("read", type, readKept, readOpened, realTime);
     }
+    // The quick dialog looks at the card on the reader after each card it wrote.
+    const auto look = [&] { return !SerialOnReader(reader).isEmpty(); };
+    KeepCardReadersOpen(0);
+    const TJobFigures lookOpened = Measure(emulator, look);
+    KeepCardReadersOpen(60);
+    look();
+    const TJobFigures lookKept = Measure(emulator, look);
+    KeepCardReadersOpen(0);
+    PrintRow("serial", 0, lookKept, lookOpened, realTime);
     emulator.Stop();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "app/ui/ufrmMain.h"
 #include "bench/tenyears/uBareSql.h"
 #include "bench/tenyears/uTenYears.h"
+#include "card/device/uCardDump.h"
+#include "card/device/uVirtualReader.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
 #include "config/uProgramFolder.h"
@@ -18,6 +20,12 @@
 #include "db/uFillStore.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
+#include "config/uPrompter.h"
+#include "groups/uGroupCheckIn.h"
+#include "groups/uGroupStayStore.h"
+#include "groups/uReservationStore.h"
+#include "issuing/uGuestStay.h"
+#include "issuing/uGuestStayStore.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
 
@@ -339,6 +347,100 @@ void TerminatingCard(benchmark::State& state, bool server)
         state.SkipWithError("the terminating card was not encoded");
 }
 
+// Answers every question of the group desk with Yes / OK.
+class TYesPrompter : public TPrompter {
+public:
+    int Message(const TMessageRequest& request) override
+    {
+        return request.buttons & mbYes ? mbYes : request.buttons & mbOK ? mbOK : mbYes;
+    }
+    QString FileName(const TFileRequest&) override { return QString(); }
+};
+
+// A reservation of 200 free rooms checked in, one guest card each written on the
+// virtual encoder as the check-in dialog issues it, and the group checked out again;
+// the check-in and the check-out are timed apart (ms per group). Neither should grow
+// with the rooms' past stays: compare the full size with --tenth (its last year).
+void GroupStay(benchmark::State& state, bool server)
+{
+    constexpr int kRooms = 200;
+    g_db->Use(server);
+    g_db->Dm->LoadSystemData();  // the system keys the cards are written with
+    TYesPrompter prompter;
+    SetPrompter(&prompter);
+    Settings().ReaderType = 0;
+    Settings().GuestCard = 100;
+    SetCardPauseScale(0);
+    QString error;
+    const QString card = ProgramHome() + QStringLiteral("/group.mfd");
+    if (!TCardDump::Save(card, TCardDump::NewBlank(true), &error) || !TVirtualReader().PutCard(card, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    // Free rooms spread over the hotel, each with its years of history.
+    QList<TRoomChoice> rooms;
+    QSqlQuery q = ForwardQuery();
+    OpenSQL(q, "select room_code from zqRoom where room_status in (0, 1) and lock_type = 0 and guest_count = 0"
+               " and substr(room_code, 10, 3) = '000' order by lock_no, room_code");
+    QStringList free;
+    while (q.next()) free << q.value(0).toString();
+    q.finish();
+    for (int i = 0; i < kRooms && !free.isEmpty(); ++i) rooms.append({free.at(i * (free.size() / kRooms)), 1});
+    double checkInMs = 0, checkOutMs = 0;
+    int done = 0, run = 0;
+    for (auto _ : state) {
+        TReservation group;
+        group.GroupName = QStringLiteral("Bench %1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++run);
+        group.Contact = QStringLiteral("Tour Lead");
+        group.GuestCount = kRooms;
+        group.PreTime = QStringLiteral("24-12-31 14:00:00");
+        group.Days = 2;
+        const TBookResult booked = BookGroup(group, rooms);
+        QList<TBookedRoom> ticked;
+        if (booked.Outcome != TBookOutcome::Booked || !ReadBookedRooms(booked.PreNo, true, &ticked)) {
+            state.SkipWithError(qPrintable(QStringLiteral("not booked (%1 rooms): outcome %2 %3")
+                                               .arg(rooms.size())
+                                               .arg(int(booked.Outcome))
+                                               .arg(booked.RoomName)));
+            break;
+        }
+        QElapsedTimer t;
+        t.start();
+        int issued = 0;
+        CheckInReservationRooms(booked.PreNo, ticked, [&](const TGroupCard& c) {
+            TGuestCardRequest r;
+            r.Kind = TGuestCardKind::CheckIn;
+            r.RoomCode = c.Room.RoomCode;
+            r.GroupMode = true;
+            r.Dates = StayFrom(QDateTime(QDate(2024, 12, 31), QTime(14, 0)), c.Days);
+            r.Guest.Name = c.GroupName;
+            r.RecordWithCard = c.RecordWithCard;
+            const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
+            if (result.Outcome != TIssueOutcome::Issued && issued == 0)
+                std::fprintf(stderr, "a card was not issued: %s\n", qPrintable(result.Reason.Key()));
+            issued += result.Outcome == TIssueOutcome::Issued;
+        });
+        checkInMs += double(t.nsecsElapsed()) / 1e6;
+        int chiNo = 0;
+        QSqlQuery g = ForwardQuery();
+        if (OpenSQL(g, "select chi_no from zqOccgroup where book_no = ? and chi_flag = 0", {booked.PreNo}) && g.next())
+            chiNo = g.value(0).toInt();
+        g.finish();
+        t.restart();
+        const bool out = CheckOutStayingGroup(chiNo) == TGroupCheckOut::CheckedOut;
+        checkOutMs += double(t.nsecsElapsed()) / 1e6;
+        if (issued != rooms.size() || !out)
+            std::fprintf(stderr, "group %d: %d of %d cards issued, %s\n", run, issued, int(rooms.size()),
+                         out ? "checked out" : "not checked out");
+        done += issued == rooms.size() && out;
+    }
+    SetPrompter(nullptr);
+    if (done != int(state.iterations())) state.SkipWithError("a group was not checked in and out");
+    state.counters["rooms"] = rooms.size();
+    state.counters["checkin_ms"] = benchmark::Counter(checkInMs, benchmark::Counter::kAvgIterations);
+    state.counters["checkout_ms"] = benchmark::Counter(checkOutMs, benchmark::Counter::kAvgIterations);
+}
+
 void RegisterKind(const std::string& kind, bool server)
 {
     const auto add = [](const std::string& name, auto fn, auto... args) {
@@ -374,6 +476,9 @@ void RegisterKind(const std::string& kind, bool server)
     add("MainList/first_floor/program/" + kind, MainList, server, true, false);
     add("MainList/first_floor/bare/" + kind, Bare, server, std::vector<TStatement>{{floorSql.Text, floorSql.Params}});
     add("TerminatingCard/program/" + kind, TerminatingCard, server);
+    benchmark::RegisterBenchmark(("GroupStay200/program/" + kind).c_str(), GroupStay, server)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     for (const auto& [name, statements] : Lookups()) {
         if (name == "TerminatingCardRows") {
             add("TerminatingCard/bare/" + kind, Bare, server, statements);
