@@ -127,6 +127,11 @@ void LoadSettings(TSettings& s)
     s.PmsIdleTimeout = ReadBounded(ini, "Pms", "IdleTimeout", 120, 1, 86400);
     for (int i = 0; i < 8; ++i)
         s.PmsEncoder[i] = ini.ReadString("Pms", QStringLiteral("Encoder%1").arg(i + 2), QString()).trimmed();
+    s.ApiAddress = ini.ReadString("Api", "Address", "127.0.0.1").trimmed();
+    s.ApiPort = ReadBounded(ini, "Api", "Port", 0, 0, 65535);
+    s.ApiCertificate = ini.ReadString("Api", "Certificate", QString()).trimmed();
+    s.ApiPrivateKey = ini.ReadString("Api", "PrivateKey", QString()).trimmed();
+    s.ApiRatePerMinute = ReadBounded(ini, "Api", "RatePerMinute", 120, 1, 60000);
 
     const TSettings d;
     s.FactoryKey = ini.ReadString("Builtin", "FactoryKey", d.FactoryKey).toUpper();

@@ -106,6 +106,15 @@ struct TSettings {
     // reader of its own) or "nfc:DEVICE" (a libnfc encoder); encoder 1 is [Reader].
     QString PmsEncoder[8];
 
+    // [Api]: the web key interface of zuvuri-pms (read, never written back). It listens
+    // only when Port is set; plain HTTP only on a loopback address, HTTPS with the
+    // certificate and private key (PEM files) otherwise.
+    QString ApiAddress = "127.0.0.1";
+    int ApiPort = 0;  // 0: no web interface
+    QString ApiCertificate;
+    QString ApiPrivateKey;
+    int ApiRatePerMinute = 120;  // requests per token and minute (a burst of ten seconds' worth, at least 5)
+
     // [Builtin]: built-in keys and passwords. Read with these defaults and never
     // written back, so an installation can replace them by editing Setup.ini.
     QString FactoryKey = "FFFFFFFFFFFF";      // key of blank cards and of the first system row

@@ -17,7 +17,8 @@ const char* const kBuiltInScript = ":/schema/diZora56_sqlite.dat";
 // What UpgradeSchema adds to a database of an older version.
 bool UpgradeAddsTable(const QString& table)
 {
-    return table == QLatin1String("zqblacklist") || table == QLatin1String("zqloginfailure");
+    return table == QLatin1String("zqblacklist") || table == QLatin1String("zqloginfailure")
+           || table == QLatin1String("zqapitoken");
 }
 bool UpgradeAddsColumn(const QString& table, const QString& column)
 {

@@ -4,7 +4,8 @@
 //
 // Its tables and columns are those of the table script built into the program (the
 // version it was made with), or of an older version that UpgradeSchema brings up to
-// date (zqBlackList, zqLoginFailure and three record columns may be missing); it holds no trigger,
+// date (zqBlackList, zqLoginFailure, zqApiToken and three record columns may be
+// missing); it holds no trigger,
 // view, function, rule or other table the script does not make; and its rows give a
 // first start what it needs (a system row, an operator with a code).
 #include <QMap>

@@ -832,6 +832,11 @@ void TdmMain::UpgradeOlderTables()
     if (!TableExists(QStringLiteral("zqLoginFailure")))
         RunSQL(QStringLiteral("create table zqLoginFailure (oper_code varchar(20) primary key, "
                               "fail_count integer not null, last_fail_time bigint not null)"));
+    if (!TableExists(QStringLiteral("zqApiToken")))
+        RunSQL(QStringLiteral("create table zqApiToken (token_name varchar(40) primary key, "
+                              "token_hash varchar(64) not null unique, oper_code varchar(20) not null, "
+                              "token_rights varchar(60) not null, created_time varchar(19) not null, "
+                              "revoked_time varchar(19) null)"));
     static const TAdded added[] = {
         {"card_lockno", "int NULL"}, {"oper_name", "varchar(20) NULL"}, {"oper_time", "varchar(19) NULL"}};
     for (const char* table : {"zqEntry", "zqOpenRecord"}) AddMissingColumns(QLatin1String(table), added, std::size(added));

@@ -90,6 +90,20 @@ TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
     return ReadRoom(QStringLiteral(" where a.room_code = ?"), {SqlText(roomCode)}, room);
 }
 
+bool ReadStayRooms(QList<TStayRoom>* rooms)
+{
+    rooms->clear();
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QLatin1String(kRoomColumns) + QStringLiteral(" order by a.room_code")))
+        return false;
+    while (q.next()) {
+        TStayRoom room;
+        ReadRoom(q, &room);
+        *rooms << room;
+    }
+    return true;
+}
+
 TFind ReadStayRoomByName(const QString& name, TStayRoom* room)
 {
     const QString wanted = name.trimmed();

@@ -43,6 +43,8 @@ TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
 TFind ReadStayRoomByName(const QString& name, TStayRoom* room);
 // The first room (by room code) with this lock number.
 TFind ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
+// Every room, by room code. False when the query failed.
+bool ReadStayRooms(QList<TStayRoom>* rooms);
 // The rooms of an apartment (all rooms with the lock number), by room code.
 bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms);
 

@@ -73,6 +73,7 @@ void TKeyCoder::Run()
             m_working = true;
         }
         Carry(dm, job);
+        m_acting.reset();
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_working = false;
     }
@@ -96,6 +97,20 @@ bool TKeyCoder::Connect(TdmMain& dm, TOutcome* why)
 
 bool TKeyCoder::AskerGone(const TKeyJob& job) const { return job.Gone && job.Gone->load(); }
 
+TOutcome TKeyCoder::CheckOperator(const TKeyJob& job)
+{
+    TOperatorRow row;
+    QString popedom;
+    const TOutcome rights = job.OperatorCode.isEmpty()
+                                ? CheckPmsOperator(&row, &popedom)
+                                : CheckActingOperator(job.OperatorCode, job.Permissions, &row, &popedom);
+    if (rights.IsDone()) {
+        m_acting.reset();
+        m_acting = std::make_unique<TActingOperator>(row.code, row.name, popedom);
+    }
+    return rights;
+}
+
 void TKeyCoder::Carry(TdmMain& dm, TKeyJob& job)
 {
     TOutcome why;
@@ -103,7 +118,7 @@ void TKeyCoder::Carry(TdmMain& dm, TKeyJob& job)
         Finish(job, job.Answered ? job.Outcome : KeyOutcome(TKeyStatus::Refused, why));
         return;
     }
-    WriteOperatorLog(QStringLiteral("LOG_0050"), {job.Asker, job.RequestText});
+    WriteOperatorLog(QStringLiteral("LOG_0050"), {job.Asker, job.RequestText}, job.OperatorCode);
     if (job.Answered) {
         Finish(job, job.Outcome);
         return;
@@ -113,7 +128,7 @@ void TKeyCoder::Carry(TdmMain& dm, TKeyJob& job)
         Dropped(job, 0);
         return;
     }
-    const TOutcome rights = CheckPmsOperator();
+    const TOutcome rights = CheckOperator(job);
     if (!rights.IsDone()) {
         Finish(job, KeyOutcome(TKeyStatus::Refused, rights));
         return;
@@ -152,8 +167,10 @@ void TKeyCoder::CarryKeyRequest(TKeyJob& job, int* written)
     TKeyStep step;
     step.Request = job.Request;
     QByteArray lastSerial;
+    QList<TKeyMade> made;
     const auto finish = [&](TKeyOutcome o) {
         o.Keys = *written;
+        o.Made = made;
         if (o.LastSerial.isEmpty())
             o.LastSerial = lastSerial;
         Finish(job, o);
@@ -163,7 +180,7 @@ void TKeyCoder::CarryKeyRequest(TKeyJob& job, int* written)
             if (AskerGone(job))
                 return Dropped(job, *written);
             // The rights are those of the moment each key is written.
-            const TOutcome rights = CheckPmsOperator();
+            const TOutcome rights = CheckOperator(job);
             if (!rights.IsDone())
                 return finish(KeyOutcome(TKeyStatus::Refused, rights));
         }
@@ -182,6 +199,7 @@ void TKeyCoder::CarryKeyRequest(TKeyJob& job, int* written)
         if (key.Status != TKeyStatus::Ok)
             return finish(key);
         step.Written = ++*written;
+        made << key.Made;
         // The card seen before the write: by now the next one may lie there already.
         m_lastSerial = serial;
         lastSerial = serial;
@@ -218,7 +236,7 @@ void TKeyCoder::Finish(TKeyJob& job, const TKeyOutcome& outcome)
     TKeyDone done;
     done.Outcome = outcome;
     done.Answer = job.AnswerText ? job.AnswerText(outcome) : QString();
-    WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Asker, done.Answer});
+    WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Asker, done.Answer}, job.OperatorCode);
     if (job.Done)
         job.Done(done);
 }
@@ -232,7 +250,8 @@ void TKeyCoder::Dropped(TKeyJob& job, int written)
         // The row first: whoever reads the journal line finds the row there.
         const QString room = job.Request.Room;
         WriteOperatorLog(QStringLiteral("LOG_0052"),
-                         {job.Asker, QString::number(written), QString::number(job.Request.Keys), room});
+                         {job.Asker, QString::number(written), QString::number(job.Request.Keys), room},
+                         job.OperatorCode);
         Note(TPmsPriority::Warning,
              QStringLiteral("%1 went away after %2 of %3 keys for room %4: the keys written stay issued, "
                             "the rest are not written")

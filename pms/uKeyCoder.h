@@ -2,6 +2,7 @@
 // One key coder's worker (see TKeyCoders): a thread with its own database connection
 // that carries out the coder's jobs one after the other. Waiting for a card, the card
 // write and its pause block this thread only.
+#include "config/uGlobals.h"
 #include "config/uOutcome.h"
 #include "pms/uKeyCoders.h"
 #include "pms/uPmsJournal.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +34,9 @@ private:
     // coders stop.
     bool WaitForCard(const TKeyJob& job, bool fresh, QByteArray* serial);
     bool AskerGone(const TKeyJob& job) const;
+    // The operator of the job as it stands now: its rights, and the operator the
+    // thread acts as for the job.
+    TOutcome CheckOperator(const TKeyJob& job);
     void Finish(TKeyJob& job, const TKeyOutcome& outcome);
     void Dropped(TKeyJob& job, int written);
     void Note(TPmsPriority priority, const QString& line) const;
@@ -44,5 +49,6 @@ private:
     bool m_working = false;
     std::atomic_bool m_stop{false};
     QByteArray m_lastSerial;  // the card written last: the next key needs another
+    std::unique_ptr<TActingOperator> m_acting;  // the operator of the job in hand
     std::thread m_thread;
 };

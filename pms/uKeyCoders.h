@@ -24,6 +24,7 @@
 // key (keys already written are logged as written). The worker writes the request
 // and its answer to the operator log and the journal. Done is called exactly once
 // per submitted job, unless the coders or the context are destroyed first.
+#include "config/uActionTag.h"
 #include "pms/uPmsLink.h"
 
 #include <QObject>
@@ -50,6 +51,10 @@ struct TKeyJob {
     TKeyOutcome Outcome;
     QString Asker;
     QString RequestText;
+    // The operator the job acts as, checked for these permissions before each key (a
+    // token of the web interface acts as its own); empty: [Pms] Operator.
+    QString OperatorCode;
+    QList<TActionTag> Permissions;
     // Plain code, called on the worker thread.
     std::function<QString(const TKeyOutcome&)> AnswerText;
     std::shared_ptr<std::atomic_bool> Gone;

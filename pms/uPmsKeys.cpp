@@ -82,7 +82,14 @@ bool GuestRequestOf(const TKeyStep& step, const TStayRoom& room, TGuestCardReque
     // A duplicate of a room nobody stays in has no end: the stay code refuses it.
     if (end.isValid()) SetCheckOut(g.Dates, end);
     g.Guest.Name = r.GuestName.left(kGuestNameLength);
-    g.Guest.Memo = r.Reservation;
+    g.Guest.Memo = r.Guest.Memo.isEmpty() ? r.Reservation : r.Guest.Memo;
+    g.Guest.Sex = r.Guest.Sex;
+    g.Guest.Age = r.Guest.Age;
+    g.Guest.Consumption = r.Guest.Consumption;
+    g.Guest.Passport = r.Guest.Passport;
+    g.Guest.Nationality = r.Guest.Nationality;
+    g.Guest.City = r.Guest.City;
+    g.Guest.Address = r.Guest.Address;
     *out = g;
     return true;
 }
@@ -140,9 +147,11 @@ TKeyOutcome WriteNextKey(const TCardReader& reader, const TKeyStep& step)
     TGuestCardRequest request;
     const TKeyOutcome o = StepRequest(step, &request);
     if (o.Status != TKeyStatus::Ok) return o;
-    TKeyOutcome written = IssueAnswer(IssueGuestCard(reader, request));
+    const TGuestIssueResult issued = IssueGuestCard(reader, request);
+    TKeyOutcome written = IssueAnswer(issued);
     if (written.Status != TKeyStatus::Ok) return written;
     written.Keys = 1;
+    written.Made << TKeyMade{issued.CardNo, issued.SubNo, request.Dates.CheckOut()};
     written.LastSerial = SerialOnReader(reader);
     return written;
 }
@@ -173,6 +182,7 @@ TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& r)
     if (relet.Outcome != TIssueOutcome::Issued) return Refused(relet.Reason);
     TKeyOutcome o = KeyOutcome(TKeyStatus::Ok);
     o.Keys = 1;
+    o.Made << TKeyMade{card.CardNo, card.SubNo, dates.CheckOut()};
     o.LastSerial = SerialOnReader(reader);
     return o;
 }
@@ -188,8 +198,9 @@ TKeyOutcome DeleteKeys(const TCardReader& reader, const TKeyRequest& r)
     // Only a guest card of this room on the encoder is cleared; without one the room is
     // checked out all the same.
     TStayRoom cardRoom;
-    const bool cardHere = Settings().ClearCard && RoomOfCardOnReader(reader, &cardRoom) == TFind::Found
-                          && cardRoom.RoomCode == room.RoomCode;
+    const bool clear = r.ClearCard < 0 ? Settings().ClearCard : r.ClearCard == 1;
+    const bool cardHere =
+        clear && RoomOfCardOnReader(reader, &cardRoom) == TFind::Found && cardRoom.RoomCode == room.RoomCode;
     const TCheckOutResult out = CheckOutGuest(reader, room, -1, cardHere, true);
     if (out.Outcome != TCheckOutOutcome::CheckedOut) {
         if (out.Outcome == TCheckOutOutcome::NotCleared)

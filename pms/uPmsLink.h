@@ -27,8 +27,16 @@ bool AnswerLinkRecord(const TPmsRecord& record, const QDateTime& now, TPmsLinkSt
 // The answer status AS of a key record.
 enum class TKeyStatus { Ok, UnknownRoom, Busy, Refused };
 
+// A key written: its numbers and the end of its stay.
+struct TKeyMade {
+    int CardNo = 0;
+    int SubNo = 0;
+    QDateTime ValidUntil;
+};
+
 struct TKeyOutcome {
     TKeyStatus Status = TKeyStatus::Refused;
+    QList<TKeyMade> Made;    // the keys written, in order (KR and KM)
     int Keys = 0;            // keys written (also when a later one failed)
     QByteArray LastSerial;   // of the last card written
     QString Reason;          // CT: why it was refused, in the language of the program folder
@@ -41,6 +49,19 @@ TPmsRecord KeyAnswer(const TPmsRecord& request, const TKeyOutcome& outcome, cons
 QString KeyStatusText(TKeyStatus status);
 
 enum class TKeyType { New, Duplicate };
+
+// The guest's details beyond the name, as the web interface gives them (the keycard
+// records carry none).
+struct TKeyGuest {
+    int Sex = 0;  // 0 male, 1 female
+    int Age = 0;
+    int Consumption = 0;
+    QString Passport;
+    QString Nationality;
+    QString City;
+    QString Address;
+    QString Memo;  // when empty, the reservation (G#) is the memo
+};
 
 // The values of a key record.
 struct TKeyRequest {
@@ -55,6 +76,8 @@ struct TKeyRequest {
     QString Reservation;  // G#
     int Encoder = 1;      // KC
     QString Workstation;  // WS
+    TKeyGuest Guest;
+    int ClearCard = -1;  // KD: -1 as Gust.ClearCard, 0 never, 1 a card of the room on the encoder
 };
 
 // Reads and checks a key record's values; false with the reason (a field that does

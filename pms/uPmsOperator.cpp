@@ -5,12 +5,10 @@
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 
-TOutcome CheckPmsOperator(TOperatorRow* row, QString* popedom)
+namespace {
+TOutcome CheckRights(const QString& code, const QList<TActionTag>& needed, const TOutcome& refused, TOperatorRow* row,
+                     QString* popedom)
 {
-    const QString code = Settings().PmsOperator;
-    // An operator that is not set is named by its setting.
-    const TOutcome refused =
-        TOutcome::Refused(QStringLiteral("PMS_MSG_3001"), {code.isEmpty() ? QStringLiteral("[Pms] Operator") : code});
     if (code.isEmpty())
         return refused;
     TOperatorRow found;
@@ -21,12 +19,30 @@ TOutcome CheckPmsOperator(TOperatorRow* row, QString* popedom)
     }
     bool ok = false;
     const QString permissions = DecodePopedom(found.popedom, found.code, &ok);
-    if (!ok || !HasPermission(permissions, TActionTag::GuestCard)
-        || !HasPermission(permissions, TActionTag::GroupCheckout))
+    if (!ok)
         return refused;
+    for (TActionTag tag : needed)
+        if (!HasPermission(permissions, tag))
+            return refused;
     if (row)
         *row = found;
     if (popedom)
         *popedom = permissions;
     return TOutcome::Done();
+}
+}  // namespace
+
+TOutcome CheckPmsOperator(TOperatorRow* row, QString* popedom)
+{
+    const QString code = Settings().PmsOperator;
+    // An operator that is not set is named by its setting.
+    const TOutcome refused =
+        TOutcome::Refused(QStringLiteral("PMS_MSG_3001"), {code.isEmpty() ? QStringLiteral("[Pms] Operator") : code});
+    return CheckRights(code, {TActionTag::GuestCard, TActionTag::GroupCheckout}, refused, row, popedom);
+}
+
+TOutcome CheckActingOperator(const QString& code, const QList<TActionTag>& permissions, TOperatorRow* row,
+                             QString* popedom)
+{
+    return CheckRights(code, permissions, TOutcome::Refused(QStringLiteral("PMS_MSG_3105"), {code}), row, popedom);
 }

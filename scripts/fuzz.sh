@@ -25,7 +25,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   exit 0
 fi
 
-targets=(fuzz_card_dump fuzz_card_explain fuzz_ini fuzz_language fuzz_pms_record)
+targets=(fuzz_card_dump fuzz_card_explain fuzz_ini fuzz_language fuzz_pms_record fuzz_web_request)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON \
   -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >/dev/null

@@ -6,6 +6,8 @@
 #include "pms/uPmsJournal.h"
 #include "pms/uPmsKeys.h"
 #include "pms/uPmsService.h"
+#include "pms/uWebKeyService.h"
+#include "config/uSettings.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -24,7 +26,8 @@ int CheckSetup(TCommandRun& run)
     return 0;
 }
 
-// Serves the key records until SIGTERM or SIGINT (or, with --check, checks the setup).
+// Serves the key records (and the web interface) until SIGTERM or SIGINT (or, with
+// --check, checks the setup).
 int Serve(TCommandRun& run)
 {
     // Until the service runs, its boxes (the settings, the database) go to the journal
@@ -44,6 +47,12 @@ int Serve(TCommandRun& run)
     TPmsService service(run.Err());
     QString error;
     if (!service.Start(&error)) {
+        journal.Write(TPmsPriority::Error, error);
+        return 1;
+    }
+    // The web key interface beside the keycard records, when [Api] Port is set.
+    TWebKeyService web(service.Journal(), service.Coders());
+    if (Settings().ApiPort != 0 && !web.Start(WebListenSettings(), &error)) {
         journal.Write(TPmsPriority::Error, error);
         return 1;
     }

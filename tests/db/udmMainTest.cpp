@@ -67,6 +67,7 @@ const QList<QPair<QString, QStringList>>& ExpectedSchema()
                         "cer_sort", "cer_no", "chi_flag", "book_no"}},
         {"zqOccRoom", {"chi_no", "block_name", "floor_no", "room_name", "room_code", "guest_count", "lock_no"}},
         {"zqLog", {"log_index", "log_time", "log_description", "log_operator", "log_computer"}},
+        {"zqApiToken", {"token_name", "token_hash", "oper_code", "token_rights", "created_time", "revoked_time"}},
     };
     return schema;
 }
@@ -414,6 +415,7 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnBothKinds)
 {
     StartUp();
     ASSERT_TRUE(dm->RunSQL("drop table zqBlackList"));
+    ASSERT_TRUE(dm->RunSQL("drop table zqApiToken"));
     ASSERT_TRUE(dm->RunSQL("alter table zqEntry drop column card_lockno"));
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_name"));
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_time"));
@@ -426,6 +428,8 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnBothKinds)
             EXPECT_TRUE(fields.contains(column)) << table.toStdString() << "." << column;
     }
     EXPECT_EQ(dm->TableFields("zqBlackList"), QStringList({"card_type", "card_no", "subcard_no"}));
+    EXPECT_EQ(dm->TableFields("zqApiToken"),
+              QStringList({"token_name", "token_hash", "oper_code", "token_rights", "created_time", "revoked_time"}));
     // A complete database is left alone.
     const QStringList before = dm->TableFields("zqOpenRecord");
     dm->UpgradeSchema();

@@ -100,7 +100,7 @@ uses() {
         groups) echo "$low setup reports issuing" ;;
         groups/ui) echo "$low $low_ui setup setup/ui reports reports/ui issuing issuing/ui groups" ;;
         pms) echo "$low setup reports issuing" ;;
-        pms/tool) echo "$low setup reports issuing pms" ;;
+        pms/tool) echo "$low setup reports issuing pms db/tool" ;;
         app) echo "$low $subsystems" ;;
         app/ui) echo "$low $low_ui $subsystems $subsystems_ui app" ;;
         tools/commands) echo "$low $subsystems card/tool db/tool reports/tool issuing/tool pms/tool" ;;

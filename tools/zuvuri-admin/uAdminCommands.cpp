@@ -3,6 +3,7 @@
 #include "config/uCommandOptions.h"
 #include "db/tool/uAdminTool.h"
 #include "operators/uCommandLogin.h"
+#include "pms/tool/uTokenCommand.h"
 #include "reports/tool/uExportCommand.h"
 
 void AddZuvuriAdminCommands(TCommandRegistry& registry)
@@ -13,4 +14,5 @@ void AddZuvuriAdminCommands(TCommandRegistry& registry)
         return StartInProgramFolder(run);
     });
     AddExportCommand(tool);
+    AddTokenCommands(tool);
 }

@@ -140,6 +140,8 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0050", "%s%s"},        // peer, record
         {"LOG_0051", "%s%s"},        // peer, record
         {"LOG_0052", "%s%s%s%s"},    // peer, keys written, keys asked for, room
+        {"LOG_0057", "%s%s%s"},      // token, operator, rights
+        {"LOG_0058", "%s"},          // token
         {"LOG_0060", "%s%s%s"},      // reservation number, group name, rooms
         {"LOG_0061", "%s%s"},        // reservation number, rooms
         {"LOG_0062", "%s%s"},        // reservation number, rooms
@@ -171,6 +173,12 @@ const QHash<QString, QString>& FormattedKeys()
         {"LOG_0110", "%s%s%s"},      // room, old status, new status
         {"PMS_MSG_3001", "%s"},      // operator code
         {"PMS_MSG_3002", "%s"},      // why
+        {"PMS_MSG_3101", "%s"},      // where the JSON does not read
+        {"PMS_MSG_3102", "%s"},      // field
+        {"PMS_MSG_3104", "%s%s"},    // token, its rights
+        {"PMS_MSG_3105", "%s"},      // operator code
+        {"PMS_MSG_3106", "%s"},      // seconds
+        {"PMS_MSG_3107", "%s"},      // bytes
     };
     return table;
 }
