@@ -1,5 +1,7 @@
 #include "config/uCommand.h"
 
+#include <QJsonDocument>
+
 namespace {
 // The words of an argument list: "TYPE NO SUB", "[FILE]", "FILE...".
 QStringList ArgumentWords(const QString& arguments) { return arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
@@ -33,8 +35,14 @@ int TCommand::MaxArguments() const
 
 void TCommandRun::Report(const QString& line)
 {
-    if (!Quiet())
+    if (!Quiet() && !Json())
         m_out << line << Qt::endl;
+}
+
+void TCommandRun::JsonLine(const QJsonObject& object)
+{
+    m_out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+    m_out.flush();
 }
 
 int TCommandRun::Fail(const QString& message)

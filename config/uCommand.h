@@ -8,6 +8,7 @@
 //   - an unknown option, a missing value, a value on a flag, an option given twice that
 //     is not repeatable, an option of another command: a usage error that names it;
 //   - exit status 0 done, 1 refused or failed (the reason on standard error), 2 usage.
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -113,8 +114,11 @@ public:
     QTextStream& Err() { return m_err; }
     bool Quiet() const { return Has(QStringLiteral("--quiet")); }
     bool Json() const { return Has(QStringLiteral("--json")); }
-    // A line that says what was done: on standard output unless --quiet is given.
+    // A line that says what was done: on standard output unless --quiet or --json is
+    // given (standard output then carries the JSON objects only).
     void Report(const QString& line);
+    // One object on a line of its own (compact, UTF-8): the output of --json.
+    void JsonLine(const QJsonObject& object);
     // "PROGRAM: message" on standard error (nothing for an empty message, whose reason
     // was shown already); 1.
     int Fail(const QString& message);

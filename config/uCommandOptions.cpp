@@ -3,7 +3,11 @@
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 TCommandOption HomeOption()
 {
@@ -43,4 +47,34 @@ int StartInProgramFolder(TCommandRun& run)
     ResolveProgramHome(home);
     LoadSettings();
     return 0;
+}
+
+bool WriteStandardOutput(TCommandRun& run, const QByteArray& bytes, QString* error)
+{
+    run.Out().flush();
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("standard output: ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileToStandardOutput(TCommandRun& run, const std::function<bool(const QString& path, QString* error)>& write,
+                               QString* error)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        *error = folder.errorString();
+        return false;
+    }
+    const QString path = folder.filePath(QStringLiteral("output"));
+    if (!write(path, error))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    return WriteStandardOutput(run, file.readAll(), error);
 }

@@ -38,6 +38,7 @@ for path in usr/bin/zuvuri usr/bin/zuvuri-card \
             usr/share/icons/hicolor/256x256/apps/zuvuri.png usr/share/icons/hicolor/scalable/apps/zuvuri.svg \
             usr/share/man/man1/zuvuri.1.gz usr/share/man/man1/zuvuri-card.1.gz usr/share/man/man1/zuvuri-pms.1.gz \
             usr/bin/zuvuri-pms usr/lib/systemd/system/zuvuri-pms.service \
+            usr/share/bash-completion/completions/zuvuri-card usr/share/zsh/vendor-completions/_zuvuri-admin \
             usr/share/doc/zuvuri/copyright usr/share/doc/zuvuri/changelog.Debian.gz; do
   grep -q " \./$path\$" <<<"$listing" || fail "the package lacks /$path"
 done

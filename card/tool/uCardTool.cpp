@@ -3,6 +3,7 @@
 #include "card/device/uCardDump.h"
 #include "card/device/uVirtualReader.h"
 #include "card/tool/uCardExplain.h"
+#include "card/tool/uCardJson.h"
 #include "card/tool/uLockCommand.h"
 #include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
@@ -78,13 +79,17 @@ int ExplainCard(TCommandRun& run)
     LoadLanguageList();
     LoadMessageTable();
     bool ok = false;
-    const QString text = ExplainCardDump(image, &ok);
+    const QJsonObject json = run.Json() ? CardDumpJson(image, &ok) : QJsonObject();
+    const QString text = run.Json() ? QString() : ExplainCardDump(image, &ok);
     if (!ok)
         return run.Fail(
             QStringLiteral("the card sectors of the settings (LockSector %1, LiftSector %2) do not fit this card")
                 .arg(Settings().LockSector)
                 .arg(Settings().LiftSector));
-    run.Out() << text;
+    if (run.Json())
+        run.JsonLine(json);
+    else
+        run.Out() << text;
     return 0;
 }
 }  // namespace
@@ -103,8 +108,11 @@ void AddCardCommands(TCommandRegistry& registry, TWithDatabase withDatabase)
     registry.Add({QStringLiteral("dump"), QStringLiteral("[FILE]"),
                   QStringLiteral("Show a card (FILE, or the card on the virtual reader) by sector and block.")},
                  DumpCard);
-    registry.Add({QStringLiteral("explain"), QStringLiteral("[FILE]"),
-                  QStringLiteral("Show what the desk wrote on a card (FILE, or the card on the virtual reader).")},
+    registry.Add({QStringLiteral("explain"),
+                  QStringLiteral("[FILE]"),
+                  QStringLiteral("Show what the desk wrote on a card (FILE, or the card on the virtual reader)."),
+                  {},
+                  {JsonOption()}},
                  ExplainCard);
     AddLockCommand(registry, std::move(withDatabase));
 }

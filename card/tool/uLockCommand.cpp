@@ -6,7 +6,10 @@
 #include "card/lock/uLockSimulator.h"
 #include "card/uCardDevice.h"
 
+#include "config/uCommandOptions.h"
+
 #include <QDateTime>
+#include <QJsonArray>
 
 namespace {
 struct TLockArgs {
@@ -55,6 +58,33 @@ QString Parse(const TCommandRun& run, TLockArgs& a)
     return QString();
 }
 
+const char* OutcomeWord(TLockOutcome outcome)
+{
+    switch (outcome) {
+    case TLockOutcome::Opened: return "opened";
+    case TLockOutcome::Refused: return "refused";
+    case TLockOutcome::Collected: return "collected";
+    case TLockOutcome::NotWritten: return "not_written";
+    }
+    return "";
+}
+
+// --json: one object for the run: the lock, the time, the openings logged first, and
+// what the lock did with the card (outcome "none" without one).
+void PrintJson(TCommandRun& run, const TLockArgs& a, const char* outcome, const QStringList& lines)
+{
+    QJsonObject o{{"lock_no", a.LockNo},
+                  {"at", a.At.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                  {"logged_openings", a.Opens},
+                  {"outcome", QLatin1String(outcome)},
+                  {"lines", QJsonArray::fromStringList(lines)}};
+    if (a.Opens > 0) {
+        o["logged_card"] = QStringLiteral("%1:%2:%3").arg(a.ByType).arg(a.ByNo).arg(a.BySub);
+        o["logged_refused"] = a.Refused;
+    }
+    run.JsonLine(o);
+}
+
 int PresentToLock(TCommandRun& run, const TLockArgs& a)
 {
     TLockState state;
@@ -75,7 +105,11 @@ int PresentToLock(TCommandRun& run, const TLockArgs& a)
     const QString card = TVirtualReader().CardOnReader();
     if (card.isEmpty()) {
         if (a.Opens == 0) return run.Fail(QStringLiteral("no card on the virtual reader"));
-        return state.Save(&error) ? 0 : run.Fail(error);
+        if (!state.Save(&error))
+            return run.Fail(error);
+        if (run.Json())
+            PrintJson(run, a, "none", {});
+        return 0;
     }
     // The reader is the desk's too: the card is not changed under a card operation.
     TDeviceLock reader;
@@ -86,25 +120,32 @@ int PresentToLock(TCommandRun& run, const TLockArgs& a)
     const TLockResult result = lock.Present(dump);
     if (result.CardChanged && !TCardDump::Save(card, dump, &error)) return run.Fail(error);
     if (!state.Save(&error)) return run.Fail(error);
-    for (const QString& line : result.Lines) run.Out() << prefix << line << Qt::endl;
+    if (run.Json())
+        PrintJson(run, a, OutcomeWord(result.Outcome), result.Lines);
+    else
+        for (const QString& line : result.Lines)
+            run.Out() << prefix << line << Qt::endl;
     return result.Outcome == TLockOutcome::Opened || result.Outcome == TLockOutcome::Collected ? 0 : 1;
 }
 }  // namespace
 
 void AddLockCommand(TCommandRegistry& registry, TWithDatabase withDatabase)
 {
-    TCommandSpec spec{QStringLiteral("lock"), QStringLiteral("LOCK_NO"),
-                      QStringLiteral("Present the card on the virtual reader to the simulated lock LOCK_NO."),
-                      QStringLiteral("[--apartment N] [--at TIME] [--opens N [--by TYPE:NO:SUB] [--step MINUTES] [--refused]]"),
-                      {{QStringLiteral("--apartment"), QStringLiteral("N"), QStringLiteral("The lock's apartment number.")},
-                       {QStringLiteral("--at"), QStringLiteral("TIME"),
-                        QStringLiteral("The time of the attempt, \"YYYY-MM-DD HH:MM:SS\" (default now).")},
-                       {QStringLiteral("--opens"), QStringLiteral("N"), QStringLiteral("First log N openings.")},
-                       {QStringLiteral("--by"), QStringLiteral("TYPE:NO:SUB"),
-                        QStringLiteral("The card of those openings (default 27:1:0).")},
-                       {QStringLiteral("--step"), QStringLiteral("MINUTES"),
-                        QStringLiteral("Minutes between those openings (default 1).")},
-                       {QStringLiteral("--refused"), {}, QStringLiteral("Log refused attempts instead.")}}};
+    TCommandSpec spec{
+        QStringLiteral("lock"),
+        QStringLiteral("LOCK_NO"),
+        QStringLiteral("Present the card on the virtual reader to the simulated lock LOCK_NO."),
+        QStringLiteral("[--apartment N] [--at TIME] [--opens N [--by TYPE:NO:SUB] [--step MINUTES] [--refused]]"),
+        {{QStringLiteral("--apartment"), QStringLiteral("N"), QStringLiteral("The lock's apartment number.")},
+         {QStringLiteral("--at"), QStringLiteral("TIME"),
+          QStringLiteral("The time of the attempt, \"YYYY-MM-DD HH:MM:SS\" (default now).")},
+         {QStringLiteral("--opens"), QStringLiteral("N"), QStringLiteral("First log N openings.")},
+         {QStringLiteral("--by"), QStringLiteral("TYPE:NO:SUB"),
+          QStringLiteral("The card of those openings (default 27:1:0).")},
+         {QStringLiteral("--step"), QStringLiteral("MINUTES"),
+          QStringLiteral("Minutes between those openings (default 1).")},
+         {QStringLiteral("--refused"), {}, QStringLiteral("Log refused attempts instead.")},
+         JsonOption()}};
     registry.Add(std::move(spec), [withDatabase](TCommandRun& run) {
         TLockArgs a;
         if (const QString why = Parse(run, a); !why.isEmpty()) return run.Usage(why);

@@ -6,6 +6,7 @@
 #include "db/udmMain.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -15,9 +16,14 @@ int RunBackup(TCommandRun& run)
 {
     const QString file = run.Argument(0);
     QString error;
-    if (!BackupDatabaseTo(file, &error))
+    // "-": the checked backup on standard output, for a pipe.
+    auto backup = [](const QString& path, QString* why) { return BackupDatabaseTo(path, why); };
+    const bool written =
+        IsStandardOutput(file) ? WriteFileToStandardOutput(run, backup, &error) : backup(file, &error);
+    if (!written)
         return run.Fail(QStringLiteral("the backup failed: ") + error);
-    run.Report(file + QStringLiteral(": backed up"));
+    if (!IsStandardOutput(file))
+        run.Report(file + QStringLiteral(": backed up"));
     return 0;
 }
 
@@ -55,6 +61,12 @@ int RunLog(TCommandRun& run)
     QList<TOperatorLogRow> rows;
     if (!ReadOperatorLog(since, run.Value("--by"), &rows))
         return run.Fail(QStringLiteral("the operator log could not be read"));
+    if (run.Json()) {
+        for (const TOperatorLogRow& r : rows)
+            run.JsonLine(
+                {{"time", r.Time}, {"operator", r.Operator}, {"computer", r.Computer}, {"description", r.Description}});
+        return 0;
+    }
     for (const TOperatorLogRow& r : rows)
         run.Out() << r.Time << '\t' << r.Operator << '\t' << r.Computer << '\t' << r.Description << '\n';
     run.Out().flush();
@@ -74,11 +86,16 @@ TAdminTool::TAdminTool(TCommandRegistry& registry, TOperatorCheck check) : m_reg
     AddCommand({QStringLiteral("restore"), QStringLiteral("FILE"),
                 QStringLiteral("Replace the database with the backup in FILE (asks unless --yes).")},
                TActionTag::DataRestore, RunRestore);
-    AddCommand({QStringLiteral("log"), {}, QStringLiteral("Print the operator log, oldest row first."), {},
-                {{QStringLiteral("--since"), QStringLiteral("DATE"),
-                  QStringLiteral("Only the rows of that day (\"YYYY-MM-DD\") and later.")},
-                 {QStringLiteral("--by"), QStringLiteral("CODE"), QStringLiteral("Only the rows of the operator CODE.")}}},
-               TActionTag::DataQuery, RunLog);
+    AddCommand(
+        {QStringLiteral("log"),
+         {},
+         QStringLiteral("Print the operator log, oldest row first."),
+         {},
+         {{QStringLiteral("--since"), QStringLiteral("DATE"),
+           QStringLiteral("Only the rows of that day (\"YYYY-MM-DD\") and later.")},
+          {QStringLiteral("--by"), QStringLiteral("CODE"), QStringLiteral("Only the rows of the operator CODE.")},
+          JsonOption()}},
+        TActionTag::DataQuery, RunLog);
 }
 
 void TAdminTool::AddCommand(TCommandSpec spec, TActionTag action, TFunctionCommand::TWork work)

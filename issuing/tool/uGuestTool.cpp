@@ -4,9 +4,10 @@
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
 #include "card/store/uCardStore.h"
+#include "card/tool/uCardJson.h"
 #include "card/tool/uToolOptions.h"
-#include "config/uCommandOptions.h"
 #include "card/uCardDevice.h"
+#include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "issuing/tool/uToolSession.h"
@@ -15,6 +16,7 @@
 #include "issuing/uCardOnReader.h"
 #include "issuing/uGuestStay.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -222,7 +224,18 @@ int Check(TCommandRun& o)
     if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read) != 0) return 1;
     TCardCheck check;
     const bool ok = SettleAndExplainCard(read.Data(), &check);
-    o.Out() << CheckRowsText(check.Rows) << Qt::endl;
+    if (o.Json()) {
+        QJsonObject card = CardImageJson(read.Data(), Settings().LiftSector);
+        QJsonArray rows;
+        for (const TCheckRow& row : check.Rows)
+            rows.append(QJsonObject{{"label", row.Key}, {"value", row.Value}});
+        card["rows"] = rows;
+        card["stay_active"] = check.StayActive;
+        card["serial"] = QString::fromLatin1(SerialOnReader(DeskCardReader()).toHex().toUpper());
+        o.JsonLine(card);
+    } else {
+        o.Out() << CheckRowsText(check.Rows) << Qt::endl;
+    }
     return ok ? 0 : 1;
 }
 }  // namespace
@@ -260,7 +273,10 @@ void AddGuestCommands(TCommandRegistry& registry)
     registry.Add({"guest checkout", {}, "Check out the guest of the card on the reader, or of the room.", {},
                   login + QList<TCommandOption>{room}},
                  CheckOut);
-    registry.Add({"check", {}, "Read the card on the reader and explain it as the Check card dialog does.", {},
-                  {OperatorOption()}},
+    registry.Add({"check",
+                  {},
+                  "Read the card on the reader and explain it as the Check card dialog does.",
+                  {},
+                  {OperatorOption(), JsonOption()}},
                  Check);
 }

@@ -13,6 +13,8 @@
 #include "issuing/uDisabledCard.h"
 #include "issuing/uIssuingLookups.h"
 
+#include <QJsonObject>
+
 namespace {
 // Every option of "issue TYPE"; each card type takes those of OptionsOfType.
 const QList<TCommandOption>& IssuingOptions()
@@ -259,6 +261,16 @@ int ListBlacklist(TCommandRun& run)
     QList<TBlacklistCard> cards;
     const int count = BlacklistCount();
     if (count < 0 || ReadBlacklistCards(&cards) != TBlacklistRead::Read) return 1;
+    if (run.Json()) {
+        for (const TBlacklistCard& c : cards)
+            run.JsonLine({{"card_type", c.CardType},
+                          {"card_type_name", c.TypeName},
+                          {"card_no", c.CardNo},
+                          {"sub_no", c.SubNo},
+                          {"holder", c.EmpName},
+                          {"expire_time", c.ExpireTime}});
+        return 0;
+    }
     for (const TBlacklistCard& c : cards)
         run.Out() << c.TypeName << '\t' << c.CardNo << '\t' << c.SubNo << '\t' << c.EmpName << '\t' << c.ExpireTime
                   << Qt::endl;
@@ -349,7 +361,12 @@ void AddIssuingCommands(TCommandRegistry& registry)
     }
     const QList<TCommandOption> login{OperatorOption(), YesOption()};
     registry.Add({QStringLiteral("disable"), {}, QStringLiteral("Disable the card on the reader."), {}, login}, Disable);
-    registry.Add({QStringLiteral("blacklist list"), {}, QStringLiteral("Show the blacklist."), {}, login}, ListBlacklist);
+    registry.Add({QStringLiteral("blacklist list"),
+                  {},
+                  QStringLiteral("Show the blacklist."),
+                  {},
+                  login + QList<TCommandOption>{JsonOption()}},
+                 ListBlacklist);
     registry.Add({QStringLiteral("blacklist add"), QStringLiteral("TYPE NO SUB"),
                   QStringLiteral("Put an issued card on the blacklist."), {}, login},
                  AddBlacklistCard);

@@ -1,17 +1,50 @@
 #include "issuing/tool/uRecordsCommand.h"
 
 #include "card/layout/uCardImage.h"
+#include "card/layout/uLockRecords.h"
 #include "card/layout/uReadKinds.h"
 #include "card/records/uQueryCardRecords.h"
 #include "card/store/uCardOperations.h"
 #include "card/store/uRecordOperations.h"
 #include "card/types/uCardTypes.h"
+#include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
-#include "config/uCommandOptions.h"
 #include "issuing/tool/uToolSession.h"
 
+#include <QJsonObject>
+
 namespace {
+// A record time with its four-digit year ("24-03-02 23:15:09" is 2024-03-02 23:15:09:
+// the locks keep 2000..2099).
+QString RecordTime(const QString& time) { return time.size() == 17 ? QStringLiteral("20") + time : time; }
+
+QJsonObject EntryJson(const TEntryRow& r)
+{
+    return {{"record", "opening"},
+            {"index", r.OpenIndex},
+            {"open_time", RecordTime(r.OpenTime)},
+            {"room_code", r.RoomCode},
+            {"lock_no", r.CardLockNo},
+            {"card_type", r.CardType},
+            {"card_type_name", ListedTypeName(r.CardType)},
+            {"card_no", r.CardNo},
+            {"sub_no", r.SubNo},
+            {"holder", r.CardHolder},
+            {"open_flag", r.OpenFlag},
+            {"opened", r.OpenFlag == kOpenedFlag},
+            {"unreadable", IsUnreadableEntry(r)},
+            {"issued_by", r.OperName},
+            {"issued_at", r.OperTime}};
+}
+
+QJsonObject PatrolJson(const TPatrolRow& r)
+{
+    return {{"record", "patrol"},      {"index", r.PatrolIndex}, {"patrol_time", RecordTime(r.PatrolTime)},
+            {"room_name", r.RoomName}, {"card_no", r.CardNo},    {"sub_no", r.SubNo},
+            {"holder", r.CardHolder}};
+}
+
 QString Saved(const TRecordSaveCount& c)
 {
     return QStringLiteral("%1 record(s) kept, %2 kept before, %3 unfilled slot(s) and %4 unreadable record(s) passed over")
@@ -64,6 +97,12 @@ int ReadRecordCard(TCommandRun& run)
     if (!run.Has("--save")) return 0;
     TRecordSaveCount count;
     if (!(query ? SaveListedOpenRecords(&count) : SaveListedPatrolRecords(&count))) return 1;
+    if (run.Json())
+        run.JsonLine({{"record", "saved"},
+                      {"kept", count.Added},
+                      {"kept_before", count.AlreadyKept},
+                      {"unfilled", count.Unfilled},
+                      {"unreadable", count.Unreadable}});
     run.Report(Saved(count));
     return 0;
 }
@@ -77,10 +116,16 @@ void PrintEntries(TCommandRun& run)
         if (IsUnfilledEntry(r)) continue;
         ++filled;
         if (IsUnreadableEntry(r)) ++unreadable;
+        if (run.Json()) {
+            run.JsonLine(EntryJson(r));
+            continue;
+        }
         run.Out() << r.OpenIndex << '\t' << r.OpenTime << '\t' << r.RoomCode << '\t' << r.CardLockNo << '\t'
               << ListedTypeName(r.CardType) << '\t' << r.CardNo << '-' << r.SubNo << '\t' << r.CardHolder << '\t'
               << OpenFlagText(r.OpenFlag) << '\t' << r.OperName << '\t' << r.OperTime << Qt::endl;
     }
+    if (run.Json())
+        return;
     run.Out() << QStringLiteral("%1 opening record(s), %2 of them unreadable, %3 unfilled slot(s)")
                  .arg(filled).arg(unreadable).arg(rows.size() - filled) << Qt::endl;
 }
@@ -93,18 +138,29 @@ void PrintPatrols(TCommandRun& run)
     for (const TPatrolRow& r : rows) {
         if (IsUnfilledPatrol(r)) continue;
         ++filled;
+        if (run.Json()) {
+            run.JsonLine(PatrolJson(r));
+            continue;
+        }
         run.Out() << r.PatrolIndex << '\t' << r.PatrolTime << '\t' << r.RoomName << '\t' << r.CardNo << '-' << r.SubNo
               << '\t' << r.CardHolder << Qt::endl;
     }
+    if (run.Json())
+        return;
     run.Out() << QStringLiteral("%1 patrol record(s), %2 unfilled slot(s)").arg(filled).arg(rows.size() - filled) << Qt::endl;
 }
 }  // namespace
 
 void AddRecordsCommand(TCommandRegistry& registry)
 {
-    registry.Add({"records", {}, "Read the query card or the security card on the reader and print its records.",
+    registry.Add({"records",
+                  {},
+                  "Read the query card or the security card on the reader and print its records.",
                   "[--part A|B|C] [--save] --operator CODE [--yes]",
-                  {OperatorOption(), YesOption(), {"--part", "A|B|C", "Only this part of a query card."},
-                   {"--save", {}, "Keep the records as the Save buttons keep them."}}},
+                  {OperatorOption(),
+                   YesOption(),
+                   {"--part", "A|B|C", "Only this part of a query card."},
+                   {"--save", {}, "Keep the records as the Save buttons keep them."},
+                   JsonOption()}},
                  ReadRecordCard);
 }

@@ -8,8 +8,6 @@
 #include "config/uCommandOptions.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 // The column of a page named by its field or its design caption.
@@ -45,34 +43,18 @@ TReportData PageReport(TDataPage page, const QVector<QStringList>& rows)
     return data;
 }
 
-// The rows written to standard output: CSV and text as they stand, the PDF made in a
-// private temporary folder first (the printer writes files only).
-bool WriteToStandardOutput(const QString& format, const TReportData& data, const TDataPageInfo& info,
+// The rows written to standard output: CSV and text as they stand, the PDF made as a
+// file first (the printer writes files only).
+bool WriteToStandardOutput(TCommandRun& run, const QString& format, const TReportData& data, const TDataPageInfo& info,
                            bool byteOrderMark, QString* error)
 {
-    QByteArray bytes;
-    if (format == QLatin1String("csv")) {
-        bytes = (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + CsvText(data).toUtf8();
-    } else if (format == QLatin1String("text")) {
-        bytes = PlainText(data).toUtf8();
-    } else {
-        QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("export.pdf"));
-        if (!folder.isValid() || !WritePdf(pdf, data, info, error))
-            return false;
-        QFile file(pdf);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.errorString();
-            return false;
-        }
-        bytes = file.readAll();
-    }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-        *error = QStringLiteral("standard output: ") + out.errorString();
-        return false;
-    }
-    return true;
+    if (format == QLatin1String("csv"))
+        return WriteStandardOutput(
+            run, (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + CsvText(data).toUtf8(), error);
+    if (format == QLatin1String("text"))
+        return WriteStandardOutput(run, PlainText(data).toUtf8(), error);
+    return WriteFileToStandardOutput(
+        run, [&](const QString& path, QString* why) { return WritePdf(path, data, info, why); }, error);
 }
 
 int ExportDataPage(TCommandRun& run)
@@ -121,11 +103,9 @@ int ExportDataPage(TCommandRun& run)
         return run.Fail(QStringLiteral("the rows could not be read"));
     const TReportData data = PageReport(page, rows);
     QString error;
-    if (IsStandardOutput(target)) {
-        run.Out().flush();
-        // Standard output carries the rows and nothing else.
-        return WriteToStandardOutput(format, data, info, byteOrderMark, &error) ? 0 : run.Fail(error);
-    }
+    // Standard output carries the rows and nothing else.
+    if (IsStandardOutput(target))
+        return WriteToStandardOutput(run, format, data, info, byteOrderMark, &error) ? 0 : run.Fail(error);
     bool ok;
     if (format == QLatin1String("csv"))
         ok = WriteCsvFile(target, data, &error, byteOrderMark);

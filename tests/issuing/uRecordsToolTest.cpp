@@ -5,6 +5,7 @@
 #include "card/layout/uLockRecords.h"
 #include "config/uIniFile.h"
 #include "config/uSettings.h"
+#include "tests/common/uDocumentedJson.h"
 #include "tests/issuing/uIssuingFixture.h"
 
 #include <QDir>
@@ -147,6 +148,50 @@ TEST_P(RecordsTool, SecurityCardAtTwoLocksAndTheLockExitCodes)
     r = Tool({"lock", "515", "--at", "2030-01-01 00:01:00"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("expired")) << r.out.toStdString();
+}
+
+// --json of lock, records, explain, blacklist list and check: each line one object with
+// the keys and kinds of value that the manual page's example shows.
+TEST_P(RecordsTool, JsonOutputIsTheDocumentedObjects)
+{
+    SetUpLocks({515});
+    auto expectLines = [](const TRun& r, int lines, const char* term) {
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QList<QJsonObject> objects = JsonLines(r.out);
+        EXPECT_EQ(objects.size(), lines) << r.out.toStdString();
+        const QJsonObject documented = DocumentedJson("zuvuri-card", term);
+        for (const QJsonObject& o : objects)
+            ExpectLikeDocumented(o, documented);
+        return objects;
+    };
+    ASSERT_EQ(Tool({"issue", "query", "--holder", "7", "--part", "A", "--operator", "1234", "--yes"}).exitCode, 0);
+    QList<QJsonObject> o =
+        expectLines(Tool({"lock", "515", "--json", "--at", "2024-05-01 10:00:00", "--opens", "2", "--by", "34:2:0"}), 1,
+                    "lock --json");
+    EXPECT_EQ(o.value(0).value("outcome").toString(), "collected");
+    TRun r = Tool({"records", "--part", "A", "--json", "--operator", "1234"});
+    o = expectLines(r, 3, "records --json (an opening record)");  // the setting card and the two openings
+    EXPECT_EQ(o.value(1).value("open_time").toString(), "2024-05-01 10:00:00");
+    EXPECT_TRUE(o.value(1).value("opened").toBool());
+    r = Tool({"records", "--part", "A", "--save", "--json", "--operator", "1234"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    o = JsonLines(r.out);
+    ASSERT_EQ(o.size(), 4) << r.out.toStdString();
+    ExpectLikeDocumented(o.last(), DocumentedJson("zuvuri-card", "records --json --save (the last line)"));
+    EXPECT_EQ(o.last().value("kept").toInt(), 3);
+    expectLines(Tool({"explain", "--json"}), 1, "explain --json (a query card)");
+
+    ASSERT_EQ(Tool({"issue", "security", "--holder", "7", "--new", "--operator", "1234", "--yes"}).exitCode, 0);
+    ASSERT_EQ(Tool({"lock", "515", "--at", "2024-05-01 22:00:00"}).exitCode, 0);
+    o = expectLines(Tool({"records", "--operator", "1234", "--json"}), 1, "records --json (a patrol record)");
+    EXPECT_EQ(o.value(0).value("patrol_time").toString(), "2024-05-01 22:00:00");
+    EXPECT_EQ(o.value(0).value("holder").toString(), "Ann");
+    o = expectLines(Tool({"check", "--json", "--operator", "1234"}), 1, "check --json (a security card)");
+    EXPECT_EQ(o.value(0).value("card_type").toInt(), 32);
+
+    ASSERT_EQ(Tool({"blacklist", "add", "security", "1", "0", "--operator", "1234", "--yes"}).exitCode, 0);
+    o = expectLines(Tool({"blacklist", "list", "--operator", "1234", "--json"}), 1, "blacklist list --json");
+    EXPECT_EQ(o.value(0).value("card_no").toInt(), 1);
 }
 
 ZV_ISSUING_VIRTUAL_CASES(RecordsTool);

@@ -1,9 +1,10 @@
 // The card tool as a user runs it: a separate process on a program folder.
-#include "card/layout/uCardScramble.h"
 #include "card/device/uCardDump.h"
 #include "card/device/uCardGeometry.h"
+#include "card/layout/uCardScramble.h"
 #include "card/protocol/uCardProtocol.h"
 #include "cipher/uCipher.h"
+#include "tests/common/uDocumentedJson.h"
 #include "tests/common/uTestHome.h"
 
 #include <QFile>
@@ -213,4 +214,30 @@ TEST_F(CardTool, ExplainNeverPrintsTheSystemPasswordOfASecretCard)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains("********")) << qPrintable(r.out);
     EXPECT_FALSE(r.out.contains("1A2B3C4D")) << qPrintable(r.out);
+}
+
+// explain --json prints the card as the manual's examples show it, to the value: the
+// guest card of these tests, and a blank card; the secret card's password never.
+TEST_F(CardTool, ExplainJsonIsTheDocumentedObject)
+{
+    m_home.WriteFile("guest.mfd", GuestCard(true));
+    m_home.WriteFile("blank.mfd", TCardDump::NewBlank(false));
+    uint8_t secret[48] = {0x01, 0x2C, 22, 0x00, 0x01, 0, 0x30, 0x01, 0x01, 0x12, 0x00, 0x1A, 0x2B, 0x3C, 0x4D};
+    m_home.WriteFile("secret.mfd", CardWithHeader(secret));
+    const TRun guest = RunTool(m_home, {"explain", "--json", m_home.File("guest.mfd")});
+    ASSERT_EQ(guest.exitCode, 0) << qPrintable(guest.err);
+    const QList<QJsonObject> objects = JsonLines(guest.out);
+    ASSERT_EQ(objects.size(), 1) << qPrintable(guest.out);
+    EXPECT_EQ(objects.first(), DocumentedJson("zuvuri-card", "explain --json (a guest card)")) << qPrintable(guest.out);
+
+    const TRun blank = RunTool(m_home, {"explain", m_home.File("blank.mfd"), "--json"});
+    ASSERT_EQ(blank.exitCode, 0) << qPrintable(blank.err);
+    const QJsonObject documented = DocumentedJson("zuvuri-card", "explain --json (a blank card)");
+    ExpectLikeDocumented(JsonLines(blank.out).value(0), documented);
+    EXPECT_EQ(JsonLines(blank.out).value(0).value("state"), documented.value("state"));
+
+    const TRun card = RunTool(m_home, {"explain", "--json", m_home.File("secret.mfd")});
+    ASSERT_EQ(card.exitCode, 0) << qPrintable(card.err);
+    EXPECT_FALSE(card.out.contains("password")) << qPrintable(card.out);
+    EXPECT_FALSE(card.out.contains(QString::number(0x1A))) << qPrintable(card.out);
 }

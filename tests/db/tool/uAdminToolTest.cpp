@@ -1,13 +1,14 @@
 // zuvuri-admin run as cron runs it, on both kinds of database: exports of the data
 // query's pages with filters, backup and restore, the operator's login and
 // permission, and the exit codes.
-#include "operators/uOperatorStore.h"
 #include "cipher/uCipher.h"
 #include "config/uActionTag.h"
 #include "config/uIniFile.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
+#include "operators/uOperatorStore.h"
 #include "tests/common/uBackend.h"
+#include "tests/common/uDocumentedJson.h"
 #include "tests/common/uTestHome.h"
 #include "tests/reports/uPdfText.h"
 #include "tests/reports/uReportRows.h"
@@ -207,6 +208,18 @@ TEST_P(AdminToolTest, PrintsTheOperatorLogByDayAndOperator)
     ASSERT_EQ(lines.size(), 3) << "the log-ins of the three runs";
     for (const QString& line : lines)
         EXPECT_TRUE(line.section('\t', 3).startsWith("Log-in of ")) << line.toStdString();
+
+    // --json: one object per row, as the manual page shows it.
+    run = Admin({"log", "--json", "--by", "mia"}, oper);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QList<QJsonObject> rows = JsonLines(run.out);
+    ASSERT_EQ(rows.size(), 2) << run.out.toStdString();
+    for (const QJsonObject& row : rows)
+        ExpectLikeDocumented(row, DocumentedJson("zuvuri-admin", "log --json"));
+    EXPECT_EQ(
+        rows.first(),
+        (QJsonObject{
+            {"time", "2024-03-01 08:00:00"}, {"operator", "Mia"}, {"computer", "desk1"}, {"description", "Login"}}));
 
     struct TCase {
         QStringList args;
