@@ -9,6 +9,8 @@
 #     TERM                  a line indented two spaces that is followed by lines
 #         description       indented six spaces: one entry of a list
 #                           an empty line ends a paragraph or a list
+#           literal         a line indented eight spaces (under a description) is
+#                           set as it stands, not filled (an example)
 # In SYNOPSIS every line stays a line of its own. In terms and synopsis lines the first
 # word and the options are set in bold, words in capitals (placeholders) in italics.
 
@@ -117,6 +119,12 @@ foreach(i RANGE 1 ${last})
     zv_troff_term(body "${body}")
     zv_minus(body "${body}")
     string(APPEND man ".TP\n${body}\n")
+    set(at_break FALSE)
+  elseif(line MATCHES "^        [^ ]")
+    string(SUBSTRING "${line}" 8 -1 body)
+    zv_troff_text(body "${body}")
+    zv_minus(body "${body}")
+    string(APPEND man ".nf\n${body}\n.fi\n")
     set(at_break FALSE)
   elseif(line MATCHES "^ +[^ ]")
     string(STRIP "${line}" body)

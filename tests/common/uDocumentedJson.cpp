@@ -42,8 +42,10 @@ QJsonObject DocumentedJson(const QString& command, const QString& term)
     if (at < 0)
         return {};
     QString json;
+    // The description's example lines are those indented eight spaces.
     for (int i = at + 1; i < lines.size() && lines.at(i).startsWith(QLatin1String("      ")); ++i)
-        json += lines.at(i).trimmed();
+        if (lines.at(i).startsWith(QLatin1String("        ")))
+            json += lines.at(i).trimmed();
     return ObjectOf(json.toUtf8());
 }
 

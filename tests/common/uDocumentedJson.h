@@ -1,7 +1,8 @@
 #pragma once
 // The JSON objects of the commands' --json as their manual pages document them: each
 // example stands in the JSON OUTPUT section of packaging/man/COMMAND.txt under a term
-// line ("  records --json (an opening record)"), on the description lines below it.
+// line ("  records --json (an opening record)"), on the lines of its description that
+// are indented eight spaces.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
