@@ -11,6 +11,7 @@
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uDisabledCard.h"
+#include "issuing/uGuestStayStore.h"
 #include "issuing/uIssuingLookups.h"
 
 #include <QJsonObject>
@@ -317,6 +318,31 @@ int AddBlacklistCard(TCommandRun& run)
     return added == TBlacklistAdd::Added || added == TBlacklistAdd::Listed ? 0 : 1;
 }
 
+// The word of a write state in --json.
+const char* WriteStateWord(int state)
+{
+    switch (state) {
+    case wsBeingWritten: return "being_written";
+    case wsReletting: return "reletting";
+    case wsClearing: return "clearing";
+    case wsDisabling: return "disabling";
+    case wsNeverWritten: return "never_written";
+    default: return "written";
+    }
+}
+
+QJsonObject PendingJson(const TPendingCard& c)
+{
+    const int shownType = c.CardType == kReletCardType ? kGuestCardType : c.CardType;
+    return {{"index", c.CardIndex},          {"state", WriteStateWord(c.State)},
+            {"state_name", LangText(WriteStateKey(c.State))},
+            {"card_type", c.CardType},       {"card_type_name", CardTypeName(shownType)},
+            {"card_no", c.CardNo},           {"sub_no", c.SubNo},
+            {"room_code", c.RoomCode},       {"room_name", c.RoomName},
+            {"holder", c.EmpName},           {"operator", c.OperCode},
+            {"oper_time", c.OperTime},       {"expire_time", c.ExpireTime}};
+}
+
 // "pending list": the cards left being written, one line each, then their count.
 int ListPending(TCommandRun& run)
 {
@@ -324,6 +350,11 @@ int ListPending(TCommandRun& run)
     if (const int code = session.Open(TActionTag::DisabledCard)) return code;
     QList<TPendingCard> cards;
     if (!ReadPendingCards(&cards)) return 1;
+    if (run.Json()) {
+        for (const TPendingCard& c : cards)
+            run.JsonLine(PendingJson(c));
+        return 0;
+    }
     for (const TPendingCard& card : cards) run.Out() << PendingCardLine(card) << Qt::endl;
     run.Report(ToolText("PendingCount", "%1 card(s) being written", {QString::number(cards.size())}));
     return 0;
@@ -375,7 +406,8 @@ void AddIssuingCommands(TCommandRegistry& registry)
                  RemoveFromBlacklistCommand);
     registry.Add({QStringLiteral("blacklist clear"), {}, QStringLiteral("Empty the blacklist."), {}, login},
                  ClearBlacklistCommand);
-    registry.Add({QStringLiteral("pending list"), {}, QStringLiteral("List the cards left being written."), {}, login},
+    registry.Add({QStringLiteral("pending list"), {}, QStringLiteral("List the cards left being written."), {},
+                  login + QList<TCommandOption>{JsonOption()}},
                  ListPending);
     const QList<std::pair<const char*, TPendingAnswer>> answers = {
         {"confirm", TPendingAnswer::Confirm}, {"withdraw", TPendingAnswer::Withdraw}, {"blacklist", TPendingAnswer::Blacklist}};

@@ -150,7 +150,7 @@ TEST_P(RecordsTool, SecurityCardAtTwoLocksAndTheLockExitCodes)
     EXPECT_TRUE(r.out.contains("expired")) << r.out.toStdString();
 }
 
-// --json of lock, records, explain, blacklist list and check: each line one object with
+// --json of lock, records, explain, blacklist list, check and pending list: each line one object with
 // the keys and kinds of value that the manual page's example shows.
 TEST_P(RecordsTool, JsonOutputIsTheDocumentedObjects)
 {
@@ -192,6 +192,12 @@ TEST_P(RecordsTool, JsonOutputIsTheDocumentedObjects)
     ASSERT_EQ(Tool({"blacklist", "add", "security", "1", "0", "--operator", "1234", "--yes"}).exitCode, 0);
     o = expectLines(Tool({"blacklist", "list", "--operator", "1234", "--json"}), 1, "blacklist list --json");
     EXPECT_EQ(o.value(0).value("card_no").toInt(), 1);
+
+    // A card left being written (its program stopped after the write) is listed.
+    db.Run("update zqCard set write_state = 1 where card_type = 32");
+    o = expectLines(Tool({"pending", "list", "--json", "--operator", "1234"}), 1, "pending list --json");
+    EXPECT_EQ(o.value(0).value("state").toString(), "being_written");
+    EXPECT_EQ(o.value(0).value("holder").toString(), "Ann");
 }
 
 ZV_ISSUING_VIRTUAL_CASES(RecordsTool);
