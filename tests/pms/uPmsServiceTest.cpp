@@ -783,6 +783,11 @@ TEST_P(PmsServiceTest, OneCodersBacklogNeverDelaysAnother)
     ASSERT_TRUE(b.NextAnswer(&r));
     EXPECT_EQ(Shape(r).left(16), "KA AS=OK KC=2 RN");
     EXPECT_EQ(a.Pending(), 0) << "coder 1 answered before its card came";
+    // A second front asking only when the coder is free hears that it is busy.
+    EXPECT_EQ(service->Coders().Load(1), 1);
+    EXPECT_EQ(service->Coders().Submit(1, TKeyJob(), TKeyWait::IfIdle), TKeySubmit::Busy);
+    EXPECT_EQ(service->Coders().Submit(0, TKeyJob()), TKeySubmit::NoCoder);
+    EXPECT_EQ(service->Coders().Submit(kPmsEncoders + 1, TKeyJob()), TKeySubmit::NoCoder);
     NewGuestCard("one");
     ASSERT_TRUE(a.NextAnswer(&r));
     EXPECT_EQ(r.Value("AS"), "OK") << Shape(r).toStdString();
