@@ -108,7 +108,8 @@ protected:
         emulator.reset();
         QString error;
         if (Model() == 0) {
-            Settings().ReaderType = 0;
+            // Only when it changes: a key service's workers may be reading it.
+            if (Settings().ReaderType != 0) Settings().ReaderType = 0;
             EXPECT_TRUE(TVirtualReader().PutCard(file, &error)) << qPrintable(error);
         } else {
             emulator = std::make_unique<TEmulatedReader>(file);

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -143,8 +144,9 @@ private:
         return std::make_unique<TVirtualCardDevice>(reader.VirtualName);
     }
     static inline QStringList s_expected;
-    static inline int s_made = 0;
-    static inline int s_switched = 0;
+    // Counted on the key coders' threads.
+    static inline std::atomic<int> s_made{0};
+    static inline std::atomic<int> s_switched{0};
 };
 }  // namespace
 
