@@ -4,6 +4,11 @@
 #include "card/device/uVirtualCardDevice.h"
 #include "config/uSettings.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -27,7 +32,18 @@ void ICardDevice::Pause(int milliseconds)
     const double scale = CardPauseScale();
     if (milliseconds <= 0 || scale <= 0)
         return;
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(milliseconds * scale * 1000.0)));
+    const auto wait = std::chrono::microseconds(static_cast<int64_t>(milliseconds * scale * 1000.0));
+    // On the thread of the program's event loop (the desk's windows) the pause lets its
+    // other work run meanwhile: repaints, timers, sockets; the operator's input waits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(wait) + std::chrono::milliseconds(1), &loop,
+                           &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    std::this_thread::sleep_for(wait);
 }
 
 TCardReader DeskCardReader()

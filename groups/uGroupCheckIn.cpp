@@ -1,17 +1,11 @@
 #include "groups/uGroupCheckIn.h"
 
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "db/udmMain.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
 
 namespace {
-bool RoomOffered(const QString& roomName)
-{
-    return AskYesNo(LangFormat(LangText(QStringLiteral("CARD_MSG_1027")), {roomName}));
-}
-
 TGroupCheckInResult Result(TGroupCheckInOutcome outcome, const TOutcome& reason = TOutcome())
 {
     TGroupCheckInResult r;
@@ -28,10 +22,13 @@ TGroupCheckInResult Stop(TFind found, int lockNo)
 }
 }  // namespace
 
-TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue)
+QString RoomOfferQuestion(const QString& roomName) { return LangFormat(LangText(QStringLiteral("CARD_MSG_1027")), {roomName}); }
+
+TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupRoomOffer& offer,
+                                            const TGroupCardIssuer& issue)
 {
     for (const TBookedRoom& booked : ticked) {
-        if (!RoomOffered(booked.RoomName)) continue;
+        if (!offer(booked.RoomName)) continue;
         for (int k = booked.CheckedIn; k < booked.Count; ++k) {
             // The name and days as stored now: another desk may have changed them.
             TReservation reservation;
@@ -54,10 +51,10 @@ TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>&
 }
 
 TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
-                                        int persons, const TGroupCardIssuer& issue)
+                                        int persons, const TGroupRoomOffer& offer, const TGroupCardIssuer& issue)
 {
     for (const TListedRoom& listed : ticked) {
-        if (!RoomOffered(listed.RoomName)) continue;
+        if (!offer(listed.RoomName)) continue;
         if (persons <= 0) continue;
         for (int n = 0; n < persons; ++n) {
             TGroupCard card;

@@ -1,9 +1,10 @@
 #pragma once
-// Group check-in card by card: for each ticked room, after "CARD_MSG_1027", as many
+// Group check-in card by card: for each ticked room the caller offers (its question
+// "CARD_MSG_1027"), as many
 // guest cards as the room is to get, each issued through the guest stays (the guest
 // tab in group mode: the group's name and days filled in, a booked room accepted) and
-// recorded in the group tables inside the card's own transaction, so a card the
-// operator does not issue, or one that fails, leaves the group tables as they were.
+// recorded in the group tables in the transaction that confirms the written card, so a
+// card the operator does not issue, or one that fails, leaves the group tables as they were.
 #include "groups/uGroupRows.h"
 #include "issuing/uGuestStayStore.h"
 
@@ -20,6 +21,10 @@ struct TGroupCard {
 };
 // Issues (or lets the operator issue, or not) one card; returns when it is done.
 using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;
+// Whether the room (by its name) is to get its cards: the caller's question
+// ("CARD_MSG_1027", RoomOfferQuestion).
+using TGroupRoomOffer = std::function<bool(const QString& roomName)>;
+QString RoomOfferQuestion(const QString& roomName);
 
 enum class TGroupCheckInOutcome {
     Done,     // every ticked room was offered
@@ -34,9 +39,10 @@ struct TGroupCheckInResult {
 
 // Check-in from a reservation: each ticked booked room gets its remaining cards
 // (card count less those issued), with the reservation's group name and days.
-TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupCardIssuer& issue);
+TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupRoomOffer& offer,
+                                            const TGroupCardIssuer& issue);
 
 // Check-in of a normal group (group.ChiNo and its details; days as typed): each
 // ticked room gets `persons` cards.
 TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, const QList<TListedRoom>& ticked,
-                                        int persons, const TGroupCardIssuer& issue);
+                                        int persons, const TGroupRoomOffer& offer, const TGroupCardIssuer& issue);

@@ -111,21 +111,10 @@ TOutcome ConfirmCheckOut(const TPendingCard& c)
 
 TOutcome ConfirmDisabling(const TPendingCard& c)
 {
-    const TOutcome touched = Touched(RunSQLCount(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?,"
-                                                                " disabler_id = ?, write_state = 0 where card_index = ?"
-                                                                " and write_state = 5"),
-                                                 {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
-                                     c);
-    if (!touched.IsDone()) return touched;
-    // The card's other rows (an older version may have stored one card twice).
-    const QString where = IsGuestType(c.CardType) ? QStringLiteral("(card_type = 27 or card_type = 14) and room_code = ?")
-                                                  : QStringLiteral("card_type = ?");
-    const QVariantList params = IsGuestType(c.CardType) ? QVariantList{SqlText(c.RoomCode)} : QVariantList{c.CardType};
-    return RunSQL(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ? where ") + where +
-                      QStringLiteral(" and card_no = ? and subcard_no = ? and write_state = 0 and card_status <> 1"),
-                  QVariantList{NowText(), SqlText(Globals().CurrentOperatorCode)} + params + QVariantList{c.CardNo, c.SubNo})
-               ? TOutcome()
-               : StatementFailure();
+    return Touched(RunSQLCount(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ?,"
+                                              " write_state = 0 where card_index = ? and write_state = 5"),
+                               {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
+                   c);
 }
 
 // The card goes onto the blacklist (in the blacklist's own transaction).
@@ -222,11 +211,12 @@ TOutcome SettleReadCard(const uint8_t* header)
 {
     if (CardChecksum(header, 15) != header[15]) return TOutcome();
     const int type = ReadFieldAt(header, CommonField(THeaderField::Type));
-    if (!CardTypeInfo(type)) return TOutcome();
+    const TCardTypeInfo* info = CardTypeInfo(type);
+    if (!info) return TOutcome();
     TPendingCard card;
-    const TFind found = FindPendingCard(type, ReadFieldAt(header, CommonField(THeaderField::CardNo)),
-                                        ReadFieldAt(header, CommonField(THeaderField::SubNo)),
-                                        IsGuestType(type) ? ReadFieldAt(header, CommonField(THeaderField::LockNo)) : 0, &card);
+    const TFind found = FindPendingCard(type, ReadField(header, *info, THeaderField::CardNo),
+                                        ReadField(header, *info, THeaderField::SubNo),
+                                        IsGuestType(type) ? ReadField(header, *info, THeaderField::LockNo) : 0, &card);
     if (found == TFind::Failed) return StatementFailure();
     if (found == TFind::Missing) return TOutcome();
     bool written = card.State == wsBeingWritten || card.State == wsNeverWritten;
@@ -253,13 +243,12 @@ TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& room
     return TFind::Found;
 }
 
-TOutcome MarkCardRow(int cardIndex, int state, int detail, const QString& writeExpire)
+int MarkCardRow(int cardIndex, int state, int detail, const QString& writeExpire, bool activeGuest)
 {
-    const int count = RunSQLCount(QStringLiteral("update zqCard set write_state = ?, write_detail = ?, write_expire = ?"
-                                                 " where card_index = ? and write_state = 0"),
-                                  {state, detail, writeExpire.isEmpty() ? QVariant() : QVariant(SqlText(writeExpire)), cardIndex});
-    if (count < 0) return StatementFailure();
-    return count == 0 ? TOutcome::Refused(QStringLiteral("CARD_MSG_0155")) : TOutcome();
+    return RunSQLCount(QStringLiteral("update zqCard set write_state = ?, write_detail = ?, write_expire = ?"
+                                      " where card_index = ? and write_state = 0") +
+                           (activeGuest ? QStringLiteral(" and guest_checkout = 1 and (card_type = 27 or card_type = 14)") : QString()),
+                       {state, detail, writeExpire.isEmpty() ? QVariant() : QVariant(SqlText(writeExpire)), cardIndex});
 }
 
 TOutcome ConfirmCardRowInTransaction(const TPendingCard& card)

@@ -67,9 +67,10 @@ TOutcome SettleReadCard(const uint8_t* header);
 
 // The row of the card just reserved: the newest row being written with these numbers.
 TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex);
-// Marks an existing row for a job on its card (wsReletting, wsClearing, wsDisabling).
-// Refused when the row is no longer written as it was (another job holds it).
-TOutcome MarkCardRow(int cardIndex, int state, int detail = 0, const QString& writeExpire = QString());
+// Marks an existing written row for a job on its card (wsReletting, wsClearing,
+// wsDisabling); activeGuest: only while it is an active guest card. The rows marked
+// (0 when another job holds it, or the guest has gone), -1 after the error box.
+int MarkCardRow(int cardIndex, int state, int detail = 0, const QString& writeExpire = QString(), bool activeGuest = false);
 
 // Inside the caller's transaction: the row written and the job's rows changed (a guest
 // card's stay begins and its room is occupied; a relet's end is stored; a check-out

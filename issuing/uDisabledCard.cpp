@@ -5,14 +5,15 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/store/uCardStore.h"
 #include "card/types/uCardTypes.h"
 #include "card/uCardDevice.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
+#include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uIssuingLookups.h"
 
@@ -32,33 +33,37 @@ constexpr int kWritePauseMs = 100;
 struct TMatchedRows {
     QString Where;  // after "where"
     QVariantList Params;
+    int CardIndex = 0;  // the row found
 };
 
-TMatchedRows RowsOf(int type, int no, int sub) { return {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ?"), {type, no, sub}}; }
+TMatchedRows RowsOf(int type, int no, int sub) { return {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ?"), {type, no, sub}, 0}; }
 
-// Finds the card's row; its holder's name into holder when given.
-TFind FindRow(const TMatchedRows& rows, QString* holder = nullptr)
+// Finds the card's newest written row (a card still being written is settled first);
+// its holder's name into holder when given.
+TFind FindRow(TMatchedRows* rows, QString* holder = nullptr)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select emp_name from zqCard where ") + rows.Where, rows.Params))
+    if (!OpenSQL(q, QStringLiteral("select emp_name, card_index from zqCard where ") + rows->Where +
+                        QStringLiteral(" and write_state = 0 order by card_index desc"),
+                 rows->Params))
         return TFind::Failed;
     if (!q.next())
         return TFind::Missing;
     if (holder)
         *holder = q.value(0).toString().trimmed();
+    rows->CardIndex = q.value(1).toInt();
     return TFind::Found;
 }
 
 // The question that names the card found before it is overwritten.
-bool ConfirmDisabling(const TDisabledResult& r, const QString& holder)
+QString DisablingQuestion(const TDisabledResult& r, const QString& holder)
 {
     QString name = DisabledListTypeName(r.CardType);
     if (name.isEmpty())
         name = CardTypeName(r.CardType);
     const QStringList args = {name, QString::number(r.CardNo), QString::number(r.SubNo), holder};
-    return AskYesNo(
-        LangFormat(LangText(holder.isEmpty() ? QStringLiteral("CARD_MSG_3112") : QStringLiteral("CARD_MSG_3111")),
-                   holder.isEmpty() ? args.mid(0, 3) : args));
+    return LangFormat(LangText(holder.isEmpty() ? QStringLiteral("CARD_MSG_3112") : QStringLiteral("CARD_MSG_3111")),
+                      holder.isEmpty() ? args.mid(0, 3) : args);
 }
 
 bool ShowsNoRecordMessage(int type)
@@ -90,31 +95,55 @@ TFind FindGuestRows(const TCardHeader& h, int lockNo, TMatchedRows* rows, QStrin
     const QString roomCode = found == TFind::Found ? room.RoomCode : QString();
     for (const int type : {TypeNo(TCardType::Guest), kReletType}) {
         *rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and room_code = ?"),
-                 {type, h.CardNo, h.SubNo, SqlText(roomCode)}};
-        const TFind find = FindRow(*rows, holder);
+                 {type, h.CardNo, h.SubNo, SqlText(roomCode)}, 0};
+        const TFind find = FindRow(rows, holder);
         if (find != TFind::Missing) return find;
     }
     return TFind::Missing;
 }
 
-// Marks the rows, writes the cleared block, commits only when it was written.
-TDisabledResult ClearAndMark(const TCardReader& reader, TDisabledResult r, const TMatchedRows& rows, uint8_t fill)
+// A job stopped by a test at a boundary, as a dead program.
+TDisabledResult Stopped(TDisabledResult r)
 {
+    r.Outcome = TDisabledOutcome::Failed;
+    r.Reason = JournalStopped();
+    return r;
+}
+
+// Marks the row being cleared, writes the cleared block outside any lock with the
+// job's keys, then records the card disabled; a card not cleared changes nothing.
+TDisabledResult ClearAndMark(const TCardReader& reader, const TSystemKeys& keys, TDisabledResult r, int cardIndex,
+                             uint8_t fill)
+{
+    TPendingCard pending;
+    pending.CardIndex = cardIndex;
+    pending.State = wsDisabling;
+    pending.CardType = r.CardType;
+    pending.CardNo = r.CardNo;
+    pending.SubNo = r.SubNo;
+    const int marked = MarkCardRow(cardIndex, wsDisabling);
+    if (marked < 0) return Outcome(r, TDisabledOutcome::Failed);
+    if (marked == 0) {
+        r.Outcome = TDisabledOutcome::NoRecord;
+        r.Reason = TOutcome::Refused(QStringLiteral("CARD_MSG_0155"));
+        return r;
+    }
+    if (JournalStopsAt(TJournalStep::Reserved)) return Stopped(r);
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
+    if (WriteCard(reader, EncodeClearedCard(fill), keys) != 0) {  // header and lifts
+        WithdrawReservation(pending);
+        return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
+    }
+    if (JournalStopsAt(TJournalStep::Written)) return Stopped(r);
     {
         TTransaction transaction(TTransactionLock::Write);
-        if (!transaction.Active()) return Outcome(r, TDisabledOutcome::Failed);
-        if (!RunSQL(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ? where ") + rows.Where,
-                    QVariantList{NowText(), SqlText(Globals().CurrentOperatorCode)} + rows.Params))
-            return Outcome(r, TDisabledOutcome::Failed);
-        if (!WriteOperatorLog(QStringLiteral("LOG_0011"), {DisabledListTypeName(r.CardType).isEmpty() ? QString::number(r.CardType)
-                                                                                                        : DisabledListTypeName(r.CardType),
-                                                           QString::number(r.CardNo), QString::number(r.SubNo)}))
-            return Outcome(r, TDisabledOutcome::Failed);
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
-        if (WriteCardWithStoredKeys(reader, EncodeClearedCard(fill)) != 0) {  // header and lifts
-            transaction.Rollback();
-            return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
-        }
+        if (!transaction.Active()) return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
+        const QString typeName = DisabledListTypeName(r.CardType);
+        if (!ConfirmCardRowInTransaction(pending).IsDone()
+            || !WriteOperatorLog(QStringLiteral("LOG_0011"), {typeName.isEmpty() ? QString::number(r.CardType) : typeName,
+                                                              QString::number(r.CardNo), QString::number(r.SubNo)}))
+            return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
+        if (JournalStopsAt(TJournalStep::BeforeConfirm)) return Stopped(r);
         if (!transaction.Commit()) return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
     }
     return Outcome(r, TDisabledOutcome::Disabled, "CARD_MSG_0080");
@@ -156,12 +185,22 @@ bool ReadDisabledCards(QList<TDisabledCardRow>* rows)
     return true;
 }
 
-TDisabledResult RunDisabledStep(const TCardReader& reader)
+QString DisabledStepQuestion() { return LangText(QStringLiteral("CARD_MSG_0078")); }
+
+TDisablePlan PlanDisabling(const TCardReader& reader)
 {
-    TDisabledResult r;
-    if (!AskYesNo(LangText(QStringLiteral("CARD_MSG_0078")))) return Outcome(r, TDisabledOutcome::Declined);
+    TDisablePlan plan;
+    TDisabledResult& r = plan.Result;
+    plan.Keys = std::make_shared<TSystemKeys>();
+    if (ReadSystemKeys(*plan.Keys) != TCardStoreRead::Read) {
+        r = Outcome(r, TDisabledOutcome::Failed);
+        return plan;
+    }
     TCardImage read;
-    if (ReadCardWithStoredKeys(reader, kReadOrdinary, true, read) != 0) return Outcome(r, TDisabledOutcome::ReadFailed);
+    if (ReadCard(reader, kReadOrdinary, true, *plan.Keys, read) != 0) {
+        r = Outcome(r, TDisabledOutcome::ReadFailed);
+        return plan;
+    }
     const uint8_t* block = read.Block(0);
     const TCardHeader h = DecodeCardHeader(block);
     r.CardType = h.CardType;
@@ -172,31 +211,51 @@ TDisabledResult RunDisabledStep(const TCardReader& reader)
     TMatchedRows rows;
     TFind find = TFind::Missing;
     QString holder;
-    uint8_t fill = kClearedFill;
+    plan.Fill = kClearedFill;
     if (rowsBy == TCheckLookup::GuestStay) {
         find = FindGuestRows(h, ReadField(block, *type, THeaderField::LockNo), &rows, &holder);
     } else if (rowsBy == TCheckLookup::FloorHolder) {
         rows = {QStringLiteral("card_type = ? and card_no = ? and subcard_no = ? and floor_no = ?"),
-                {r.CardType, h.CardNo, h.SubNo, ReadField(block, *type, THeaderField::FloorNo)}};
-        find = FindRow(rows, &holder);
+                {r.CardType, h.CardNo, h.SubNo, ReadField(block, *type, THeaderField::FloorNo)}, 0};
+        find = FindRow(&rows, &holder);
     } else {
         rows = RowsOf(r.CardType, h.CardNo, h.SubNo);
-        find = FindRow(rows, &holder);
-        fill = kCancelledFill;
+        find = FindRow(&rows, &holder);
+        plan.Fill = kCancelledFill;
         if (find == TFind::Missing) {
             // A card the desk has disabled carries a header of 0xFF bytes.
-            if (r.CardType == kClearedType || IsCancelledHeader(block))
-                return Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
+            if (r.CardType == kClearedType || IsCancelledHeader(block)) {
+                r = Outcome(r, TDisabledOutcome::AlreadyCleared, "CARD_MSG_0081");
+                return plan;
+            }
             // A blank card's header is the scramble of zeros with its serial: now and then
             // that passes the checksum, but it names no type of card either.
-            if (h.Validity != THeaderValidity::Valid)
-                return Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0095");
-            return Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
+            if (h.Validity != THeaderValidity::Valid) {
+                r = Outcome(r, TDisabledOutcome::BadChecksum, "CARD_MSG_0095");
+                return plan;
+            }
+            r = Outcome(r, TDisabledOutcome::NoRecord, ShowsNoRecordMessage(r.CardType) ? "CARD_MSG_0083" : nullptr);
+            return plan;
         }
     }
-    if (find == TFind::Failed) return Outcome(r, TDisabledOutcome::Failed);
-    if (find == TFind::Missing) return Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
-    if (!ConfirmDisabling(r, holder))
-        return Outcome(r, TDisabledOutcome::Declined);
-    return ClearAndMark(reader, r, rows, fill);
+    if (find == TFind::Failed) {
+        r = Outcome(r, TDisabledOutcome::Failed);
+        return plan;
+    }
+    if (find == TFind::Missing) {
+        r = Outcome(r, TDisabledOutcome::NoRecord, "CARD_MSG_0083");
+        return plan;
+    }
+    plan.CardIndex = rows.CardIndex;
+    plan.Question = DisablingQuestion(r, holder);
+    plan.Ready = true;
+    return plan;
 }
+
+TDisabledResult CarryOutDisabling(const TCardReader& reader, const TDisablePlan& plan)
+{
+    if (!plan.Ready) return plan.Result;
+    return ClearAndMark(reader, *plan.Keys, plan.Result, plan.CardIndex, plan.Fill);
+}
+
+TDisabledResult RunDisabledStep(const TCardReader& reader) { return CarryOutDisabling(reader, PlanDisabling(reader)); }

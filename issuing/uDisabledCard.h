@@ -3,11 +3,14 @@
 // that locks refuse it, and mark the row disabled with time and operator; and the
 // list of disabled cards. The disabled card dialog, the check-card dialog and the
 // command line run the same step.
+#include "card/protocol/uSystemKeys.h"
 #include "card/uCardDevice.h"
 #include "config/uOutcome.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 // One row of the disabled card list, newest disabling first.
 struct TDisabledCardRow {
@@ -33,7 +36,7 @@ QString DisabledListTypeName(int cardType);
 bool ReadDisabledCards(QList<TDisabledCardRow>* rows);
 
 enum class TDisabledOutcome {
-    Declined,        // the operator said No to "CARD_MSG_0078"
+    Declined,        // the operator said No to the caller's question
     ReadFailed,      // the card could not be read (the reader's own box was shown)
     AlreadyCleared,  // type byte 13 and no row: "CARD_MSG_0081"
     BadChecksum,     // no row and a blank or damaged header: "CARD_MSG_0095"
@@ -52,6 +55,23 @@ struct TDisabledResult {
     TOutcome Reason;   // the message of the answer, for the caller to show
 };
 
-// The disabled step on the card on the reader. The row is marked inside a
-// transaction that is committed only when the cleared block was written.
+// The question the caller asks before the card is read ("CARD_MSG_0078", Yes/No).
+QString DisabledStepQuestion();
+
+// The disabled step as the caller asks it: the card on the reader read with the keys
+// of the job and its row found. Ready: the caller asks Question ("CARD_MSG_3111",
+// or "CARD_MSG_3112" without a holder) before CarryOutDisabling; else Result says why.
+struct TDisablePlan {
+    bool Ready = false;
+    TDisabledResult Result;
+    QString Question;
+    int CardIndex = 0;
+    uint8_t Fill = 0;
+    std::shared_ptr<TSystemKeys> Keys;  // read once for the job, wiped when the plan goes
+};
+TDisablePlan PlanDisabling(const TCardReader& reader);
+// The row marked being cleared, the cleared block written outside any lock, then the
+// row recorded disabled; a card not cleared leaves the row as it was.
+TDisabledResult CarryOutDisabling(const TCardReader& reader, const TDisablePlan& plan);
+// Both without a question (the tests' and the operator log's way).
 TDisabledResult RunDisabledStep(const TCardReader& reader);

@@ -4,14 +4,15 @@
 #include "card/layout/uCardFields.h"
 #include "card/layout/uCardImage.h"
 #include "card/store/uCardOperations.h"
+#include "card/store/uCardStore.h"
 #include "card/uCardDevice.h"
 #include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
+#include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardOnReader.h"
 
@@ -172,12 +173,19 @@ TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
     return row;
 }
 
-// A card written whose row could not be kept must not open anything.
-TOutcome ClearUnrecordedCard(const TCardReader& reader)
+// A card written whose row could not be confirmed must not open anything: cleared
+// with the job's keys, which work when the database has gone.
+TOutcome ClearUnconfirmedCard(const TCardReader& reader, const TSystemKeys& keys)
 {
-    const bool cleared = WriteCardWithStoredKeys(reader, EncodeClearedCard(0xFF)) == 0;
+    const bool cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys) == 0;
     return GuestFailure(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086");
 }
+
+// The keys of a job, read once at its start.
+bool ReadJobKeys(TSystemKeys* keys) { return ReadSystemKeys(*keys) == TCardStoreRead::Read; }
+
+// A stop of the tests at a boundary, as a dead program: the job ends with nothing more done.
+bool Stopped(TJournalStep step) { return JournalStopsAt(step); }
 
 void PauseBeforeWrite()
 {
@@ -214,65 +222,116 @@ bool LogGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGues
     return stay && LogCardWritten(kGuestCardType, n.CardNo, n.SubNo, room.RoomName);
 }
 
-// Under the lock: check the stay again, number, encode, store the row, occupy the
-// room, write the card, commit.
+// Whether the room takes the guest as its status stands now (the status check of
+// OccupyRoom, before the card is written).
+TOutcome RoomStillTakesGuest(const TStayRoom& before, const TGuestCardRequest& request)
+{
+    TStayRoom now;
+    const TFind found = ReadStayRoomByCode(before.RoomCode, &now);
+    if (found == TFind::Failed) return StatementFailure();
+    const bool takes = found == TFind::Found
+                       && (now.Status == rsClean || now.Status == rsDirty || now.Status == rsOccupied
+                           || (request.GroupMode && now.Status == rsBooked));
+    return takes ? TOutcome() : ExplainRoomRefusal(before, request.Rules);
+}
+
+// The group's rows of the card tried under the lock and taken back at once: a card the
+// group refuses (a room cancelled or booked by another desk) is refused before it is
+// written. They are written for good when the card is confirmed.
+TOutcome TryGroupRows(const TGuestCardRequest& request, const TStayRoom& room)
+{
+    if (!request.RecordWithCard) return TOutcome();
+    if (!RunSQL(QStringLiteral("savepoint zv_group_trial"))) return StatementFailure();
+    const TOutcome tried = request.RecordWithCard(room.RoomCode);
+    if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_trial"))) return StatementFailure();
+    return tried;
+}
+
+// The reservation: under the lock the stay is checked again, the card numbered and
+// encoded, its row stored as being written (no guest stays yet, the room unchanged);
+// committed at once.
+TOutcome ReserveGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind* kind,
+                          TEncodedCard* card, TPendingCard* pending)
+{
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return StatementFailure();
+    TCardNumbers next;
+    const TOutcome numbered = CheckAndNumber(request, room, false, true, kind, &next);
+    if (!numbered.IsDone()) return numbered;
+    const TOutcome takes = RoomStillTakesGuest(room, request);
+    if (!takes.IsDone()) return takes;
+    const TOutcome grouped = TryGroupRows(request, room);
+    if (!grouped.IsDone()) return grouped;
+    const TCardInfo info = GuestCardInfoOf(request, room, next);
+    *card = EncodeGuest(request, info);
+    if (!card->Ok) return GuestRefusal("CARD_MSG_0089");
+    TGuestRow row = GuestRowOf(request, info);
+    row.WriteState = wsBeingWritten;
+    if (!InsertGuestRow(row) || ReservedCardIndex(kGuestCardType, next.CardNo, next.SubNo, room.RoomCode, &pending->CardIndex) != TFind::Found
+        || !transaction.Commit())
+        return StatementFailure();
+    pending->State = wsBeingWritten;
+    pending->CardType = kGuestCardType;
+    pending->CardNo = next.CardNo;
+    pending->SubNo = next.SubNo;
+    pending->RoomCode = room.RoomCode;
+    pending->RoomName = room.RoomName;
+    return TOutcome();
+}
+
+// The confirmation: the stay begins and the room takes the guest, the group's rows
+// (a refusal of theirs is rolled back alone: the card is written and keeps its row,
+// and the refusal is said), the operator log.
+TOutcome ConfirmGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind,
+                          const TPendingCard& pending, TOutcome* groupRefusal)
+{
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active()) return StatementFailure();
+    const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
+    if (!confirmed.IsDone()) return confirmed;
+    if (request.RecordWithCard) {
+        if (!RunSQL(QStringLiteral("savepoint zv_group_rows"))) return StatementFailure();
+        const TOutcome recorded = request.RecordWithCard(room.RoomCode);
+        if (recorded.Kind() == TOutcomeKind::Failed) return recorded;
+        if (!recorded.IsDone()) {
+            *groupRefusal = recorded;
+            if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_rows"))) return StatementFailure();
+        }
+    }
+    if (!LogGuestCard(request, room, kind, {pending.CardNo, pending.SubNo})) return StatementFailure();
+    if (Stopped(TJournalStep::BeforeConfirm)) return JournalStopped();
+    return transaction.Commit() ? TOutcome() : StatementFailure();
+}
+
+// Reserve, write outside any lock with the job's keys, confirm.
 TGuestIssueResult WriteAndStoreGuestCard(const TCardReader& reader, const TGuestCardRequest& request,
                                          const TStayRoom& room, TGuestCardKind kind)
 {
     TGuestIssueResult result = Result(TIssueOutcome::Failed, &request);
     result.Kind = kind;
     result.RoomCode = room.RoomCode;
-    TTransaction transaction(TTransactionLock::Write);
-    if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    TCardNumbers next;
-    const TOutcome numbered = CheckAndNumber(request, room, false, true, &kind, &next);
-    if (!numbered.IsDone()) return Set(result, IssueOutcomeOf(numbered), numbered);
-    result.CardNo = next.CardNo;
-    result.SubNo = next.SubNo;
-    const TCardInfo info = GuestCardInfoOf(request, room, next);
-    const TEncodedCard card = EncodeGuest(request, info);
-    if (!card.Ok) return Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
-    if (!InsertGuestRow(GuestRowOf(request, info))) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    const TStayUpdate occupied = OccupyRoom(room.RoomCode, request.GroupMode);
-    if (occupied == TStayUpdate::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    if (occupied == TStayUpdate::Refused) {
-        transaction.Rollback();
-        const TOutcome why = ExplainRoomRefusal(room, request.Rules);
-        Set(result, why.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, why);
-        return result;
+    TSystemKeys keys;
+    if (!ReadJobKeys(&keys)) return Set(result, TIssueOutcome::Failed, StatementFailure());
+    TEncodedCard card;
+    TPendingCard pending;
+    const TOutcome reserved = ReserveGuestCard(request, room, &kind, &card, &pending);
+    result.Kind = kind;
+    if (!reserved.IsDone()) return Set(result, IssueOutcomeOf(reserved), reserved);
+    result.CardNo = pending.CardNo;
+    result.SubNo = pending.SubNo;
+    if (Stopped(TJournalStep::Reserved)) return Set(result, TIssueOutcome::Failed, JournalStopped());
+    if (WriteCard(reader, card.Image, keys) != 0) {
+        const TOutcome withdrawn = WithdrawReservation(pending);
+        return Set(result, TIssueOutcome::NotWritten, withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn);
     }
-    if (request.RecordWithCard) {
-        const TOutcome recorded = request.RecordWithCard(room.RoomCode);
-        if (!recorded.IsDone()) {
-            transaction.Rollback();
-            return Set(result, TIssueOutcome::Refused, recorded);
-        }
-    }
-    if (!LogGuestCard(request, room, kind, next)) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    if (WriteCardWithStoredKeys(reader, card.Image) != 0) {
-        transaction.Rollback();
-        return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
-    }
-    if (!transaction.Commit()) return Set(result, TIssueOutcome::CommitFailed, ClearUnrecordedCard(reader));
-    Set(result, TIssueOutcome::Issued, GuestIssued());
-    return result;
-}
-
-bool Confirmed() { return AskQuestion(CardMessage(QStringLiteral("CARD_MSG_0043"), kGuestCardType), mbOK | mbCancel, mbOK) == mbOK; }
-
-// A card of this run still on the reader is refused and the next one asked for, until
-// another card lies there; false when the operator cancels, or after a few refusals
-// (a prompter that answers by itself would otherwise ask for ever).
-bool AnotherCardOnReader(const TCardReader& reader, const TGuestCardRequest& request)
-{
-    constexpr int kAskedAgain = 3;
-    if (request.CardsWritten.isEmpty()) return true;
-    for (int asked = 0;; ++asked) {
-        const QByteArray serial = SerialOnReader(reader);
-        if (serial.isEmpty() || !request.CardsWritten.contains(serial)) return true;
-        ShowOutcome(Warn("CARD_MSG_3103"));  // part of asking for the next card
-        if (asked == kAskedAgain || !Confirmed()) return false;
-    }
+    if (Stopped(TJournalStep::Written)) return Set(result, TIssueOutcome::Failed, JournalStopped());
+    TOutcome groupRefusal;
+    const TOutcome confirmed = ConfirmGuestCard(request, room, kind, pending, &groupRefusal);
+    if (confirmed.Key() == JournalStopped().Key()) return Set(result, TIssueOutcome::Failed, confirmed);
+    if (!confirmed.IsDone()) return Set(result, TIssueOutcome::CommitFailed, ClearUnconfirmedCard(reader, keys));
+    TOutcome issued = GuestIssued();
+    if (!groupRefusal.Messages().isEmpty()) issued.Preceded(groupRefusal);
+    return Set(result, TIssueOutcome::Issued, issued);
 }
 
 // The blocks of a card read that a relet writes back: 0, 1, 2 and the lift area.
@@ -357,7 +416,8 @@ TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* 
     TGuestCardKind kind = request.Kind;
     result.RoomCode = room->RoomCode;
     TCardNumbers next;
-    const TOutcome numbered = CheckAndNumber(request, *room, request.Rules == TStayRules::QuickDialog, false, &kind, &next);
+    const bool decideKind = request.Rules == TStayRules::QuickDialog && !request.KindChecked;
+    const TOutcome numbered = CheckAndNumber(request, *room, decideKind, request.KindChecked, &kind, &next);
     result.Kind = kind;
     Set(result, IssueOutcomeOf(numbered), numbered);
     if (!numbered.IsDone()) return result;
@@ -374,15 +434,19 @@ TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request)
     return CheckBeforeWrite(request, &room);
 }
 
+bool SameCardAgain(const TCardReader& reader, const TGuestCardRequest& request)
+{
+    if (request.CardsWritten.isEmpty()) return false;
+    const QByteArray serial = SerialOnReader(reader);
+    return !serial.isEmpty() && request.CardsWritten.contains(serial);
+}
+
 TGuestIssueResult IssueGuestCard(const TCardReader& reader, const TGuestCardRequest& request)
 {
     TStayRoom room;
     TGuestIssueResult result = CheckBeforeWrite(request, &room);
     if (result.Outcome != TIssueOutcome::Issued) return result;
-    if (!Confirmed() || !AnotherCardOnReader(reader, request)) {
-        result.Outcome = TIssueOutcome::Cancelled;
-        return result;
-    }
+    if (SameCardAgain(reader, request)) return Set(result, TIssueOutcome::Refused, Warn("CARD_MSG_3103"));
     result = WriteAndStoreGuestCard(reader, request, room, result.Kind);
     if (result.Outcome == TIssueOutcome::Issued && request.Rules == TStayRules::QuickDialog) result.Serial = SerialOnReader(reader);
     return result;
@@ -396,8 +460,6 @@ TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom
         return presented;
     };
     *why = TOutcome();
-    if (AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) != mbOK)
-        return TPresentedCard::Cancelled;
     TCardImage read;
     if (ReadCardWithStoredKeys(reader, kReadOrdinary, true, read) != 0)
         return refused(TPresentedCard::ReadFailed, Warn("CARD_MSG_0070"));
@@ -421,6 +483,15 @@ TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom
     return refused(TPresentedCard::NoStay, Inform("CARD_MSG_3003"));
 }
 
+TOutcome CheckRelet(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
+{
+    TStayRoom room;
+    const TFind found = ReadStayRoomByCode(card.Row.RoomCode, &room);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Missing) return Inform("CARD_MSG_0055");
+    return GuestTabAccepts(room, groupMode, dates);
+}
+
 TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGuestCard& card, const TStayDates& dates,
                                  bool groupMode)
 {
@@ -429,39 +500,54 @@ TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGues
     result.SubNo = card.SubNo;
     result.RoomCode = card.Row.RoomCode;
     result.Kind = TGuestCardKind::Roommate;
+    const TOutcome accepted = CheckRelet(card, dates, groupMode);
+    if (!accepted.IsDone()) return Set(result, IssueOutcomeOf(accepted), accepted);
     TStayRoom room;
-    const TFind found = ReadStayRoomByCode(card.Row.RoomCode, &room);
-    if (found == TFind::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
-    if (found == TFind::Missing) return Set(result, TIssueOutcome::Refused, Inform("CARD_MSG_0055"));
-    const TOutcome accepted = GuestTabAccepts(room, groupMode, dates);
-    if (!accepted.IsDone()) return Set(result, TIssueOutcome::Refused, accepted);
-    if (!Confirmed()) {
-        result.Outcome = TIssueOutcome::Cancelled;
-        return result;
-    }
+    if (ReadStayRoomByCode(card.Row.RoomCode, &room) != TFind::Found) return Set(result, TIssueOutcome::Failed, StatementFailure());
+    TSystemKeys keys;
+    if (!ReadJobKeys(&keys)) return Set(result, TIssueOutcome::Failed, StatementFailure());
+    const QString end = dates.CheckOut().toString(kTimeText);
+    TPendingCard pending;
+    pending.CardIndex = card.Row.CardIndex;
+    pending.State = wsReletting;
+    pending.CardType = card.Row.CardType;
+    pending.CardNo = card.CardNo;
+    pending.SubNo = card.SubNo;
+    pending.RoomCode = room.RoomCode;
+    pending.Detail = dates.Days;
+    pending.WriteExpire = end;
     {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return Set(result, TIssueOutcome::Failed, StatementFailure());
-        const TStayUpdate saved = SaveRelet(card.Row.CardIndex, dates.Days, dates.CheckOut().toString(kTimeText));
-        if (saved == TStayUpdate::Failed) return Set(result, TIssueOutcome::Failed, StatementFailure());
-        if (saved == TStayUpdate::Refused) return Set(result, TIssueOutcome::Refused, Inform("CARD_MSG_3003"));
-        if (!WriteOperatorLog(QStringLiteral("LOG_0014"), {room.RoomName, QString::number(card.CardNo), QString::number(card.SubNo),
-                                                          dates.CheckOut().toString(kTimeText)})
-            || !LogCardWritten(kGuestCardType, card.CardNo, card.SubNo, room.RoomName))
-            return Set(result, TIssueOutcome::Failed, StatementFailure());
-        if (WriteCardWithStoredKeys(reader, ReletImage(card.Blocks, dates.CheckOut())) != 0) {
-            transaction.Rollback();
-            return Set(result, TIssueOutcome::NotWritten, GuestRefusal("CARD_MSG_0047"));
-        }
-        if (!transaction.Commit()) {
-            // The card carries the new end but its row does not: put the old end back.
-            const QDateTime oldEnd = CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5);
-            const bool restored = WriteCardWithStoredKeys(reader, ReletImage(card.Blocks, oldEnd)) == 0;
-            return Set(result, TIssueOutcome::CommitFailed, GuestFailure(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
-        }
+        const int marked = MarkCardRow(card.Row.CardIndex, wsReletting, dates.Days, end, true);
+        if (marked < 0) return Set(result, TIssueOutcome::Failed, StatementFailure());
+        if (marked == 0) return Set(result, TIssueOutcome::Refused, Inform("CARD_MSG_3003"));
+        if (!transaction.Commit()) return Set(result, TIssueOutcome::Failed, StatementFailure());
     }
-    Set(result, TIssueOutcome::Issued, GuestIssued());
-    return result;
+    if (Stopped(TJournalStep::Reserved)) return Set(result, TIssueOutcome::Failed, JournalStopped());
+    if (WriteCard(reader, ReletImage(card.Blocks, dates.CheckOut()), keys) != 0) {
+        const TOutcome withdrawn = WithdrawReservation(pending);
+        return Set(result, TIssueOutcome::NotWritten, withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn);
+    }
+    if (Stopped(TJournalStep::Written)) return Set(result, TIssueOutcome::Failed, JournalStopped());
+    TOutcome confirmed;
+    {
+        TTransaction transaction(TTransactionLock::Write);
+        confirmed = transaction.Active() ? ConfirmCardRowInTransaction(pending) : StatementFailure();
+        if (confirmed.IsDone()
+            && (!WriteOperatorLog(QStringLiteral("LOG_0014"), {room.RoomName, QString::number(card.CardNo), QString::number(card.SubNo), end})
+                || !LogCardWritten(kGuestCardType, card.CardNo, card.SubNo, room.RoomName)))
+            confirmed = StatementFailure();
+        if (confirmed.IsDone() && Stopped(TJournalStep::BeforeConfirm)) return Set(result, TIssueOutcome::Failed, JournalStopped());
+        if (confirmed.IsDone() && !transaction.Commit()) confirmed = StatementFailure();
+    }
+    if (!confirmed.IsDone()) {
+        // The card carries the new end but its row does not: put the old end back.
+        const QDateTime oldEnd = CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5);
+        const bool restored = WriteCard(reader, ReletImage(card.Blocks, oldEnd), keys) == 0;
+        return Set(result, TIssueOutcome::CommitFailed, GuestFailure(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
+    }
+    return Set(result, TIssueOutcome::Issued, GuestIssued());
 }
 
 TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex)
@@ -469,51 +555,118 @@ TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, 
     return CheckOutGuest(reader, room, currentIndex, Settings().ClearCard, Settings().CheckOutAll);
 }
 
-TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
-                              bool checkOutAll)
+TCheckOutPlan PlanCheckOut(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
+                           bool checkOutAll)
 {
-    QList<TGuestRow> rows;
-    if (!ReadActiveGuests(room.RoomCode, &rows)) return CheckOutFailed();
-    if (rows.isEmpty()) return CheckOutResult(TCheckOutOutcome::NoGuests);
-    TGuestRow current = currentIndex >= 0 && currentIndex < rows.size() ? rows.at(currentIndex) : rows.last();
-    TPresentedGuestCard card;
+    TCheckOutPlan plan;
+    plan.Room = room;
+    plan.ClearCard = clearCard;
+    plan.CheckOutAll = checkOutAll;
+    const auto ends = [&plan](TCheckOutOutcome outcome, const TOutcome& why = TOutcome()) {
+        plan.Result = CheckOutResult(outcome, int(plan.Rows.size()), why);
+        return plan;
+    };
+    if (!ReadActiveGuests(room.RoomCode, &plan.Rows)) return ends(TCheckOutOutcome::Failed, StatementFailure());
+    if (plan.Rows.isEmpty()) return ends(TCheckOutOutcome::NoGuests);
+    plan.Current = currentIndex >= 0 && currentIndex < plan.Rows.size() ? plan.Rows.at(currentIndex) : plan.Rows.last();
     if (clearCard) {
         // The card is read first, so that the question names the guest it belongs to.
         TOutcome why;
-        const TPresentedCard presented = ReadPresentedGuestCard(reader, room, true, &card, &why);
+        const TPresentedCard presented = ReadPresentedGuestCard(reader, room, true, &plan.Card, &why);
         if (presented != TPresentedCard::Found)
-            return CheckOutResult(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused,
-                                  int(rows.size()), why);
-        current = card.Row;
+            return ends(presented == TPresentedCard::Failed ? TCheckOutOutcome::Failed : TCheckOutOutcome::CardRefused, why);
+        plan.Current = plan.Card.Row;
     }
-    const QString question =
-        checkOutAll ? LangFormat(LangText(QStringLiteral("CARD_MSG_3102")), {room.RoomName, QString::number(rows.size())})
-                    : LangFormat(LangText(QStringLiteral("CARD_MSG_3101")),
-                                 {current.EmpName.trimmed(), QString::number(current.CardNo), QString::number(current.SubNo),
-                                  room.RoomName});
-    if (!AskYesNo(question)) return CheckOutResult(TCheckOutOutcome::Declined, int(rows.size()));
+    plan.Question = checkOutAll ? LangFormat(LangText(QStringLiteral("CARD_MSG_3102")), {room.RoomName, QString::number(plan.Rows.size())})
+                                : LangFormat(LangText(QStringLiteral("CARD_MSG_3101")),
+                                             {plan.Current.EmpName.trimmed(), QString::number(plan.Current.CardNo),
+                                              QString::number(plan.Current.SubNo), room.RoomName});
+    plan.Ready = true;
+    return plan;
+}
+
+namespace {
+// The rows of the check-out, the room's count and the operator log (inside the caller's transaction).
+TCheckOutResult CheckOutRows(const TCheckOutPlan& plan)
+{
+    const QString roomCode = plan.Room.RoomCode;
+    if (plan.CheckOutAll) {
+        if (!CheckOutRoomRows(roomCode)) return CheckOutFailed();
+    } else {
+        const TStayUpdate out = CheckOutGuestRow(plan.Current.CardIndex);
+        if (out == TStayUpdate::Failed) return CheckOutFailed();
+        if (out == TStayUpdate::Refused) return CheckOutResult(TCheckOutOutcome::NoGuests, 0, Inform("CARD_MSG_3003"));
+    }
+    if (!RecountRoomGuests(roomCode)) return CheckOutFailed();
+    return CheckOutResult(TCheckOutOutcome::CheckedOut);
+}
+
+bool LogCheckOut(const TCheckOutPlan& plan)
+{
+    const int out = plan.CheckOutAll ? int(plan.Rows.size()) : 1;
+    return WriteOperatorLog(QStringLiteral("LOG_0015"), {plan.Room.RoomName, QString::number(out)});
+}
+
+// With the card cleared: the card's row is marked being cleared first, the card cleared
+// outside any lock, then the check-out carried out; a card not cleared changes nothing.
+TCheckOutResult ClearAndCheckOut(const TCardReader& reader, const TCheckOutPlan& plan)
+{
+    const int left = int(plan.Rows.size());
+    TSystemKeys keys;
+    if (!ReadJobKeys(&keys)) return CheckOutFailed();
+    TPendingCard pending;
+    pending.CardIndex = plan.Card.Row.CardIndex;
+    pending.State = wsClearing;
+    pending.CardType = plan.Card.Row.CardType;
+    pending.CardNo = plan.Card.CardNo;
+    pending.SubNo = plan.Card.SubNo;
+    pending.RoomCode = plan.Room.RoomCode;
+    pending.Detail = plan.CheckOutAll ? 1 : 0;
     {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutFailed();
-        if (clearCard && !MarkGuestCardCleared(room.RoomCode, card.CardNo, card.SubNo)) return CheckOutFailed();
-        if (checkOutAll) {
-            if (!CheckOutRoomRows(room.RoomCode)) return CheckOutFailed();
-        } else {
-            const TStayUpdate out = CheckOutGuestRow(current.CardIndex);
-            if (out == TStayUpdate::Failed) return CheckOutFailed();
-            if (out == TStayUpdate::Refused) return CheckOutResult(TCheckOutOutcome::NoGuests, 0, Inform("CARD_MSG_3003"));
-        }
-        if (!RecountRoomGuests(room.RoomCode)) return CheckOutFailed();
-        const int out = checkOutAll ? int(rows.size()) : 1;
-        if (!WriteOperatorLog(QStringLiteral("LOG_0015"), {room.RoomName, QString::number(out)})) return CheckOutFailed();
-        if (clearCard) {
-            PauseBeforeWrite();
-            if (WriteCardWithStoredKeys(reader, EncodeClearedCard(kCheckedOutFill)) != 0) {
-                transaction.Rollback();
-                return CheckOutResult(TCheckOutOutcome::NotCleared, int(rows.size()), Inform("CARD_MSG_0054"));
-            }
-        }
+        const int marked = MarkCardRow(pending.CardIndex, wsClearing, pending.Detail, QString(), true);
+        if (marked < 0) return CheckOutFailed();
+        if (marked == 0) return CheckOutResult(TCheckOutOutcome::NoGuests, 0, Inform("CARD_MSG_3003"));
         if (!transaction.Commit()) return CheckOutFailed();
     }
-    return CheckOutResult(TCheckOutOutcome::CheckedOut, ActiveGuestCount(room.RoomCode));
+    if (Stopped(TJournalStep::Reserved)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
+    PauseBeforeWrite();
+    if (WriteCard(reader, EncodeClearedCard(kCheckedOutFill), keys) != 0) {
+        const TOutcome withdrawn = WithdrawReservation(pending);
+        return CheckOutResult(TCheckOutOutcome::NotCleared, left, withdrawn.IsDone() ? Inform("CARD_MSG_0054") : withdrawn);
+    }
+    if (Stopped(TJournalStep::Written)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
+    TTransaction transaction(TTransactionLock::Write);
+    if (!transaction.Active()) return CheckOutFailed();
+    const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
+    if (!confirmed.IsDone()) return CheckOutResult(TCheckOutOutcome::Failed, left, confirmed);
+    if (!LogCheckOut(plan)) return CheckOutFailed();
+    if (Stopped(TJournalStep::BeforeConfirm)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
+    if (!transaction.Commit()) return CheckOutFailed();
+    return CheckOutResult(TCheckOutOutcome::CheckedOut);
+}
+}  // namespace
+
+TCheckOutResult CarryOutCheckOut(const TCardReader& reader, const TCheckOutPlan& plan)
+{
+    if (!plan.Ready) return plan.Result;
+    TCheckOutResult result;
+    if (plan.ClearCard) {
+        result = ClearAndCheckOut(reader, plan);
+    } else {
+        TTransaction transaction(TTransactionLock::Write);
+        if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutFailed();
+        result = CheckOutRows(plan);
+        if (result.Outcome != TCheckOutOutcome::CheckedOut) return result;
+        if (!LogCheckOut(plan) || !transaction.Commit()) return CheckOutFailed();
+    }
+    if (result.Outcome == TCheckOutOutcome::CheckedOut) result.GuestsLeft = ActiveGuestCount(plan.Room.RoomCode);
+    return result;
+}
+
+TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
+                              bool checkOutAll)
+{
+    return CarryOutCheckOut(reader, PlanCheckOut(reader, room, currentIndex, clearCard, checkOutAll));
 }

@@ -1,14 +1,16 @@
 #pragma once
-// Guest stays as the guest tab of the card frame, the quick guest card dialog and the
-// command line run them: check-in and roommate cards, the relet of a guest card and
-// the check-out. Every card is issued all or nothing: numbered, its row stored and
-// the room updated inside one transaction under the guest card's numbering lock, and
-// committed only when the card was written, so two desks checking guests into the same
-// room never give out the same card number and sub-number. The room's status and guest
-// count are computed from its active guest cards inside that transaction, and the
-// status check is part of the room's update. The questions go through the prompter;
-// why a card was refused or failed, and the message of a card issued, come back in
-// the result's Reason for the caller to show.
+// Guest stays as the guest tab of the card frame, the quick guest card dialog, the
+// command line and the key service run them: check-in and roommate cards, the relet of
+// a guest card and the check-out. Every card goes through the card journal
+// (issuing/uCardJournal): numbered and its row stored as being written in a short
+// transaction under the guest card's numbering lock (so two desks checking guests into
+// the same room never give out the same card number and sub-number, and a second
+// check-in waits for the first card), written outside any lock with the job's keys,
+// then confirmed: the stay begins and the room's status and guest count are set from
+// its active guest cards. The steps ask nothing: the caller asks its questions first
+// (the card's "CARD_MSG_0043", "CARD_MSG_0042" before a card is read, the check-out's
+// question of its plan); why a card was refused or failed, and the message of a card
+// issued, come back in the result's Reason for the caller to show.
 #include "card/layout/uCardInfo.h"
 #include "card/uCardDevice.h"
 #include "issuing/uCardIssue.h"
@@ -43,16 +45,20 @@ struct TGuestCardRequest {
     // Guest tab: as the pressed button says. Quick dialog: ignored; the room's guest
     // state decides (a check-in card when nobody stays, else a roommate card).
     TGuestCardKind Kind = TGuestCardKind::CheckIn;
+    // Quick dialog: Kind is the one CheckGuestCard decided before the operator was asked,
+    // so a guest another desk checked in meanwhile is seen ("CARD_MSG_3001").
+    bool KindChecked = false;
     // Guest tab: a room is picked (the room combo's text holds "|") and its code.
     bool RoomPicked = true;
     QString RoomCode;
     // Quick dialog: the room name typed.
     QString RoomName;
     bool GroupMode = false;  // group check-in: a booked room is accepted
-    // Group check-in: the group's rows of this card, written in the card's own
-    // transaction once its row is stored and the room occupied, before the card is
-    // written. Anything but done stops the card (its outcome is the card's reason):
-    // nothing is written or kept.
+    // Group check-in: the group's rows of this card, tried under the lock before the
+    // card is written (anything but done stops the card, its outcome the card's reason)
+    // and written in the transaction that confirms the written card. A refusal there
+    // (another desk changed the group meanwhile) takes back the group's rows alone: the
+    // card is written and keeps its row, and the refusal comes before the issued message.
     std::function<TOutcome(const QString& roomCode)> RecordWithCard;
     TStayDates Dates;
     TGuestDetails Guest;
@@ -73,6 +79,9 @@ struct TGuestCardRequest {
 struct TGuestIssueResult {
     TIssueOutcome Outcome = TIssueOutcome::Refused;
     TGuestCardKind Kind = TGuestCardKind::CheckIn;
+    // Quick dialog: Kind is the one CheckGuestCard decided before the operator was asked,
+    // so a guest another desk checked in meanwhile is seen ("CARD_MSG_3001").
+    bool KindChecked = false;
     int CardNo = 0;
     int SubNo = 0;
     QString RoomCode;
@@ -81,9 +90,12 @@ struct TGuestIssueResult {
     TOutcome Reason;
 };
 
-// Check-in or roommate card: checks, numbering, confirmation ("CARD_MSG_0043"),
-// write on `reader` and store as described above; "CARD_MSG_0048" when issued.
+// Check-in or roommate card: checks, numbering, reservation, write on `reader` and
+// confirmation as described above; "CARD_MSG_0048" when issued. A card of this run
+// still on the reader is refused with "CARD_MSG_3103" (the caller asks for the next).
 TGuestIssueResult IssueGuestCard(const TCardReader& reader, const TGuestCardRequest& request);
+// Whether the card on the reader is one this run has written already.
+bool SameCardAgain(const TCardReader& reader, const TGuestCardRequest& request);
 // Its checks alone, before any card is put on the reader, as the rows stand now:
 // Issued, with the numbers, when the card may be written; else the reason.
 TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request);
@@ -120,22 +132,25 @@ enum class TPresentedCard {
     Failed,        // a query failed
 };
 
-// "CARD_MSG_0042", then the card on `reader` is read and matched with an active
+// The card on `reader` (the caller has asked "CARD_MSG_0042") is read and matched with an active
 // guest card row of the room (by the room of the card's lock, card number and
 // sub-number). `checkOut` selects the other-room message. *why: the message of any
 // answer but Found and Cancelled.
 TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom& room, bool checkOut,
                                       TPresentedGuestCard* card, TOutcome* why);
 
-// Issue of a relet: the guest tab's checks of the room, then the card as read with
-// the new check-out in its header (and in the lift area's copy of the header),
-// confirmed, written and its row turned to type 14 with the new days and end.
+// The guest tab's checks of the room before a relet (the caller then asks "CARD_MSG_0043").
+TOutcome CheckRelet(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode);
+// Issue of a relet: the checks again, the row marked as relet being written, the card
+// as read written with the new check-out in its header (and in the lift area's copy of
+// the header), then its row turned to type 14 with the new days and end. When that
+// cannot be stored the card gets its old end back.
 TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGuestCard& card, const TStayDates& dates,
                                  bool groupMode);
 
 enum class TCheckOutOutcome {
     NoGuests,      // nobody stays in the room: nothing happens
-    Declined,      // No to the question "CARD_MSG_3101" (one guest) or "CARD_MSG_3102" (the room)
+    Declined,      // the caller's No to the plan's question
     CardRefused,   // Gust.ClearCard: the card was not read or does not match
     NotCleared,    // Gust.ClearCard: the card could not be cleared ("CARD_MSG_0054")
     Failed,        // a statement failed; nothing changed
@@ -148,12 +163,33 @@ struct TCheckOutResult {
     TOutcome Reason;     // why a card was refused or not cleared, or a statement failed
 };
 
+// A check-out as the caller asks it: the rows, the guest checked out (the card's own
+// with ClearCard, read first; the caller asks "CARD_MSG_0042" before), and the
+// question ("CARD_MSG_3101" one guest, "CARD_MSG_3102" the room). Not Ready: Result
+// says why (no guests, the card refused, a failed query).
+struct TCheckOutPlan {
+    bool Ready = false;
+    TCheckOutResult Result;
+    TStayRoom Room;
+    bool ClearCard = false;
+    bool CheckOutAll = false;
+    QList<TGuestRow> Rows;
+    TGuestRow Current;
+    TPresentedGuestCard Card;
+    QString Question;
+};
+TCheckOutPlan PlanCheckOut(const TCardReader& reader, const TStayRoom& room, int currentIndex, bool clearCard,
+                           bool checkOutAll);
+// The check-out once the operator agreed. With ClearCard the card's row is marked being
+// cleared, the card cleared, and only then the rows and the room changed; a card not
+// cleared changes nothing ("CARD_MSG_0054").
+TCheckOutResult CarryOutCheckOut(const TCardReader& reader, const TCheckOutPlan& plan);
+
 // Check-out of the room's guest (the row `currentIndex` among the active guest cards,
 // the last one when it is out of range) or, with Gust.CheckOutAll, of the whole room.
 // With Gust.ClearCard the guest's card is read and matched first (its guest is the one
-// checked out) and cleared at the end, its row marked cleared. The question names the
-// guest and card ("CARD_MSG_3101") or the room and its guest count ("CARD_MSG_3102"). The rows and the room are updated in one
-// transaction, committed only when the card was cleared.
+// checked out) and cleared, its row marked cleared: PlanCheckOut and CarryOutCheckOut
+// without a question (the key service's and the tests' way).
 TCheckOutResult CheckOutGuest(const TCardReader& reader, const TStayRoom& room, int currentIndex = -1);
 // The same with the two choices given rather than taken from Gust.ClearCard and
 // Gust.CheckOutAll (the key interface checks whole rooms out, clearing a card only

@@ -3,6 +3,7 @@
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
+#include "issuing/uCardJournal.h"
 #include "pms/uPmsOperator.h"
 
 #include <QDateTime>
@@ -60,11 +61,29 @@ bool TPmsService::Start(QString* error)
     m_prompter = std::make_unique<TPmsPrompter>([this](TMsgKind kind, const QString& text) {
         Note(kind == TMsgKind::Error ? TPmsPriority::Error : TPmsPriority::Warning, text.simplified());
     });
+    NotePendingCards();
     if (m_clientMode) {
         ConnectToSystem();
         return true;
     }
     return Listen(error);
+}
+
+void TPmsService::NotePendingCards()
+{
+    QList<TPendingCard> cards;
+    if (!ReadPendingCards(&cards) || cards.isEmpty()) return;
+    // A desk or this service stopped while writing them: the operator settles each at
+    // the desk or with "zuvuri-card pending".
+    Note(TPmsPriority::Warning, LangFormat(LangText(QStringLiteral("CARD_MSG_0158")), {QString::number(cards.size())}));
+    for (const TPendingCard& c : cards)
+        Note(TPmsPriority::Warning, QStringLiteral("pending %1: %2, card type %3 no. %4-%5, room %6")
+                                        .arg(c.CardIndex)
+                                        .arg(LangText(WriteStateKey(c.State)))
+                                        .arg(c.CardType)
+                                        .arg(c.CardNo)
+                                        .arg(c.SubNo)
+                                        .arg(c.RoomCode));
 }
 
 bool TPmsService::Listen(QString* error)

@@ -54,6 +54,8 @@ private:
     };
 
     bool Listen(QString* error);
+    // The cards left being written, in the journal at the start (names of guests aside).
+    void NotePendingCards();
     void ConnectToSystem();
     void Accept();
     void Adopt(QTcpSocket* socket);

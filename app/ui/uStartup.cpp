@@ -28,6 +28,7 @@
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmChkCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "issuing/ui/ufrmPendingCards.h"
 #include "issuing/ui/ufrmPatrol.h"
 #include "issuing/ui/ufrmGuestCard.h"
 #include "reports/ui/ufrmData.h"
@@ -229,6 +230,8 @@ int RunApplication(QApplication& app, const TStartOptions& options)
         RegisterShellActions(main);
         TfrmBase frmBase;  // the one hidden base form, never shown
         main.show();
+        // Cards a stopped desk or tool left being written, for the operator to settle.
+        QTimer::singleShot(0, &main, [&main] { TfrmPendingCards::ShowWhenPending(&main); });
         // The encoder stays open between card jobs while the desk runs; a minute
         // without a job closes it, so another program may take it meanwhile.
         KeepCardReadersOpen(kDeskReaderIdleSeconds);

@@ -407,7 +407,7 @@ void GroupStay(benchmark::State& state, bool server)
         QElapsedTimer t;
         t.start();
         int issued = 0;
-        CheckInReservationRooms(booked.PreNo, ticked, [&](const TGroupCard& c) {
+        CheckInReservationRooms(booked.PreNo, ticked, [](const QString&) { return true; }, [&](const TGroupCard& c) {
             TGuestCardRequest r;
             r.Kind = TGuestCardKind::CheckIn;
             r.RoomCode = c.Room.RoomCode;

@@ -239,6 +239,8 @@ void TfrmOccupie::IssueCard(const TGroupCard& card)
     if (OpenGuestCard) OpenGuestCard(group);
 }
 
+bool TfrmOccupie::OfferRoom(const QString& roomName) { return AskYesNo(RoomOfferQuestion(roomName)); }
+
 void TfrmOccupie::CheckIn()
 {
     if (rgpCheckinOptions->ItemIndex() == 1) CheckInNormalGroup();
@@ -260,7 +262,7 @@ void TfrmOccupie::CheckInReservation()
         return;
     }
     const auto issue = [this](const TGroupCard& card) { IssueCard(card); };
-    const TGroupCheckInResult checkedIn = CheckInReservationRooms(preNo, ticked, issue);
+    const TGroupCheckInResult checkedIn = CheckInReservationRooms(preNo, ticked, OfferRoom, issue);
     ShowOutcome(checkedIn.Reason);
     if (checkedIn.Outcome != TGroupCheckInOutcome::Done) return;
     FillReservations();
@@ -287,7 +289,7 @@ void TfrmOccupie::CheckInNormalGroup()
     group.CerNo = edtCertificateNo->text();
     const int persons = cmbSelectPersons->currentIndex() < 0 ? 0 : cmbSelectPersons->currentText().toInt();
     const auto issue = [this](const TGroupCard& card) { IssueCard(card); };
-    ShowOutcome(CheckInNormalRooms(group, edtReservedDays->text().toInt(), ticked, persons, issue).Reason);
+    ShowOutcome(CheckInNormalRooms(group, edtReservedDays->text().toInt(), ticked, persons, OfferRoom, issue).Reason);
     FillNormalRooms();
 }
 

@@ -71,6 +71,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // "CARD_MSG_1027": the room is to get its cards.
+    static bool OfferRoom(const QString& roomName);
     void BuildReservationPage();
     void BuildNormalPage();
     void ShowPage(QWidget* page);

@@ -9,6 +9,7 @@
 #include "card/uCardDevice.h"
 #include "config/uCommandOptions.h"
 #include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "issuing/tool/uToolSession.h"
 #include "issuing/uCardCheck.h"
@@ -21,6 +22,10 @@
 #include <QSet>
 
 namespace {
+// The questions the stay steps leave to their caller, asked on the terminal (--yes answers them).
+bool AskPresentCard() { return AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) == mbOK; }
+bool AskIssue() { return AskQuestion(IssueQuestion(kGuestCardType), mbOK | mbCancel, mbOK) == mbOK; }
+
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kMaxCards = 255;  // as the quick dialog's Issue Cards
 
@@ -144,7 +149,12 @@ int CheckIn(TCommandRun& o, bool roommate)
             }
         }
         request.Kind = stayStarted ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
-        const TGuestIssueResult r = IssueGuestCard(reader, request);
+        request.KindChecked = false;
+        TGuestIssueResult r = CheckGuestCard(request);
+        request.Kind = r.Kind;
+        request.KindChecked = true;
+        if (r.Outcome == TIssueOutcome::Issued && !AskIssue()) r.Outcome = TIssueOutcome::Cancelled;
+        if (r.Outcome == TIssueOutcome::Issued) r = IssueGuestCard(reader, request);
         if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) continue;
         stayStarted = true;
         ++issued;
@@ -172,6 +182,7 @@ int Relet(TCommandRun& o)
     }
     TPresentedGuestCard card;
     TOutcome why;
+    if (!AskPresentCard()) return 1;
     if (ReadPresentedGuestCard(reader, room, false, &card, &why) != TPresentedCard::Found) {
         ShowOutcome(why);
         return 1;
@@ -181,6 +192,7 @@ int Relet(TCommandRun& o)
     TStayDates dates;
     if (!StayDatesOf(o, checkIn.isValid() ? checkIn : QDateTime::currentDateTime(), &dates, &error))
         return o.Usage(error);
+    if (!ShowOutcome(CheckRelet(card, dates, false)) || !AskIssue()) return 1;
     const TGuestIssueResult r = ReletGuestCard(reader, card, dates, false);
     if (!ShowOutcome(r.Reason) || r.Outcome != TIssueOutcome::Issued) return 1;
     o.Report(CardLine(r, dates.CheckOut()));
@@ -203,7 +215,14 @@ int CheckOut(TCommandRun& o)
         ShowInfo(LangText(o.Has("--room") ? QStringLiteral("DB_MSG_0080") : QStringLiteral("CARD_MSG_0084")));
         return 1;
     }
-    const TCheckOutResult r = CheckOutGuest(reader, room);
+    const bool clearCard = Settings().ClearCard;
+    if (clearCard && !AskPresentCard()) return 1;
+    const TCheckOutPlan plan = PlanCheckOut(reader, room, -1, clearCard, Settings().CheckOutAll);
+    TCheckOutResult r = plan.Result;
+    if (plan.Ready) {
+        if (!AskYesNo(plan.Question)) return 1;
+        r = CarryOutCheckOut(reader, plan);
+    }
     ShowOutcome(r.Reason);
     if (r.Outcome == TCheckOutOutcome::NoGuests) return o.Fail(LangText(QStringLiteral("CARD_MSG_3002")));
     if (r.Outcome != TCheckOutOutcome::CheckedOut) return 1;

@@ -233,7 +233,10 @@ int Disable(TCommandRun& run)
 {
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::DisabledCard)) return code;
-    const TDisabledResult result = RunDisabledStep(DeskCardReader());
+    if (!AskYesNo(DisabledStepQuestion())) return 1;
+    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+    if (plan.Ready && !AskYesNo(plan.Question)) return 1;
+    const TDisabledResult result = CarryOutDisabling(DeskCardReader(), plan);
     ShowOutcome(result.Reason);
     if (result.Outcome != TDisabledOutcome::Disabled) return 1;
     run.Report(ToolText("DisabledCard", "%1: card no. %2, sub-number %3 disabled",

@@ -458,6 +458,7 @@ void TGuestCardPage::Relet()
 {
     TStayRoom room;
     if (!CurrentRoom(&room)) return;
+    if (!AskPresentCard()) return;
     TOutcome why;
     if (ReadPresentedGuestCard(DeskCardReader(), room, false, &m_relet, &why) != TPresentedCard::Found) {
         ShowOutcome(why);
@@ -481,7 +482,14 @@ void TGuestCardPage::CheckOut()
     m_mode = TGuestMode::CheckOut;
     TStayRoom room;
     if (m_rows.isEmpty() || !CurrentRoom(&room)) return;
-    const TCheckOutResult result = CheckOutGuest(DeskCardReader(), room, m_current);
+    const bool clearCard = Settings().ClearCard;
+    if (clearCard && !AskPresentCard()) return;
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), room, m_current, clearCard, Settings().CheckOutAll);
+    TCheckOutResult result = plan.Result;
+    if (plan.Ready) {
+        if (AskYesNo(plan.Question)) result = CarryOutCheckOut(DeskCardReader(), plan);
+        else result.Outcome = TCheckOutOutcome::Declined;
+    }
     ShowOutcome(result.Reason);
     if (result.Outcome == TCheckOutOutcome::Declined || result.Outcome == TCheckOutOutcome::CheckedOut) {
         if (m_closeHost) m_closeHost();
@@ -527,10 +535,20 @@ void TGuestCardPage::Issue()
     if (m_mode != TGuestMode::CheckIn && m_mode != TGuestMode::Roommate && m_mode != TGuestMode::Relet) return;
     bbtnIssue->setEnabled(false);
     if (m_mode == TGuestMode::Relet) {
-        m_lastResult = ReletGuestCard(DeskCardReader(), m_relet, Dates(), m_group.On);
+        m_lastResult = TGuestIssueResult();
+        m_lastResult.Reason = CheckRelet(m_relet, Dates(), m_group.On);
+        m_lastResult.Outcome = !m_lastResult.Reason.IsDone() ? TIssueOutcome::Refused
+                               : AskIssue()                 ? TIssueOutcome::Issued
+                                                            : TIssueOutcome::Cancelled;
+        if (m_lastResult.Outcome == TIssueOutcome::Issued)
+            m_lastResult = ReletGuestCard(DeskCardReader(), m_relet, Dates(), m_group.On);
         ShowOutcome(m_lastResult.Reason);
     } else {
-        m_lastResult = IssueGuestCard(DeskCardReader(), Request());
+        TGuestCardRequest request = Request();
+        m_lastResult = CheckGuestCard(request);
+        request.KindChecked = true;
+        if (m_lastResult.Outcome == TIssueOutcome::Issued && !AskIssue()) m_lastResult.Outcome = TIssueOutcome::Cancelled;
+        if (m_lastResult.Outcome == TIssueOutcome::Issued) m_lastResult = IssueGuestCard(DeskCardReader(), request);
         ShowOutcome(m_lastResult.Reason);
         if (m_lastResult.Outcome == TIssueOutcome::Issued) {
             m_rows.clear();
@@ -552,3 +570,10 @@ void TGuestCardPage::ChooseLiftFloors()
     }
     m_liftConfirmed = TfrmSelectFloors::Execute(&m_liftMasks, pnlGuest->window());
 }
+
+bool TGuestCardPage::AskPresentCard() const
+{
+    return AskQuestion(LangText(QStringLiteral("CARD_MSG_0042")), mbOK | mbCancel, mbOK) == mbOK;
+}
+
+bool TGuestCardPage::AskIssue() const { return AskQuestion(IssueQuestion(kGuestCardType), mbOK | mbCancel, mbOK) == mbOK; }

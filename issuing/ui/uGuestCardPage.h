@@ -110,6 +110,9 @@ public:
     QPushButton* bbtnIssue = nullptr;
 
 private:
+    // The questions the steps leave to the desk: present the card, issue it.
+    bool AskPresentCard() const;
+    bool AskIssue() const;
     void BuildRoomPanel(QWidget* page);
     void BuildHiddenRoomPanel(QWidget* page);
     void BuildGuestPanel(QWidget* page);

@@ -66,7 +66,10 @@ void TfrmDisabledCard::RefreshList()
 
 void TfrmDisabledCard::DisableCard()
 {
-    const TDisabledResult result = RunDisabledStep(DeskCardReader());
+    if (!AskYesNo(DisabledStepQuestion())) return;
+    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+    if (plan.Ready && !AskYesNo(plan.Question)) return;
+    const TDisabledResult result = CarryOutDisabling(DeskCardReader(), plan);
     ShowOutcome(result.Reason);
     if (result.Outcome == TDisabledOutcome::Disabled) m_disabled = true;
     RefreshList();

@@ -1,6 +1,7 @@
 #include "issuing/ui/ufrmGuestCard.h"
 
 #include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "config/ui/uKeyFilter.h"
 #include "config/ui/uMakeControls.h"
 
@@ -154,7 +155,7 @@ void TfrmGuestCard::Issue()
         request.RoomName = edtRoomName->text();
         request.Dates = m_dates;
         request.CardsWritten = written;
-        m_results << IssueGuestCard(DeskCardReader(), request);
+        m_results << IssueOneCard(request);
         ShowOutcome(m_results.last().Reason);
         if (!m_results.last().Serial.isEmpty()) written << m_results.last().Serial;
         m_dates.CheckIn = QDateTime::currentDateTime();
@@ -162,4 +163,23 @@ void TfrmGuestCard::Issue()
     }
     if (RoomsChanged) RoomsChanged();
     edtRoomName->clear();
+}
+
+bool TfrmGuestCard::AskIssue() { return AskQuestion(IssueQuestion(kGuestCardType), mbOK | mbCancel, mbOK) == mbOK; }
+
+TGuestIssueResult TfrmGuestCard::IssueOneCard(TGuestCardRequest request)
+{
+    constexpr int kAskedAgain = 3;  // a prompter that answers by itself would otherwise ask for ever
+    TGuestIssueResult checked = CheckGuestCard(request);
+    if (checked.Outcome != TIssueOutcome::Issued) return checked;
+    request.Kind = checked.Kind;
+    request.KindChecked = true;
+    checked.Outcome = TIssueOutcome::Cancelled;
+    if (!AskIssue()) return checked;
+    // A card of this run still on the reader: the next one is asked for.
+    for (int asked = 0; SameCardAgain(DeskCardReader(), request); ++asked) {
+        ShowOutcome(TOutcome::Refused(QStringLiteral("CARD_MSG_3103"), {}, TMsgKind::Warning));
+        if (asked == kAskedAgain || !AskIssue()) return checked;
+    }
+    return IssueGuestCard(DeskCardReader(), request);
 }

@@ -41,6 +41,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One card of the run: checked, asked ("CARD_MSG_0043"; again while a card of this
+    // run lies on the reader, "CARD_MSG_3103"), issued.
+    TGuestIssueResult IssueOneCard(TGuestCardRequest request);
+    static bool AskIssue();
     void RoomNameChanged();
     void RoomNameLeft();
     void StayDaysChanged();

@@ -3,15 +3,21 @@
 // booking, countermands, the check-in's edge cases, and a statement failing in the
 // middle of each operation leaving the database as it was.
 #include "config/uLanguage.h"
+#include "config/uPrompter.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupRules.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
+#include "issuing/uCardCheck.h"
+#include "issuing/uCardJournal.h"
 #include "tests/groups/uGroupFixture.h"
 
 #include <functional>
 
 namespace {
+// The group check-in's question for each room, as the desk asks it.
+bool AskRoomOffer(const QString& roomName) { return AskYesNo(RoomOfferQuestion(roomName)); }
+
 class GroupStore : public GroupTest {
 protected:
     // Books a reservation of the named rooms, each with its card count ("N101:2").
@@ -173,7 +179,7 @@ TEST_P(GroupStore, BookingRefusalsStoreNothing)
         EXPECT_EQ(Snapshot(), before) << qPrintable(c.rooms.join(','));
     }
     // The same name again once the group that checked in from it has checked out.
-    ASSERT_EQ(CheckInReservationRooms(1, Booked(1), Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(1, Booked(1), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     TReservation again;
     again.GroupName = "Alpha";
     EXPECT_EQ(BookGroup(again, {{CodeOfRoom("N102"), 1}}).Outcome, TBookOutcome::NameInUse);
@@ -185,7 +191,7 @@ TEST_P(GroupStore, CountermandCancelsBookedRoomsOnly)
 {
     const int alpha = BookRooms("Alpha", {"N101:2", "N102", "NA"});
     db.Run("update zqRoom set room_status = 3 where room_code = ?", {CodeOfRoom("NA-1")});
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     const QStringList before = Snapshot();
     // A room with a card issued among the ticked ones: nothing is cancelled.
     EXPECT_EQ(CountermandRooms(alpha, {CodeOfRoom("N102"), CodeOfRoom("N101")}).Outcome,
@@ -210,7 +216,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
     const int alpha = BookRooms("Alpha", {"N101:3", "N102", "N103"});
     // One card of three now: the next check-in offers two more and lists one issued.
     db.prompter->Answer(mbYes);
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, [this](const TGroupCard& card) {
                   if (offered == 0) Issuer()(card);
                   else ++offered;
               }).Outcome,
@@ -224,11 +230,11 @@ TEST_P(GroupStore, CheckInEdgeCases)
     // No to the first room skips that room only; the frame closed unissued changes nothing.
     db.prompter->Answer(mbNo);
     const QStringList before = Snapshot();
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha), Issuer(false)).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha), AskRoomOffer, Issuer(false)).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(offered, 2);  // N102 and N103
     EXPECT_EQ(Snapshot(), before);
     // The second card of a room updates the group's row of it.
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'N101'"), QStringList{"1/3"});
     EXPECT_EQ(RoomState("N101"), "3/3");
 
@@ -237,7 +243,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
     ASSERT_EQ(CountermandRooms(alpha, {CodeOfRoom("N103")}).Outcome, TCountermandOutcome::Cancelled);
     const QStringList cancelled = Snapshot();
     outcomes.clear();
-    ASSERT_EQ(CheckInReservationRooms(alpha, stale, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, stale, AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
     EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3003"), {"N103"})));
     EXPECT_EQ(Snapshot(), cancelled);
@@ -249,12 +255,12 @@ TEST_P(GroupStore, CheckInEdgeCases)
     BookRooms("Beta", {"S102"});
     const QStringList booked = Snapshot();
     outcomes.clear();
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(1), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(1), 1, AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Refused});
     EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("GRP_MSG_3004"), {"S102"})));
     EXPECT_EQ(Snapshot(), booked);
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(0, 1), 2, Issuer()).Outcome, TGroupCheckInOutcome::Done);
-    ASSERT_EQ(CheckInNormalRooms(Walker(3, "Stroll"), 1, Listed({"S101"}), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, walkIn.mid(0, 1), 2, AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(3, "Stroll"), 1, Listed({"S101"}), 1, AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(Rows("select chi_no, guest_count from zqOccRoom where room_name = 'S101' order by chi_no"),
               (QStringList{"2/2", "3/3"}));
     EXPECT_EQ(Rows("select chi_no, group_name, coalesce(book_no, 0) from zqOccgroup order by chi_no"),
@@ -268,7 +274,7 @@ TEST_P(GroupStore, CheckInEdgeCases)
     TListedRoom gone;
     gone.RoomName = "S201";
     gone.LockNo = 2 << 13 | 2 << 7 | 1;
-    const TGroupCheckInResult stopped = CheckInNormalRooms(Walker(4, "Late"), 1, {gone}, 1, Issuer());
+    const TGroupCheckInResult stopped = CheckInNormalRooms(Walker(4, "Late"), 1, {gone}, 1, AskRoomOffer, Issuer());
     EXPECT_EQ(stopped.Outcome, TGroupCheckInOutcome::Stopped);
     EXPECT_EQ(stopped.Reason.Text(), LangFormat(LangText("CARD_MSG_1018"), {QString::number(gone.LockNo)}));
 }
@@ -277,8 +283,8 @@ TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
 {
     const int alpha = BookRooms("Alpha", {"N101", "N102"});
     const int beta = BookRooms("Beta", {"S101"});
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), Issuer()).Outcome, TGroupCheckInOutcome::Done);
-    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInNormalRooms(Walker(2, "Walk"), 1, Listed({"S102"}), 1, AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(CheckOutStayingGroup(2), TGroupCheckOut::CheckedOut);  // a normal group: no reservation touched
     EXPECT_EQ(Count("select count(*) from zqpreRoom"), 3);
     EXPECT_EQ(RoomState("S102"), "1/0");
@@ -307,7 +313,7 @@ TEST_P(GroupStore, CheckOutLeavesRoomsDirtyAndCleanAndKeepsOtherReservations)
 TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
 {
     const int alpha = BookRooms("Alpha", {"N101:2", "N102", "S101"});
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), [this](const TGroupCard& card) {
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, [this](const TGroupCard& card) {
                   if (offered++ == 0) Issuer()(card);
               }).Outcome,
               TGroupCheckInOutcome::Done);
@@ -341,7 +347,7 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
         {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
          [this, alpha] {
              outcomes.clear();
-             CheckInReservationRooms(alpha, Booked(alpha, {"N102"}), Issuer());
+             CheckInReservationRooms(alpha, Booked(alpha, {"N102"}), AskRoomOffer, Issuer());
              return outcomes == QList<TIssueOutcome>{TIssueOutcome::Issued};
          },
          "LOG_0012"},
@@ -372,4 +378,53 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
         const QStringList log = Rows("select log_description from zqLog order by log_index").mid(logged);
         EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << c.what << ": " << qPrintable(log.join(" | "));
     }
+}
+
+// A group card stopped at each step boundary, as a dead program leaves it: the
+// group's rows and the room change only with the confirmation, the card's row is kept
+// being written, and the card on the reader confirms it.
+TEST_P(GroupStore, GroupCardStoppedAtEachStep)
+{
+    const int alpha = BookRooms("Alpha", {"N101"});
+    const QList<std::pair<TJournalStep, bool>> steps = {
+        {TJournalStep::Reserved, false}, {TJournalStep::Written, true}, {TJournalStep::BeforeConfirm, true}};
+    for (const auto& [step, written] : steps) {
+        SCOPED_TRACE(int(step));
+        const auto groupRows = [this] {
+            return Rows("select room_status, guest_count from zqRoom where room_name = 'N101'")
+                   + Rows("select pre_no, pre_roomcode, pre_roomstatus, checkin_count from zqpreRoom")
+                   + Rows("select chi_no, group_name, book_no from zqOccgroup")
+                   + Rows("select chi_no, room_code, guest_count from zqOccRoom");
+        };
+        const QStringList before = groupRows();
+        const TJournalStep at = step;
+        SetJournalStop([at](TJournalStep s) { return s == at; });
+        outcomes.clear();
+        ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome,
+                  TGroupCheckInOutcome::Done);
+        SetJournalStop(nullptr);
+        EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Failed});
+        EXPECT_EQ(groupRows(), before);
+        QList<TPendingCard> pending;
+        ASSERT_TRUE(ReadPendingCards(&pending));
+        ASSERT_EQ(pending.size(), 1);
+        TCardCheck check;
+        ASSERT_EQ(ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()), 0);
+        const bool carriesCard = ReadBlock(0)[2] == kGuestCardType;
+        EXPECT_EQ(carriesCard, written);
+        if (written) {
+            EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+            EXPECT_EQ(RoomState("N101").left(1), "3");
+        } else {
+            EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+        }
+        ASSERT_TRUE(ReadPendingCards(&pending));
+        EXPECT_TRUE(pending.isEmpty());
+    }
+    // The group's own rows come with a card confirmed in its job.
+    outcomes.clear();
+    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome,
+              TGroupCheckInOutcome::Done);
+    EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Issued});
+    EXPECT_EQ(Rows("select checkin_count from zqpreRoom where pre_no = ?", {alpha}), QStringList{"1"});
 }

@@ -51,6 +51,9 @@ QString THotelDayFigures::Summary() const
 }
 
 namespace {
+// The group check-in's question for each room, as the desk asks it.
+bool AskRoomOffer(const QString& roomName) { return AskYesNo(RoomOfferQuestion(roomName)); }
+
 constexpr int kRoomsPerFloor = 10;
 constexpr int kPatrolPoints = 20;
 constexpr int kCollectedPerDay = 5;
@@ -828,7 +831,7 @@ void THotel::GroupArrives()
             ++m_f.GuestCards;
             ++m_expectedLog[QStringLiteral("Card written:")];
         };
-        if (CheckInNormalRooms(group, days, ticked, 2, issue).Outcome != TGroupCheckInOutcome::Done)
+        if (CheckInNormalRooms(group, days, ticked, 2, AskRoomOffer, issue).Outcome != TGroupCheckInOutcome::Done)
             return Fail(QStringLiteral("group check-in"));
         for (int stay : m_groupStays) GuestVisits(stay);
     });

@@ -13,7 +13,10 @@ namespace {
 // The step as the desk runs it: its message shown through the prompter.
 TDisabledResult DeskDisable()
 {
-    const TDisabledResult r = RunDisabledStep(DeskCardReader());
+    if (!AskYesNo(DisabledStepQuestion())) return TDisabledResult();
+    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+    if (plan.Ready && !AskYesNo(plan.Question)) return TDisabledResult();
+    const TDisabledResult r = CarryOutDisabling(DeskCardReader(), plan);
     ShowOutcome(r.Reason);
     return r;
 }

@@ -286,8 +286,10 @@ TEST_P(GuestStay, RefusalsLeaveNoTrace)
     db.prompter->Clear();
     EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, kAfternoon)).Outcome, TIssueOutcome::NotWritten);
     EXPECT_TRUE(db.Boxes().contains("CARD_MSG_0047"));
-    EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+    // Its number stays taken, recorded as never written; no stay began.
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state <> 2"), 0);
     EXPECT_EQ(RoomState(kRoom101), "0/0");
+    db.Run("delete from zqCard");
 
     // A booked room takes a card in group check-in.
     NewGuestCard("group");

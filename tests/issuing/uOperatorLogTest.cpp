@@ -107,8 +107,6 @@ TEST_P(OperatorLogTest, EveryKindOfActionLeavesItsRowInTheLanguageOfTheFolder)
         TCardInfo info;
         ASSERT_EQ(DeskIssueCard(holder, info).Outcome, TIssueOutcome::Issued);
         expected << text("Card written: Locking Card no. " + locking + "-0, Ann", "写卡：闭锁卡 卡号 " + locking + "-0，Ann");
-        db.prompter->Answer(mbYes);
-        db.prompter->Answer(mbYes);
         ASSERT_EQ(RunDisabledStep(DeskCardReader()).Outcome, TDisabledOutcome::Disabled);
         expected << text("Card disabled: Locking Card no. " + locking + "-0", "注销卡：闭锁卡 卡号 " + locking + "-0");
         const TBlacklistRow listed{26, locking.toInt(), 0};
@@ -196,11 +194,12 @@ TEST_P(OperatorLogTest, AnActionThatRollsBackOrIsRefusedLeavesNoRow)
 {
     db.home->UseLanguage("English.ini");
     const int start = LastIndex();
-    // The card is not written: the stay's rows and its log rows roll back together.
+    // The card is not written: its number stays taken (a row never written), no stay
+    // begins and nothing is logged.
     TakeCardAway();
     EXPECT_EQ(DeskIssue(TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime())).Outcome,
               TIssueOutcome::NotWritten);
-    EXPECT_TRUE(GuestRows(kRoom101).isEmpty());
+    EXPECT_EQ(GuestRows(kRoom101), QStringList{"27/40002/0/0/0"});
     // A building still holding rooms is not deleted.
     EXPECT_EQ(DeleteNumberedRow(TNumberedTable::Block, 1, "Main"), TSetupEdit::InUse);
     // A statement that fails takes its log row with it, and a log row that cannot be

@@ -5,6 +5,7 @@
 // lift floors for the lock of 101, and the operator 1234.
 #include "card/layout/uCardDecode.h"
 #include "card/layout/uCardFields.h"
+#include "config/uLanguage.h"
 #include "issuing/uGuestStay.h"
 #include "tests/issuing/uIssuingFixture.h"
 
@@ -29,28 +30,61 @@ inline const QList<TStayRoomRow>& StayRooms()
     return rooms;
 }
 
-// The stay code as the desk runs it: the result's reason shown through the prompter
-// (the scripted one records it), so the boxes come in the order the operator sees them.
-inline TGuestIssueResult DeskIssue(const TGuestCardRequest& request)
+// The stay code as the desk runs it: the desk's questions asked through the prompter
+// before each step, the result's reason shown (the scripted prompter records both), so
+// the boxes come in the order the operator sees them.
+inline bool DeskAsks(const QString& question) { return AskQuestion(question, mbOK | mbCancel, mbOK) == mbOK; }
+inline bool DeskAsksIssue() { return DeskAsks(IssueQuestion(kGuestCardType)); }
+inline TGuestIssueResult DeskIssue(TGuestCardRequest request)
 {
-    const TGuestIssueResult r = IssueGuestCard(DeskCardReader(), request);
+    TGuestIssueResult r = CheckGuestCard(request);
+    request.Kind = r.Kind;
+    request.KindChecked = true;
+    if (r.Outcome == TIssueOutcome::Issued && !DeskAsksIssue()) r.Outcome = TIssueOutcome::Cancelled;
+    for (int asked = 0; r.Outcome == TIssueOutcome::Issued && SameCardAgain(DeskCardReader(), request); ++asked) {
+        ShowOutcome(TOutcome::Refused("CARD_MSG_3103", {}, TMsgKind::Warning));
+        if (asked == 3 || !DeskAsksIssue()) r.Outcome = TIssueOutcome::Cancelled;
+    }
+    if (r.Outcome == TIssueOutcome::Issued) r = IssueGuestCard(DeskCardReader(), request);
     ShowOutcome(r.Reason);
     return r;
 }
 inline TGuestIssueResult DeskRelet(const TPresentedGuestCard& card, const TStayDates& dates, bool groupMode)
 {
-    const TGuestIssueResult r = ReletGuestCard(DeskCardReader(), card, dates, groupMode);
+    TGuestIssueResult r;
+    r.Reason = CheckRelet(card, dates, groupMode);
+    r.Outcome = !r.Reason.IsDone() ? TIssueOutcome::Refused : DeskAsksIssue() ? TIssueOutcome::Issued : TIssueOutcome::Cancelled;
+    if (r.Outcome == TIssueOutcome::Issued) r = ReletGuestCard(DeskCardReader(), card, dates, groupMode);
     ShowOutcome(r.Reason);
     return r;
 }
-template <typename... TArgs> TCheckOutResult DeskCheckOut(TArgs... args)
+inline TCheckOutResult DeskCheckOutWith(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll)
 {
-    const TCheckOutResult r = CheckOutGuest(DeskCardReader(), args...);
+    TCheckOutResult r;
+    if (clearCard && !DeskAsks(LangText("CARD_MSG_0042"))) {
+        r.Outcome = TCheckOutOutcome::CardRefused;
+        return r;
+    }
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), room, currentIndex, clearCard, checkOutAll);
+    r = plan.Result;
+    if (plan.Ready) {
+        if (AskYesNo(plan.Question)) r = CarryOutCheckOut(DeskCardReader(), plan);
+        else r.Outcome = TCheckOutOutcome::Declined;
+    }
     ShowOutcome(r.Reason);
     return r;
+}
+inline TCheckOutResult DeskCheckOut(const TStayRoom& room, int currentIndex = -1)
+{
+    return DeskCheckOutWith(room, currentIndex, Settings().ClearCard, Settings().CheckOutAll);
+}
+inline TCheckOutResult DeskCheckOut(const TStayRoom& room, int currentIndex, bool clearCard, bool checkOutAll)
+{
+    return DeskCheckOutWith(room, currentIndex, clearCard, checkOutAll);
 }
 inline TPresentedCard DeskPresented(const TStayRoom& room, bool checkOut, TPresentedGuestCard* card)
 {
+    if (!DeskAsks(LangText("CARD_MSG_0042"))) return TPresentedCard::Cancelled;
     TOutcome why;
     const TPresentedCard presented = ReadPresentedGuestCard(DeskCardReader(), room, checkOut, card, &why);
     ShowOutcome(why);

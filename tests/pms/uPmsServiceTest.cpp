@@ -188,7 +188,8 @@ protected:
         EXPECT_TRUE(db.dm->OpenSQL(q, sql, values));
         return q.next() ? q.value(0).toInt() : -1;
     }
-    int GuestCards() { return Count("select count(*) from zqCard where card_type in (27, 14)"); }
+    // The guest cards written (a card still being written has its row already).
+    int GuestCards() { return Count("select count(*) from zqCard where card_type in (27, 14) and write_state = 0"); }
     // A blank card in a file of its own, on no reader yet.
     QString BlankCardFile(const QString& name)
     {

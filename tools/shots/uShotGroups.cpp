@@ -4,6 +4,7 @@
 #include "card/device/uVirtualReader.h"
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
+#include "config/uPrompter.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
@@ -21,6 +22,9 @@
 #include <QTreeWidget>
 
 namespace {
+// The group check-in's question for each room, as the desk asks it.
+bool AskRoomOffer(const QString& roomName) { return AskYesNo(RoomOfferQuestion(roomName)); }
+
 QString CodeOf(const char* roomName)
 {
     TStayRoom room;
@@ -97,13 +101,13 @@ void MakeGroups()
     BookGroup(Reservation(QStringLiteral("Harbour Choir"), 2), {{CodeOf("1103"), 1}, {CodeOf("1104"), 1}});
     QList<TBookedRoom> rooms;
     ReadBookedRooms(tour.PreNo, true, &rooms);
-    CheckInReservationRooms(tour.PreNo, rooms.mid(0, 1), IssueCard);
+    CheckInReservationRooms(tour.PreNo, rooms.mid(0, 1), AskRoomOffer, IssueCard);
     int chiNo = 0;
     NextCheckInNo(&chiNo);
-    CheckInNormalRooms(Walker(chiNo, QStringLiteral("Delta Engineers")), 2, NormalRooms(CodesOf({"202", "203"})), 1,
+    CheckInNormalRooms(Walker(chiNo, QStringLiteral("Delta Engineers")), 2, NormalRooms(CodesOf({"202", "203"})), 1, AskRoomOffer,
                        IssueCard);
     NextCheckInNo(&chiNo);
-    CheckInNormalRooms(Walker(chiNo, QStringLiteral("City Marathon")), 1, NormalRooms(CodesOf({"204"})), 2, IssueCard);
+    CheckInNormalRooms(Walker(chiNo, QStringLiteral("City Marathon")), 1, NormalRooms(CodesOf({"204"})), 2, AskRoomOffer, IssueCard);
     CheckOutStayingGroup(chiNo);
 }
 

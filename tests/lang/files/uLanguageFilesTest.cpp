@@ -209,7 +209,8 @@ const QSet<QString>& KnownSections()
         QSet<QString> s;
         for (const char* n : {"Info", "Font", "Message", "frmMain", "frmLogin", "frmLoginSql", "frmChgPwd",
                               "frmGeneral", "frmData", "frmFilter", "frmDebug", "frmAbout", "frmHelp", "frmPrintForm",
-                              "frmGuestCard", "frmChkCard", "frmDisabledCard", "frmSelectCard", "frmBook",
+                              "frmGuestCard", "frmChkCard", "frmDisabledCard", "frmPendingCards",
+                              "frmSelectCard", "frmBook",
                               "frmIssueCardCount", "frmPreSelect", "frmOccupie", "frmCheckOut", "frmGRecord",
                               "frmPatrol", "frmSelectFloors", "frmBase", "fmCard", "fmRoom", "fmSection", "fmStaff",
                               "fmLift", "fmSystemID", "fmOperator", "zuvuriCard"})

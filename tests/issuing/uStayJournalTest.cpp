@@ -1,0 +1,183 @@
+// The card journal of guest stays: a check-in, a relet and a check-out stopped at each
+// step boundary as a dead program would leave them. Every card written has its row,
+// the room and the stay change only with the confirmation, and what is left is listed
+// and settled by the card on the reader or by the operator.
+#include "issuing/uCardCheck.h"
+#include "issuing/uCardJournal.h"
+#include "tests/issuing/uStayFixture.h"
+
+namespace {
+struct TStopAt {
+    explicit TStopAt(TJournalStep step)
+    {
+        SetJournalStop([step](TJournalStep at) { return at == step; });
+    }
+    ~TStopAt() { SetJournalStop(nullptr); }
+};
+
+struct TStopCase {
+    const char* name;
+    TJournalStep step;
+    bool written;  // the card carries the job when it stops
+};
+
+const QList<TStopCase>& StopCases()
+{
+    static const QList<TStopCase> cases = {
+        {"after the reservation", TJournalStep::Reserved, false},
+        {"after the write", TJournalStep::Written, true},
+        {"before the confirmation", TJournalStep::BeforeConfirm, true},
+    };
+    return cases;
+}
+
+class StayJournal : public StayTest {
+protected:
+    QList<TPendingCard> Pending()
+    {
+        QList<TPendingCard> cards;
+        EXPECT_TRUE(ReadPendingCards(&cards));
+        return cards;
+    }
+    QByteArray Header()
+    {
+        const QByteArray h = ReadHeader();
+        EXPECT_EQ(h.size(), 16);
+        return h;
+    }
+    // The card on the reader settles what it can, as the card check does.
+    void SettleByCard()
+    {
+        ASSERT_EQ(ReadHeader().size(), 16);
+        TCardCheck check;
+        EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+    }
+    TGuestIssueResult CheckIn(const QString& card)
+    {
+        NewGuestCard(card);
+        return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime()));
+    }
+    QString Column(const QString& column)
+    {
+        QSqlQuery q = db.dm->NewQuery();
+        EXPECT_TRUE(db.dm->OpenSQL(q, "select " + column + " from zqCard order by card_index desc limit 1"));
+        return q.next() ? q.value(0).toString() : QString();
+    }
+};
+
+TEST_P(StayJournal, CheckInStoppedAtEachStep)
+{
+    int stay = 40002;
+    for (const TStopCase& c : StopCases()) {
+        SCOPED_TRACE(c.name);
+        db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
+        {
+            TStopAt stop(c.step);
+            EXPECT_EQ(CheckIn(QString("card%1").arg(stay)).Reason.Key(), "CARD_MSG_0156");
+        }
+        const QByteArray h = Header();
+        EXPECT_EQ(uint8_t(h[2]) == kGuestCardType, c.written);
+        // The row is there, being written; no guest stays and the room is as it was.
+        const QList<TPendingCard> pending = Pending();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_EQ(pending[0].CardNo, stay);
+        EXPECT_EQ(GuestRows(kRoom101).last(), QString("27/%1/0/0/0").arg(stay));
+        EXPECT_EQ(RoomState(kRoom101), "0/0");
+        // Another desk's check-in waits for it.
+        NewGuestCard("other");
+        EXPECT_EQ(IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime()))
+                      .Reason.Key(),
+                  "CARD_MSG_3004");
+        PutCardFile(db.home->File(QString("card%1.mfd").arg(stay)));
+        if (c.written) {
+            SettleByCard();
+            EXPECT_EQ(RoomState(kRoom101), "3/1");
+            db.prompter->Answer(mbYes);
+            ASSERT_EQ(DeskCheckOut(Room(kRoom101)).Outcome, TCheckOutOutcome::CheckedOut);
+        } else {
+            EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+            EXPECT_EQ(RoomState(kRoom101), "0/0");
+        }
+        EXPECT_TRUE(Pending().isEmpty());
+        ++stay;
+    }
+    // The next stay takes the next number: none is given twice.
+    EXPECT_EQ(CheckIn("last").CardNo, stay);
+}
+
+TEST_P(StayJournal, ReletStoppedAtEachStep)
+{
+    ASSERT_EQ(CheckIn("guest").Outcome, TIssueOutcome::Issued);
+    int days = 1;
+    for (const TStopCase& c : StopCases()) {
+        SCOPED_TRACE(c.name);
+        ++days;
+        TPresentedGuestCard card;
+        TOutcome why;
+        ASSERT_EQ(ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &card, &why), TPresentedCard::Found);
+        const TStayDates dates = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), days);
+        const QString end = dates.CheckOut().toString("yyyy-MM-dd HH:mm:ss");
+        {
+            TStopAt stop(c.step);
+            EXPECT_EQ(ReletGuestCard(DeskCardReader(), card, dates, false).Reason.Key(), "CARD_MSG_0156");
+        }
+        ASSERT_EQ(Pending().size(), 1);
+        EXPECT_EQ(Pending()[0].State, wsReletting);
+        const QString before = Column("expire_time");
+        const QString typeBefore = Column("card_type");
+        // The card says whether it was written: the new end confirms, the old one withdraws.
+        SettleByCard();
+        EXPECT_TRUE(Pending().isEmpty());
+        EXPECT_EQ(Column("expire_time"), c.written ? end : before);
+        EXPECT_EQ(Column("card_type"), c.written ? "14" : typeBefore);
+        EXPECT_EQ(RoomState(kRoom101), "3/1");
+    }
+}
+
+TEST_P(StayJournal, CheckOutStoppedAtEachStep)
+{
+    int n = 0;
+    for (const TStopCase& c : StopCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CheckIn(QString("co%1").arg(n++)).Outcome, TIssueOutcome::Issued);
+        const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, false);
+        ASSERT_TRUE(plan.Ready);
+        {
+            TStopAt stop(c.step);
+            EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Reason.Key(), "CARD_MSG_0156");
+        }
+        const QByteArray h = Header();
+        EXPECT_EQ(uint8_t(h[2]) == kGuestCardType, !c.written);
+        // Nobody is checked out yet: the guest's row is marked being cleared.
+        ASSERT_EQ(Pending().size(), 1);
+        EXPECT_EQ(Pending()[0].State, wsClearing);
+        EXPECT_EQ(RoomState(kRoom101), "3/1");
+        if (c.written) {
+            // A cleared card carries no number: the operator confirms it.
+            EXPECT_EQ(ResolvePendingCard(Pending()[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+            EXPECT_EQ(RoomState(kRoom101), "1/0");
+        } else {
+            // The card still opens the room: reading it withdraws the clearing.
+            SettleByCard();
+            EXPECT_EQ(RoomState(kRoom101), "3/1");
+            db.prompter->Answer(mbYes);
+            ASSERT_EQ(DeskCheckOut(Room(kRoom101), -1, false, true).Outcome, TCheckOutOutcome::CheckedOut);
+        }
+        EXPECT_TRUE(Pending().isEmpty());
+    }
+}
+
+// A card that cannot be cleared checks nobody out and leaves nothing pending.
+TEST_P(StayJournal, CardNotClearedChangesNothing)
+{
+    ASSERT_EQ(CheckIn("kept").Outcome, TIssueOutcome::Issued);
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, false);
+    ASSERT_TRUE(plan.Ready);
+    TakeCardAway();
+    EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Outcome, TCheckOutOutcome::NotCleared);
+    EXPECT_EQ(RoomState(kRoom101), "3/1");
+    EXPECT_TRUE(Pending().isEmpty());
+}
+}  // namespace
+
+ZV_ISSUING_VIRTUAL_CASES(StayJournal);
