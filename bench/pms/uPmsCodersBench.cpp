@@ -8,80 +8,35 @@
 // On the local file and on PostgreSQL. Prints a table: keys, keys/min, the mean and
 // the 95th percentile of a key's wait (request sent to answer received), and the
 // ratios the goal names: keys/min of 4 coders against 1 (4 clients), and the wait of
-// a key with 4 busy coders against a lone key's.
+// a key with 4 busy coders against a lone key's. The same through the web interface
+// (POST /v1/keys on a kept-alive HTTP connection) with one system per coder: a
+// coder at work answers a web request 409 at once, so two systems never share one.
 #include "bench/common/uBenchDatabases.h"
+#include "bench/common/uBenchFedCards.h"
 #include "bench/common/uBenchHotel.h"
 #include "bench/common/uBenchKeyRequest.h"
-#include "card/device/uCardDump.h"
-#include "card/device/uVirtualCardDevice.h"
-#include "card/device/uVirtualReader.h"
+#include "bench/common/uBenchWebRequest.h"
 #include "config/uActionTag.h"
 #include "config/uGlobals.h"
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "operators/uOperatorAdmin.h"
+#include "pms/uApiTokenStore.h"
 #include "pms/uPmsService.h"
+#include "pms/uWebKeyService.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <mutex>
 
 namespace {
 constexpr int kKeysPerClient = 6;
 const int kCoderCounts[] = {1, 2, 4};
 constexpr int kMaxClients = 4;
-
-QString ReaderName(int coder) { return coder == 1 ? QString() : QStringLiteral("c%1").arg(coder); }
-
-// Two cards per reader, put on in turn: the next card is never the one written last.
-class TCardFeed {
-public:
-    static void PutFirst(const QString& reader) { Next(reader); }
-    static void Next(const QString& reader)
-    {
-        int index = 0;
-        {
-            const std::lock_guard<std::mutex> lock(s_mutex);
-            index = s_next[reader] = 1 - s_next[reader];
-        }
-        const QString file = QDir(ProgramHome()).filePath(QStringLiteral("feed-%1-%2.mfd").arg(reader.isEmpty() ? "desk" : reader).arg(index));
-        QString error;
-        if (!QFileInfo::exists(file)) TCardDump::Save(file, TCardDump::NewBlank(true), &error);
-        TVirtualReader(reader).PutCard(file, &error);
-    }
-
-private:
-    static inline std::mutex s_mutex;
-    static inline std::map<QString, int> s_next;
-};
-
-// The virtual encoder whose clerk puts the next card on once it beeped.
-class TFedCardDevice : public TVirtualCardDevice {
-public:
-    explicit TFedCardDevice(const QString& reader) : TVirtualCardDevice(reader), m_reader(reader) {}
-    ~TFedCardDevice() override
-    {
-        if (m_beeped) TCardFeed::Next(m_reader);
-    }
-    int32_t beep(int count, int length) override
-    {
-        m_beeped = true;
-        return TVirtualCardDevice::beep(count, length);
-    }
-
-private:
-    QString m_reader;
-    bool m_beeped = false;
-};
-
-std::unique_ptr<ICardDevice> MakeFedDevice(const TCardReader& reader) { return std::make_unique<TFedCardDevice>(reader.VirtualName); }
 
 QList<QString> FreeRoomNames()
 {
@@ -123,26 +78,37 @@ QByteArray KeyRequestFor(const QString& room, int coder, const QString& departur
     return kr.replace("|KC1|", QByteArray("|KC") + QByteArray::number(coder) + '|');
 }
 
-// One client per entry; each sends its next request once its answer came.
-TRun RunOne(int coders, int clients, QList<QString>& rooms)
+// One client per entry; each sends its next request once its answer came. web: the
+// clients speak to the web interface, else the key records.
+TRun RunOne(int coders, int clients, QList<QString>& rooms, bool web)
 {
     TRun run;
     run.Coders = coders;
     run.Clients = clients;
     for (int c = 1; c <= coders; ++c)
-        TCardFeed::PutFirst(ReaderName(c));
+        PutFirstFedCard(BenchReaderName(c));
     QString log;
     QTextStream quiet(&log);
     TPmsService service(quiet);
-    QString error;
-    if (!service.Start(&error)) {
+    TWebKeyService front(service.Journal(), service.Coders());
+    TWebListen listen;
+    listen.RatePerMinute = 60000;
+    QString error, token;
+    const QString tokenName = QStringLiteral("bench-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    if (!service.Start(&error)
+        || (web
+            && (!front.Start(listen, &error)
+                || TApiTokenStore::Add(tokenName, QStringLiteral("pms"), kAllApiRights, &token) != TTokenEdit::Ok))) {
         std::fprintf(stderr, "the service did not start: %s\n", qPrintable(error));
         return run;
     }
-    const QString departure = QDate::currentDate().addDays(2).toString(QStringLiteral("yyMMdd"));
+    const quint16 port = web ? front.ListeningPort() : service.ListeningPort();
+    const QDate departureDay = QDate::currentDate().addDays(2);
+    const QString departure = departureDay.toString(QStringLiteral("yyMMdd"));
     struct TClient {
         std::unique_ptr<QTcpSocket> Socket = std::make_unique<QTcpSocket>();
         TPmsFramer Framer;
+        QByteArray Received;
         int Coder = 1;
         int Left = kKeysPerClient;
         QElapsedTimer Sent;
@@ -152,26 +118,37 @@ TRun RunOne(int coders, int clients, QList<QString>& rooms)
     int open = clients;
     for (int i = 0; i < clients; ++i) {
         all[i].Coder = i % coders + 1;
-        all[i].Socket->connectToHost(QHostAddress::LocalHost, service.ListeningPort());
+        all[i].Socket->connectToHost(QHostAddress::LocalHost, port);
         all[i].Socket->waitForConnected(5000);
     }
     QElapsedTimer total;
     total.start();
     const auto send = [&](TClient& c) {
         c.Sent.start();
-        c.Socket->write(KeyRequestFor(rooms.takeFirst(), c.Coder, departure));
+        const QString room = rooms.takeFirst();
+        c.Socket->write(web ? BenchWebKeyRequest(room, departureDay, token, c.Coder)
+                            : KeyRequestFor(room, c.Coder, departure));
         c.Socket->flush();
     };
     for (TClient& c : all) {
-        QObject::connect(c.Socket.get(), &QTcpSocket::readyRead, [&, client = &c] {
-            for (const TPmsFramer::TFrame& f : client->Framer.Feed(client->Socket->readAll())) {
-                if (!f.Body.startsWith("KA|")) continue;
-                waits << double(client->Sent.nsecsElapsed()) / 1e6;
-                if (f.Body.startsWith("KA|ASOK|")) ++run.Keys;
-                else ++run.Failed;
-                if (--client->Left > 0) send(*client);
-                else --open;
+        const auto answered = [&](TClient* client, bool ok) {
+            waits << double(client->Sent.nsecsElapsed()) / 1e6;
+            ++(ok ? run.Keys : run.Failed);
+            if (--client->Left > 0)
+                send(*client);
+            else
+                --open;
+        };
+        QObject::connect(c.Socket.get(), &QTcpSocket::readyRead, [&, answered, client = &c] {
+            if (web) {
+                client->Received += client->Socket->readAll();
+                while (const int status = TakeBenchWebAnswer(client->Received))
+                    answered(client, status == 201);
+                return;
             }
+            for (const TPmsFramer::TFrame& f : client->Framer.Feed(client->Socket->readAll()))
+                if (f.Body.startsWith("KA|"))
+                    answered(client, f.Body.startsWith("KA|ASOK|"));
         });
         send(c);
     }
@@ -193,14 +170,18 @@ void KeysPerCoder(benchmark::State& state, bool server)
     Settings().PmsPort = 0;
     Settings().PmsCardTimeout = 30;
     for (int c = 2; c <= 4; ++c)
-        Settings().PmsEncoder[c - 2] = QStringLiteral("virtual:") + ReaderName(c);
-    SetCardDeviceFactory(&MakeFedDevice);
+        Settings().PmsEncoder[c - 2] = QStringLiteral("virtual:") + BenchReaderName(c);
+    SetCardDeviceFactory(&MakeFedCardDevice);
     static QList<QString> rooms[2] = {FreeRoomNames(), FreeRoomNames()};
     QList<TRun> runs;
     for (auto _ : state)
         for (int coders : kCoderCounts)
             for (int clients = 1; clients <= kMaxClients; ++clients)
-                runs << RunOne(coders, clients, rooms[server ? 1 : 0]);
+                runs << RunOne(coders, clients, rooms[server ? 1 : 0], false);
+    // The web interface: one system per coder.
+    QList<TRun> webRuns;
+    for (int coders : kCoderCounts)
+        webRuns << RunOne(coders, coders, rooms[server ? 1 : 0], true);
     SetCardDeviceFactory(nullptr);
     std::printf("\n%s: %d keys per client, the pause after each card write in real time\n", server ? "PostgreSQL" : "SQLite",
                 kKeysPerClient);
@@ -220,7 +201,22 @@ void KeysPerCoder(benchmark::State& state, bool server)
     if (one4 > 0 && lone > 0)
         std::printf("4 coders / 1 coder (4 clients): %.2fx the keys; a key with 4 busy coders waits %.2fx a lone key\n",
                     four4 / one4, four4Wait / lone);
+    std::printf(
+        "web interface, one system per coder:\ncoders  keys failed  seconds  keys/min  mean wait ms  p95 wait ms\n");
+    double web1 = 0, web4 = 0;
+    for (const TRun& r : webRuns) {
+        std::printf("%6d %5d %6d %8.1f %9.1f %13.0f %12.0f\n", r.Coders, r.Keys, r.Failed, r.Seconds, r.KeysPerMinute(),
+                    r.MeanMs, r.P95Ms);
+        if (r.Coders == 1)
+            web1 = r.KeysPerMinute();
+        if (r.Coders == 4)
+            web4 = r.KeysPerMinute();
+        if (r.Failed > 0)
+            state.SkipWithError("a web key request was not answered 201");
+    }
     std::fflush(stdout);
+    state.counters["web_keys_per_min_4"] = web4;
+    state.counters["web_speedup4"] = web1 > 0 ? web4 / web1 : 0;
     state.counters["speedup4"] = one4 > 0 ? four4 / one4 : 0;
     state.counters["wait4_vs_lone"] = lone > 0 ? four4Wait / lone : 0;
 }
