@@ -3,7 +3,8 @@
 // records and 1 million log rows). Prints, for each page of the data query, the time
 // until its first 1000 rows are shown in the dialog and the time of the bare query
 // read to the end; a 10,000-row report written as PDF; a backup against the bare
-// VACUUM INTO / pg_dump -Fc.
+// VACUUM INTO / pg_dump -Fc, and on the local file its restore against sqlite3's
+// .restore.
 //
 //   bench_reports [--tenth] [--dir=FOLDER] [--no-server] [--no-pages] [--no-report] [--no-backup]
 //
@@ -142,6 +143,42 @@ void MeasureBackup(const char* kind, bool server, const QString& dir)
     std::fflush(stdout);
 }
 
+// The restore of that backup over a copy of the database, beside the bare
+// `sqlite3 COPY ".restore BACKUP"` of the same backup over a second copy. The data module
+// works on the first copy meanwhile and goes back to the database afterwards.
+void MeasureRestore(const QString& dir)
+{
+    const QString database = Settings().LocalDatabaseFile;
+    const QString backup = dir + "/backup." + BackupExtension(false);
+    const QString target = dir + "/restore-target.db", bareTarget = dir + "/restore-bare.db";
+    for (const QString& copy : {target, bareTarget}) {
+        QFile::remove(copy);
+        if (!QFile::copy(database, copy)) {
+            std::printf("SQLite     restore: %s cannot be copied\n", qPrintable(database));
+            return;
+        }
+    }
+    Settings().LocalDatabaseFile = target;
+    dmMain()->ConnectDatabase(0);
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    int steps = 0;
+    const bool ok = RestoreDatabaseFrom(backup, &error, [&steps](int, const QString&) { ++steps; });
+    const double restore = Ms(t);
+    t.restart();
+    QProcess p;
+    p.start("sqlite3", {bareTarget, ".restore '" + backup + "'"});
+    p.waitForFinished(-1);
+    const double bare = p.exitCode() == 0 ? Ms(t) : -1;
+    std::printf("SQLite     restore %.0f ms (%s, %d progress reports), bare sqlite3 .restore %.0f ms, ratio %.2f\n",
+                restore, ok ? "restored" : qPrintable(error), steps, bare, restore / bare);
+    std::fflush(stdout);
+    Settings().LocalDatabaseFile = database;
+    dmMain()->ConnectDatabase(0);
+    for (const QString& copy : {target, bareTarget, target + ".before-restore"}) QFile::remove(copy);
+}
+
 void RunOn(const char* kind, bool server, const QString& dir)
 {
     const QStringList args = QCoreApplication::arguments();
@@ -151,6 +188,8 @@ void RunOn(const char* kind, bool server, const QString& dir)
         MeasureReport(kind, dir);
     if (!args.contains("--no-backup"))
         MeasureBackup(kind, server, dir);
+    if (!args.contains("--no-backup") && !server)
+        MeasureRestore(dir);
 }
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "groups/uReservationStore.h"
 #include "issuing/uGuestStay.h"
 #include "issuing/uGuestStayStore.h"
+#include "reports/uDataQuery.h"
 #include "db/ui/uFillRoutines.h"
 #include "db/ui/uTreeCombo.h"
 
@@ -441,6 +442,76 @@ void GroupStay(benchmark::State& state, bool server)
     state.counters["checkout_ms"] = benchmark::Counter(checkOutMs, benchmark::Counter::kAvgIterations);
 }
 
+// The data query's filters as the dialog reads them before it shows (the page's query
+// with the conditions, its first part of 1000 rows), and the same statement bare: a
+// month of 2016 on every time column a page offers, and name prefixes.
+struct TFilterCase {
+    const char* Name;
+    TDataPage Page;
+    TFilterConditions Conditions;
+};
+
+std::vector<TFilterCase> FilterCases()
+{
+    using O = TFilterOp;
+    const auto month = [](int column) {
+        return TFilterConditions{{column, O::GreaterEqual, "2016-03-01"}, {column, O::Less, "2016-04-01"}};
+    };
+    // The locks' records carry their times as the locks write them, "yy-mm-dd hh:mm:ss".
+    const auto lockMonth = [](int column) {
+        return TFilterConditions{{column, O::GreaterEqual, "16-03-01"}, {column, O::Less, "16-04-01"}};
+    };
+    // A name as typed at the desk ("Guest 9774": some hundred rows), and a short prefix
+    // that a hundredth of the history matches, whose rows are all read to sort them.
+    return {
+        {"Openings/month", TDataPage::Entry, lockMonth(3)},
+        {"Openings/holder_prefix", TDataPage::Entry, {{7, O::Like, "Guest 9774"}}},
+        {"Openings/short_prefix", TDataPage::Entry, {{7, O::Like, "Guest 97"}}},
+        {"Patrols/month", TDataPage::Patrol, lockMonth(3)},
+        {"Patrols/holder_prefix", TDataPage::Patrol, {{1, O::Like, "Staff 24"}}},
+        {"Cards/issued_month", TDataPage::Card, month(6)},
+        {"Cards/expiring_month", TDataPage::Card, month(4)},
+        {"Cards/holder_prefix", TDataPage::Card, {{3, O::Like, "Guest 9774"}}},
+        {"Cards/short_prefix", TDataPage::Card, {{3, O::Like, "Guest 97"}}},
+        {"Guests/checkin_month", TDataPage::Guest, month(4)},
+        {"Guests/checkout_month", TDataPage::Guest, month(5)},
+        {"Guests/name_prefix", TDataPage::Guest, {{0, O::Like, "guest 9774"}}},
+        {"Relets/checkin_month", TDataPage::Relet, month(4)},
+        {"Log/month", TDataPage::Log, month(0)},
+    };
+}
+
+void FilterProgram(benchmark::State& state, bool server, TFilterCase c)
+{
+    g_db->Use(server);
+    int rows = 0;
+    for (auto _ : state) {
+        TDataPageCursor cursor;
+        QVector<QStringList> part;
+        if (cursor.Open(c.Page, c.Conditions) != TDataRead::Ok) {
+            state.SkipWithError("the page was not read");
+            return;
+        }
+        cursor.Read(1000, &part);
+        rows = part.size();
+    }
+    state.counters["rows"] = rows;
+}
+
+void RegisterFilters(const std::string& kind, bool server)
+{
+    for (const TFilterCase& c : FilterCases()) {
+        TSqlPart statement;
+        if (!BuildDataPageSQL(c.Page, c.Conditions, &statement)) continue;
+        const std::string name = std::string("DataFilter/") + c.Name;
+        benchmark::RegisterBenchmark((name + "/program/" + kind).c_str(), FilterProgram, server, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/bare/" + kind).c_str(), Bare, server,
+                                     std::vector<TStatement>{{statement.sql, statement.params}})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 void RegisterKind(const std::string& kind, bool server)
 {
     const auto add = [](const std::string& name, auto fn, auto... args) {
@@ -476,6 +547,7 @@ void RegisterKind(const std::string& kind, bool server)
     add("MainList/first_floor/program/" + kind, MainList, server, true, false);
     add("MainList/first_floor/bare/" + kind, Bare, server, std::vector<TStatement>{{floorSql.Text, floorSql.Params}});
     add("TerminatingCard/program/" + kind, TerminatingCard, server);
+    RegisterFilters(kind, server);
     benchmark::RegisterBenchmark(("GroupStay200/program/" + kind).c_str(), GroupStay, server)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
