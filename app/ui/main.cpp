@@ -22,14 +22,20 @@ int main(int argc, char** argv)
                   {home,
                    {QStringLiteral("--startup-time"), {}, QStringLiteral("Print the time from start to the login dialog and quit there.")},
                    {QStringLiteral("--create-only"), {},
-                    QStringLiteral("Make the program folder, Setup.ini and the database without a window, then quit.")}}},
+                    QStringLiteral("Make the program folder, Setup.ini and the database without a window, then quit.")},
+                   // Qt's own, read by the application from the same command line.
+                   {QStringLiteral("--platform"), QStringLiteral("NAME"),
+                    QStringLiteral("Qt's platform plugin (xcb, wayland, offscreen)."), false, false,
+                    QStringLiteral("-platform")},
+                   {QStringLiteral("--style"), QStringLiteral("NAME"), QStringLiteral("Qt's widget style (Fusion)."), false,
+                    false, QStringLiteral("-style")}}},
                  [&argc, argv](TCommandRun& run) {
                      const TStartOptions options{run.Value(QStringLiteral("--home")), run.Has(QStringLiteral("--startup-time")),
                                                  run.Has(QStringLiteral("--create-only"))};
                      // Making a hotel shows no window: it works without a display.
                      if (options.CreateOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                          qputenv("QT_QPA_PLATFORM", "offscreen");
-                     if (const QString why = NoDisplayReason(); !why.isEmpty())
+                     if (const QString why = NoDisplayReason(); !why.isEmpty() && !run.Has(QStringLiteral("--platform")))
                          return run.Fail(why);
                      ExitOnQtFatal(run.Program());
                      QApplication app(argc, argv);

@@ -1,6 +1,9 @@
 #include "pms/tool/uTokenCommand.h"
 
+#include "config/uCommandOptions.h"
 #include "pms/uApiTokenStore.h"
+
+#include <QJsonArray>
 
 namespace {
 int Add(TCommandRun& run)
@@ -30,6 +33,16 @@ int List(TCommandRun& run)
     QList<TApiToken> tokens;
     if (!TApiTokenStore::List(&tokens))
         return run.Fail(QStringLiteral("the tokens could not be read"));
+    if (run.Json()) {
+        for (const TApiToken& t : tokens)
+            run.JsonLine({{"name", t.Name},
+                          {"operator", t.OperatorCode},
+                          {"rights", QJsonArray::fromStringList(ApiRightsText(t.Rights).split(QLatin1Char(','),
+                                                                                                Qt::SkipEmptyParts))},
+                          {"created", t.Created},
+                          {"revoked", t.Revoked.isEmpty() ? QJsonValue() : QJsonValue(t.Revoked)}});
+        return 0;
+    }
     for (const TApiToken& t : tokens)
         run.Out() << t.Name << '\t' << t.OperatorCode << '\t' << ApiRightsText(t.Rights) << '\t' << t.Created << '\t'
                   << (t.Revoked.isEmpty() ? QStringLiteral("valid") : QStringLiteral("revoked ") + t.Revoked) << '\n';
@@ -57,7 +70,8 @@ void AddTokenCommands(TAdminTool& tool)
                       {QStringLiteral("--rights"), QStringLiteral("RIGHTS"),
                        QStringLiteral("keys, checkout, read, separated by commas (all three unless given).")}}},
                     TActionTag::Operator, Add);
-    tool.AddCommand({QStringLiteral("token list"), {}, QStringLiteral("Print every token of the web key interface.")},
+    tool.AddCommand({QStringLiteral("token list"), {}, QStringLiteral("Print every token of the web key interface."), {},
+                     {JsonOption()}},
                     TActionTag::Operator, List);
     tool.AddCommand({QStringLiteral("token revoke"), QStringLiteral("NAME"),
                      QStringLiteral("Refuse the token from its next request on.")},

@@ -6,8 +6,10 @@
 #include "db/udmMain.h"
 #include "pms/uApiTokenStore.h"
 #include "tests/common/uBackend.h"
+#include "tests/common/uDocumentedJson.h"
 #include "tests/common/uTestHome.h"
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -87,6 +89,12 @@ TEST_P(TokenCommandTest, ATokenIsPrintedOnceKeptHashedListedAndRevoked)
     EXPECT_TRUE(lines[0].endsWith("\tvalid"));
     EXPECT_TRUE(lines[1].startsWith("kiosk\t" + found.OperatorCode + "\tkeys,checkout,read\t"));
     EXPECT_FALSE(list.out.contains(secret));
+    const TRun json = Admin({"list", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QList<QJsonObject> tokens = JsonLines(json.out);
+    ASSERT_EQ(tokens.size(), 2) << json.out.toStdString();
+    ExpectLikeDocumented(tokens[0], DocumentedJson("zuvuri-admin", "token list --json"));
+    EXPECT_EQ(tokens[0].value("rights").toArray(), (QJsonArray{"keys", "read"}));
 
     const TRun revoked = Admin({"revoke", "Cloud-PMS"});
     ASSERT_EQ(revoked.code, 0) << revoked.err.toStdString();
