@@ -177,14 +177,12 @@ namespace {
 bool Connected() { return dmMain() && dmMain()->Connected(); }
 }  // namespace
 
-bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows)
+TStoreResult ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows)
 {
     rows->clear();
-    // No connection is a failure like any other: OpenSQL shows why.
-    if (!dmMain()) {
-        ShowError(LangText(QStringLiteral("DB_MSG_0002")));
-        return false;
-    }
+    // No data module is a failure like any other.
+    if (!dmMain())
+        return TOutcome::Failed(QStringLiteral("DB_MSG_0002"));
     const TBoundSQL sql = RoomListSQL(dmMain()->IsServer(), where, filter);
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, sql.Text, sql.Params))
@@ -196,14 +194,12 @@ bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector
 TRoomListCursor::TRoomListCursor() = default;
 TRoomListCursor::~TRoomListCursor() = default;
 
-bool TRoomListCursor::Open(const TRoomLocation& where, const TRoomFilter& filter)
+TStoreResult TRoomListCursor::Open(const TRoomLocation& where, const TRoomFilter& filter)
 {
     m_total = 0;
     m_columns.reset();
-    if (!dmMain()) {
-        ShowError(LangText(QStringLiteral("DB_MSG_0002")));
-        return false;
-    }
+    if (!dmMain())
+        return TOutcome::Failed(QStringLiteral("DB_MSG_0002"));
     const bool server = dmMain()->IsServer();
     const TBoundSQL count = RoomCountSQL(server, where, filter);
     if (!CountRows(count.Text, count.Params, &m_total))
@@ -281,11 +277,11 @@ bool TRoomListCursor::Read(int max, QVector<TRoomRow>* rows)
     return true;
 }
 
-bool ReadRoomTypes(QList<TRoomTypeEntry>* types)
+TStoreResult ReadRoomTypes(QList<TRoomTypeEntry>* types)
 {
     types->clear();
     if (!Connected())
-        return false;
+        return TOutcome();  // nothing to offer, and nothing to say: the room list says it
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select * from zqRoomType  order by roomtype_no")))
         return false;

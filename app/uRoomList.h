@@ -2,6 +2,7 @@
 // The room list of the main window without the window: the query for a tree node
 // and a filter, the rows read from it with their texts and images, and the room
 // types of the filter.
+#include "db/udmMain.h"
 #include "issuing/uRoomData.h"
 
 #include <QList>
@@ -63,10 +64,9 @@ struct TRoomRow {
 // status as their state image.
 QVector<TRoomRow> ReadRoomRows(QSqlQuery& query);
 
-// The rooms of a tree node under a filter, in the open connection's dialect. False
-// without a connection (nothing is shown) or when the query failed (the data module
-// has shown its box).
-bool ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows);
+// The rooms of a tree node under a filter, in the open connection's dialect. Failed
+// without a data module or when the query failed.
+TStoreResult ReadRoomList(const TRoomLocation& where, const TRoomFilter& filter, QVector<TRoomRow>* rows);
 
 // The rooms of a tree node under a filter read a part at a time, for a list that
 // shows its first rows before the rest are read.
@@ -76,7 +76,7 @@ public:
     ~TRoomListCursor();
     // Counts the rooms and opens their query (on the server: reads the first part);
     // false as ReadRoomList.
-    bool Open(const TRoomLocation& where, const TRoomFilter& filter);
+    TStoreResult Open(const TRoomLocation& where, const TRoomFilter& filter);
     // The number of rooms counted.
     int Total() const { return m_total; }
     // Appends up to max further rows, as ReadRoomRows reads them; false when no row
@@ -109,4 +109,4 @@ struct TRoomTypeEntry {
     QString Name;
 };
 // The room types in number order; false as ReadRoomList.
-bool ReadRoomTypes(QList<TRoomTypeEntry>* types);
+TStoreResult ReadRoomTypes(QList<TRoomTypeEntry>* types);

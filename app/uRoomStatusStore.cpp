@@ -16,11 +16,11 @@ QString StatusName(int status, const QString& roomCode)
 }
 }  // namespace
 
-TRoomStatusChange ChangeRoomStatus(const QString& roomCode, int status)
+TStoreAnswer<TRoomStatusChange> ChangeRoomStatus(const QString& roomCode, int status)
 {
     TdmMain* dm = dmMain();
     if (!dm)
-        return TRoomStatusChange::Failed;
+        return {TRoomStatusChange::Failed, TOutcome::Failed(QStringLiteral("DB_MSG_0001"))};
     // The change and its row of the operator log, both or neither.
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active())
@@ -37,7 +37,7 @@ TRoomStatusChange ChangeRoomStatus(const QString& roomCode, int status)
                                                        " and room_status in (0, 1, 4, 5)"),
                                         {status, roomCode});
     if (changed < 0)
-        return TRoomStatusChange::Failed;
+        return TRoomStatusChange::Failed;  // the failure of the statement just run
     if (changed == 0)
         return TRoomStatusChange::Refused;
     if (!WriteOperatorLog(QStringLiteral("LOG_0110"), {name, StatusName(old, roomCode), StatusName(status, roomCode)}) ||

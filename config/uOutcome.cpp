@@ -67,7 +67,6 @@ QString TOutcome::Text() const
 TOutcome& TOutcome::Preceded(const TOutcome& earlier)
 {
     m_messages = earlier.m_messages + m_messages;
-    m_shown = m_shown && earlier.m_shown;
     return *this;
 }
 
@@ -84,15 +83,8 @@ TOutcome& TOutcome::InBox(TMsgKind box)
     return *this;
 }
 
-TOutcome& TOutcome::MarkShown()
-{
-    m_shown = true;
-    return *this;
-}
-
 bool ShowOutcome(const TOutcome& outcome)
 {
-    if (!outcome.Shown())
-        for (const TOutcomeMessage& m : outcome.Messages()) ShowMessage(m);
+    for (const TOutcomeMessage& m : outcome.Messages()) ShowMessage(m);
     return outcome.IsDone();
 }

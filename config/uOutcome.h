@@ -51,18 +51,12 @@ public:
     TOutcome As(TOutcomeKind kind) const;
     // The box its last message is shown in, where the desk shows it otherwise.
     TOutcome& InBox(TMsgKind box);
-    // A failure whose box the data module has already shown through the prompter (a
-    // failed statement): ShowOutcome skips its messages, the key service still answers
-    // with its text.
-    TOutcome& MarkShown();
-    bool Shown() const { return m_shown; }
 
 private:
     TOutcomeKind m_kind = TOutcomeKind::Done;
     QList<TOutcomeMessage> m_messages;
-    bool m_shown = false;
 };
 
-// The desk's rendering: every message of the outcome as its box, through the prompter
-// (none when it was shown already). Returns IsDone().
+// The desk's and the terminal's rendering: every message of the outcome as its box,
+// through the prompter. Returns IsDone().
 bool ShowOutcome(const TOutcome& outcome);

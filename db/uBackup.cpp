@@ -638,7 +638,7 @@ bool CheckBackupFile(const QString& path, bool server, QString* error)
     return server ? CheckServerFile(path, error, true) : CheckSqliteFile(path, error, false, true);
 }
 
-bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress)
+bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress, TOutcome* afterwards)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->Connected()) {
@@ -650,11 +650,14 @@ bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgre
         return false;
     }
     const bool ok = dm->IsServer() ? BackupServer(target, error, progress) : BackupLocalFile(*dm, target, error, progress);
-    if (ok) WriteOperatorLog(QStringLiteral("LOG_0041"), {target});
+    if (ok) {
+        const TOutcome logged = WriteOperatorLog(QStringLiteral("LOG_0041"), {target});
+        if (afterwards) *afterwards = logged;
+    }
     return ok;
 }
 
-bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress)
+bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress, TOutcome* afterwards)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->Connected()) {
@@ -673,9 +676,12 @@ bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupPro
         ok = false;
     }
     // A backup of an older version is brought up to date before anything reads it.
-    if (ok)
-        dm->UpgradeSchema();
+    if (!ok)
+        return false;
+    TOutcome said = dm->UpgradeSchema();
     // The row goes into the database as it is now restored.
-    if (ok) WriteOperatorLog(QStringLiteral("LOG_0042"), {source});
-    return ok;
+    if (const TOutcome logged = WriteOperatorLog(QStringLiteral("LOG_0042"), {source}); !logged.IsDone())
+        said = TOutcome(logged).Preceded(said);
+    if (afterwards) *afterwards = said;
+    return true;
 }

@@ -20,6 +20,8 @@
 // so a failed backup never leaves a half file under the chosen name. A refused or
 // failed restore leaves the hotel as it was. After a restore the data module is
 // connected again and the schema of an older backup upgraded.
+#include "config/uOutcome.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -36,10 +38,15 @@ QString BackupFileFilter(bool server);
 QString ProposedBackupName(const QDate& date);
 
 // Backs the connected database up into target. False with the reason in *error.
-bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress = {});
+// *afterwards (when given) is what failed after the backup itself was made: the row
+// of the operator log.
+bool BackupDatabaseTo(const QString& target, QString* error, const TBackupProgress& progress = {},
+                      TOutcome* afterwards = nullptr);
 // Replaces the connected database with the backup in source and connects again.
-// False with the reason in *error; the database is then the one before.
-bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress = {});
+// False with the reason in *error; the database is then the one before. *afterwards
+// as above, and the upgrade of a restored backup of an older version.
+bool RestoreDatabaseFrom(const QString& source, QString* error, const TBackupProgress& progress = {},
+                         TOutcome* afterwards = nullptr);
 
 // Whether a file is a sound backup of the kind (what the restore checks first; the
 // server's restored database is checked again before it takes the hotel's place).

@@ -41,7 +41,7 @@ QString SectionTable(TFillSectionKind kind)
 }
 }  // namespace
 
-bool ReadFillBlocks(QVector<TFillBlock>* blocks)
+TStoreResult ReadFillBlocks(QVector<TFillBlock>* blocks)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral(" select * from zqBlock order by block_no")))
@@ -90,7 +90,7 @@ bool ReadFillRooms(TFillFloors* floors)
 }
 }  // namespace
 
-bool ReadFillFloors(bool withRooms, TFillFloors* floors)
+TStoreResult ReadFillFloors(bool withRooms, TFillFloors* floors)
 {
     if (withRooms)
         return ReadFillRooms(floors);
@@ -101,7 +101,7 @@ bool ReadFillFloors(bool withRooms, TFillFloors* floors)
     return true;
 }
 
-bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors)
+TStoreResult ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select distinct block_no, floor_no from zqRoom order by block_no, floor_no")))
@@ -124,14 +124,14 @@ void AddFillFloors(const QVector<TFillFloorNumber>& numbers, TFillFloors* floors
         (*floors)[QString::number(f.Block)].append({QString::number(f.Floor), {}});
 }
 
-bool CountFillRooms(int limit, int* count)
+TStoreResult CountFillRooms(int limit, int* count)
 {
     return CountRows(QStringLiteral("select count(*) from (select 1 from zqRoom"
                                     " where block_no is not null and floor_no is not null limit ?) t"),
                      {limit}, count);
 }
 
-bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors)
+TStoreResult ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors)
 {
     floors->clear();
     // The lock number follows the last " | "; a room name may hold one itself.
@@ -167,7 +167,7 @@ bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QStrin
     return true;
 }
 
-bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)
+TStoreResult ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select room_code, room_name, lock_no from zqRoom"
@@ -179,7 +179,7 @@ bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* room
     return true;
 }
 
-bool ReadFillDepartments(QVector<TFillDepartment>* departments)
+TStoreResult ReadFillDepartments(QVector<TFillDepartment>* departments)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral(" select * from zqBase order by base_no")))
@@ -191,7 +191,7 @@ bool ReadFillDepartments(QVector<TFillDepartment>* departments)
     return true;
 }
 
-bool ReadFillStaff(TFillStaffByDepartment* staff)
+TStoreResult ReadFillStaff(TFillStaffByDepartment* staff)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select * from zqEmployee order by dept_no, emp_no")))
@@ -205,7 +205,7 @@ bool ReadFillStaff(TFillStaffByDepartment* staff)
     return true;
 }
 
-bool ReadFillLockRooms(QHash<qint64, QString>* roomOfLock)
+TStoreResult ReadFillLockRooms(QHash<qint64, QString>* roomOfLock)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select lock_no, room_name from zqRoom where lock_no is not null"
@@ -221,7 +221,7 @@ bool ReadFillLockRooms(QHash<qint64, QString>* roomOfLock)
     return true;
 }
 
-bool ReadFillSections(TFillSectionKind kind, QVector<TFillSection>* sections)
+TStoreResult ReadFillSections(TFillSectionKind kind, QVector<TFillSection>* sections)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select * from %1 order by section_no ").arg(SectionTable(kind))))

@@ -2,8 +2,8 @@
 // The look-ups of the shared fill routines, without a widget: buildings with their
 // floors and rooms, departments with their staff, sections, and the rows of an open
 // query as texts. Stored numbers are kept as the texts the nodes carry (empty for
-// NULL). Each routine returns false when its query failed (the data module has then
-// shown its box).
+// NULL). Each routine fails when its query failed, and says why.
+#include "db/udmMain.h"
 #include <QHash>
 #include <QPair>
 #include <QStringList>
@@ -17,7 +17,7 @@ struct TFillBlock {
     bool operator==(const TFillBlock& o) const { return No == o.No && Name == o.Name; }
 };
 // zqBlock in number order.
-bool ReadFillBlocks(QVector<TFillBlock>* blocks);
+TStoreResult ReadFillBlocks(QVector<TFillBlock>* blocks);
 
 struct TFillRoom {
     QString Code;
@@ -32,7 +32,7 @@ struct TFillFloor {
 using TFillFloors = QHash<QString, QVector<TFillFloor>>;
 // The floors that rooms are on and, withRooms, the rooms of each floor in room-code
 // order. Rooms without a building or floor number have no place.
-bool ReadFillFloors(bool withRooms, TFillFloors* floors);
+TStoreResult ReadFillFloors(bool withRooms, TFillFloors* floors);
 // A floor that rooms are on, by its building and floor numbers.
 struct TFillFloorNumber {
     qint64 Block = 0;
@@ -42,24 +42,24 @@ struct TFillFloorNumber {
 // The floors that rooms are on in number order, read as numbers: the building tree
 // refreshes often and compares them with what it shows. Rooms without a building or
 // floor number (or with one that is no number) have no place.
-bool ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors);
+TStoreResult ReadFillFloorNumbers(QVector<TFillFloorNumber>* floors);
 // Adds those floors to the floors of each building, as the nodes carry them.
 void AddFillFloors(const QVector<TFillFloorNumber>& numbers, TFillFloors* floors);
 // The number of rooms that have a place (a building and a floor number), counted up
 // to limit at most.
-bool CountFillRooms(int limit, int* count);
+TStoreResult CountFillRooms(int limit, int* count);
 // The floors (building and floor number texts, in number order) with a room whose
 // picker caption ("room_name | lock_no") is caption; false when the query failed.
-bool ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors);
+TStoreResult ReadFillCaptionFloors(const QString& caption, QVector<QPair<QString, QString>>* floors);
 // The rooms of one floor of a building in room-code order.
-bool ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms);
+TStoreResult ReadFillFloorRooms(qint64 blockNo, qint64 floorNo, QVector<TFillRoom>* rooms);
 
 struct TFillDepartment {
     QString No;
     QString Name;
 };
 // zqBase in number order.
-bool ReadFillDepartments(QVector<TFillDepartment>* departments);
+TStoreResult ReadFillDepartments(QVector<TFillDepartment>* departments);
 struct TFillStaff {
     QString No;
     QString Name;
@@ -67,11 +67,11 @@ struct TFillStaff {
 // The staff of each department (by department number text) in staff-number order;
 // staff without a department have no place.
 using TFillStaffByDepartment = QHash<QString, QVector<TFillStaff>>;
-bool ReadFillStaff(TFillStaffByDepartment* staff);
+TStoreResult ReadFillStaff(TFillStaffByDepartment* staff);
 
 // The room name of each lock number; an apartment's rooms share one lock number, and
 // the first room code (the outer door, apartment "000") gives the name.
-bool ReadFillLockRooms(QHash<qint64, QString>* roomOfLock);
+TStoreResult ReadFillLockRooms(QHash<qint64, QString>* roomOfLock);
 
 enum class TFillSectionKind { Room, Time };
 struct TFillSection {
@@ -79,7 +79,7 @@ struct TFillSection {
     QString Code;
 };
 // zqRoomSection or zqTimeSection in number order.
-bool ReadFillSections(TFillSectionKind kind, QVector<TFillSection>* sections);
+TStoreResult ReadFillSections(TFillSectionKind kind, QVector<TFillSection>* sections);
 
 // The rows of an open query, each as the texts of its fields in field order (empty
 // for NULL). Reading starts at the first row; a forward-only query that was already

@@ -20,20 +20,20 @@ QString OperatorLogText(const QString& key, const QStringList& args)
 
 QString OperatorLogComputer() { return QSysInfo::machineHostName().left(kComputerColumn); }
 
-bool WriteOperatorLog(const QString& key, const QStringList& args, const QString& operatorCode)
+TStoreResult WriteOperatorLog(const QString& key, const QStringList& args, const QString& operatorCode)
 {
     const QString who = operatorCode.isEmpty() ? Globals().CurrentOperatorCode : operatorCode;
     return RunSQL(QStringLiteral("insert into zqLog(log_time,log_description,log_operator,log_computer) values(?,?,?,?)"),
                   {NowText(), OperatorLogText(key, args), SqlText(who.left(kOperatorColumn)), SqlText(OperatorLogComputer())});
 }
 
-bool RunSQLLogged(const QString& sql, const QVariantList& params, const QString& key, const QStringList& args)
+TStoreResult RunSQLLogged(const QString& sql, const QVariantList& params, const QString& key, const QStringList& args)
 {
     TTransaction transaction;
     return transaction.Active() && RunSQL(sql, params) && WriteOperatorLog(key, args) && transaction.Commit();
 }
 
-bool ReadOperatorLog(const QString& since, const QString& operatorCode, QList<TOperatorLogRow>* rows)
+TStoreResult ReadOperatorLog(const QString& since, const QString& operatorCode, QList<TOperatorLogRow>* rows)
 {
     rows->clear();
     QString sql = QStringLiteral("select log_time, log_description, log_operator, log_computer from zqLog where 1 = 1");

@@ -18,7 +18,7 @@ QSqlQuery CursorQuery()
     return q;
 }
 
-bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& params)
+TStoreResult ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& params)
 {
     numbers->clear();
     QSqlQuery q = ForwardQuery();
@@ -30,7 +30,7 @@ bool ReadNumbers(const QString& sql, QSet<int>* numbers, const QVariantList& par
     return true;
 }
 
-bool CountRows(const QString& sql, const QVariantList& params, int* count)
+TStoreResult CountRows(const QString& sql, const QVariantList& params, int* count)
 {
     *count = 0;
     QSqlQuery q = ForwardQuery();
@@ -49,7 +49,7 @@ int LowestFreeNumber(const QSet<int>& used, int limit)
     return -1;
 }
 
-TFreeNumber LowestFreeRowNumber(const QString& table, const QString& column, int limit, int* number)
+TStoreAnswer<TFreeNumber> LowestFreeRowNumber(const QString& table, const QString& column, int limit, int* number)
 {
     *number = -1;
     QSet<int> used;
@@ -61,7 +61,7 @@ TFreeNumber LowestFreeRowNumber(const QString& table, const QString& column, int
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-TNameCheck CheckName(const QString& table, const QString& column, const QString& name, const QString& keyColumn,
+TStoreAnswer<TNameCheck> CheckName(const QString& table, const QString& column, const QString& name, const QString& keyColumn,
                      const QVariant& skipKey)
 {
     QSqlQuery q = ForwardQuery();

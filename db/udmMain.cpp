@@ -76,6 +76,15 @@ private:
     bool m_on;
 };
 
+// Adds the failure of a statement that just failed to those of a step that goes on
+// after it (the upgrade, the default rows). Returns ok.
+bool Gather(TOutcome& failures, bool ok)
+{
+    if (!ok)
+        failures = StatementFailure().Preceded(failures);
+    return ok;
+}
+
 QString ErrorDetail(const QSqlError& e)
 {
     QString detail = e.text().trimmed();
@@ -254,9 +263,11 @@ bool TdmMain::Create()
         ShowError(WithDetail(QStringLiteral("SYS_MSG_0013"), LangText(QStringLiteral("DB_MSG_0091")) + QLatin1Char('\n') + readOnly));
         return false;
     }
-    LoadSystemData();
-    UpgradeSchema();
-    EnsureDefaultRows();
+    // Start-up goes on after a failed step, as the desk can still be worked; the step
+    // says why it failed.
+    ShowOutcome(LoadSystemData());
+    ShowOutcome(UpgradeSchema());
+    ShowOutcome(EnsureDefaultRows());
     m_ready = true;
     return true;
 }
@@ -719,16 +730,14 @@ bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& 
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ReportFailure(QStringLiteral("DB_MSG_0002"), StatementError(query));
+    NoteStatementFailure(QStringLiteral("DB_MSG_0002"), StatementError(query));
     return false;
 }
 
-void TdmMain::ReportFailure(const QString& key, const QString& detail)
+void TdmMain::NoteStatementFailure(const QString& key, const QString& detail)
 {
     ++g_failedStatements;
-    TOutcome failure = TOutcome::Failed(key, {}, detail);
-    ShowOutcome(failure);
-    m_lastFailure = failure.MarkShown();
+    m_lastFailure = TOutcome::Failed(key, {}, detail);
 }
 
 bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
@@ -738,7 +747,7 @@ bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    ReportFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
+    NoteStatementFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
     return false;
 }
 
@@ -747,7 +756,7 @@ int TdmMain::RunSQLCount(const QString& sql, const QVariantList& params)
     QSqlQuery query(m_db);
     if (Execute(query, sql, params))
         return query.numRowsAffected();
-    ReportFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
+    NoteStatementFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
     return -1;
 }
 
@@ -785,23 +794,23 @@ bool TdmMain::TableIsEmpty(const QString& table, bool* empty)
 
 // ---------------------------------------------------------------- start-up rows
 
-void TdmMain::LoadSystemData()
+TOutcome TdmMain::LoadSystemData()
 {
     const TSettings& s = Settings();
     TGlobals& g = Globals();
     QSqlQuery q(m_db);
     if (!OpenSQL(q, QStringLiteral("select * from zqSysdata order by sys_no desc")))
-        return;
+        return StatementFailure();
     if (!q.next()) {
         q.finish();
         g.SystemName = QStringLiteral("Hotel");
         g.SystemID = s.DefaultSystemID;
         g.SectorKey = s.FactoryKey;
         const QString sysPwd = SysPwdOfKeyText(s.FactoryKey, s.CipherKey);
-        RunSQL(QStringLiteral("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl,oper_code,oper_time)"
-                              " values(0,?,?,?,0,0,?,?)"),
-               {SqlText(g.SystemName), SqlText(g.SystemID), SqlText(sysPwd), SqlText(g.CurrentOperatorCode), NowText()});
-        return;
+        return StoreOutcome(
+            RunSQL(QStringLiteral("insert into zqSysdata(sys_no,sys_name,sys_id,sys_pwd,pwd_ctrl,sys_ctrl,oper_code,oper_time)"
+                                  " values(0,?,?,?,0,0,?,?)"),
+                   {SqlText(g.SystemName), SqlText(g.SystemID), SqlText(sysPwd), SqlText(g.CurrentOperatorCode), NowText()}));
     }
     g.SystemName = FieldValue(q, QStringLiteral("sys_name")).toString();
     g.SystemID = FieldValue(q, QStringLiteral("sys_id")).toString();
@@ -814,52 +823,57 @@ void TdmMain::LoadSystemData()
         // A damaged system password: no key is better than a wrong one, so every card
         // operation fails visibly instead of writing cards the locks refuse.
         g.SectorKey.clear();
-        ShowError(LangText(QStringLiteral("SYS_MSG_0006")) + QStringLiteral("\nzqSysdata.sys_pwd"));
+        return TOutcome::Failed(QStringLiteral("SYS_MSG_0006"), {}, QStringLiteral("zqSysdata.sys_pwd"));
     }
+    return {};
 }
 
-void TdmMain::UpgradeSchema()
+TOutcome TdmMain::UpgradeSchema()
 {
     // Both kinds: a restored backup of an older version lacks them too.
-    UpgradeOlderTables();
-    UpgradeIndexes();
+    TOutcome failures;
+    UpgradeOlderTables(failures);
+    UpgradeIndexes(failures);
+    return failures;
 }
 
-void TdmMain::UpgradeOlderTables()
+void TdmMain::UpgradeOlderTables(TOutcome& failures)
 {
     if (!TableExists(QStringLiteral("zqBlackList")))
-        RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)"));
+        Gather(failures, RunSQL(QStringLiteral("create table zqBlackList(card_type int null ,card_no int NULL, subcard_no int null)")));
     if (!TableExists(QStringLiteral("zqLoginFailure")))
-        RunSQL(QStringLiteral("create table zqLoginFailure (oper_code varchar(20) primary key, "
-                              "fail_count integer not null, last_fail_time bigint not null)"));
+        Gather(failures, RunSQL(QStringLiteral("create table zqLoginFailure (oper_code varchar(20) primary key, "
+                                               "fail_count integer not null, last_fail_time bigint not null)")));
     if (!TableExists(QStringLiteral("zqApiToken")))
-        RunSQL(QStringLiteral("create table zqApiToken (token_name varchar(40) primary key, "
-                              "token_hash varchar(64) not null unique, oper_code varchar(20) not null, "
-                              "token_rights varchar(60) not null, created_time varchar(19) not null, "
-                              "revoked_time varchar(19) null)"));
+        Gather(failures, RunSQL(QStringLiteral("create table zqApiToken (token_name varchar(40) primary key, "
+                                               "token_hash varchar(64) not null unique, oper_code varchar(20) not null, "
+                                               "token_rights varchar(60) not null, created_time varchar(19) not null, "
+                                               "revoked_time varchar(19) null)")));
     static const TAdded added[] = {
         {"card_lockno", "int NULL"}, {"oper_name", "varchar(20) NULL"}, {"oper_time", "varchar(19) NULL"}};
-    for (const char* table : {"zqEntry", "zqOpenRecord"}) AddMissingColumns(QLatin1String(table), added, std::size(added));
+    for (const char* table : {"zqEntry", "zqOpenRecord"})
+        AddMissingColumns(QLatin1String(table), added, std::size(added), failures);
     // The card journal: rows of older versions are cards written (state 0).
     static const TAdded journal[] = {
         {"write_state", "integer default 0"}, {"write_detail", "integer default 0"}, {"write_expire", "varchar(19) NULL"}};
-    AddMissingColumns(QStringLiteral("zqCard"), journal, std::size(journal));
+    AddMissingColumns(QStringLiteral("zqCard"), journal, std::size(journal), failures);
 }
 
-void TdmMain::AddMissingColumns(const QString& table, const TAdded* columns, size_t count)
+void TdmMain::AddMissingColumns(const QString& table, const TAdded* columns, size_t count, TOutcome& failures)
 {
     QSqlQuery q(m_db);
-    if (!OpenSQL(q, QStringLiteral(" select * from %1 where 1=0").arg(table))) return;
+    if (!Gather(failures, OpenSQL(q, QStringLiteral(" select * from %1 where 1=0").arg(table)))) return;
     const QSqlRecord r = q.record();
     q.finish();
     for (size_t i = 0; i < count; ++i)
         if (r.indexOf(QLatin1String(columns[i].name)) < 0)
-            RunSQL(QStringLiteral(" alter table %1 add  %2 %3").arg(table, QLatin1String(columns[i].name), QLatin1String(columns[i].type)));
+            Gather(failures, RunSQL(QStringLiteral(" alter table %1 add  %2 %3")
+                                        .arg(table, QLatin1String(columns[i].name), QLatin1String(columns[i].type))));
 }
 
 // The indexes of the desk's look-ups that databases made by older versions lack,
 // each created once (with the wait cursor: on years of records it takes a while).
-void TdmMain::UpgradeIndexes()
+void TdmMain::UpgradeIndexes(TOutcome& failures)
 {
     struct TIndex {
         const char* name;
@@ -901,23 +915,23 @@ void TdmMain::UpgradeIndexes()
     bool created = false;
     for (const TIndex& index : indexes) {
         bool exists = false;
-        if (!TableExists(QLatin1String(index.table)) || !IndexExists(QLatin1String(index.name), &exists) || exists)
+        if (!TableExists(QLatin1String(index.table)) || !Gather(failures, IndexExists(QLatin1String(index.name), &exists)) || exists)
             continue;
         const char* columns = m_server && index.serverColumns ? index.serverColumns : index.columns;
-        created = RunSQL(QStringLiteral("create index if not exists %1 on %2 (%3)")
-                             .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(columns)),
-                         {}, true) || created;
+        created = Gather(failures, RunSQL(QStringLiteral("create index if not exists %1 on %2 (%3)")
+                                              .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(columns)),
+                                          {}, true)) || created;
     }
     // The room-and-time and the time-and-number indexes above replace the one that
     // led with the time.
     bool replaced = false;
-    if (IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced) && replaced)
-        RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record"));
+    if (Gather(failures, IndexExists(QStringLiteral("ix_zqOpenRecord_record"), &replaced)) && replaced)
+        Gather(failures, RunSQL(QStringLiteral("drop index ix_zqOpenRecord_record")));
     // The room-and-number index serves every look-up by the room alone as well.
     replaced = false;
-    if (IndexExists(QStringLiteral("ix_zqCard_room_number"), &replaced) && replaced &&
-        IndexExists(QStringLiteral("ix_zqCard_room_code"), &replaced) && replaced)
-        RunSQL(QStringLiteral("drop index ix_zqCard_room_code"));
+    if (Gather(failures, IndexExists(QStringLiteral("ix_zqCard_room_number"), &replaced)) && replaced &&
+        Gather(failures, IndexExists(QStringLiteral("ix_zqCard_room_code"), &replaced)) && replaced)
+        Gather(failures, RunSQL(QStringLiteral("drop index ix_zqCard_room_code")));
     if (created)
         OptimizeLocalFile();
 }
@@ -943,22 +957,25 @@ void TdmMain::OptimizeLocalFile()
     q.exec(QStringLiteral("PRAGMA optimize"));
 }
 
-void TdmMain::EnsureDefaultRows()
+TOutcome TdmMain::EnsureDefaultRows()
 {
+    TOutcome failures;
     bool empty = false;
-    if (TableIsEmpty(QStringLiteral("zqTimeSection"), &empty) && empty)
-        RunSQL(QStringLiteral("insert into zqTimeSection(section_no,section_name,section_code) values(?,?,?)"),
-               {0, QStringLiteral("TimeSection0"), QStringLiteral("00002400")});
+    if (Gather(failures, TableIsEmpty(QStringLiteral("zqTimeSection"), &empty)) && empty)
+        Gather(failures, RunSQL(QStringLiteral("insert into zqTimeSection(section_no,section_name,section_code) values(?,?,?)"),
+                                {0, QStringLiteral("TimeSection0"), QStringLiteral("00002400")}));
 
-    if (TableIsEmpty(QStringLiteral("zqOperator"), &empty) && empty) {
+    if (Gather(failures, TableIsEmpty(QStringLiteral("zqOperator"), &empty)) && empty) {
         const QString code = SqlText(Settings().DefaultOperator);
-        RunSQL(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
-               {code, code, HashOperatorPassword(code, code), EncodeOperatorText(QString(60, QLatin1Char('1')), code)});
+        Gather(failures,
+               RunSQL(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
+                      {code, code, HashOperatorPassword(code, code), EncodeOperatorText(QString(60, QLatin1Char('1')), code)}));
     }
 
-    if (TableIsEmpty(QStringLiteral("zqRoomSection"), &empty) && empty)
-        RunSQL(QStringLiteral("insert into zqRoomSection(section_no,section_name,section_code) values(?,?,?)"),
-               {0, QStringLiteral("RoomSection0"), QStringLiteral("0000065535")});
+    if (Gather(failures, TableIsEmpty(QStringLiteral("zqRoomSection"), &empty)) && empty)
+        Gather(failures, RunSQL(QStringLiteral("insert into zqRoomSection(section_no,section_name,section_code) values(?,?,?)"),
+                                {0, QStringLiteral("RoomSection0"), QStringLiteral("0000065535")}));
+    return failures;
 }
 
 // ---------------------------------------------------------------- free routines
@@ -970,14 +987,15 @@ TOutcome StatementFailure()
     if (TdmMain* dm = dmMain())
         if (!dm->LastFailure().IsDone())
             return dm->LastFailure();
-    return TOutcome::Failed(QStringLiteral("DB_MSG_0001")).MarkShown();
+    return TOutcome::Failed(QStringLiteral("DB_MSG_0001"));
 }
+
+TOutcome StoreOutcome(bool ok) { return ok ? TOutcome() : StatementFailure(); }
 
 bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params, bool busy)
 {
     if (TdmMain* dm = dmMain())
         return dm->OpenSQL(query, sql, params, busy);
-    ShowError(LangText(QStringLiteral("DB_MSG_0002")));
     return false;
 }
 
@@ -985,7 +1003,6 @@ bool RunSQL(const QString& sql, const QVariantList& params, bool busy)
 {
     if (TdmMain* dm = dmMain())
         return dm->RunSQL(sql, params, busy);
-    ShowError(LangText(QStringLiteral("DB_MSG_0001")));
     return false;
 }
 
@@ -1002,7 +1019,7 @@ TTransaction::TTransaction(TTransactionLock lock)
     m_dm = dm;
     m_active = dm->BeginTransaction(lock);
     if (!m_active)
-        dm->ReportFailure(QStringLiteral("DB_MSG_0001"), dm->TransactionError());
+        dm->NoteStatementFailure(QStringLiteral("DB_MSG_0001"), dm->TransactionError());
 }
 
 TTransaction::~TTransaction() { Rollback(); }
@@ -1017,7 +1034,7 @@ bool TTransaction::Commit()
     }
     const QString detail = m_dm->TransactionError();
     Rollback();
-    m_dm->ReportFailure(QStringLiteral("DB_MSG_0001"), detail);
+    m_dm->NoteStatementFailure(QStringLiteral("DB_MSG_0001"), detail);
     return false;
 }
 

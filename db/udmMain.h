@@ -79,20 +79,22 @@ public:
     bool CreateSqlDatabase();
 
     // The newest zqSysdata row into Globals() (SystemName, SystemID, SectorKey); an
-    // empty table first gets row 0. A stored sys_pwd that is not a valid key shows an
-    // error and leaves SectorKey empty, so no card is written with a guessed key.
-    void LoadSystemData();
+    // empty table first gets row 0. A stored sys_pwd that is not a valid key fails
+    // ("SYS_MSG_0006") and leaves SectorKey empty, so no card is written with a guessed
+    // key. The steps below return the failures of their statements (each goes on after
+    // one); Create shows them.
+    TOutcome LoadSystemData();
     // Databases of older versions (on both kinds, also a restored older backup):
     // zqBlackList and three columns of zqEntry and zqOpenRecord, each added only when
     // missing. Both kinds: the indexes of the
     // desk's look-ups that older versions lack (and then, on the local file, fresh
     // planner statistics).
-    void UpgradeSchema();
+    TOutcome UpgradeSchema();
     // The indexes that saving lock and patrol records looks records up by (part of
     // UpgradeSchema).
     // Section 0 of zqTimeSection and zqRoomSection and the default operator, each
     // inserted only when its table is empty (also run after a restore).
-    void EnsureDefaultRows();
+    TOutcome EnsureDefaultRows();
 
     QSqlDatabase& Connection() { return m_db; }
     // The prepared statements kept for statements with values; whatever closes or
@@ -102,18 +104,19 @@ public:
     QSqlQuery NewQuery() const;
 
     // Closes the query, prepares the one statement with '?' placeholders, binds the
-    // values in order, and opens it (positioned before the first row). On failure the
-    // error box "DB_MSG_0002" is shown (with the driver's detail on a second line) and
-    // false returned. busy shows the wait cursor during the call.
+    // values in order, and opens it (positioned before the first row). On failure it
+    // returns false and keeps the failure ("DB_MSG_0002", the driver's detail on a
+    // second line) for the store to return (StatementFailure); it shows nothing. busy
+    // shows the wait cursor during the call.
     // Bind text as a non-null QString: a null QString() is stored as SQL NULL. Bind
     // numbers as int, never bool (PostgreSQL refuses booleans in integer columns).
     bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {},
                  bool busy = false);
-    // The same for statements that return no rows; its error box is "DB_MSG_0001".
+    // The same for statements that return no rows; its failure is "DB_MSG_0001".
     //
     // A lost server connection (the server restarted, the network failed) is made
     // again once per statement, with the wait cursor, and the statement is run once
-    // more; when that fails the error box shows why. A list of servers is tried for
+    // more; when that fails the failure says why. A list of servers is tried for
     // up to DataBase.FailoverWait seconds, so a statement during the take-over of a
     // standby waits for it. Inside a transaction the statement
     // is never repeated: the server has rolled the transaction back, so the statement
@@ -139,13 +142,12 @@ public:
     QString TransactionError() const;
 
     // The last failure of a statement or transaction on this connection ("DB_MSG_0001",
-    // "DB_MSG_0002" with the driver's detail), its box already shown: a store that
-    // failed returns it to its caller.
+    // "DB_MSG_0002" with the driver's detail, or why the lost connection could not be
+    // made again): a store that gives up on it returns it to its caller (StatementFailure).
     const TOutcome& LastFailure() const { return m_lastFailure; }
     void NoteFailure(const TOutcome& failure) { m_lastFailure = failure; }
-    // Shows the failure's box ("DB_MSG_0001" or "DB_MSG_0002", the detail below) and
-    // keeps it as the last failure.
-    void ReportFailure(const QString& key, const QString& detail);
+    // Counts the failure and keeps it as the last failure; nothing is shown.
+    void NoteStatementFailure(const QString& key, const QString& detail);
 
 private:
     bool OpenLocalFile(const QString& path);
@@ -167,14 +169,14 @@ private:
     void ReportSettingsProblems(bool saved);
     QString StatementError(const QSqlQuery& query) const;
     bool TableIsEmpty(const QString& table, bool* empty);
-    void UpgradeOlderTables();
+    void UpgradeOlderTables(TOutcome& failures);
     // A column that older versions' tables lack, and its type.
     struct TAdded {
         const char* name;
         const char* type;
     };
-    void AddMissingColumns(const QString& table, const TAdded* columns, size_t count);
-    void UpgradeIndexes();
+    void AddMissingColumns(const QString& table, const TAdded* columns, size_t count, TOutcome& failures);
+    void UpgradeIndexes(TOutcome& failures);
     bool IndexExists(const QString& name, bool* exists);
     // PRAGMA optimize on the local file (at close and after an upgrade).
     void OptimizeLocalFile();
@@ -199,10 +201,10 @@ TdmMain* dmMain();
 
 // What a busy statement shows while it runs: the desk installs its wait cursor
 // (db/ui), the command-line tools and the key service show nothing. Called with true
-// before the statement and with false after it, before any box.
+// before the statement and with false after it.
 using TBusyHook = void (*)(bool busy);
 void SetBusyHook(TBusyHook hook);
-// Statements and transactions of this process that failed (their boxes were shown):
+// Statements and transactions of this process that failed:
 // a command whose work had one exits 1 even where it went on.
 int FailedStatementCount();
 // "No hotel in DIR; make one with zuvuri --create-only" for the program folder.
@@ -211,17 +213,61 @@ QString NoHotelText();
 // there (see PassedOverSharedFolder); empty when it was not passed over.
 QString PassedOverSharedText();
 
-// Shorthands on the running data module (they show the error box and return false
-// when there is none).
+// Shorthands on the running data module (false when there is none).
 bool OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& params = {}, bool busy = false);
 bool RunSQL(const QString& sql, const QVariantList& params = {}, bool busy = false);
-// Why the last statement or transaction of the running data module failed (shown):
-// what a store returns when one of its statements failed.
+// Why the last statement or transaction of the running data module failed: what a
+// store returns at the point where one of its statements failed.
 TOutcome StatementFailure();
+// Done when ok, else StatementFailure().
+TOutcome StoreOutcome(bool ok);
+
+// What a store answers where it can only succeed or fail: done, or the failure of the
+// statement at which it gave up. A store returns true or false as before; false takes
+// the data module's failure there and then, so it travels back with the answer and the
+// caller renders it (ShowOutcome, the terminal, the key service's reason).
+class TStoreResult : public TOutcome {
+public:
+    TStoreResult(bool ok) : TOutcome(StoreOutcome(ok)) {}
+    TStoreResult(const TOutcome& outcome) : TOutcome(outcome) {}
+    explicit operator bool() const { return IsDone(); }
+};
+
+// The same for a store whose answer is one of a few values (TFind, TSetupEdit, ...):
+// the value E::Failed carries the failure of the statement at which the store gave up.
+// It reads as the value itself (switch, ==); Outcome() is what to show with it: the
+// failure, or a warning that came with another value (done, with nothing to say,
+// otherwise).
+template <class E>
+class TStoreAnswer {
+public:
+    TStoreAnswer(E value) : m_value(value)
+    {
+        if (value == E::Failed)
+            m_outcome = StatementFailure();
+    }
+    TStoreAnswer(E value, const TOutcome& outcome) : m_value(value), m_outcome(outcome) {}
+    operator E() const { return m_value; }
+    E Value() const { return m_value; }
+    const TOutcome& Outcome() const { return m_outcome; }
+
+private:
+    E m_value;
+    TOutcome m_outcome;
+};
+
+// The desk's and the terminal's rendering of an answer: its outcome shown through the
+// prompter (nothing when it has nothing to say); returns the value.
+template <class E>
+E ShowAnswer(const TStoreAnswer<E>& answer)
+{
+    ShowOutcome(answer.Outcome());
+    return answer.Value();
+}
 
 // A transaction for operations that write several rows: begun on construction,
 // rolled back on destruction unless Commit() succeeded. A failure to begin or to
-// commit shows "DB_MSG_0001"; Commit then returns false.
+// commit is kept as the statement failure "DB_MSG_0001"; Commit then returns false.
 // With the write lock, the local file's transaction takes the database's write lock
 // at once (BEGIN IMMEDIATE, waiting up to the busy timeout for another desk), so
 // what it reads cannot change before it commits; on the server the transaction is

@@ -93,7 +93,7 @@ TCheckInGroup GroupOf(const QSqlQuery& q)
 }
 }  // namespace
 
-bool NextCheckInNo(int* chiNo)
+TStoreResult NextCheckInNo(int* chiNo)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select max(chi_no) from zqOccgroup"))) return false;
@@ -101,7 +101,7 @@ bool NextCheckInNo(int* chiNo)
     return true;
 }
 
-bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
+TStoreResult ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -112,7 +112,7 @@ bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows)
     return true;
 }
 
-bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
+TStoreResult ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -134,7 +134,7 @@ bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows)
     return true;
 }
 
-bool ReadNormalRooms(QList<TListedRoom>* rows)
+TStoreResult ReadNormalRooms(QList<TListedRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -149,7 +149,7 @@ bool ReadNormalRooms(QList<TListedRoom>* rows)
     return true;
 }
 
-bool CleanUpUnstartedGroups()
+TStoreResult CleanUpUnstartedGroups()
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return false;
@@ -228,7 +228,7 @@ TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& r
         TGroupRoom{group.ChiNo, room.BlockName, room.FloorNo, room.RoomName, room.RoomCode, room.GuestCount, room.LockNo}));
 }
 
-TGroupCheckOut CheckOutStayingGroup(int chiNo)
+TStoreAnswer<TGroupCheckOut> CheckOutStayingGroup(int chiNo)
 {
     TTransaction transaction(TTransactionLock::Write);
     // The guest cards' lock: no card of these rooms is issued while they are checked out.

@@ -4,7 +4,8 @@
 // The check-out and the clean-up each own their transaction; the card records run
 // inside the transaction of their guest card (TGuestCardRequest::RecordWithCard), so a
 // card is written only together with its group rows, and return why they refused it. Every value is bound; a failed
-// statement is a failure (its box has been shown), never "no rows".
+// statement is a failure (it says why), never "no rows".
+#include "db/udmMain.h"
 #include "config/uOutcome.h"
 #include "groups/uGroupRows.h"
 
@@ -13,16 +14,16 @@
 enum class TGroupCheckOut { CheckedOut, Gone, Failed };
 
 // The highest check-in number + 1 (1 when there is none).
-bool NextCheckInNo(int* chiNo);
+TStoreResult NextCheckInNo(int* chiNo);
 // The groups staying (checkedOut false) or checked out, by number.
-bool ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows);
-bool ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows);
+TStoreResult ReadGroups(bool checkedOut, QList<TCheckInGroup>* rows);
+TStoreResult ReadGroupRooms(int chiNo, QList<TGroupRoom>* rows);
 // The rooms a normal group may take: general rooms and apartment outer doors that
 // are clean, dirty or occupied, but none checked in from a reservation.
-bool ReadNormalRooms(QList<TListedRoom>* rows);
+TStoreResult ReadNormalRooms(QList<TListedRoom>* rows);
 
 // Staying groups of a reservation none of whose rooms has had a card.
-bool CleanUpUnstartedGroups();
+TStoreResult CleanUpUnstartedGroups();
 
 // In the card's transaction: one card of a reservation's room. The room's issued
 // count grows by one (refused when the room is no longer booked in the
@@ -37,4 +38,4 @@ TOutcome RecordNormalCard(const TCheckInGroup& group, int days, const QString& r
 // reservation it came from removed (its rooms without a card clean again), its
 // room rows deleted and the group kept as checked out. Gone when it is no longer
 // staying (another desk has checked it out).
-TGroupCheckOut CheckOutStayingGroup(int chiNo);
+TStoreAnswer<TGroupCheckOut> CheckOutStayingGroup(int chiNo);

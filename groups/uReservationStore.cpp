@@ -67,7 +67,7 @@ bool HighestNumber(const QString& sql, int* highest)
 
 TBookResult Outcome(TBookOutcome outcome, int preNo = 0, const QString& room = QString())
 {
-    return TBookResult{outcome, preNo, room};
+    return TBookResult{outcome, preNo, room, outcome == TBookOutcome::Failed ? StatementFailure() : TOutcome()};
 }
 
 // One room into the reservation, while it is free: its status first (the condition
@@ -102,7 +102,7 @@ bool InsertReservation(const TReservation& r)
 }
 }  // namespace
 
-bool LockGroupNumbering()
+TStoreResult LockGroupNumbering()
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->IsServer()) return true;
@@ -110,7 +110,7 @@ bool LockGroupNumbering()
     return OpenSQL(q, QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {kGroupLockClass, kGroupLockKey});
 }
 
-bool NextReservationNo(int* preNo)
+TStoreResult NextReservationNo(int* preNo)
 {
     int highest = 0;
     if (!HighestNumber(QStringLiteral("select max(pre_no) from zqPregroup"), &highest)) return false;
@@ -119,14 +119,14 @@ bool NextReservationNo(int* preNo)
     return true;
 }
 
-bool CountBookableRooms(int* count)
+TStoreResult CountBookableRooms(int* count)
 {
     return CountRows(QStringLiteral("select count(*) from zqRoom where lock_type <> 2 and substr(room_code, 10, 3) = '000'"
                                     " and room_status in (0, 1)"),
                      {}, count);
 }
 
-bool ReadBookableTree(QVector<TBookableBlock>* blocks)
+TStoreResult ReadBookableTree(QVector<TBookableBlock>* blocks)
 {
     blocks->clear();
     QSqlQuery q = ForwardQuery();
@@ -165,7 +165,7 @@ bool ReadBookableTree(QVector<TBookableBlock>* blocks)
     return true;
 }
 
-TFind ReadListedRoom(const QString& roomCode, TListedRoom* room)
+TStoreAnswer<TFind> ReadListedRoom(const QString& roomCode, TListedRoom* room)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kListedRoom) + QStringLiteral(" where r.room_code = ?"), {SqlText(roomCode)}))
@@ -175,7 +175,7 @@ TFind ReadListedRoom(const QString& roomCode, TListedRoom* room)
     return TFind::Found;
 }
 
-bool ReadReservations(QList<TReservation>* rows)
+TStoreResult ReadReservations(QList<TReservation>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -184,7 +184,7 @@ bool ReadReservations(QList<TReservation>* rows)
     return true;
 }
 
-TFind ReadReservation(int preNo, TReservation* row)
+TStoreAnswer<TFind> ReadReservation(int preNo, TReservation* row)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kReservationColumns) + QStringLiteral(" where pre_no = ?"), {preNo}))
@@ -194,7 +194,7 @@ TFind ReadReservation(int preNo, TReservation* row)
     return TFind::Found;
 }
 
-bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows)
+TStoreResult ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -263,7 +263,8 @@ TBookResult AddReservationRooms(int preNo, const QStringList& roomCodes, int car
     return Outcome(TBookOutcome::Booked, preNo);
 }
 
-TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes)
+namespace {
+TCountermandResult CountermandEach(int preNo, const QStringList& roomCodes)
 {
     TCountermandResult result;
     TTransaction transaction(TTransactionLock::Write);
@@ -305,8 +306,16 @@ TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes)
     result.Outcome = TCountermandOutcome::Cancelled;
     return result;
 }
+}  // namespace
 
-bool ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count)
+TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes)
+{
+    TCountermandResult result = CountermandEach(preNo, roomCodes);
+    if (result.Outcome == TCountermandOutcome::Failed) result.Failure = StatementFailure();
+    return result;
+}
+
+TStoreResult ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count)
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return false;

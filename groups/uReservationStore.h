@@ -5,8 +5,9 @@
 // A room is booked only while it is free: the status condition is part of the room's
 // update, so of two desks booking one room for two groups at once one gets it and
 // the other is refused (RoomTaken) with nothing stored. Every value is bound; a
-// failed statement is Failed (its box has been shown), never "no rows". No other box
-// is shown here: the dialogs say what an outcome means.
+// failed statement is Failed (with its failure), never "no rows". No box is shown
+// here: the dialogs say what an outcome means.
+#include "db/udmMain.h"
 #include "groups/uGroupRows.h"
 #include "issuing/uIssuingLookups.h"
 
@@ -36,12 +37,14 @@ struct TBookResult {
     TBookOutcome Outcome = TBookOutcome::Failed;
     int PreNo = 0;     // the number the reservation was stored under
     QString RoomName;  // the room that was taken
+    TOutcome Failure;  // Failed: the failure of the statement
 };
 
 enum class TCountermandOutcome { Cancelled, CardIssued, Failed };
 struct TCountermandResult {
     TCountermandOutcome Outcome = TCountermandOutcome::Failed;
     bool ReservationDeleted = false;  // its last room was cancelled
+    TOutcome Failure;                 // Failed: the failure of the statement
 };
 
 class QSqlQuery;
@@ -52,20 +55,20 @@ TListedRoom ListedRoomOf(const QSqlQuery& q);
 
 // The number a new reservation gets: the highest reservation number + 1; with no
 // reservation stored, the highest check-in number + 1; else 1.
-bool NextReservationNo(int* preNo);
+TStoreResult NextReservationNo(int* preNo);
 // General rooms and apartment outer doors that are clean or dirty.
-bool CountBookableRooms(int* count);
+TStoreResult CountBookableRooms(int* count);
 // Every building and each of its floors (also those without a bookable room) with
 // the floor's bookable rooms (clean, dirty or status 6) by room code.
-bool ReadBookableTree(QVector<TBookableBlock>* blocks);
+TStoreResult ReadBookableTree(QVector<TBookableBlock>* blocks);
 // A room with its building's name, by room code.
-TFind ReadListedRoom(const QString& roomCode, TListedRoom* room);
+TStoreAnswer<TFind> ReadListedRoom(const QString& roomCode, TListedRoom* room);
 
 // Every reservation by number.
-bool ReadReservations(QList<TReservation>* rows);
-TFind ReadReservation(int preNo, TReservation* row);
+TStoreResult ReadReservations(QList<TReservation>* rows);
+TStoreAnswer<TFind> ReadReservation(int preNo, TReservation* row);
 // The booked rooms of a reservation; openOnly: those with cards still to issue.
-bool ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
+TStoreResult ReadBookedRooms(int preNo, bool openOnly, QList<TBookedRoom>* rows);
 
 // Stores the reservation (numbered as NextReservationNo says at that moment) with
 // each chosen room booked for its card count.
@@ -77,10 +80,10 @@ TBookResult AddReservationRooms(int preNo, const QStringList& roomCodes, int car
 // them has had a card issued.
 TCountermandResult CountermandRooms(int preNo, const QStringList& roomCodes);
 // The card count of booked rooms.
-bool ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count);
+TStoreResult ModifyBookedCardCount(int preNo, const QStringList& roomCodes, int count);
 
 // On the server: the lock a booking takes inside its transaction, so two desks
 // never give out one reservation number nor one group name (the local file's
 // write-locked transaction holds the whole database). Check-in numbers are taken
 // under the guest cards' numbering lock of the card being issued.
-bool LockGroupNumbering();
+TStoreResult LockGroupNumbering();

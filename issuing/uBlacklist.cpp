@@ -53,8 +53,8 @@ bool ConditionNumber(const QString& text, int* value)
 
 TBlacklistAdd InsertRow(const TBlacklistRow& card)
 {
-    const int count = BlacklistCount();
-    if (count < 0) return TBlacklistAdd::Failed;
+    int count = 0;
+    if (!CountBlacklist(&count)) return TBlacklistAdd::Failed;
     if (count >= kMaxBlacklistRows) return TBlacklistAdd::Full;
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select card_type from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
@@ -69,7 +69,7 @@ TBlacklistAdd InsertRow(const TBlacklistRow& card)
 }
 }  // namespace
 
-TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistCard>* cards)
+TStoreAnswer<TBlacklistRead> ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistCard>* cards)
 {
     cards->clear();
     QString where;
@@ -100,7 +100,7 @@ TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& c, QList<TBlacklistC
                      params, cards);
 }
 
-TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards)
+TStoreAnswer<TBlacklistRead> ReadBlacklistCards(QList<TBlacklistCard>* cards)
 {
     return ReadCards(QStringLiteral("select a.card_type, a.card_no, a.subcard_no, a.emp_name, a.expire_time"
                                     " from zqCard a, zqBlackList b where %1 and a.card_type = b.card_type"
@@ -111,14 +111,15 @@ TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards)
                      {}, cards);
 }
 
-int BlacklistCount()
+TStoreResult CountBlacklist(int* count)
 {
     QSqlQuery q = ForwardQuery();
-    if (!OpenSQL(q, QStringLiteral("select count(*) from zqBlackList"))) return -1;
-    return q.next() ? q.value(0).toInt() : 0;
+    if (!OpenSQL(q, QStringLiteral("select count(*) from zqBlackList"))) return false;
+    *count = q.next() ? q.value(0).toInt() : 0;
+    return true;
 }
 
-TFind CheckIssuedCard(const TBlacklistRow& card)
+TStoreAnswer<TFind> CheckIssuedCard(const TBlacklistRow& card)
 {
     if (!IsBlacklistCardType(card.CardType)) return TFind::Missing;
     QSqlQuery q = ForwardQuery();
@@ -138,7 +139,7 @@ QStringList CardWords(const TBlacklistRow& card)
 
 TOutcome BlacklistNumberRefused() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0157")); }
 
-TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card)
+TStoreAnswer<TBlacklistAdd> AddBlacklistRow(const TBlacklistRow& card)
 {
     if (!CardNumbersFit({card.CardNo, card.SubNo})) return TBlacklistAdd::BadNumber;
     // The count and the insert in one transaction, so the limit holds.
@@ -151,19 +152,19 @@ TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card)
     return added;
 }
 
-bool RemoveBlacklistRow(const TBlacklistRow& card)
+TStoreResult RemoveBlacklistRow(const TBlacklistRow& card)
 {
     return RunSQLLogged(QStringLiteral("delete from zqBlackList where card_type = ? and card_no = ? and subcard_no = ?"),
                         {card.CardType, card.CardNo, card.SubNo}, QStringLiteral("LOG_0017"), CardWords(card));
 }
 
-bool ClearBlacklistRows() { return RunSQLLogged(QStringLiteral("delete from zqBlackList"), {}, QStringLiteral("LOG_0018")); }
+TStoreResult ClearBlacklistRows() { return RunSQLLogged(QStringLiteral("delete from zqBlackList"), {}, QStringLiteral("LOG_0018")); }
 
 TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards)
 {
     TBlacklistAssign assigned;
     for (const TBlacklistRow& card : cards) {
-        const TBlacklistAdd result = AddBlacklistRow(card);
+        const TStoreAnswer<TBlacklistAdd> result = AddBlacklistRow(card);
         if (result == TBlacklistAdd::Added) ++assigned.Added;
         if (result == TBlacklistAdd::Full) {
             assigned.Reason = BlacklistFull();
@@ -171,23 +172,28 @@ TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards)
         }
         if (result == TBlacklistAdd::BadNumber && assigned.Reason.IsDone()) assigned.Reason = BlacklistNumberRefused();
         if (result == TBlacklistAdd::Failed) {
-            assigned.Reason = StatementFailure();
+            assigned.Reason = result.Outcome();
             break;
         }
     }
     return assigned;
 }
 
+namespace {
+// The operator said No: nothing was done, and there is nothing to say.
+TOutcome Declined() { return TOutcome().As(TOutcomeKind::Refused); }
+}  // namespace
+
 TOutcome BlacklistFull() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0087")); }
 
-bool RemoveFromBlacklist(const TBlacklistRow& card)
+TStoreResult RemoveFromBlacklist(const TBlacklistRow& card)
 {
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1050")))) return false;
+    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1050")))) return Declined();
     return RemoveBlacklistRow(card);
 }
 
-bool ClearBlacklist()
+TStoreResult ClearBlacklist()
 {
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1051")))) return false;
+    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1051")))) return Declined();
     return ClearBlacklistRows();
 }

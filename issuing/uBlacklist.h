@@ -3,6 +3,7 @@
 // card/types/uCardTypes.h) that the next terminating card carries to the locks. The store reads and changes zqBlackList
 // with bound values; the rules on top ask and inform through the prompter, so the
 // blacklist dialog and the command line behave alike.
+#include "db/udmMain.h"
 #include "card/layout/uCardRows.h"
 #include "card/types/uCardTypes.h"
 #include "config/uOutcome.h"
@@ -39,23 +40,23 @@ enum class TBlacklistRead { Read, Failed, BadNumber };
 // The newest 1000 issued cards of the blacklist types that meet the conditions
 // (card_index descending). BadNumber when a checked number condition is not a
 // number (nothing read).
-TBlacklistRead ReadIssuedCards(const TIssuedCardConditions& conditions, QList<TBlacklistCard>* cards);
+TStoreAnswer<TBlacklistRead> ReadIssuedCards(const TIssuedCardConditions& conditions, QList<TBlacklistCard>* cards);
 // The blacklisted cards that have their zqCard row, in type, number, sub-number order
 // (at most 1000).
-TBlacklistRead ReadBlacklistCards(QList<TBlacklistCard>* cards);
-// The number of zqBlackList rows (-1 when the query failed).
-int BlacklistCount();
+TStoreAnswer<TBlacklistRead> ReadBlacklistCards(QList<TBlacklistCard>* cards);
+// The number of zqBlackList rows.
+TStoreResult CountBlacklist(int* count);
 // Whether the issued card exists (a zqCard row of a blacklist type).
-TFind CheckIssuedCard(const TBlacklistRow& card);
+TStoreAnswer<TFind> CheckIssuedCard(const TBlacklistRow& card);
 
 enum class TBlacklistAdd { Added, Listed, Full, BadNumber, Failed };
 // One card: BadNumber when a card cannot carry its numbers (card number 0 to 65535,
 // sub-number 0 to 255), Full at 76 rows, Listed when it is already there, else inserted.
-TBlacklistAdd AddBlacklistRow(const TBlacklistRow& card);
+TStoreAnswer<TBlacklistAdd> AddBlacklistRow(const TBlacklistRow& card);
 // The refusal of a number no card carries.
 TOutcome BlacklistNumberRefused();
-bool RemoveBlacklistRow(const TBlacklistRow& card);
-bool ClearBlacklistRows();
+TStoreResult RemoveBlacklistRow(const TBlacklistRow& card);
+TStoreResult ClearBlacklistRows();
 
 // ">" and ">>": adds the cards in order; once the list is full the rest is refused
 // with "CARD_MSG_0087" (once), and a failed statement ends it.
@@ -67,6 +68,6 @@ TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards);
 // The refusal of a card once the list holds its 76 rows.
 TOutcome BlacklistFull();
 // "<": question "DB_MSG_1050" (Yes/No), then removes the card. True when removed.
-bool RemoveFromBlacklist(const TBlacklistRow& card);
+TStoreResult RemoveFromBlacklist(const TBlacklistRow& card);
 // "<<": question "DB_MSG_1051" (Yes/No), then empties the list. True when emptied.
-bool ClearBlacklist();
+TStoreResult ClearBlacklist();

@@ -399,14 +399,16 @@ void TExplainer::DumpRows(const TCardTypeInfo* type)
     }
 }
 
-bool ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check) { return TExplainer(readImage, check).Run(); }
+TStoreResult ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check) { return TExplainer(readImage, check).Run(); }
 
-bool SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check)
+TStoreResult SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check)
 {
     const TOutcome settled = SettleReadCard(readImage);
-    const bool ok = ExplainCheckedCard(readImage, check) && settled.Kind() != TOutcomeKind::Failed;
+    const TStoreResult explained = ExplainCheckedCard(readImage, check);
     if (!settled.Messages().isEmpty()) check->Rows.prepend({LangText(QStringLiteral("CARD_MSG_0160")), settled.Text()});
-    return ok;
+    if (!explained) return explained;
+    // A settling that failed says so in its row.
+    return settled.Kind() == TOutcomeKind::Failed ? TOutcome().As(TOutcomeKind::Failed) : TOutcome();
 }
 
 QString CheckRowsText(const QList<TCheckRow>& rows)

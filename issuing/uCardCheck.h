@@ -4,6 +4,8 @@
 // numbers, times, the type's own fields), with the look-ups in the database (room,
 // lift, sections, holder, operator), and which of the dialog's buttons the card
 // enables. Values read from the card enter the look-ups as bound values.
+#include "db/udmMain.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -28,14 +30,14 @@ struct TCardCheck {
 };
 
 // Explains the read image (ReadCard's buffer, or any image of that layout) with the
-// [Debug] Level and [Card] LiftSector settings. False when a look-up failed (its box
-// was shown); the rows so far are kept.
-bool ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check);
+// [Debug] Level and [Card] LiftSector settings. Failed when a look-up failed; the rows
+// so far are kept.
+TStoreResult ExplainCheckedCard(const uint8_t* readImage, TCardCheck* check);
 
 // A card read settles its row left being written (issuing/uCardJournal) before it is
 // explained; what was settled comes first among the rows ("CARD_MSG_0160"). False as
 // ExplainCheckedCard.
-bool SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check);
+TStoreResult SettleAndExplainCard(const uint8_t* readImage, TCardCheck* check);
 
 // The rows as text lines "label: value" (an empty label gives the value alone).
 QString CheckRowsText(const QList<TCheckRow>& rows);

@@ -196,8 +196,9 @@ bool SecretCardMode(const TCardRequest& request, int* mode)
 // job's keys, read before the card was written, clear it when the database has gone.
 TOutcome ClearUnconfirmedCard(const TCardReader& reader, const TSystemKeys& keys, int cardType)
 {
-    const bool cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys) == 0;
-    return TOutcome::Failed(QLatin1String(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType));
+    const TCardResult cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys);
+    return cleared.Explained(
+        TOutcome::Failed(QLatin1String(cleared.Ok() ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType)));
 }
 
 // A setting card written: the card frame offers its light choice again, and with
@@ -210,7 +211,8 @@ TOutcome KeepSettingCardChoices(const TCardRequest& request, const TOutcome& iss
     if (!request.Choices.ChangeCardSector) return issued;
     Settings().LockSector = request.Choices.NewSector * 4 + 1;
     if (!SaveSettings()) return TOutcome::Failed(QString(), {}, SettingsWriteErrorText()).Preceded(issued);
-    WriteOperatorLog(QStringLiteral("LOG_0040"));
+    if (const TStoreResult logged = WriteOperatorLog(QStringLiteral("LOG_0040")); !logged)
+        return TOutcome(logged).Preceded(issued);
     return issued;
 }
 
@@ -244,7 +246,7 @@ TIssueResult Reserve(const TCardRequest& request, TCardInfo& info, TEncodedCard*
     if (!numbered.IsDone())
         return Result(numbered.Kind() == TOutcomeKind::Failed ? TIssueOutcome::Failed : TIssueOutcome::Refused, info, numbered);
     *card = EncodeCardFromStore(info, request.Choices);
-    if (!card->Ok) return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type));
+    if (!card->Ok) return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type).Preceded(card->Failure));
     TCardRecord record = CardRecordOf(request, info);
     record.WriteState = wsBeingWritten;
     record.WriteDetail = request.CardType == TypeNo(TCardType::Secret) && request.Original ? 1 : 0;
@@ -280,17 +282,18 @@ TIssueResult ReserveWriteConfirm(const TCardReader& reader, const TCardRequest& 
     const int type = request.CardType;
     // The keys of the whole job, so the card can still be cleared when the database goes.
     TSystemKeys keys;
-    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return Result(TIssueOutcome::Failed, info, StatementFailure());
+    if (const auto read = ReadSystemKeys(keys); read != TCardStoreRead::Read)
+        return Result(TIssueOutcome::Failed, info, read.Outcome());
     TEncodedCard card;
     int mode = amMoveToCurrent;
     TPendingCard pending;
     const TIssueResult reserved = Reserve(request, info, &card, &mode, &pending);
     if (reserved.Outcome != TIssueOutcome::Issued) return reserved;
     if (JournalStopsAt(TJournalStep::Reserved)) return Result(TIssueOutcome::Failed, info, JournalStopped());
-    if (WriteCard(reader, card.Image, keys, mode) != 0) {
+    if (const TCardResult written = WriteCard(reader, card.Image, keys, mode); !written.Ok()) {
         const TOutcome withdrawn = WithdrawReservation(pending);
         return Result(TIssueOutcome::NotWritten, info,
-                      withdrawn.IsDone() ? TypeRefusal("CARD_MSG_0047", type) : withdrawn);
+                      written.Explained(withdrawn.IsDone() ? TypeRefusal("CARD_MSG_0047", type) : withdrawn));
     }
     if (JournalStopsAt(TJournalStep::Written)) return Result(TIssueOutcome::Failed, info, JournalStopped());
     const TOutcome confirmed = Confirm(pending);
@@ -326,7 +329,8 @@ TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField
     }
     const TOutcome numbered = NumberCard(request, info);
     if (!numbered.IsDone()) return numbered;
-    if (!EncodeCardFromStore(info, request.Choices).Ok) return TypeRefusal("CARD_MSG_0089", request.CardType);
+    if (const TEncodedCard card = EncodeCardFromStore(info, request.Choices); !card.Ok)
+        return TypeRefusal("CARD_MSG_0089", request.CardType).Preceded(card.Failure);
     return TOutcome();
 }
 

@@ -65,7 +65,7 @@ QStringList CardMessageArgs(int cardType)
 
 QDateTime DefaultExpiry() { return QDateTime(QDate::currentDate().addDays(Settings().ONE_YEAR), QTime(0, 0)); }
 
-bool LogCardWritten(int cardType, int cardNo, int subNo, const QString& where)
+TStoreResult LogCardWritten(int cardType, int cardNo, int subNo, const QString& where)
 {
     return WriteOperatorLog(QStringLiteral("LOG_0010"),
                             {CardTypeName(cardType), QString::number(cardNo), QString::number(subNo), where});

@@ -3,6 +3,7 @@
 // with a name on the command line, with their page and tab of the frame, holder,
 // expiry, numbering and the action whose permission they need. The frame, the
 // issuing steps and the command line all read them.
+#include "db/udmMain.h"
 #include "card/types/uCardTypes.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ QStringList CardMessageArgs(int cardType);
 
 // The operator log's row of a card written (`where`: the room or the holder), inside
 // the transaction that stores the card.
-bool LogCardWritten(int cardType, int cardNo, int subNo, const QString& where);
+TStoreResult LogCardWritten(int cardType, int cardNo, int subNo, const QString& where);
 
 // The default expiry of the holder tabs: today + ONE_YEAR days at 00:00:00.
 QDateTime DefaultExpiry();

@@ -16,7 +16,7 @@ constexpr int kGuestNumberFloor = 40000;
 int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
 }  // namespace
 
-TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max)
+TStoreAnswer<TNumberRead> GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max)
 {
     *max = TCardNumbers();
     QString rows = QStringLiteral("card_type = ?");
@@ -102,7 +102,7 @@ bool SubCardLimitReached(int cardType, int subNo)
     return limit >= 0 && subNo >= limit;
 }
 
-bool LockCardNumbering(int cardType)
+TStoreResult LockCardNumbering(int cardType)
 {
     TdmMain* dm = dmMain();
     if (!dm || !dm->IsServer()) return true;  // the local file's transaction holds the write lock

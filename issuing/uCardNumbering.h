@@ -3,6 +3,7 @@
 // the next card by the Substitute/New choice, and the sub-number limits. The issuing
 // steps take the numbers inside the transaction that stores the card, under the
 // numbering lock of its type, so two desks never give out the same number.
+#include "db/udmMain.h"
 #include <QString>
 
 struct TCardNumbers {
@@ -16,9 +17,9 @@ enum class TNumberRead { Read, Failed };
 // with card_no M; both 0 when there is no such row or value. key narrows the rows:
 // for the floor card (29) a non-blank key is the floor (lock number div 256); for
 // the guest card (27, with the relet type 14) the room code, and M up to 40000
-// becomes 40001. Failed (after the query's error box) when the query failed: a card
+// becomes 40001. Failed (with the query's failure) when the query failed: a card
 // must then not be numbered.
-TNumberRead GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max);
+TStoreAnswer<TNumberRead> GetMaxCardNumbers(int cardType, const QString& key, TCardNumbers* max);
 
 // What a card carries: the card number in two bytes, the sub-number in one.
 constexpr int kMaxCardNo = 65535;
@@ -42,5 +43,5 @@ bool CardLimitReached(int cardType, const TCardNumbers& numbers);
 // The numbering lock of a type, held until the open transaction ends: on PostgreSQL
 // a transaction-level advisory lock per type (the guest card and its relet type 14
 // share one); on the local file the transaction already holds the write lock
-// (TTransaction with the write lock). False (after the error box) when it failed.
-bool LockCardNumbering(int cardType);
+// (TTransaction with the write lock). Failed when it failed.
+TStoreResult LockCardNumbering(int cardType);

@@ -49,10 +49,11 @@ bool WaitForNextCard(const TCardReader& reader, const QByteArray& previous, int 
     return false;
 }
 
-TFind RoomOfCardOnReader(const TCardReader& reader, TStayRoom* room)
+TStoreAnswer<TFind> RoomOfCardOnReader(const TCardReader& reader, TStayRoom* room)
 {
     TCardImage read;
-    if (ReadCardWithStoredKeys(reader, kReadOrdinary, false, read) != 0) return TFind::Missing;
+    if (const TCardResult r = ReadCardWithStoredKeys(reader, kReadOrdinary, false, read); !r.Ok())
+        return {TFind::Missing, r.Warnings()};
     const uint8_t* header = read.Block(0);
     if (header[2] != kGuestCardType) return TFind::Missing;
     return ReadStayRoomByLockNo(ReadBE16(header + 11), room);

@@ -14,4 +14,4 @@ QByteArray SerialOnReader(const TCardReader& reader);
 bool WaitForNextCard(const TCardReader& reader, const QByteArray& previous, int seconds);
 // The room of the guest card on `reader` (by its lock number): Missing when no guest
 // card lies there.
-TFind RoomOfCardOnReader(const TCardReader& reader, TStayRoom* room);
+TStoreAnswer<TFind> RoomOfCardOnReader(const TCardReader& reader, TStayRoom* room);

@@ -45,7 +45,7 @@ TCardRecord CardRecordOf(const TCardRequest& request, const TCardInfo& info)
     return r;
 }
 
-bool InsertCardRecord(const TCardRecord& r)
+TStoreResult InsertCardRecord(const TCardRecord& r)
 {
     const QString now = NowText();
     return RunSQL(QStringLiteral(

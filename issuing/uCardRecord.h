@@ -1,6 +1,7 @@
 #pragma once
 // The zqCard row of an issued card: its values by type, and the one insert with
 // every value bound.
+#include "db/udmMain.h"
 #include "card/layout/uCardInfo.h"
 #include "issuing/uCardRequest.h"
 
@@ -35,5 +36,5 @@ struct TCardRecord {
 TCardRecord CardRecordOf(const TCardRequest& request, const TCardInfo& info);
 
 // Inserts the row (guest columns: consumption 0, check-in time now, check-out 0,
-// days, sex and age 0, empty texts). False after the error box when it failed.
-bool InsertCardRecord(const TCardRecord& record);
+// days, sex and age 0, empty texts). Failed when it failed.
+TStoreResult InsertCardRecord(const TCardRecord& record);

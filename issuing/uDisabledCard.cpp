@@ -130,9 +130,11 @@ TDisabledResult ClearAndMark(const TCardReader& reader, const TSystemKeys& keys,
     }
     if (JournalStopsAt(TJournalStep::Reserved)) return Stopped(r);
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
-    if (WriteCard(reader, EncodeClearedCard(fill), keys) != 0) {  // header and lifts
+    if (const TCardResult written = WriteCard(reader, EncodeClearedCard(fill), keys); !written.Ok()) {  // header and lifts
         WithdrawReservation(pending);
-        return Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
+        r = Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
+        r.Reason = written.Explained(r.Reason);
+        return r;
     }
     if (JournalStopsAt(TJournalStep::Written)) return Stopped(r);
     {
@@ -157,7 +159,7 @@ QString DisabledListTypeName(int cardType)
     return type ? CardTypeName(type->ListedType()) : QString();
 }
 
-bool ReadDisabledCards(QList<TDisabledCardRow>* rows)
+TStoreResult ReadDisabledCards(QList<TDisabledCardRow>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -197,8 +199,9 @@ TDisablePlan PlanDisabling(const TCardReader& reader)
         return plan;
     }
     TCardImage read;
-    if (ReadCard(reader, kReadOrdinary, true, *plan.Keys, read) != 0) {
+    if (const TCardResult readCard = ReadCard(reader, kReadOrdinary, true, *plan.Keys, read); !readCard.Ok()) {
         r = Outcome(r, TDisabledOutcome::ReadFailed);
+        r.Reason = readCard.Warnings();  // the reader's own words; a read that failed without any has nothing to add
         return plan;
     }
     const uint8_t* block = read.Block(0);

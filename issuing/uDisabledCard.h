@@ -6,6 +6,7 @@
 #include "card/protocol/uSystemKeys.h"
 #include "card/uCardDevice.h"
 #include "config/uOutcome.h"
+#include "db/udmMain.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +32,13 @@ struct TDisabledCardRow {
 // floor card's for the mechanical key), the guest card's for type 14 (relet); empty
 // for other types.
 QString DisabledListTypeName(int cardType);
-// Every zqCard row with card_status 1, by disabled_time descending. False after the
-// error box when the query failed.
-bool ReadDisabledCards(QList<TDisabledCardRow>* rows);
+// Every zqCard row with card_status 1, by disabled_time descending. Failed when the
+// query failed.
+TStoreResult ReadDisabledCards(QList<TDisabledCardRow>* rows);
 
 enum class TDisabledOutcome {
     Declined,        // the operator said No to the caller's question
-    ReadFailed,      // the card could not be read (the reader's own box was shown)
+    ReadFailed,      // the card could not be read (the reason holds the reader's warnings)
     AlreadyCleared,  // type byte 13 and no row: "CARD_MSG_0081"
     BadChecksum,     // no row and a blank or damaged header: "CARD_MSG_0095"
     NoRecord,        // no matching row ("CARD_MSG_0083", or nothing for the types without it)

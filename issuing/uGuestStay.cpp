@@ -177,8 +177,8 @@ TGuestRow GuestRowOf(const TGuestCardRequest& request, const TCardInfo& info)
 // with the job's keys, which work when the database has gone.
 TOutcome ClearUnconfirmedCard(const TCardReader& reader, const TSystemKeys& keys)
 {
-    const bool cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys) == 0;
-    return GuestFailure(cleared ? "CARD_MSG_0085" : "CARD_MSG_0086");
+    const TCardResult cleared = WriteCard(reader, EncodeClearedCard(0xFF), keys);
+    return cleared.Explained(GuestFailure(cleared.Ok() ? "CARD_MSG_0085" : "CARD_MSG_0086"));
 }
 
 // The keys of a job, read once at its start.
@@ -212,11 +212,11 @@ TOutcome CheckAndNumber(const TGuestCardRequest& request, const TStayRoom& room,
 }
 
 // The operator log's rows of a check-in or roommate card.
-bool LogGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind, const TCardNumbers& n)
+TStoreResult LogGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind, const TCardNumbers& n)
 {
     const QString no = QString::number(n.CardNo);
     const QString sub = QString::number(n.SubNo);
-    const bool stay = kind == TGuestCardKind::CheckIn
+    const TStoreResult stay = kind == TGuestCardKind::CheckIn
                           ? WriteOperatorLog(QStringLiteral("LOG_0012"), {room.RoomName, no, request.Guest.Name})
                           : WriteOperatorLog(QStringLiteral("LOG_0013"), {room.RoomName, no, sub, request.Guest.Name});
     return stay && LogCardWritten(kGuestCardType, n.CardNo, n.SubNo, room.RoomName);
@@ -264,7 +264,7 @@ TOutcome ReserveGuestCard(const TGuestCardRequest& request, const TStayRoom& roo
     if (!grouped.IsDone()) return grouped;
     const TCardInfo info = GuestCardInfoOf(request, room, next);
     *card = EncodeGuest(request, info);
-    if (!card->Ok) return GuestRefusal("CARD_MSG_0089");
+    if (!card->Ok) return GuestRefusal("CARD_MSG_0089").Preceded(card->Failure);
     TGuestRow row = GuestRowOf(request, info);
     row.WriteState = wsBeingWritten;
     if (!InsertGuestRow(row) || ReservedCardIndex(kGuestCardType, next.CardNo, next.SubNo, room.RoomCode, &pending->CardIndex) != TFind::Found
@@ -320,9 +320,10 @@ TGuestIssueResult WriteAndStoreGuestCard(const TCardReader& reader, const TGuest
     result.CardNo = pending.CardNo;
     result.SubNo = pending.SubNo;
     if (Stopped(TJournalStep::Reserved)) return Set(result, TIssueOutcome::Failed, JournalStopped());
-    if (WriteCard(reader, card.Image, keys) != 0) {
+    if (const TCardResult written = WriteCard(reader, card.Image, keys); !written.Ok()) {
         const TOutcome withdrawn = WithdrawReservation(pending);
-        return Set(result, TIssueOutcome::NotWritten, withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn);
+        return Set(result, TIssueOutcome::NotWritten,
+                   written.Explained(withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn));
     }
     if (Stopped(TJournalStep::Written)) return Set(result, TIssueOutcome::Failed, JournalStopped());
     TOutcome groupRefusal;
@@ -387,7 +388,7 @@ TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGues
     return NextCardNumbers(top, true);
 }
 
-TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next)
+TStoreAnswer<TNumberRead> NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next)
 {
     TRoomStay stay;
     if (!ReadRoomStay(roomCode, &stay)) return TNumberRead::Failed;
@@ -423,7 +424,8 @@ TGuestIssueResult CheckBeforeWrite(const TGuestCardRequest& request, TStayRoom* 
     if (!numbered.IsDone()) return result;
     result.CardNo = next.CardNo;
     result.SubNo = next.SubNo;
-    if (!EncodeGuest(request, GuestCardInfoOf(request, *room, next)).Ok) Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089"));
+    if (const TEncodedCard card = EncodeGuest(request, GuestCardInfoOf(request, *room, next)); !card.Ok)
+        Set(result, TIssueOutcome::Refused, GuestRefusal("CARD_MSG_0089").Preceded(card.Failure));
     return result;
 }
 }  // namespace
@@ -461,8 +463,8 @@ TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom
     };
     *why = TOutcome();
     TCardImage read;
-    if (ReadCardWithStoredKeys(reader, kReadOrdinary, true, read) != 0)
-        return refused(TPresentedCard::ReadFailed, Warn("CARD_MSG_0070"));
+    if (const TCardResult r = ReadCardWithStoredKeys(reader, kReadOrdinary, true, read); !r.Ok())
+        return refused(TPresentedCard::ReadFailed, r.Explained(Warn("CARD_MSG_0070")));
     const uint8_t* header = read.Block(0);
     // A damaged header is no guest card: a relet must not make it valid again.
     if (header[2] != kGuestCardType || CardChecksum(header, 15) != header[15])
@@ -525,9 +527,10 @@ TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGues
         if (!transaction.Commit()) return Set(result, TIssueOutcome::Failed, StatementFailure());
     }
     if (Stopped(TJournalStep::Reserved)) return Set(result, TIssueOutcome::Failed, JournalStopped());
-    if (WriteCard(reader, ReletImage(card.Blocks, dates.CheckOut()), keys) != 0) {
+    if (const TCardResult written = WriteCard(reader, ReletImage(card.Blocks, dates.CheckOut()), keys); !written.Ok()) {
         const TOutcome withdrawn = WithdrawReservation(pending);
-        return Set(result, TIssueOutcome::NotWritten, withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn);
+        return Set(result, TIssueOutcome::NotWritten,
+                   written.Explained(withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn));
     }
     if (Stopped(TJournalStep::Written)) return Set(result, TIssueOutcome::Failed, JournalStopped());
     TOutcome confirmed;
@@ -544,8 +547,9 @@ TGuestIssueResult ReletGuestCard(const TCardReader& reader, const TPresentedGues
     if (!confirmed.IsDone()) {
         // The card carries the new end but its row does not: put the old end back.
         const QDateTime oldEnd = CardTimeOf(reinterpret_cast<const uint8_t*>(card.Blocks.constData()) + 6, 5);
-        const bool restored = WriteCard(reader, ReletImage(card.Blocks, oldEnd), keys) == 0;
-        return Set(result, TIssueOutcome::CommitFailed, GuestFailure(restored ? "CARD_MSG_0085" : "CARD_MSG_0086"));
+        const TCardResult restored = WriteCard(reader, ReletImage(card.Blocks, oldEnd), keys);
+        return Set(result, TIssueOutcome::CommitFailed,
+                   restored.Explained(GuestFailure(restored.Ok() ? "CARD_MSG_0085" : "CARD_MSG_0086")));
     }
     return Set(result, TIssueOutcome::Issued, GuestIssued());
 }
@@ -601,7 +605,7 @@ TCheckOutResult CheckOutRows(const TCheckOutPlan& plan)
     return CheckOutResult(TCheckOutOutcome::CheckedOut);
 }
 
-bool LogCheckOut(const TCheckOutPlan& plan)
+TStoreResult LogCheckOut(const TCheckOutPlan& plan)
 {
     const int out = plan.CheckOutAll ? int(plan.Rows.size()) : 1;
     return WriteOperatorLog(QStringLiteral("LOG_0015"), {plan.Room.RoomName, QString::number(out)});
@@ -632,9 +636,10 @@ TCheckOutResult ClearAndCheckOut(const TCardReader& reader, const TCheckOutPlan&
     }
     if (Stopped(TJournalStep::Reserved)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
     PauseBeforeWrite();
-    if (WriteCard(reader, EncodeClearedCard(kCheckedOutFill), keys) != 0) {
+    if (const TCardResult cleared = WriteCard(reader, EncodeClearedCard(kCheckedOutFill), keys); !cleared.Ok()) {
         const TOutcome withdrawn = WithdrawReservation(pending);
-        return CheckOutResult(TCheckOutOutcome::NotCleared, left, withdrawn.IsDone() ? Inform("CARD_MSG_0054") : withdrawn);
+        return CheckOutResult(TCheckOutOutcome::NotCleared, left,
+                              cleared.Explained(withdrawn.IsDone() ? Inform("CARD_MSG_0054") : withdrawn));
     }
     if (Stopped(TJournalStep::Written)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
     TTransaction transaction(TTransactionLock::Write);

@@ -104,7 +104,7 @@ TGuestIssueResult CheckGuestCard(const TGuestCardRequest& request);
 // card starts a new stay (the highest number + 1, sub-number 0; the guest tab's first
 // stay of a room 40002, the quick dialog's 1); a roommate card takes the number of
 // the room's current stay and its next sub-number.
-TNumberRead NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next);
+TStoreAnswer<TNumberRead> NextGuestCardNumbers(const QString& roomCode, TStayRules rules, TGuestCardKind kind, TCardNumbers* next);
 TCardNumbers NextGuestCardNumbers(const TRoomStay& stay, TStayRules rules, TGuestCardKind kind);
 // The stay limit Card.GuestCard: a roommate card is refused ("CARD_MSG_0040") once
 // its stay has that many active cards or its sub-number would reach the limit (a

@@ -85,12 +85,12 @@ TStayUpdate UpdateOutcome(int changed)
 }
 }  // namespace
 
-TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
+TStoreAnswer<TFind> ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
 {
     return ReadRoom(QStringLiteral(" where a.room_code = ?"), {SqlText(roomCode)}, room);
 }
 
-bool ReadStayRooms(QList<TStayRoom>* rooms)
+TStoreResult ReadStayRooms(QList<TStayRoom>* rooms)
 {
     rooms->clear();
     QSqlQuery q = ForwardQuery();
@@ -104,7 +104,7 @@ bool ReadStayRooms(QList<TStayRoom>* rooms)
     return true;
 }
 
-TFind ReadStayRoomByName(const QString& name, TStayRoom* room)
+TStoreAnswer<TFind> ReadStayRoomByName(const QString& name, TStayRoom* room)
 {
     const QString wanted = name.trimmed();
     // The name as typed first (one index seek); only then the names compared without
@@ -121,12 +121,12 @@ TFind ReadStayRoomByName(const QString& name, TStayRoom* room)
     return TFind::Missing;
 }
 
-TFind ReadStayRoomByLockNo(int lockNo, TStayRoom* room)
+TStoreAnswer<TFind> ReadStayRoomByLockNo(int lockNo, TStayRoom* room)
 {
     return ReadRoom(QStringLiteral(" where a.lock_no = ? order by a.room_code"), {lockNo}, room);
 }
 
-bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms)
+TStoreResult ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms)
 {
     rooms->clear();
     QSqlQuery q = ForwardQuery();
@@ -140,7 +140,7 @@ bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms)
     return true;
 }
 
-bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
+TStoreResult ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -155,7 +155,7 @@ bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows)
 // Three look-ups along the room's indexes, none of which reads the room's past stays:
 // the highest card number (ix_zqCard_room_number, backwards from the room's end), the
 // highest sub-number under it, and the cards still checked in (ix_zqCard_room_checkout).
-bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
+TStoreResult ReadRoomStay(const QString& roomCode, TRoomStay* stay)
 {
     *stay = TRoomStay();
     const QString guestRows = QLatin1String(kGuestRows);
@@ -187,7 +187,7 @@ bool ReadRoomStay(const QString& roomCode, TRoomStay* stay)
     return true;
 }
 
-bool InsertGuestRow(const TGuestRow& r)
+TStoreResult InsertGuestRow(const TGuestRow& r)
 {
     return RunSQL(QStringLiteral(
                       "insert into zqCard(card_type, card_no, subcard_no, emp_no, emp_name, room_code, floor_no,"
@@ -203,7 +203,7 @@ bool InsertGuestRow(const TGuestRow& r)
                    r.WriteState});
 }
 
-TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed)
+TStoreAnswer<TStayUpdate> OccupyRoom(const QString& roomCode, bool bookedAllowed)
 {
     const QString allowed = bookedAllowed ? QStringLiteral("(0, 1, 2, 3)") : QStringLiteral("(0, 1, 3)");
     return UpdateOutcome(RunSQLCount(QStringLiteral("update zqRoom set room_status = 3, guest_count = ") +
@@ -212,7 +212,7 @@ TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed)
                                      {SqlText(roomCode), SqlText(roomCode)}));
 }
 
-bool RecountRoomGuests(const QString& roomCode)
+TStoreResult RecountRoomGuests(const QString& roomCode)
 {
     const QString count = QLatin1String(kActiveCount);
     return RunSQL(QStringLiteral("update zqRoom set guest_count = ") + count +
@@ -221,7 +221,7 @@ bool RecountRoomGuests(const QString& roomCode)
                   {SqlText(roomCode), SqlText(roomCode), SqlText(roomCode)});
 }
 
-TStayUpdate SaveRelet(int cardIndex, int days, const QString& expireTime)
+TStoreAnswer<TStayUpdate> SaveRelet(int cardIndex, int days, const QString& expireTime)
 {
     return UpdateOutcome(RunSQLCount(QStringLiteral("update zqCard set guest_days = ?, expire_time = ?, card_type = 14"
                                                     " where (card_type = 27 or card_type = 14) and guest_checkout = 1"
@@ -229,21 +229,21 @@ TStayUpdate SaveRelet(int cardIndex, int days, const QString& expireTime)
                                      {days, SqlText(expireTime), cardIndex}));
 }
 
-bool MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo)
+TStoreResult MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo)
 {
     return RunSQL(QStringLiteral("update zqCard set card_status = 1 where ") + QLatin1String(kGuestRows) +
                       QStringLiteral(" and card_no = ? and subcard_no = ?"),
                   {SqlText(roomCode), cardNo, subNo});
 }
 
-TStayUpdate CheckOutGuestRow(int cardIndex)
+TStoreAnswer<TStayUpdate> CheckOutGuestRow(int cardIndex)
 {
     return UpdateOutcome(RunSQLCount(QStringLiteral("update zqCard set guest_checkout = 0 where card_index = ?"
                                                     " and guest_checkout = 1 and (card_type = 27 or card_type = 14)"),
                                      {cardIndex}));
 }
 
-bool CheckOutRoomRows(const QString& roomCode)
+TStoreResult CheckOutRoomRows(const QString& roomCode)
 {
     return RunSQL(QStringLiteral("update zqCard set guest_checkout = 0 where ") + QLatin1String(kGuestRows) +
                       QStringLiteral(" and guest_checkout = 1"),

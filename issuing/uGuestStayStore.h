@@ -3,7 +3,8 @@
 // the room's active guest cards (card type 27, or 14 after a relet, with
 // guest_checkout 1), the highest stay numbers of a room, the guest card row, and the
 // room and card updates of check-in, relet and check-out. Every value is bound; a
-// failed statement is a failure here (its box has been shown), never "no rows".
+// failed statement is a failure here (it says why), never "no rows".
+#include "db/udmMain.h"
 #include "issuing/uCardNumbering.h"
 #include "issuing/uIssuingLookups.h"
 
@@ -38,15 +39,15 @@ struct TRoomData;
 // The room as the current room holds it.
 TRoomData RoomDataOf(const TStayRoom& room);
 
-TFind ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
+TStoreAnswer<TFind> ReadStayRoomByCode(const QString& roomCode, TStayRoom* room);
 // The first room whose name equals `name` without regard to case.
-TFind ReadStayRoomByName(const QString& name, TStayRoom* room);
+TStoreAnswer<TFind> ReadStayRoomByName(const QString& name, TStayRoom* room);
 // The first room (by room code) with this lock number.
-TFind ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
+TStoreAnswer<TFind> ReadStayRoomByLockNo(int lockNo, TStayRoom* room);
 // Every room, by room code. False when the query failed.
-bool ReadStayRooms(QList<TStayRoom>* rooms);
+TStoreResult ReadStayRooms(QList<TStayRoom>* rooms);
 // The rooms of an apartment (all rooms with the lock number), by room code.
-bool ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms);
+TStoreResult ReadApartmentRooms(int lockNo, QList<TStayRoom>* rooms);
 
 // One guest card row of zqCard.
 struct TGuestRow {
@@ -77,7 +78,7 @@ struct TGuestRow {
 };
 
 // The room's active guest cards in the order they were issued.
-bool ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows);
+TStoreResult ReadActiveGuests(const QString& roomCode, QList<TGuestRow>* rows);
 // What numbering a room's next guest card needs, from one pass over its guest cards:
 // the highest card number of its guest cards (types 27 and 14) and the highest
 // sub-number under it (0 and 0 when the room never had one), the active guest cards, and
@@ -87,25 +88,25 @@ struct TRoomStay {
     int Active = 0;
     int ActiveAtTop = 0;
 };
-bool ReadRoomStay(const QString& roomCode, TRoomStay* stay);
+TStoreResult ReadRoomStay(const QString& roomCode, TRoomStay* stay);
 
-bool InsertGuestRow(const TGuestRow& row);
+TStoreResult InsertGuestRow(const TGuestRow& row);
 
 enum class TStayUpdate { Updated, Refused, Failed };
 // The room takes a guest: status 3 and the number of its active guest cards, as they
 // are now. The status is checked in the statement: a room that another desk has
 // booked (unless `bookedAllowed`), reserved or disabled meanwhile is Refused.
-TStayUpdate OccupyRoom(const QString& roomCode, bool bookedAllowed);
+TStoreAnswer<TStayUpdate> OccupyRoom(const QString& roomCode, bool bookedAllowed);
 // After a check-out: the number of the room's active guest cards, as they are now,
 // and status 1 (dirty) when none is left.
-bool RecountRoomGuests(const QString& roomCode);
+TStoreResult RecountRoomGuests(const QString& roomCode);
 
 // The relet of one active guest card: the new days and end, card type 14. Refused when
 // the card is no longer active (checked out meanwhile).
-TStayUpdate SaveRelet(int cardIndex, int days, const QString& expireTime);
+TStoreAnswer<TStayUpdate> SaveRelet(int cardIndex, int days, const QString& expireTime);
 // The card cleared at check-out: card_status 1 on its rows (types 27 and 14).
-bool MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo);
+TStoreResult MarkGuestCardCleared(const QString& roomCode, int cardNo, int subNo);
 // Check-out of one guest card by its row; Refused when it is no longer active.
-TStayUpdate CheckOutGuestRow(int cardIndex);
+TStoreAnswer<TStayUpdate> CheckOutGuestRow(int cardIndex);
 // Check-out of every guest card of the room.
-bool CheckOutRoomRows(const QString& roomCode);
+TStoreResult CheckOutRoomRows(const QString& roomCode);

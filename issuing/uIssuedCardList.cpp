@@ -4,7 +4,7 @@
 #include "config/uLanguage.h"
 #include "issuing/uIssuingLookups.h"
 
-bool ReadIssuedCards(int page, int cardType, TRowSet* rows)
+TStoreResult ReadIssuedCards(int page, int cardType, TRowSet* rows)
 {
     if (page == 2)
         return rows->Read(QStringLiteral("select a.card_no, a.card_type, a.oper_code, a.oper_time, a.emp_name, b.room_code,"
@@ -21,7 +21,7 @@ bool ReadIssuedCards(int page, int cardType, TRowSet* rows)
     return rows->Read(QStringLiteral("select * from zqCard where card_type = ? order by card_index"), {cardType});
 }
 
-bool ReadSystemRows(TRowSet* rows)
+TStoreResult ReadSystemRows(TRowSet* rows)
 {
     return rows->Read(QStringLiteral("select sys_no, sys_name, sys_id from zqSysdata order by sys_no"));
 }
@@ -38,7 +38,7 @@ QString RoomOfLock(const QString& digits)
 }
 }  // namespace
 
-bool ReadTimeSectionLines(QList<TSectionLine>* lines)
+TStoreResult ReadTimeSectionLines(QList<TSectionLine>* lines)
 {
     lines->clear();
     TSectionRows rows;
@@ -52,7 +52,7 @@ bool ReadTimeSectionLines(QList<TSectionLine>* lines)
     return true;
 }
 
-bool ReadRoomSectionLines(QList<TSectionLine>* lines)
+TStoreResult ReadRoomSectionLines(QList<TSectionLine>* lines)
 {
     lines->clear();
     TSectionRows rows;

@@ -29,7 +29,7 @@ TFind FindRoom(const QString& where, const QVariantList& params, TIssuingRoom* r
 }
 }  // namespace
 
-TFind FindRoomByName(const QString& name, TIssuingRoom* room)
+TStoreAnswer<TFind> FindRoomByName(const QString& name, TIssuingRoom* room)
 {
     // Names are compared here, not by the database, so both kinds agree on case.
     QSqlQuery q = ForwardQuery();
@@ -42,17 +42,17 @@ TFind FindRoomByName(const QString& name, TIssuingRoom* room)
     return TFind::Missing;
 }
 
-TFind FindRoomByCode(const QString& roomCode, TIssuingRoom* room)
+TStoreAnswer<TFind> FindRoomByCode(const QString& roomCode, TIssuingRoom* room)
 {
     return FindRoom(QStringLiteral(" where room_code = ?"), {SqlText(roomCode)}, room);
 }
 
-TFind FindRoomByLockNo(int lockNo, TIssuingRoom* room)
+TStoreAnswer<TFind> FindRoomByLockNo(int lockNo, TIssuingRoom* room)
 {
     return FindRoom(QStringLiteral(" where lock_no = ? order by room_code"), {lockNo}, room);
 }
 
-TFind FindEmployee(const QString& empNo, QString* empName)
+TStoreAnswer<TFind> FindEmployee(const QString& empNo, QString* empName)
 {
     bool number = false;
     const int no = empNo.trimmed().toInt(&number);
@@ -80,7 +80,7 @@ void SetFloorCardRoom(const TIssuingRoom& room, TCardRequest& request)
     request.LockNoText = QString::number(room.LockNo);
 }
 
-bool ReadLiftEntries(QStringList* entries)
+TStoreResult ReadLiftEntries(QStringList* entries)
 {
     entries->clear();
     QSqlQuery q = ForwardQuery();

@@ -1,6 +1,7 @@
 #pragma once
 // The rows a request is filled from: a room (by name, code or lock number) and an
 // employee, read with bound values, and the tab inputs a picked room gives.
+#include "db/udmMain.h"
 #include "config/uOutcome.h"
 #include "issuing/uCardRequest.h"
 
@@ -18,11 +19,11 @@ struct TIssuingRoom {
 };
 
 // The first room whose name equals `name` without regard to case.
-TFind FindRoomByName(const QString& name, TIssuingRoom* room);
-TFind FindRoomByCode(const QString& roomCode, TIssuingRoom* room);
-TFind FindRoomByLockNo(int lockNo, TIssuingRoom* room);
+TStoreAnswer<TFind> FindRoomByName(const QString& name, TIssuingRoom* room);
+TStoreAnswer<TFind> FindRoomByCode(const QString& roomCode, TIssuingRoom* room);
+TStoreAnswer<TFind> FindRoomByLockNo(int lockNo, TIssuingRoom* room);
 // The name of the employee with this number.
-TFind FindEmployee(const QString& empNo, QString* empName);
+TStoreAnswer<TFind> FindEmployee(const QString& empNo, QString* empName);
 
 // The Lock No. tab after a room was picked: RoomPicked, RoomCode, LockNoText, and
 // ApartmentText (characters 10 to 12 of the room code for an apartment door, else
@@ -33,4 +34,4 @@ void SetFloorCardRoom(const TIssuingRoom& room, TCardRequest& request);
 
 // The lift entries of a setting card's lift list: lift number " | " lift name, in
 // lift number order.
-bool ReadLiftEntries(QStringList* entries);
+TStoreResult ReadLiftEntries(QStringList* entries);

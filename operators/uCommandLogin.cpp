@@ -89,7 +89,7 @@ qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 bool LoginHeldBack(const QString& code, QString* message)
 {
     TLoginFailures failures;
-    if (!TLoginFailureStore::Read(code, &failures))
+    if (!ShowOutcome(TLoginFailureStore::Read(code, &failures)))
         return false;
     const qint64 wait = LoginWaitLeft(failures, NowMs());
     if (wait <= 0)
@@ -124,21 +124,24 @@ TCommandLogin LoginForCommand(const QString& code, const QString& password, TAct
         return TCommandLogin::HeldBack;
     TOperatorRow row;
     QString popedom;
-    switch (CheckLogin(code, password, &row, &popedom)) {
+    const TStoreAnswer<TLoginCheck> check = CheckLogin(code, password, &row, &popedom);
+    if (check != TLoginCheck::Failed)
+        ShowOutcome(check.Outcome());  // a warning, or a log that could not be written
+    switch (check) {
     case TLoginCheck::Failed:
-        *message = LangText(QStringLiteral("DB_MSG_0002"));
+        *message = check.Outcome().Text();
         return TCommandLogin::WrongLogin;
     case TLoginCheck::UnknownCode:
         // Unknown codes count too: a guess at codes is held back like one at passwords.
-        TLoginFailureStore::Failed(code, NowMs());
+        ShowOutcome(TLoginFailureStore::Failed(code, NowMs()));
         *message = LangText(QStringLiteral("SYS_MSG_0033"));
         return TCommandLogin::WrongLogin;
     case TLoginCheck::WrongPassword:
-        TLoginFailureStore::Failed(code, NowMs());
+        ShowOutcome(TLoginFailureStore::Failed(code, NowMs()));
         *message = LangText(QStringLiteral("SYS_MSG_0022"));
         return TCommandLogin::WrongLogin;
     case TLoginCheck::Ok:
-        TLoginFailureStore::Succeeded(code);
+        ShowOutcome(TLoginFailureStore::Succeeded(code));
         break;
     }
     if (!HasPermission(popedom, action)) {

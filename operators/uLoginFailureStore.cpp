@@ -11,7 +11,7 @@ namespace {
 QString KeyOf(const QString& code) { return code.trimmed().toLower(); }
 }  // namespace
 
-bool TLoginFailureStore::Read(const QString& code, TLoginFailures* failures)
+TStoreResult TLoginFailureStore::Read(const QString& code, TLoginFailures* failures)
 {
     *failures = TLoginFailures();
     QSqlQuery q = dmMain()->NewQuery();
@@ -25,7 +25,7 @@ bool TLoginFailureStore::Read(const QString& code, TLoginFailures* failures)
     return true;
 }
 
-bool TLoginFailureStore::Failed(const QString& code, qint64 nowMs)
+TStoreResult TLoginFailureStore::Failed(const QString& code, qint64 nowMs)
 {
     // An upsert: two processes failing at once both count, whichever inserts first.
     return RunSQL(
@@ -35,7 +35,7 @@ bool TLoginFailureStore::Failed(const QString& code, qint64 nowMs)
         {KeyOf(code), nowMs});
 }
 
-bool TLoginFailureStore::Succeeded(const QString& code)
+TStoreResult TLoginFailureStore::Succeeded(const QString& code)
 {
     return RunSQL(QStringLiteral("delete from zqLoginFailure where oper_code = ?"), {KeyOf(code)});
 }

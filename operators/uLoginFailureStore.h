@@ -3,6 +3,8 @@
 // (zqLoginFailure), so that the back-off of the login holds across processes: a
 // command-line tool started again and again, several at once, or on several
 // computers of one hotel, meets the same count. A successful login clears it.
+#include "db/udmMain.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,11 +17,11 @@ class TLoginFailureStore {
 public:
     // The count of the code as typed (letter case ignored); none kept: count 0. False
     // when the query failed (the data module has said why).
-    static bool Read(const QString& code, TLoginFailures* failures);
+    static TStoreResult Read(const QString& code, TLoginFailures* failures);
     // One more wrong password for the code at `nowMs`; one statement, so that
     // processes failing at the same moment all count.
-    static bool Failed(const QString& code, qint64 nowMs);
-    static bool Succeeded(const QString& code);
+    static TStoreResult Failed(const QString& code, qint64 nowMs);
+    static TStoreResult Succeeded(const QString& code);
 };
 
 // The milliseconds the next attempt of the code must still wait at `nowMs` (the

@@ -10,30 +10,31 @@
 
 namespace {
 // The stored row of an operator to change: Ok, UnknownCode, or Failed.
-TOperatorEdit StoredRow(const QString& code, TOperatorRow* row)
+TStoreAnswer<TOperatorEdit> StoredRow(const QString& code, TOperatorRow* row)
 {
-    switch (FindOperator(code, row)) {
-    case TOperatorFind::Found: return TOperatorEdit::Ok;
-    case TOperatorFind::Missing: return TOperatorEdit::UnknownCode;
-    case TOperatorFind::Failed: break;
+    const TStoreAnswer<TFind> find = FindOperator(code, row);
+    switch (find) {
+    case TFind::Found: return TOperatorEdit::Ok;
+    case TFind::Missing: return TOperatorEdit::UnknownCode;
+    case TFind::Failed: break;
     }
-    return TOperatorEdit::Failed;
+    return {TOperatorEdit::Failed, find.Outcome()};
 }
 }  // namespace
 
-TNameCheck TOperatorAdmin::NameTaken(const QString& name)
+TStoreAnswer<TNameCheck> TOperatorAdmin::NameTaken(const QString& name)
 {
     return CheckName(QStringLiteral("zqOperator"), QStringLiteral("oper_name"), name);
 }
 
-TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
+TStoreAnswer<TOperatorEdit> TOperatorAdmin::Add(const QString& code, const QString& name, const QString& popedom)
 {
     if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
         return TOperatorEdit::NoCodeOrName;
     switch (FindOperator(code, nullptr)) {
-    case TOperatorFind::Missing: break;
-    case TOperatorFind::Found: return TOperatorEdit::DuplicateCode;
-    case TOperatorFind::Failed: return TOperatorEdit::Failed;
+    case TFind::Missing: break;
+    case TFind::Found: return TOperatorEdit::DuplicateCode;
+    case TFind::Failed: return TOperatorEdit::Failed;
     }
     switch (NameTaken(name)) {
     case TNameCheck::Free: break;
@@ -41,33 +42,31 @@ TOperatorEdit TOperatorAdmin::Add(const QString& code, const QString& name, cons
     case TNameCheck::Failed: return TOperatorEdit::Failed;
     }
     const QString hash = HashOperatorPassword(code, code);
-    if (hash.isEmpty()) {
-        ShowError(LangText(QStringLiteral("DB_MSG_0001")));
-        return TOperatorEdit::Failed;
-    }
-    const bool ok = RunSQLLogged(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
+    if (hash.isEmpty())
+        return {TOperatorEdit::Failed, TOutcome::Failed(QStringLiteral("DB_MSG_0001"))};
+    const TStoreResult ok = RunSQLLogged(QStringLiteral("insert into zqOperator(oper_code,oper_name,oper_pwd,oper_popedom) values(?,?,?,?)"),
                                  {SqlText(code), SqlText(name), hash, EncodeOperatorText(popedom, code)},
                                  QStringLiteral("LOG_0004"), {code, name});
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
-TOperatorEdit TOperatorAdmin::Modify(const QString& code, const QString& name, const QString& popedom)
+TStoreAnswer<TOperatorEdit> TOperatorAdmin::Modify(const QString& code, const QString& name, const QString& popedom)
 {
     TOperatorRow row;
-    if (const TOperatorEdit missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
+    if (const TStoreAnswer<TOperatorEdit> missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
         return missing;
     // The stored code is the cipher key the login uses; a code typed in other letter
     // case would store a permission string the operator could never read back.
-    const bool ok = RunSQLLogged(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
+    const TStoreResult ok = RunSQLLogged(QStringLiteral("update zqOperator set oper_name = ?, oper_popedom = ? where oper_code = ?"),
                                  {SqlText(name), EncodeOperatorText(popedom, row.code), row.code},
                                  QStringLiteral("LOG_0005"), {row.code, name});
     return ok ? TOperatorEdit::Ok : TOperatorEdit::Failed;
 }
 
-TOperatorEdit TOperatorAdmin::Delete(const QString& code, const QString& loggedInCode)
+TStoreAnswer<TOperatorEdit> TOperatorAdmin::Delete(const QString& code, const QString& loggedInCode)
 {
     TOperatorRow row;
-    if (const TOperatorEdit missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
+    if (const TStoreAnswer<TOperatorEdit> missing = StoredRow(code, &row); missing != TOperatorEdit::Ok)
         return missing;
     if (SameName(row.code, loggedInCode))
         return TOperatorEdit::LoggedIn;

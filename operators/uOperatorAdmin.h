@@ -12,22 +12,22 @@ enum class TOperatorEdit {
     UnknownCode,    // "SYS_MSG_0033"
     NoCodeOrName,   // the code or the name is blank
     LoggedIn,       // the operator to delete is the one logged in
-    Failed,         // a statement or query failed (its error box has been shown)
+    Failed,         // a statement or query failed
 };
 
 class TOperatorAdmin {
 public:
     // A new operator whose first password is its own code. A blank code or name gives
     // NoCodeOrName.
-    static TOperatorEdit Add(const QString& code, const QString& name, const QString& popedom);
+    static TStoreAnswer<TOperatorEdit> Add(const QString& code, const QString& name, const QString& popedom);
     // New name and permission string of the operator with this code; the password
     // stays as it is.
-    static TOperatorEdit Modify(const QString& code, const QString& name, const QString& popedom);
+    static TStoreAnswer<TOperatorEdit> Modify(const QString& code, const QString& name, const QString& popedom);
     // Deletes the operator with this code, unless it is loggedInCode (letter case
     // ignored): removing the operator at work would leave a session nobody can log
     // back into.
-    static TOperatorEdit Delete(const QString& code, const QString& loggedInCode);
+    static TStoreAnswer<TOperatorEdit> Delete(const QString& code, const QString& loggedInCode);
     // Whether some operator already has this name, letter case ignored; Failed when
-    // the operators could not be read (the data module has shown its box).
-    static TNameCheck NameTaken(const QString& name);
+    // the operators could not be read.
+    static TStoreAnswer<TNameCheck> NameTaken(const QString& name);
 };

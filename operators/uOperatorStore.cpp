@@ -3,36 +3,46 @@
 #include "cipher/uCipher.h"
 #include "cipher/uPasswordHash.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "db/uStoreQueries.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 
 namespace {
-// A refused log-in is logged with the code typed and the reason shown.
-void LogRefusedLogin(const QString& code, const char* reasonKey)
+// Adds to what a login says before its answer: a warning, or the failure of a
+// statement that the login goes on after (the log, the rewritten password).
+void Add(TOutcome& said, const TOutcome& more)
 {
-    WriteOperatorLog(QStringLiteral("LOG_0002"), {code, LangText(QLatin1String(reasonKey))}, code);
+    if (!more.Messages().isEmpty())
+        said = TOutcome(more).Preceded(said);
+}
+
+TOutcome UnreadableText() { return TOutcome::Refused(QStringLiteral("SYS_MSG_0006"), {}, TMsgKind::Warning); }
+
+// A refused log-in is logged with the code typed and the reason shown.
+TStoreAnswer<TLoginCheck> RefusedLogin(const QString& code, const char* reasonKey, TLoginCheck answer, TOutcome said)
+{
+    Add(said, WriteOperatorLog(QStringLiteral("LOG_0002"), {code, LangText(QLatin1String(reasonKey))}, code));
+    return {answer, said};
 }
 }  // namespace
 
-TOperatorFind FindOperator(const QString& typedCode, TOperatorRow* row)
+TStoreAnswer<TFind> FindOperator(const QString& typedCode, TOperatorRow* row)
 {
     QSqlQuery q = dmMain()->NewQuery();
     if (!OpenSQL(q, QStringLiteral("select oper_code, oper_name, oper_pwd, oper_popedom from zqOperator")))
-        return TOperatorFind::Failed;
+        return TFind::Failed;
     while (q.next()) {
         const QString code = q.value(0).toString();
         if (code.compare(typedCode, Qt::CaseInsensitive) == 0) {
             if (row)
                 *row = {code, q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
-            return TOperatorFind::Found;
+            return TFind::Found;
         }
     }
-    return TOperatorFind::Missing;
+    return TFind::Missing;
 }
 
-bool ReadOperators(QList<TOperatorRow>* rows)
+TStoreResult ReadOperators(QList<TOperatorRow>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -48,15 +58,17 @@ QString DecodePopedom(const QString& stored, const QString& code, bool* ok)
     return DecodeOperatorText(stored, code, ok);
 }
 
-TLoginCheck CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
-                                       QString* popedom)
+TStoreAnswer<TLoginCheck> CheckLogin(const QString& typedCode, const QString& password, TOperatorRow* row,
+                                     QString* popedom)
 {
     TOperatorRow found;
-    switch (FindOperator(typedCode, &found)) {
-    case TOperatorFind::Found: break;
-    case TOperatorFind::Missing: return LogRefusedLogin(typedCode, "SYS_MSG_0033"), TLoginCheck::UnknownCode;
-    case TOperatorFind::Failed: return TLoginCheck::Failed;
+    const TStoreAnswer<TFind> find = FindOperator(typedCode, &found);
+    switch (find) {
+    case TFind::Found: break;
+    case TFind::Missing: return RefusedLogin(typedCode, "SYS_MSG_0033", TLoginCheck::UnknownCode, {});
+    case TFind::Failed: return {TLoginCheck::Failed, find.Outcome()};
     }
+    TOutcome said;
     if (row)
         *row = found;
 
@@ -69,50 +81,48 @@ TLoginCheck CheckLogin(const QString& typedCode, const QString& password, TOpera
         bool ok = false;
         const QString plain = DecodeOperatorText(found.password, typedCode, &ok);
         if (!ok)
-            ShowWarning(LangText(QStringLiteral("SYS_MSG_0006")));
+            Add(said, UnreadableText());
         accepted = ok && plain == password;
         legacy = accepted;
     }
     if (!accepted)
-        return LogRefusedLogin(found.code, "SYS_MSG_0022"), TLoginCheck::WrongPassword;
+        return RefusedLogin(found.code, "SYS_MSG_0022", TLoginCheck::WrongPassword, said);
 
     if (legacy) {
         // Rewritten as a hash; should hashing fail, the old form stays rather than an empty one.
         const QString hash = HashOperatorPassword(typedCode, password);
         if (!hash.isEmpty())
-            RunSQL(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"), {hash, found.code});
+            Add(said, StoreOutcome(RunSQL(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"),
+                                          {hash, found.code})));
     }
 
     if (popedom) {
         bool ok = false;
         *popedom = DecodePopedom(found.popedom, typedCode, &ok);
         if (!ok) {
-            ShowWarning(LangText(QStringLiteral("SYS_MSG_0006")));
+            Add(said, UnreadableText());
             popedom->clear();
         }
     }
-    WriteOperatorLog(QStringLiteral("LOG_0001"), {found.name}, found.code);
-    return TLoginCheck::Ok;
+    Add(said, WriteOperatorLog(QStringLiteral("LOG_0001"), {found.name}, found.code));
+    return {TLoginCheck::Ok, said};
 }
 
-bool ChangePassword(const QString& code, const QString& newPassword)
+TStoreResult ChangePassword(const QString& code, const QString& newPassword)
 {
     const QString hash = HashOperatorPassword(code, newPassword);
-    if (hash.isEmpty()) {
-        ShowError(LangText(QStringLiteral("DB_MSG_0001")));
-        return false;
-    }
+    if (hash.isEmpty())
+        return TOutcome::Failed(QStringLiteral("DB_MSG_0001"));
     TTransaction transaction;
     if (!transaction.Active())
         return false;
     const int rows = dmMain()->RunSQLCount(QStringLiteral("update zqOperator set oper_pwd = ? where oper_code = ?"),
                                            {hash, code});
     if (rows < 0)
-        return false;
+        return StatementFailure();
     if (rows == 0) {
         // The operator was deleted meanwhile: nothing was changed.
-        ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
-        return false;
+        return TOutcome::Refused(QStringLiteral("SYS_MSG_0033"), {}, TMsgKind::Warning);
     }
     return WriteOperatorLog(QStringLiteral("LOG_0003"), {}, code) && transaction.Commit();
 }

@@ -91,8 +91,8 @@ TTokenEdit TApiTokenStore::Add(const QString& name, const QString& operatorCode,
         return TTokenEdit::BadName;
     TOperatorRow oper;
     switch (FindOperator(operatorCode, &oper)) {
-    case TOperatorFind::Found: break;
-    case TOperatorFind::Missing: return TTokenEdit::NoOperator;
+    case TFind::Found: break;
+    case TFind::Missing: return TTokenEdit::NoOperator;
     default: return TTokenEdit::Failed;
     }
     QString stored;

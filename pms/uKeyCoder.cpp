@@ -50,6 +50,12 @@ int TKeyCoder::Load() const
     return int(m_jobs.size()) + (m_working ? 1 : 0);
 }
 
+void TKeyCoder::NoteLogFailure(const TOutcome& logged) const
+{
+    if (!logged.IsDone())
+        Note(TPmsPriority::Error, logged.Text());
+}
+
 void TKeyCoder::Note(TPmsPriority priority, const QString& line) const
 {
     m_journal.Write(priority, QStringLiteral("KC%1 %2").arg(m_coder).arg(line));
@@ -118,7 +124,7 @@ void TKeyCoder::Carry(TdmMain& dm, TKeyJob& job)
         Finish(job, job.Answered ? job.Outcome : KeyOutcome(TKeyStatus::Refused, why));
         return;
     }
-    WriteOperatorLog(QStringLiteral("LOG_0050"), {job.Asker, job.RequestText}, job.OperatorCode);
+    NoteLogFailure(WriteOperatorLog(QStringLiteral("LOG_0050"), {job.Asker, job.RequestText}, job.OperatorCode));
     if (job.Answered) {
         Finish(job, job.Outcome);
         return;
@@ -236,7 +242,7 @@ void TKeyCoder::Finish(TKeyJob& job, const TKeyOutcome& outcome)
     TKeyDone done;
     done.Outcome = outcome;
     done.Answer = job.AnswerText ? job.AnswerText(outcome) : QString();
-    WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Asker, done.Answer}, job.OperatorCode);
+    NoteLogFailure(WriteOperatorLog(QStringLiteral("LOG_0051"), {job.Asker, done.Answer}, job.OperatorCode));
     if (job.Done)
         job.Done(done);
 }
@@ -249,9 +255,9 @@ void TKeyCoder::Dropped(TKeyJob& job, int written)
     if (written > 0) {
         // The row first: whoever reads the journal line finds the row there.
         const QString room = job.Request.Room;
-        WriteOperatorLog(QStringLiteral("LOG_0052"),
-                         {job.Asker, QString::number(written), QString::number(job.Request.Keys), room},
-                         job.OperatorCode);
+        NoteLogFailure(WriteOperatorLog(QStringLiteral("LOG_0052"),
+                                        {job.Asker, QString::number(written), QString::number(job.Request.Keys), room},
+                                        job.OperatorCode));
         Note(TPmsPriority::Warning,
              QStringLiteral("%1 went away after %2 of %3 keys for room %4: the keys written stay issued, "
                             "the rest are not written")

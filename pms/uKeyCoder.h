@@ -40,6 +40,8 @@ private:
     void Finish(TKeyJob& job, const TKeyOutcome& outcome);
     void Dropped(TKeyJob& job, int written);
     void Note(TPmsPriority priority, const QString& line) const;
+    // A row of the operator log that could not be written goes to the journal.
+    void NoteLogFailure(const TOutcome& logged) const;
 
     const int m_coder;
     TPmsJournal& m_journal;

@@ -12,10 +12,11 @@ TOutcome CheckRights(const QString& code, const QList<TActionTag>& needed, const
     if (code.isEmpty())
         return refused;
     TOperatorRow found;
-    switch (FindOperator(code, &found)) {
-    case TOperatorFind::Found: break;
-    case TOperatorFind::Missing: return refused;
-    case TOperatorFind::Failed: return StatementFailure();
+    const TStoreAnswer<TFind> find = FindOperator(code, &found);
+    switch (find) {
+    case TFind::Found: break;
+    case TFind::Missing: return refused;
+    case TFind::Failed: return find.Outcome();
     }
     bool ok = false;
     const QString permissions = DecodePopedom(found.popedom, found.code, &ok);

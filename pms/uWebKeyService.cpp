@@ -437,12 +437,12 @@ void TWebKeyService::Dispatch(const std::shared_ptr<TWebConnection>& c, const TH
                              Problem(403, QStringLiteral("PMS_MSG_3104"), {token.Name, ApiRightsText(token.Rights)}));
     // The operator's code and permissions as they stand now.
     TOperatorRow oper;
-    const TOperatorFind found = FindOperator(token.OperatorCode, &oper);
-    if (found == TOperatorFind::Failed)
+    const TFind found = FindOperator(token.OperatorCode, &oper);
+    if (found == TFind::Failed)
         return AnswerProblem(c, Problem(500, StatementFailure().Key()));
     bool decoded = false;
     const QString popedom =
-        found == TOperatorFind::Found ? DecodePopedom(oper.popedom, oper.code, &decoded) : QString();
+        found == TFind::Found ? DecodePopedom(oper.popedom, oper.code, &decoded) : QString();
     bool permitted = decoded;
     for (TActionTag tag : route->Permissions)
         permitted = permitted && HasPermission(popedom, tag);

@@ -262,7 +262,7 @@ bool BuildDataPageSQL(TDataPage page, const TFilterConditions& conditions, TSqlP
     return true;
 }
 
-TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows)
+TStoreAnswer<TDataRead> ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows)
 {
     rows->clear();
     TSqlPart statement;
@@ -275,7 +275,7 @@ TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVec
     return TDataRead::Ok;
 }
 
-TDataRead TDataPageCursor::Open(TDataPage page, const TFilterConditions& conditions)
+TStoreAnswer<TDataRead> TDataPageCursor::Open(TDataPage page, const TFilterConditions& conditions)
 {
     m_open = false;
     TSqlPart statement;

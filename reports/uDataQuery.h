@@ -3,6 +3,7 @@
 // the active language's texts inside the query, the filter's conditions added as
 // the columns' own expressions with bound values, newest rows first and at most
 // kDataPageRowCap rows where the page is capped.
+#include "db/udmMain.h"
 #include "reports/uDataFilter.h"
 #include "reports/uDataPages.h"
 
@@ -17,15 +18,15 @@ bool BuildDataPageSQL(TDataPage page, const TFilterConditions& conditions, TSqlP
 
 enum class TDataRead { Ok, BadCondition, Failed };
 // The page's rows, each as the texts of its columns (empty for NULL). Failed: the
-// query failed and the data module has shown its box ("DB_MSG_0002").
-TDataRead ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows);
+// query failed ("DB_MSG_0002" with the driver's words).
+TStoreAnswer<TDataRead> ReadDataPage(TDataPage page, const TFilterConditions& conditions, QVector<QStringList>* rows);
 
 // A page's rows read a part at a time, for a list that shows its first rows before
 // the rest are read (the rooms page has no cap).
 class TDataPageCursor {
 public:
     // Opens the page's query; as ReadDataPage.
-    TDataRead Open(TDataPage page, const TFilterConditions& conditions);
+    TStoreAnswer<TDataRead> Open(TDataPage page, const TFilterConditions& conditions);
     // Appends up to max further rows as ReadDataPage reads them; false when no row
     // is left.
     bool Read(int max, QVector<QStringList>* rows);

@@ -26,7 +26,7 @@ TLiftRow LiftOf(const QSqlQuery& q)
 }
 }  // namespace
 
-bool ReadLifts(QList<TLiftRow>* lifts)
+TStoreResult ReadLifts(QList<TLiftRow>* lifts)
 {
     lifts->clear();
     QSqlQuery q = ForwardQuery();
@@ -37,7 +37,7 @@ bool ReadLifts(QList<TLiftRow>* lifts)
     return true;
 }
 
-bool FindLift(int no, TLiftRow* lift, bool* found)
+TStoreResult FindLift(int no, TLiftRow* lift, bool* found)
 {
     *found = false;
     QSqlQuery q = ForwardQuery();
@@ -68,7 +68,7 @@ TSetupEdit CheckLiftStored(int no)
 }
 }  // namespace
 
-TSetupEdit AddLift(const QString& name, int maxLift, int* no)
+TStoreAnswer<TSetupEdit> AddLift(const QString& name, int maxLift, int* no)
 {
     QSet<int> used;
     if (!ReadNumbers(QStringLiteral("select lift_no from zqLift"), &used))
@@ -91,7 +91,7 @@ TSetupEdit AddLift(const QString& name, int maxLift, int* no)
     return TSetupEdit::Ok;
 }
 
-TSetupEdit RenameLift(int no, const QString& name)
+TStoreAnswer<TSetupEdit> RenameLift(int no, const QString& name)
 {
     if (BlankName(name))
         return TSetupEdit::NoName;
@@ -105,7 +105,7 @@ TSetupEdit RenameLift(int no, const QString& name)
                : TSetupEdit::Failed;
 }
 
-TSetupEdit DeleteLift(int no)
+TStoreAnswer<TSetupEdit> DeleteLift(int no)
 {
     if (const TSetupEdit stored = CheckLiftStored(no); stored != TSetupEdit::Ok)
         return stored;
@@ -115,14 +115,14 @@ TSetupEdit DeleteLift(int no)
                : TSetupEdit::Failed;
 }
 
-bool SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection)
+TStoreResult SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection)
 {
     return RunSetupSQLLogged(QStringLiteral("update zqLift set block_no = ?, control_floor = ?, time_section = ? where lift_no = ?"),
                              {blockNo, SqlText(floorMask), timeSection, no}, TSetupChange::Modified, TSetupKind::Lift,
                              QString::number(no));
 }
 
-bool ReadBlockEntries(QList<TBlockEntry>* blocks)
+TStoreResult ReadBlockEntries(QList<TBlockEntry>* blocks)
 {
     blocks->clear();
     QSqlQuery q = ForwardQuery();
@@ -134,7 +134,7 @@ bool ReadBlockEntries(QList<TBlockEntry>* blocks)
     return true;
 }
 
-bool FindBlock(int blockNo, TBlockEntry* block, bool* found)
+TStoreResult FindBlock(int blockNo, TBlockEntry* block, bool* found)
 {
     *found = false;
     QSqlQuery q = ForwardQuery();
@@ -147,7 +147,7 @@ bool FindBlock(int blockNo, TBlockEntry* block, bool* found)
     return true;
 }
 
-bool ReadBlockFloors(int blockNo, QList<int>* floors)
+TStoreResult ReadBlockFloors(int blockNo, QList<int>* floors)
 {
     floors->clear();
     QSqlQuery q = ForwardQuery();

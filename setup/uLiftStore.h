@@ -1,6 +1,7 @@
 #pragma once
 // Lifts (zqLift) and the buildings and floors they serve, through the data module,
 // without a window. Lift names are unique without regard to case.
+#include "db/udmMain.h"
 #include "setup/uSetupEdit.h"
 
 #include <QList>
@@ -18,26 +19,26 @@ struct TLiftRow {
 };
 
 // Every lift in number order.
-bool ReadLifts(QList<TLiftRow>* lifts);
-bool FindLift(int no, TLiftRow* lift, bool* found);
+TStoreResult ReadLifts(QList<TLiftRow>* lifts);
+TStoreResult FindLift(int no, TLiftRow* lift, bool* found);
 
 // Adds a lift under the lowest free number from 1 to maxLift (put into *no, which is
 // maxLift + 1 and gives Full when every number is taken), serving every floor. A
 // blank name gives NoName, here and in RenameLift.
-TSetupEdit AddLift(const QString& name, int maxLift, int* no);
+TStoreAnswer<TSetupEdit> AddLift(const QString& name, int maxLift, int* no);
 // Renames lift no; a name that any lift has (this one too) gives NameInUse.
-TSetupEdit RenameLift(int no, const QString& name);
-TSetupEdit DeleteLift(int no);
+TStoreAnswer<TSetupEdit> RenameLift(int no, const QString& name);
+TStoreAnswer<TSetupEdit> DeleteLift(int no);
 // The building, floors and time section of lift no.
-bool SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection);
+TStoreResult SaveLiftControl(int no, int blockNo, const QString& floorMask, int timeSection);
 
 struct TBlockEntry {
     int No = 0;
     QString Name;
 };
 // The buildings in number order.
-bool ReadBlockEntries(QList<TBlockEntry>* blocks);
+TStoreResult ReadBlockEntries(QList<TBlockEntry>* blocks);
 // The building with this number; found is false when there is none.
-bool FindBlock(int blockNo, TBlockEntry* block, bool* found);
+TStoreResult FindBlock(int blockNo, TBlockEntry* block, bool* found);
 // The distinct floors of the building's rooms in ascending order.
-bool ReadBlockFloors(int blockNo, QList<int>* floors);
+TStoreResult ReadBlockFloors(int blockNo, QList<int>* floors);

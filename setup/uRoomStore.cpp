@@ -60,13 +60,13 @@ TRoomPageSQL RoomPageSQL(TRoomPageFilter filter, int blockNo)
     return q;
 }
 
-bool ReadRoomPage(TRoomPageFilter filter, int blockNo, TRowSet* rows)
+TStoreResult ReadRoomPage(TRoomPageFilter filter, int blockNo, TRowSet* rows)
 {
     const TRoomPageSQL q = RoomPageSQL(filter, blockNo);
     return rows->Read(q.Text, q.Params);
 }
 
-bool ReadCommonDoors(TRowSet* rows)
+TStoreResult ReadCommonDoors(TRowSet* rows)
 {
     return rows->Read(QStringLiteral("select * from zqRoom where lock_type = 2 order by room_code"));
 }
@@ -92,13 +92,13 @@ TNumberedColumns ColumnsOf(TNumberedTable table)
 }
 }  // namespace
 
-bool ReadNumberedRows(TNumberedTable table, TRowSet* rows)
+TStoreResult ReadNumberedRows(TNumberedTable table, TRowSet* rows)
 {
     const TNumberedColumns c = ColumnsOf(table);
     return rows->Read(QStringLiteral("select * from %1 order by %2").arg(c.Table, c.No));
 }
 
-bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries)
+TStoreResult ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries)
 {
     entries->clear();
     const TNumberedColumns c = ColumnsOf(table);
@@ -111,7 +111,7 @@ bool ReadNumberedEntries(TNumberedTable table, QList<TNumberedEntry>* entries)
     return true;
 }
 
-TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no)
+TStoreAnswer<TSetupEdit> AddNumberedRow(TNumberedTable table, const QString& name, int limit, int* no)
 {
     *no = -1;
     if (BlankName(name))
@@ -130,7 +130,7 @@ TSetupEdit AddNumberedRow(TNumberedTable table, const QString& name, int limit, 
                : TSetupEdit::Failed;
 }
 
-TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
+TStoreAnswer<TSetupEdit> RenameNumberedRow(TNumberedTable table, int no, const QString& name)
 {
     if (BlankName(name))
         return TSetupEdit::NoName;
@@ -150,7 +150,7 @@ TSetupEdit RenameNumberedRow(TNumberedTable table, int no, const QString& name)
 
 namespace {
 // The rooms and lifts that still name the building, or the rooms of the room type.
-bool CountUsers(TNumberedTable table, int no, TRowsInUse* inUse)
+TStoreResult CountUsers(TNumberedTable table, int no, TRowsInUse* inUse)
 {
     *inUse = TRowsInUse();
     if (table == TNumberedTable::RoomType)
@@ -160,7 +160,7 @@ bool CountUsers(TNumberedTable table, int no, TRowsInUse* inUse)
 }
 }  // namespace
 
-TSetupEdit DeleteNumberedRow(TNumberedTable table, int no, const QString& name, TRowsInUse* inUse)
+TStoreAnswer<TSetupEdit> DeleteNumberedRow(TNumberedTable table, int no, const QString& name, TRowsInUse* inUse)
 {
     const TNumberedColumns c = ColumnsOf(table);
     TRowsInUse users;
@@ -199,17 +199,17 @@ bool FindRoom(const QString& where, const QVariant& value, QVariantMap* room, bo
 }
 }  // namespace
 
-bool FindRoomByCode(const QString& roomCode, QVariantMap* room, bool* found)
+TStoreResult FindRoomByCode(const QString& roomCode, QVariantMap* room, bool* found)
 {
     return FindRoom(QStringLiteral("room_code"), SqlText(roomCode), room, found);
 }
 
-bool FindRoomByLock(int lockNo, QVariantMap* room, bool* found)
+TStoreResult FindRoomByLock(int lockNo, QVariantMap* room, bool* found)
 {
     return FindRoom(QStringLiteral("lock_no"), lockNo, room, found);
 }
 
-bool InsertRoom(const TNewRoom& r)
+TStoreResult InsertRoom(const TNewRoom& r)
 {
     return RunSQL(QStringLiteral("insert into zqRoom(block_no, floor_no, room_code, room_name, room_status, guest_count,"
                                  " lock_no, lock_type, lock_range, room_memo1, room_memo2, passage, room_memo3,"
@@ -218,7 +218,7 @@ bool InsertRoom(const TNewRoom& r)
                    r.RoomTypeNo});
 }
 
-bool ReadLiftMasks(int lockNo, QStringList* masks)
+TStoreResult ReadLiftMasks(int lockNo, QStringList* masks)
 {
     *masks = QStringList();
     for (int i = 0; i <= kDefaultLiftCount; ++i)
@@ -233,7 +233,7 @@ bool ReadLiftMasks(int lockNo, QStringList* masks)
     return true;
 }
 
-bool WriteLiftMasks(int lockNo, const QStringList& masks)
+TStoreResult WriteLiftMasks(int lockNo, const QStringList& masks)
 {
     TTransaction tx;
     if (!tx.Active())
@@ -253,13 +253,13 @@ bool WriteLiftMasks(int lockNo, const QStringList& masks)
     return tx.Commit();
 }
 
-TRoomEdit AddRoomRow(const TNewRoom& room)
+TStoreAnswer<TRoomEdit> AddRoomRow(const TNewRoom& room)
 {
     QStringList taken;
     return AddRoomRun({room}, &taken);
 }
 
-TRoomEdit AddRoomRun(const QList<TNewRoom>& rooms, QStringList* taken)
+TStoreAnswer<TRoomEdit> AddRoomRun(const QList<TNewRoom>& rooms, QStringList* taken)
 {
     taken->clear();
     // The checks and the inserts under one write lock: another desk adding a room of
@@ -310,7 +310,7 @@ TRoomEdit CheckRoomStored(const QString& roomCode)
 }
 }  // namespace
 
-TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo)
+TStoreAnswer<TRoomEdit> ModifyRoomRow(const QString& roomCode, const QString& name, int passage, int roomTypeNo)
 {
     if (const TRoomEdit stored = CheckRoomStored(roomCode); stored != TRoomEdit::Ok)
         return stored;
@@ -330,7 +330,7 @@ TRoomEdit ModifyRoomRow(const QString& roomCode, const QString& name, int passag
 
 namespace {
 // The room's active guest cards (its guests' rows would be left without a room).
-bool CountActiveGuestCards(const QString& roomCode, int* guests)
+TStoreResult CountActiveGuestCards(const QString& roomCode, int* guests)
 {
     return CountRows(QStringLiteral("select count(*) from zqCard where (card_type = 27 or card_type = 14)"
                                     " and guest_checkout = 1 and room_code = ?"),
@@ -338,7 +338,7 @@ bool CountActiveGuestCards(const QString& roomCode, int* guests)
 }
 }  // namespace
 
-TRoomEdit DeleteRoomRow(const QString& roomCode, int* innerRooms, int* guests)
+TStoreAnswer<TRoomEdit> DeleteRoomRow(const QString& roomCode, int* innerRooms, int* guests)
 {
     if (innerRooms)
         *innerRooms = 0;
@@ -409,7 +409,7 @@ TRoomEdit CheckDoorOfLock(int lockNo)
 }
 }  // namespace
 
-TRoomEdit SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString& firstName, const QString& lastName)
+TStoreAnswer<TRoomEdit> SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString& firstName, const QString& lastName)
 {
     if (const TRoomEdit door = CheckDoorOfLock(doorLock); door != TRoomEdit::Ok)
         return door;
@@ -422,7 +422,7 @@ TRoomEdit SetCommonDoor(int doorLock, int firstLock, int lastLock, const QString
                : TRoomEdit::Failed;
 }
 
-TRoomEdit ClearCommonDoor(int doorLock)
+TStoreAnswer<TRoomEdit> ClearCommonDoor(int doorLock)
 {
     if (const TRoomEdit door = CheckDoorOfLock(doorLock); door != TRoomEdit::Ok)
         return door;
@@ -434,7 +434,7 @@ TRoomEdit ClearCommonDoor(int doorLock)
 
 // ---------------------------------------------------------------- apartments
 
-TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString* roomCode)
+TStoreAnswer<TRoomEdit> AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString* roomCode)
 {
     QVariantMap room;
     bool found = false;
@@ -481,7 +481,7 @@ TRoomEdit AddApartmentRoom(int lockNo, int apartNo, const QString& name, QString
     return TRoomEdit::Ok;
 }
 
-TRoomEdit DeleteApartmentRoom(const QString& roomCode, int* innerRooms, int* guests)
+TStoreAnswer<TRoomEdit> DeleteApartmentRoom(const QString& roomCode, int* innerRooms, int* guests)
 {
     if (innerRooms)
         *innerRooms = 0;

@@ -14,8 +14,8 @@ class QSqlQuery;
 
 class TRowSet {
 public:
-    // Runs the query through the data module and keeps every row. On failure (the
-    // data module has shown its box) the set is left empty and false is returned.
+    // Runs the query through the data module and keeps every row. On failure the set
+    // is left empty and false is returned (StatementFailure says why).
     bool Read(const QString& sql, const QVariantList& params = {});
     // Keeps the remaining rows of a query that has been run.
     void ReadFrom(QSqlQuery& query);

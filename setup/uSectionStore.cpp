@@ -11,7 +11,7 @@ QString TableOf(TSectionKind kind)
 }
 }  // namespace
 
-bool ReadSections(TSectionKind kind, QMap<int, TSectionRow>* rows)
+TStoreResult ReadSections(TSectionKind kind, QMap<int, TSectionRow>* rows)
 {
     rows->clear();
     QSqlQuery q = ForwardQuery();
@@ -28,7 +28,7 @@ bool ReadSections(TSectionKind kind, QMap<int, TSectionRow>* rows)
     return true;
 }
 
-bool SaveSection(TSectionKind kind, int no, const QString& name, const QString& code)
+TStoreResult SaveSection(TSectionKind kind, int no, const QString& name, const QString& code)
 {
     TTransaction transaction;
     if (!transaction.Active()) {
@@ -50,7 +50,7 @@ bool SaveSection(TSectionKind kind, int no, const QString& name, const QString& 
            transaction.Commit();
 }
 
-bool ReadRoomNamesByLock(QHash<int, QString>* names)
+TStoreResult ReadRoomNamesByLock(QHash<int, QString>* names)
 {
     names->clear();
     QSqlQuery q = ForwardQuery();

@@ -11,7 +11,7 @@ enum class TSetupEdit {
     NoName,     // the name is empty or blank
     NameFixed,  // the name differs from the stored one, and this edit keeps names
     InUse,      // other rows still belong to it (TRowsInUse says which); nothing deleted
-    Failed,     // a statement failed; the data module has shown its box
+    Failed,     // a statement failed (the answer's outcome says why)
 };
 
 // What still belongs to a row that was not deleted.

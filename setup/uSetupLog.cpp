@@ -21,12 +21,12 @@ QString KindText(TSetupKind kind)
 }
 }  // namespace
 
-bool LogSetupChange(TSetupChange change, TSetupKind kind, const QString& name)
+TStoreResult LogSetupChange(TSetupChange change, TSetupKind kind, const QString& name)
 {
     return WriteOperatorLog(ChangeKey(change), {KindText(kind), name});
 }
 
-bool RunSetupSQLLogged(const QString& sql, const QVariantList& params, TSetupChange change, TSetupKind kind,
+TStoreResult RunSetupSQLLogged(const QString& sql, const QVariantList& params, TSetupChange change, TSetupKind kind,
                        const QString& name)
 {
     return RunSQLLogged(sql, params, ChangeKey(change), {KindText(kind), name});

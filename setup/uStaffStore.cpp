@@ -26,7 +26,7 @@ const QString kDepartmentSQL =
     QStringLiteral("select base_no, base_name from zqBase where base_type = 0 order by base_no");
 }  // namespace
 
-bool ReadDepartments(QList<TDepartment>* departments)
+TStoreResult ReadDepartments(QList<TDepartment>* departments)
 {
     departments->clear();
     QSqlQuery q = ForwardQuery();
@@ -38,9 +38,9 @@ bool ReadDepartments(QList<TDepartment>* departments)
     return true;
 }
 
-bool ReadDepartmentRows(TRowSet* rows) { return rows->Read(kDepartmentSQL); }
+TStoreResult ReadDepartmentRows(TRowSet* rows) { return rows->Read(kDepartmentSQL); }
 
-TSetupEdit AddDepartment(const QString& name, int limit, int* no)
+TStoreAnswer<TSetupEdit> AddDepartment(const QString& name, int limit, int* no)
 {
     *no = -1;
     if (BlankName(name))
@@ -59,7 +59,7 @@ TSetupEdit AddDepartment(const QString& name, int limit, int* no)
     return TSetupEdit::Ok;
 }
 
-TSetupEdit RenameDepartment(int no, const QString& name)
+TStoreAnswer<TSetupEdit> RenameDepartment(int no, const QString& name)
 {
     if (BlankName(name))
         return TSetupEdit::NoName;
@@ -74,7 +74,7 @@ TSetupEdit RenameDepartment(int no, const QString& name)
                : TSetupEdit::Failed;
 }
 
-TSetupEdit DeleteDepartment(int no, const QString& name, TRowsInUse* inUse)
+TStoreAnswer<TSetupEdit> DeleteDepartment(int no, const QString& name, TRowsInUse* inUse)
 {
     // The count and the delete see the same rows.
     TTransaction tx;
@@ -111,13 +111,13 @@ TStaffSQL EmployeeListSQL()
     return q;
 }
 
-bool ReadEmployeeList(TRowSet* rows)
+TStoreResult ReadEmployeeList(TRowSet* rows)
 {
     const TStaffSQL sql = EmployeeListSQL();
     return rows->Read(sql.Text, sql.Params);
 }
 
-bool FindEmployee(int no, TEmployee* e, bool* found)
+TStoreResult FindEmployee(int no, TEmployee* e, bool* found)
 {
     *found = false;
     QSqlQuery q = ForwardQuery();
@@ -133,13 +133,13 @@ bool FindEmployee(int no, TEmployee* e, bool* found)
     return true;
 }
 
-bool NextEmployeeNumber(int limit, int* no)
+TStoreResult NextEmployeeNumber(int limit, int* no)
 {
     return LowestFreeRowNumber(QStringLiteral("zqEmployee"), QStringLiteral("emp_no"), limit, no) !=
            TFreeNumber::Failed;
 }
 
-TSetupEdit AddEmployee(TEmployee* e, int limit)
+TStoreAnswer<TSetupEdit> AddEmployee(TEmployee* e, int limit)
 {
     e->No = -1;
     if (BlankName(e->Name))
@@ -160,7 +160,7 @@ TSetupEdit AddEmployee(TEmployee* e, int limit)
     return TSetupEdit::Ok;
 }
 
-TSetupEdit ModifyEmployee(const TEmployee& e)
+TStoreAnswer<TSetupEdit> ModifyEmployee(const TEmployee& e)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QStringLiteral("select emp_name from zqEmployee where emp_no = ?"), {e.No}))
@@ -178,7 +178,7 @@ TSetupEdit ModifyEmployee(const TEmployee& e)
                : TSetupEdit::Failed;
 }
 
-TSetupEdit DeleteEmployee(int no)
+TStoreAnswer<TSetupEdit> DeleteEmployee(int no)
 {
     bool found = false;
     if (!Exists(QStringLiteral("select emp_no from zqEmployee where emp_no = ?"), {no}, &found))

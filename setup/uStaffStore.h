@@ -2,6 +2,7 @@
 // Departments (zqBase rows of type 0) and employees (zqEmployee) through the data
 // module, without a window. Names are unique without regard to case (Unicode case
 // folding, the same on both kinds of database); every value is bound.
+#include "db/udmMain.h"
 #include "setup/uRowSet.h"
 #include "setup/uSetupEdit.h"
 
@@ -16,17 +17,17 @@ struct TDepartment {
 };
 
 // The departments in number order.
-bool ReadDepartments(QList<TDepartment>* departments);
+TStoreResult ReadDepartments(QList<TDepartment>* departments);
 // The same as rows with the fields base_no and base_name.
-bool ReadDepartmentRows(TRowSet* rows);
+TStoreResult ReadDepartmentRows(TRowSet* rows);
 // Adds a department with the lowest free number below the limit; *no is that number.
-TSetupEdit AddDepartment(const QString& name, int limit, int* no);
+TStoreAnswer<TSetupEdit> AddDepartment(const QString& name, int limit, int* no);
 // Renames department no (no check for a duplicate name). A blank name gives NoName
 // in both.
-TSetupEdit RenameDepartment(int no, const QString& name);
+TStoreAnswer<TSetupEdit> RenameDepartment(int no, const QString& name);
 // Deletes the department with this number and name. One that still has employees is
 // not deleted: InUse, their number in inUse->Employees.
-TSetupEdit DeleteDepartment(int no, const QString& name, TRowsInUse* inUse = nullptr);
+TStoreAnswer<TSetupEdit> DeleteDepartment(int no, const QString& name, TRowsInUse* inUse = nullptr);
 
 struct TEmployee {
     int No = -1;
@@ -46,16 +47,16 @@ struct TStaffSQL {
     QVariantList Params;
 };
 TStaffSQL EmployeeListSQL();
-bool ReadEmployeeList(TRowSet* rows);
+TStoreResult ReadEmployeeList(TRowSet* rows);
 
 // The employee with this number; found is false when there is none.
-bool FindEmployee(int no, TEmployee* employee, bool* found);
+TStoreResult FindEmployee(int no, TEmployee* employee, bool* found);
 // The lowest employee number from 0 below the limit that is free; -1 when none is.
-bool NextEmployeeNumber(int limit, int* no);
+TStoreResult NextEmployeeNumber(int limit, int* no);
 // Adds the employee under the lowest free number (put into employee.No; -1 when
 // every number is taken). A blank name gives NoName.
-TSetupEdit AddEmployee(TEmployee* employee, int limit);
+TStoreAnswer<TSetupEdit> AddEmployee(TEmployee* employee, int limit);
 // Changes every column of the employee but the name, which stays as it was added: a
 // name other than the stored one changes nothing and gives NameFixed.
-TSetupEdit ModifyEmployee(const TEmployee& employee);
-TSetupEdit DeleteEmployee(int no);
+TStoreAnswer<TSetupEdit> ModifyEmployee(const TEmployee& employee);
+TStoreAnswer<TSetupEdit> DeleteEmployee(int no);

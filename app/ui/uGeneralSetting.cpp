@@ -10,7 +10,7 @@ void RunGeneralSetting(QWidget* parent, bool communicationPage)
     if (communicationPage) dlg.ShowCommunicationPage();
     // The dialog closes with OK only once the settings were written.
     if (dlg.exec() != QDialog::Accepted) return;
-    WriteOperatorLog(QStringLiteral("LOG_0040"));
+    ShowOutcome(WriteOperatorLog(QStringLiteral("LOG_0040")));
     // An encoder kept open under the old reader settings is opened afresh by the next job.
     CloseIdleCardReaders(true);
 }

@@ -506,7 +506,7 @@ void TfrmMain::FillRoomTypes()
     cbRoomType->clear();
     cbRoomType->addItem(QString());
     QList<TRoomTypeEntry> types;
-    ReadRoomTypes(&types);
+    ShowOutcome(ReadRoomTypes(&types));
     for (const TRoomTypeEntry& t : types)
         cbRoomType->addItem(t.Name, t.No);
     cbRoomType->setCurrentIndex(0);
@@ -667,7 +667,7 @@ void TfrmMain::RefreshRoomList()
         filter.Value = m_filterStatus;
     }
     auto cursor = std::make_unique<TRoomListCursor>();
-    if (!cursor->Open(SelectedLocation(), filter)) {
+    if (!ShowOutcome(cursor->Open(SelectedLocation(), filter))) {
         // Never "0 room(s)": an empty list after a failed read is not an empty hotel.
         stbMain->SetPanelText(3, LangText(QStringLiteral("DB_MSG_0012")));
         return;
@@ -807,8 +807,8 @@ void TfrmMain::RunAfterAction(TActionTag tag)
         break;
     case TActionTag::DataRestore:
         if (TdmMain* dm = dmMain()) {
-            dm->LoadSystemData();
-            dm->EnsureDefaultRows();
+            ShowOutcome(dm->LoadSystemData());
+            ShowOutcome(dm->EnsureDefaultRows());
         }
         RefreshRoomTree();
         break;
@@ -889,7 +889,7 @@ void TfrmMain::SetRoomStatus(int status)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
         return;
     }
-    if (ChangeRoomStatus(room.RoomCode, status) == TRoomStatusChange::Refused)
+    if (ShowAnswer(ChangeRoomStatus(room.RoomCode, status)) == TRoomStatusChange::Refused)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0040")));
 }
 

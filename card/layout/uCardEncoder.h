@@ -7,6 +7,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/layout/uCardInfo.h"
 #include "card/layout/uCardRows.h"
+#include "config/uOutcome.h"
 
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 struct TEncodedCard {
     TCardImage Image;
     bool Ok = false;
+    TOutcome Failure;  // why not Ok, where a read of the rows it carries failed
 };
 
 // Every type the desk writes (card/types/uCardTypes.h). The whole image from the

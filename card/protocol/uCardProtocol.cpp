@@ -11,7 +11,6 @@
 #include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "config/uSettings.h"
 
 
@@ -56,8 +55,6 @@ void DeviceKey(uint8_t out[3])
     for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(text.mid(2 * i, 2).toUInt(nullptr, 16));
 }
 
-void Warn(const char* key) { ShowWarning(LangText(QString::fromLatin1(key))); }
-
 // The reader of one card operation and the stored keys it authenticates with. The
 // encoder is borrowed from the ones kept open (card/device/uReaderPool.h) or opened for
 // the operation; on every way out it is kept for the next one or closed and released,
@@ -84,11 +81,18 @@ public:
         if (!ok) m_openSector = -1;
         return ok;
     }
-    // The result of the operation: -1 closes the encoder.
-    int Result(bool ok)
+    // The result of the operation, with the warnings said on the way: -1 closes the
+    // encoder.
+    TCardResult Result(bool ok)
     {
-        if (!ok) m_lease.SetFailed();
-        return ok ? 0 : -1;
+        if (ok) return {};
+        m_lease.SetFailed();
+        return TCardResult::Failed(m_warnings);
+    }
+    // A warning of the reader for the caller to show, after those said before.
+    void Warn(const char* key)
+    {
+        m_warnings = TOutcome::Refused(QString::fromLatin1(key), {}, TMsgKind::Warning).Preceded(m_warnings);
     }
 
     // Steps common to reading and writing: open the encoder and admit the program (both
@@ -135,6 +139,7 @@ private:
     const TCardReader& m_reader;
     const TSystemKeys& m_keys;
     TReaderLease m_lease;
+    TOutcome m_warnings;
     uint8_t m_serial[4] = {};
     int m_openSector = -1;
 };
@@ -165,7 +170,7 @@ bool WriteHeader(TReaderSession& session, const TCardImage& image, int mode)
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
     if (!session.Auth(L, mode)) {
-        Warn("CARD_MSG_0068");
+        session.Warn("CARD_MSG_0068");
         return false;
     }
     uint8_t data[kHeaderBytes];
@@ -180,7 +185,7 @@ bool WriteLiftArea(TReaderSession& session, const TCardImage& image, int mode)
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
     if (!session.Auth(Lf, mode)) {
-        Warn("CARD_MSG_0068");
+        session.Warn("CARD_MSG_0068");
         return false;
     }
     uint8_t data[3 * kBlockSize];
@@ -195,7 +200,7 @@ bool ReadHeader(TReaderSession& session, TCardImage& image)
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
     if (!session.Auth(L, amOpenOnly)) {
-        Warn("CARD_MSG_0068");
+        session.Warn("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {L, L + 1, L - 1};
@@ -210,7 +215,7 @@ bool ReadLiftArea(TReaderSession& session, TCardImage& image)
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
     if (!session.Auth(Lf, amOpenOnly)) {
-        Warn("CARD_MSG_0068");
+        session.Warn("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
@@ -297,11 +302,19 @@ bool AuthSector(ICardDevice& reader, int block, int mode, const TSystemKeys& key
     return AuthWithKeys(reader, block, mode, keys);
 }
 
-int WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystemKeys& keys, int authMode)
+TCardResult TCardResult::Failed(const TOutcome& warnings)
 {
-    if (!ReaderModelValid(encoder)) return -1;
+    TCardResult r;
+    r.m_code = -1;
+    r.m_warnings = warnings.As(TOutcomeKind::Failed);
+    return r;
+}
+
+TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystemKeys& keys, int authMode)
+{
+    if (!ReaderModelValid(encoder)) return TCardResult::Failed();
     TReaderSession session(encoder, keys);
-    if (!session.Open()) return -1;
+    if (!session.Open()) return session.Result(false);
     ICardDevice& reader = session.Device();
     const int kind = ReadFieldAt(image.Data(), CommonField(THeaderField::Type));
     // A card that carries the system password is written with the authentication asked for.
@@ -338,11 +351,11 @@ int WriteCard(const TCardReader& encoder, const TCardImage& image, const TSystem
     return session.Result(ok);
 }
 
-int ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys& keys, TCardImage& image)
+TCardResult ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys& keys, TCardImage& image)
 {
-    if (!ReaderModelValid(encoder)) return -1;
+    if (!ReaderModelValid(encoder)) return TCardResult::Failed();
     TReaderSession session(encoder, keys);
-    if (!session.Open()) return -1;
+    if (!session.Open()) return session.Result(false);
     ICardDevice& reader = session.Device();
 
     bool ok = ReadHeader(session, image);

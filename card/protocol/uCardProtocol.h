@@ -3,8 +3,8 @@
 // ReadCard reads the card on an encoder into a card image, WriteCard writes a card
 // image (card/layout/uCardImage.h). Both open the encoder they are given (or take it
 // as it was kept open, card/device/uReaderPool.h), run one fixed sequence of reader
-// operations, show the reader's warnings, close and release the encoder unless it is
-// kept open (never after a failure), and return 0 or -1. A card without a record area
+// operations, close and release the encoder unless it is kept open (never after a
+// failure), and return 0 or -1 with the reader's warnings for the caller to show. A card without a record area
 // is not looked at again after the pause; a record area's sector is opened once for
 // its blocks. The sectors are opened with the stored system keys
 // that the caller read for this operation (card/store/uCardOperations.h reads them and
@@ -14,6 +14,7 @@
 #include "card/layout/uCardImage.h"
 #include "card/layout/uReadKinds.h"
 #include "card/uCardDevice.h"
+#include "config/uOutcome.h"
 
 #include <cstdint>
 
@@ -24,15 +25,37 @@ constexpr int amToPrevious = 1;     // open, then move to the previous system's 
 constexpr int amToFactory = 2;      // open, then move to the factory key
 constexpr int amOpenOnly = 3;       // open only, keys unchanged
 
+// The answer of ReadCard and WriteCard: 0 (done) or -1 (failed), compared as the
+// number. A failure carries the reader's warnings in the order they came: the encoder
+// not found ("CARD_MSG_0065", "CARD_MSG_0093", "CARD_MSG_0094"), refused
+// ("CARD_MSG_0066"), no usable card ("CARD_MSG_0067"), an area no stored key opens
+// ("CARD_MSG_0068", once per area). A failure the protocol has no words for (a block
+// not written, a card too small, a reader model that is not 0 or 1) carries none: the
+// caller says what did not happen.
+class TCardResult {
+public:
+    TCardResult() = default;
+    static TCardResult Failed(const TOutcome& warnings = TOutcome());
+    operator int() const { return m_code; }
+    bool Ok() const { return m_code == 0; }
+    const TOutcome& Warnings() const { return m_warnings; }
+    // The caller's own message of the failure, after the reader's warnings.
+    TOutcome Explained(TOutcome message) const { return message.Preceded(m_warnings); }
+
+private:
+    int m_code = 0;
+    TOutcome m_warnings;
+};
+
 // kind: 22 ordinary read, 32 security card, 65/66/67 query card part A/B/C.
 // beep: the success signal. With no stored keys no sector opens: "CARD_MSG_0068".
 // The blocks read land in `image`; the others stay as they were (the three parts of a
 // query card are read into one image).
-int ReadCard(const TCardReader& reader, int kind, bool beep, const TSystemKeys& keys, TCardImage& image);
+TCardResult ReadCard(const TCardReader& reader, int kind, bool beep, const TSystemKeys& keys, TCardImage& image);
 // Writes `image` as a card of the type its header carries (anything but 21, 22, 31, 32
 // and 35 is written as an ordinary card: a cleared header too). authMode is used for
 // the header and lift area only for a secret card (22).
-int WriteCard(const TCardReader& reader, const TCardImage& image, const TSystemKeys& keys, int authMode = amMoveToCurrent);
+TCardResult WriteCard(const TCardReader& reader, const TCardImage& image, const TSystemKeys& keys, int authMode = amMoveToCurrent);
 
 // Opens the sector of `block` with the stored system keys (newest first) and re-keys
 // it as the mode says. False when no stored key opens it.

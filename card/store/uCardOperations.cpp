@@ -4,60 +4,72 @@
 #include "card/store/uCardStore.h"
 
 namespace {
-// The rows this card carries; false when a read failed (the others are still read,
-// so the image is filled as far as it goes).
-bool ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCardRows& rows)
+// Adds what a read that failed answered to the failures of the reads before it.
+void Gather(TOutcome& failures, const TStoreAnswer<TCardStoreRead>& read)
+{
+    if (read != TCardStoreRead::Read)
+        failures = TOutcome(read.Outcome()).Preceded(failures);
+}
+
+// The rows this card carries and the failures of the reads that failed (the others
+// are still read, so the image is filled as far as it goes).
+TOutcome ReadCardRows(const TCardInfo& info, const TCardFrameChoices& choices, TCardRows& rows)
 {
     const TCardRowsNeeded needed = CardRowsNeeded(info, choices);
-    bool ok = true;
+    TOutcome failures;
     if (needed.GuestLifts)
-        ok = ReadCardLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts) == TCardStoreRead::Read && ok;
+        Gather(failures, ReadCardLiftMasks(info.LockNo, GuestCardLifts(), rows.GuestLifts));
     if (needed.SettingLift)
-        ok = ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift) == TCardStoreRead::Read && ok;
+        Gather(failures, ReadSettingCardLift(SettingCardLiftNo(choices), rows.SettingLift));
     if (needed.Blacklist)
-        ok = ReadCardBlacklist(kMaxBlacklistEntries, rows.Blacklist, rows.BlacklistRows) == TCardStoreRead::Read &&
-             ok;
-    return ok;
+        Gather(failures, ReadCardBlacklist(kMaxBlacklistEntries, rows.Blacklist, rows.BlacklistRows));
+    return failures;
+}
+
+TEncodedCard WithReadFailures(TEncodedCard card, const TOutcome& failures)
+{
+    if (!failures.IsDone()) {
+        card.Ok = false;
+        card.Failure = failures;
+    }
+    return card;
 }
 }  // namespace
 
 TEncodedCard EncodeCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
 {
     TCardRows rows;
-    const bool read = ReadCardRows(info, choices, rows);
-    TEncodedCard card = EncodeCard(info, choices, rows);
-    card.Ok = card.Ok && read;
-    return card;
+    const TOutcome failures = ReadCardRows(info, choices, rows);
+    return WithReadFailures(EncodeCard(info, choices, rows), failures);
 }
 
 TEncodedCard EncodeGuestCardFromStore(const TCardInfo& info, const TCardFrameChoices& choices)
 {
     TCardRows rows;
-    const bool read = ReadCardRows(GuestCardInfo(info), choices, rows);
-    TEncodedCard card = EncodeGuestCard(info, choices, rows.GuestLifts);
-    card.Ok = card.Ok && read;
-    return card;
+    const TOutcome failures = ReadCardRows(GuestCardInfo(info), choices, rows);
+    return WithReadFailures(EncodeGuestCard(info, choices, rows.GuestLifts), failures);
 }
 
-bool LoadSettingCardSections(TCardInfo& info)
+TStoreResult LoadSettingCardSections(TCardInfo& info)
 {
     TSectionRows times, rooms;
-    const bool timesRead = ReadTimeSections(times) == TCardStoreRead::Read;
-    const bool roomsRead = ReadRoomSections(rooms) == TCardStoreRead::Read;
+    TOutcome failures;
+    Gather(failures, ReadTimeSections(times));
+    Gather(failures, ReadRoomSections(rooms));
     SetSettingCardSections(info, times, rooms);
-    return timesRead && roomsRead;
+    return failures;
 }
 
-int WriteCardWithStoredKeys(const TCardReader& reader, const TCardImage& image, int authMode)
+TCardResult WriteCardWithStoredKeys(const TCardReader& reader, const TCardImage& image, int authMode)
 {
     TSystemKeys keys;
-    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    if (const auto read = ReadSystemKeys(keys); read != TCardStoreRead::Read) return TCardResult::Failed(read.Outcome());
     return WriteCard(reader, image, keys, authMode);
 }
 
-int ReadCardWithStoredKeys(const TCardReader& reader, int kind, bool beep, TCardImage& image)
+TCardResult ReadCardWithStoredKeys(const TCardReader& reader, int kind, bool beep, TCardImage& image)
 {
     TSystemKeys keys;
-    if (ReadSystemKeys(keys) != TCardStoreRead::Read) return -1;
+    if (const auto read = ReadSystemKeys(keys); read != TCardStoreRead::Read) return TCardResult::Failed(read.Outcome());
     return ReadCard(reader, kind, beep, keys, image);
 }

@@ -30,7 +30,7 @@ TCardStoreRead ReadSections(const QString& sql, TSectionRows& rows)
 }
 }  // namespace
 
-TCardStoreRead ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks)
+TStoreAnswer<TCardStoreRead> ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks)
 {
     masks = TLiftMasks();
     QSqlQuery q = ForwardQuery();
@@ -49,7 +49,7 @@ TCardStoreRead ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks)
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift)
+TStoreAnswer<TCardStoreRead> ReadSettingCardLift(int liftNo, TSettingCardLift& lift)
 {
     lift = TSettingCardLift();
     QSqlQuery q = ForwardQuery();
@@ -67,7 +67,7 @@ TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift)
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead ReadBlacklist(TBlacklist& rows)
+TStoreAnswer<TCardStoreRead> ReadBlacklist(TBlacklist& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -78,7 +78,7 @@ TCardStoreRead ReadBlacklist(TBlacklist& rows)
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total)
+TStoreAnswer<TCardStoreRead> ReadCardBlacklist(int entries, TBlacklist& rows, int& total)
 {
     rows.clear();
     total = 0;
@@ -94,17 +94,17 @@ TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total)
     return TCardStoreRead::Read;
 }
 
-TCardStoreRead ReadTimeSections(TSectionRows& rows)
+TStoreAnswer<TCardStoreRead> ReadTimeSections(TSectionRows& rows)
 {
     return ReadSections(QStringLiteral("select section_no, section_code from zqTimeSection order by section_no"), rows);
 }
 
-TCardStoreRead ReadRoomSections(TSectionRows& rows)
+TStoreAnswer<TCardStoreRead> ReadRoomSections(TSectionRows& rows)
 {
     return ReadSections(QStringLiteral("select section_no, section_code from zqRoomSection order by section_no"), rows);
 }
 
-TCardStoreRead ReadSystemKeys(TSystemKeys& keys)
+TStoreAnswer<TCardStoreRead> ReadSystemKeys(TSystemKeys& keys)
 {
     keys.Clear();
     QSqlQuery q = ForwardQuery();

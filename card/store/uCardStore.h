@@ -2,8 +2,9 @@
 // What the cards carry from the database, read without a window: the lift floor
 // masks of a lock, the lift of a setting card, the blacklist, the time and room
 // section tables, and the stored system keys. Each read either fills its rows or
-// reports Failed (a query failed; its error box "DB_MSG_0002" has been shown), never
+// reports Failed (a query failed: "DB_MSG_0002" with the driver's words), never
 // an empty result in place of a failure.
+#include "db/udmMain.h"
 #include "card/layout/uCardRows.h"
 #include "card/protocol/uSystemKeys.h"
 
@@ -11,18 +12,18 @@ enum class TCardStoreRead { Read, Failed };
 
 // The ctrl_code of every zqLift_ctrldoors row of the lock in lifts 1..lifts (at
 // most 20); the other masks are empty.
-TCardStoreRead ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks);
+TStoreAnswer<TCardStoreRead> ReadCardLiftMasks(int lockNo, int lifts, TLiftMasks& masks);
 // The zqLift row of the lift; Found false when there is none.
-TCardStoreRead ReadSettingCardLift(int liftNo, TSettingCardLift& lift);
+TStoreAnswer<TCardStoreRead> ReadSettingCardLift(int liftNo, TSettingCardLift& lift);
 // Every zqBlackList row in card type, card number, sub-number order.
-TCardStoreRead ReadBlacklist(TBlacklist& rows);
+TStoreAnswer<TCardStoreRead> ReadBlacklist(TBlacklist& rows);
 // What a terminating card carries: the first entries rows in that order, and
 // the number of rows in all.
-TCardStoreRead ReadCardBlacklist(int entries, TBlacklist& rows, int& total);
+TStoreAnswer<TCardStoreRead> ReadCardBlacklist(int entries, TBlacklist& rows, int& total);
 // The rows of zqTimeSection / zqRoomSection in section number order (rows whose
 // section_no does not read as a number are left out).
-TCardStoreRead ReadTimeSections(TSectionRows& rows);
-TCardStoreRead ReadRoomSections(TSectionRows& rows);
+TStoreAnswer<TCardStoreRead> ReadTimeSections(TSectionRows& rows);
+TStoreAnswer<TCardStoreRead> ReadRoomSections(TSectionRows& rows);
 // The key of every zqSysdata row, newest (highest sys_no) first. Empty, not
 // Failed, when the table has no rows.
-TCardStoreRead ReadSystemKeys(TSystemKeys& keys);
+TStoreAnswer<TCardStoreRead> ReadSystemKeys(TSystemKeys& keys);

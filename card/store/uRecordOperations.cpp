@@ -61,7 +61,7 @@ bool PartFull(char part)
 }
 }  // namespace
 
-bool DecodeQueryCardRecords(TInfoLines* lines)
+TStoreResult DecodeQueryCardRecords(TInfoLines* lines)
 {
     const TQueryCard card = DecodeQueryCard(ReadImage());
     TQueryCardLookups lookups;
@@ -71,7 +71,7 @@ bool DecodeQueryCardRecords(TInfoLines* lines)
     if (lines) *lines = info;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("CARD_MSG_0053")), 0, kOpeningRecordCount - 1);
-    const bool written = WriteEntries(EntryRows(card, lookups), progress.get());
+    const TStoreResult written = WriteEntries(EntryRows(card, lookups), progress.get());
     progress->Close();
     return written;
 }
@@ -90,13 +90,14 @@ TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLin
                                mbOK | mbCancel, mbOK) != mbOK)
             continue;
         const int kind = kQueryPartA + (part - 'A');
-        if (ReadCardWithStoredKeys(DeskCardReader(), kind, true, LastReadCard()) != 0 || !QueryCardOfPart(part))
-            return Result(TRecordsRead::Failed, NotRead());
+        if (const TCardResult r = ReadCardWithStoredKeys(DeskCardReader(), kind, true, LastReadCard()); !r.Ok())
+            return Result(TRecordsRead::Failed, r.Explained(NotRead()));
+        if (!QueryCardOfPart(part)) return Result(TRecordsRead::Failed, NotRead());
         ++read;
         more = !ask || PartFull(part);
     }
     if (read == 0) return Result(TRecordsRead::NothingRead, NotRead());
-    if (!DecodeQueryCardRecords(lines)) return Result(TRecordsRead::Failed, StatementFailure());
+    if (const TStoreResult decoded = DecodeQueryCardRecords(lines); !decoded) return Result(TRecordsRead::Failed, decoded);
     return Result(TRecordsRead::Read, TOutcome::Done(QStringLiteral("CARD_MSG_0071")));
 }
 
@@ -116,36 +117,37 @@ TOutcome DecodeSecurityCardRecords(TInfoLines* lines)
     if (ReadSecurityCardHolder(card.Header.CardNo, card.Header.SubNo, holder) != TRecordRead::Read ||
         ReadRoomsByLock(PatrolRoomLocks(card), rooms) != TRecordRead::Read)
         return StatementFailure();
-    return WritePatrols(PatrolRows(card, holder, rooms)) ? TOutcome() : StatementFailure();
+    return WritePatrols(PatrolRows(card, holder, rooms));
 }
 
 TRecordsResult ReadSecurityCardRecords(TInfoLines* lines)
 {
     if (Settings().ReaderType != 0 && Settings().ReaderType != 1)
         return Result(TRecordsRead::Failed, TOutcome::Refused(QStringLiteral("SYS_MSG_0010")));
-    if (ReadCardWithStoredKeys(DeskCardReader(), kReadSecurity, true, LastReadCard()) != 0) return Result(TRecordsRead::Failed, NotRead());
+    if (const TCardResult r = ReadCardWithStoredKeys(DeskCardReader(), kReadSecurity, true, LastReadCard()); !r.Ok())
+        return Result(TRecordsRead::Failed, r.Explained(NotRead()));
     const TOutcome decoded = DecodeSecurityCardRecords(lines);
     return Result(decoded.IsDone() ? TRecordsRead::Read : TRecordsRead::Failed, decoded);
 }
 
-bool SaveListedOpenRecords(TRecordSaveCount* count)
+TStoreResult SaveListedOpenRecords(TRecordSaveCount* count)
 {
     QList<TEntryRow> rows;
     if (ReadEntries(rows) != TRecordRead::Read) return false;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
-    const bool saved = SaveOpenRecords(rows, count, progress.get());
+    const TStoreResult saved = SaveOpenRecords(rows, count, progress.get());
     progress->Close();
     return saved;
 }
 
-bool SaveListedPatrolRecords(TRecordSaveCount* count)
+TStoreResult SaveListedPatrolRecords(TRecordSaveCount* count)
 {
     QList<TPatrolRow> rows;
     if (ReadPatrols(rows) != TRecordRead::Read) return false;
     auto progress = CreateCardProgress();
     progress->Show(LangText(QStringLiteral("DB_MSG_1040")), 0, int(rows.size()));
-    const bool saved = SavePatrolRecords(rows, count, progress.get());
+    const TStoreResult saved = SavePatrolRecords(rows, count, progress.get());
     progress->Close();
     return saved;
 }

@@ -7,6 +7,7 @@
 #include "card/records/uRecordRows.h"
 #include "config/uOutcome.h"
 #include "card/store/uRecordStore.h"
+#include "db/udmMain.h"
 
 enum class TRecordsRead {
     Read,         // decoded; the working table holds the card
@@ -27,7 +28,7 @@ struct TRecordsResult {
 // zqEntry), answered with "CARD_MSG_0071".
 TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);
 // The query card as the read image holds it, decoded as above (no reading, no box).
-bool DecodeQueryCardRecords(TInfoLines* lines = nullptr);
+TStoreResult DecodeQueryCardRecords(TInfoLines* lines = nullptr);
 
 // The security card: "SYS_MSG_0010" for a reader model other than 0 and 1, the read
 // with the stored keys ("CARD_MSG_0070" when it fails), the text of "CARD_TYPE_41"
@@ -39,8 +40,8 @@ TOutcome DecodeSecurityCardRecords(TInfoLines* lines = nullptr);
 
 // The rows of the working table kept (SaveOpenRecords /
 // SavePatrolRecords) under the progress window "DB_MSG_1040".
-bool SaveListedOpenRecords(TRecordSaveCount* count = nullptr);
-bool SaveListedPatrolRecords(TRecordSaveCount* count = nullptr);
+TStoreResult SaveListedOpenRecords(TRecordSaveCount* count = nullptr);
+TStoreResult SaveListedPatrolRecords(TRecordSaveCount* count = nullptr);
 // The answer to a save: the text of doneKey and what was kept ("DB_MSG_3102": added,
 // kept before, unfilled slots).
 QString SavedRecordsText(const char* doneKey, const TRecordSaveCount& count);

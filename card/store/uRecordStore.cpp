@@ -270,7 +270,7 @@ QVariantList PatrolValues(const TPatrolRow& r, bool withIndex)
 }
 }  // namespace
 
-TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms)
+TStoreAnswer<TRecordRead> ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms)
 {
     rooms.clear();
     for (int first = 0; first < lockNumbers.size(); first += 100) {
@@ -293,7 +293,7 @@ TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>
     return TRecordRead::Read;
 }
 
-TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups)
+TStoreAnswer<TRecordRead> ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups)
 {
     lookups = TQueryCardLookups();
     if (ReadLockRoom(needs.LockNo, needs.ApartNo, lookups.LockRoom) != TRecordRead::Read) return TRecordRead::Failed;
@@ -301,7 +301,7 @@ TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups
     return ReadIssuedCards(needs.Cards, lookups.Cards);
 }
 
-TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
+TStoreAnswer<TRecordRead> ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
 {
     holder.clear();
     QSqlQuery q = ForwardQuery();
@@ -313,7 +313,7 @@ TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder)
     return TRecordRead::Read;
 }
 
-bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress)
+TStoreResult WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress)
 {
     TTransaction transaction;
     if (!transaction.Active() || !RunSQL(QStringLiteral("delete from zqEntry"))) return false;
@@ -323,7 +323,7 @@ bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress)
     return transaction.Commit();
 }
 
-bool WritePatrols(const QList<TPatrolRow>& rows)
+TStoreResult WritePatrols(const QList<TPatrolRow>& rows)
 {
     TTransaction transaction;
     if (!transaction.Active() || !RunSQL(QStringLiteral("delete from zqpatrols"))) return false;
@@ -333,7 +333,7 @@ bool WritePatrols(const QList<TPatrolRow>& rows)
     return transaction.Commit();
 }
 
-TRecordRead ReadEntries(QList<TEntryRow>& rows)
+TStoreAnswer<TRecordRead> ReadEntries(QList<TEntryRow>& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -359,7 +359,7 @@ TRecordRead ReadEntries(QList<TEntryRow>& rows)
     return TRecordRead::Read;
 }
 
-TRecordRead ReadPatrols(QList<TPatrolRow>& rows)
+TStoreAnswer<TRecordRead> ReadPatrols(QList<TPatrolRow>& rows)
 {
     rows.clear();
     QSqlQuery q = ForwardQuery();
@@ -390,7 +390,7 @@ TRecordRead ReadPatrols(QList<TPatrolRow>& rows)
     return TRecordRead::Read;
 }
 
-bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
+TStoreResult SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
 {
     TRecordSaveCount counted;
     TTransaction transaction(TTransactionLock::Write);
@@ -411,7 +411,7 @@ bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count, ICar
     return true;
 }
 
-bool SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
+TStoreResult SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count, ICardProgress* progress)
 {
     TRecordSaveCount counted;
     TTransaction transaction(TTransactionLock::Write);

@@ -2,8 +2,9 @@
 // What the lock and patrol records keep in the database: the look-ups their decoding
 // takes (rooms of lock numbers, issued cards), the working tables of the last card
 // read (zqEntry, zqpatrols) and the kept records (zqOpenRecord, zqpatrolrecords).
-// Every value read from a card is bound. A failed query is a failure (its error box
-// has been shown), never "no rows".
+// Every value read from a card is bound. A failed query is a failure (it says why),
+// never "no rows".
+#include "db/udmMain.h"
 #include "card/records/uRecordRows.h"
 
 class ICardProgress;
@@ -22,29 +23,29 @@ struct TRecordSaveCount {
 // ---- look-ups ----
 // The room of the query card's lock (by lock number and apartment), the first room
 // of every lock number asked for, and every issued card asked for.
-TRecordRead ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups);
+TStoreAnswer<TRecordRead> ReadQueryCardLookups(const TQueryCardNeeds& needs, TQueryCardLookups& lookups);
 // The first room (by room code) of each lock number.
-TRecordRead ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms);
+TStoreAnswer<TRecordRead> ReadRoomsByLock(const QList<int>& lockNumbers, QHash<int, TLockRoom>& rooms);
 // The holder of a security card (empty when it has no zqCard row).
-TRecordRead ReadSecurityCardHolder(int cardNo, int subNo, QString& holder);
+TStoreAnswer<TRecordRead> ReadSecurityCardHolder(int cardNo, int subNo, QString& holder);
 
 // ---- working tables: the last card read ----
 // Replaces every row of zqEntry / zqpatrols in one transaction; false (nothing
 // changed) when a statement fails. progress (may be null) steps once per row.
-bool WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress = nullptr);
-bool WritePatrols(const QList<TPatrolRow>& rows);
+TStoreResult WriteEntries(const QList<TEntryRow>& rows, ICardProgress* progress = nullptr);
+TStoreResult WritePatrols(const QList<TPatrolRow>& rows);
 // The opening list (zqEntry in open_index order) and the patrol list (zqpatrols of
 // type 32 in patrol_index order, with the security card's issuing operator and time).
-TRecordRead ReadEntries(QList<TEntryRow>& rows);
-TRecordRead ReadPatrols(QList<TPatrolRow>& rows);
+TStoreAnswer<TRecordRead> ReadEntries(QList<TEntryRow>& rows);
+TStoreAnswer<TRecordRead> ReadPatrols(QList<TPatrolRow>& rows);
 
 // ---- kept records ----
 // Keeps every listed record that is not kept yet: one indexed look-up per record
 // over all kept records (same room code, trimmed time, card type, number,
 // sub-number and open flag; for patrols the room name compared without regard to case, the time,
 // number and sub-number), unfilled slots never kept. All of the new records or
-// none: false (nothing kept, after the error box) when a statement fails.
-bool SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count = nullptr,
+// none: failed (nothing kept) when a statement fails.
+TStoreResult SaveOpenRecords(const QList<TEntryRow>& rows, TRecordSaveCount* count = nullptr,
                      ICardProgress* progress = nullptr);
-bool SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count = nullptr,
+TStoreResult SavePatrolRecords(const QList<TPatrolRow>& rows, TRecordSaveCount* count = nullptr,
                        ICardProgress* progress = nullptr);

@@ -107,7 +107,7 @@ bool SystemChangePending(bool* ok)
 
 bool FactoryKeyInForce() { return Globals().SectorKey.compare(Settings().FactoryKey, Qt::CaseInsensitive) == 0; }
 
-TSystemSave SaveSystemChange(const TSystemChange& change)
+TStoreAnswer<TSystemSave> SaveSystemChange(const TSystemChange& change)
 {
     const TSettings& s = Settings();
     TGlobals& g = Globals();
@@ -152,6 +152,5 @@ TSystemSave SaveSystemChange(const TSystemChange& change)
                       QStringLiteral("LOG_0007"), {change.name, id}))
         return TSystemSave::Failed;
     g.SystemName = change.name;
-    dmMain()->LoadSystemData();
-    return TSystemSave::Saved;
+    return {TSystemSave::Saved, dmMain()->LoadSystemData()};
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The system identity as the settings frame changes it: the shown form of the
 // system password, and saving a new zqSysdata generation.
+#include "db/udmMain.h"
+
 #include <QString>
 
 // The 8-digit system password as shown: the first 8 digits of the key text in the
@@ -32,7 +34,7 @@ enum class TSystemSave {
     Pending,      // a saved change has not been carried to the locks: "SYS_MSG_0014"
     BadPassword,  // the two passwords differ or are not 8 characters: "SYS_MSG_0003"
     NoKey,        // the current key could not be read, so "Changeless" has nothing to keep
-    Failed,       // a statement failed (its box has been shown)
+    Failed,       // a statement failed
 };
 
 // True while the cards are written with the factory transport key (no system
@@ -45,4 +47,4 @@ bool SystemChangePending(bool* ok = nullptr);
 
 // Checks and inserts the new generation (sys_ctrl 1, pwd_ctrl 1 when the key
 // changed or was reset) for the current operator, then reloads the system in force.
-TSystemSave SaveSystemChange(const TSystemChange& change);
+TStoreAnswer<TSystemSave> SaveSystemChange(const TSystemChange& change);

@@ -158,7 +158,7 @@ void TfmSystemID::Save()
     c.password = edtSysPass->text();
     c.confirm = edtConPass->text();
     c.reset = cbResume->isChecked();
-    switch (SaveSystemChange(c)) {
+    switch (ShowAnswer(SaveSystemChange(c))) {
     case TSystemSave::Pending:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0014")));
         return;

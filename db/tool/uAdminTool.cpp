@@ -17,11 +17,13 @@ int RunBackup(TCommandRun& run)
     const QString file = run.Argument(0);
     QString error;
     // "-": the checked backup on standard output, for a pipe.
-    auto backup = [](const QString& path, QString* why) { return BackupDatabaseTo(path, why); };
+    TOutcome afterwards;
+    auto backup = [&afterwards](const QString& path, QString* why) { return BackupDatabaseTo(path, why, {}, &afterwards); };
     const bool written =
         IsStandardOutput(file) ? WriteFileToStandardOutput(run, backup, &error) : backup(file, &error);
     if (!written)
         return run.Fail(QStringLiteral("the backup failed: ") + error);
+    ShowOutcome(afterwards);
     if (!IsStandardOutput(file))
         run.Report(file + QStringLiteral(": backed up"));
     return 0;
@@ -45,10 +47,12 @@ int RunRestore(TCommandRun& run)
         return run.Fail(QStringLiteral("%1 is not restored: %2").arg(file, error));
     if (!run.Has("--yes") && !Confirmed(run, QStringLiteral("Replace the whole database with %1?").arg(file)))
         return run.Fail(QStringLiteral("not confirmed (give --yes to restore without asking)"));
-    if (!RestoreDatabaseFrom(file, &error))
+    TOutcome afterwards;
+    if (!RestoreDatabaseFrom(file, &error, {}, &afterwards))
         return run.Fail(QStringLiteral("the restore failed, the database is as it was: ") + error);
-    dmMain()->LoadSystemData();
-    dmMain()->EnsureDefaultRows();
+    ShowOutcome(afterwards);
+    ShowOutcome(dmMain()->LoadSystemData());
+    ShowOutcome(dmMain()->EnsureDefaultRows());
     run.Report(file + QStringLiteral(": restored"));
     return 0;
 }
@@ -59,8 +63,8 @@ int RunLog(TCommandRun& run)
     if (run.Has("--since") && !QDate::fromString(since, QStringLiteral("yyyy-MM-dd")).isValid())
         return run.Usage(QStringLiteral("--since takes a date \"YYYY-MM-DD\""));
     QList<TOperatorLogRow> rows;
-    if (!ReadOperatorLog(since, run.Value("--by"), &rows))
-        return run.Fail(QStringLiteral("the operator log could not be read"));
+    if (const TStoreResult read = ReadOperatorLog(since, run.Value("--by"), &rows); !read)
+        return run.Fail(QStringLiteral("the operator log could not be read: ") + read.Text());
     if (run.Json()) {
         for (const TOperatorLogRow& r : rows)
             run.JsonLine(

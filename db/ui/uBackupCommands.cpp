@@ -74,12 +74,14 @@ void BackupDatabase(QWidget* parent)
     if (target.isEmpty())
         return;
     QString error;
+    TOutcome afterwards;
     bool ok;
     {
         TBackupWindow window(parent, LangText(QStringLiteral("DB_MSG_0003")));
-        ok = BackupDatabaseTo(target, &error, window.Progress());
+        ok = BackupDatabaseTo(target, &error, window.Progress(), &afterwards);
         window.Close();
     }
+    ShowOutcome(afterwards);
     if (ok)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0004")));
     else
@@ -95,12 +97,14 @@ bool RestoreDatabase(QWidget* parent)
     if (AskQuestion(LangFormat(LangText(QStringLiteral("DB_MSG_3103")), {QDir::toNativeSeparators(source)})) != mbYes)
         return false;
     QString error;
+    TOutcome afterwards;
     bool ok;
     {
         TBackupWindow window(parent, LangText(QStringLiteral("DB_MSG_0006")));
-        ok = RestoreDatabaseFrom(source, &error, window.Progress());
+        ok = RestoreDatabaseFrom(source, &error, window.Progress(), &afterwards);
         window.Close();
     }
+    ShowOutcome(afterwards);
     if (ok)
         ShowInfo(LangText(QStringLiteral("DB_MSG_0007")));
     else

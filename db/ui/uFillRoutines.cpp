@@ -32,7 +32,7 @@ TTreeCombo::TChildLoader FloorRoomsLoader(const QString& blockNo, const QString&
 {
     return [block = blockNo.toLongLong(), floor = floorNo.toLongLong(), blockNo](QVector<TTreeCombo::TLazyNode>* nodes) {
         QVector<TFillRoom> rooms;
-        if (!ReadFillFloorRooms(block, floor, &rooms))
+        if (!ShowOutcome(ReadFillFloorRooms(block, floor, &rooms)))
             return false;
         nodes->reserve(rooms.size());
         for (const TFillRoom& r : rooms)
@@ -129,7 +129,7 @@ TBuildingTreeRows ReadBuildingTreeRows(bool* ok)
     rows.FloorTextDefined = LangTextDefined(QStringLiteral("DB_MSG_0034"));
     if (rows.FloorTextDefined)
         rows.FloorText = LangText(QStringLiteral("DB_MSG_0034"));
-    *ok = ReadFillBlocks(&rows.Blocks) && ReadFillFloorNumbers(&rows.Floors);
+    *ok = ShowOutcome(ReadFillBlocks(&rows.Blocks)) && ShowOutcome(ReadFillFloorNumbers(&rows.Floors));
     return rows;
 }
 
@@ -190,7 +190,7 @@ bool FillSections(TTreeCombo* combo, TFillSectionKind kind, int pieceWidth,
     combo->Clear();
     QTreeWidget* tree = combo->Tree();
     QVector<TFillSection> sections;
-    if (!ReadFillSections(kind, &sections))
+    if (!ShowOutcome(ReadFillSections(kind, &sections)))
         return false;
     for (const TFillSection& s : sections) {
         QTreeWidgetItem* section = AddTreeNode(tree, nullptr, s.No, s.No, s.Code, kSectionImage);
@@ -250,13 +250,15 @@ bool FillRoomCombo(TTreeCombo* combo)
     QVector<TFillBlock> blocks;
     TFillFloors floors;
     int rooms = 0;
-    const bool ok = ReadFillBlocks(&blocks) && CountFillRooms(kRoomsBuiltAtOnce + 1, &rooms) &&
-                    ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors);
+    const bool ok = ShowOutcome(ReadFillBlocks(&blocks)) && ShowOutcome(CountFillRooms(kRoomsBuiltAtOnce + 1, &rooms)) &&
+                    ShowOutcome(ReadFillFloors(rooms <= kRoomsBuiltAtOnce, &floors));
     const bool lazy = rooms > kRoomsBuiltAtOnce;
     AddBuildings(combo->Tree(), nullptr, blocks, floors, false, lazy ? combo : nullptr);
     // A room searched by caption reads only the floors that hold it.
     if (lazy)
-        combo->SetCaptionLocator(ReadFillCaptionFloors);
+        combo->SetCaptionLocator([](const QString& caption, QVector<QPair<QString, QString>>* found) {
+            return ShowOutcome(ReadFillCaptionFloors(caption, found));
+        });
     return ok;
 }
 
@@ -268,10 +270,10 @@ bool FillStaffCombo(TTreeCombo* combo)
     QTreeWidget* tree = combo->Tree();
 
     TFillStaffByDepartment staff;
-    if (!ReadFillStaff(&staff))
+    if (!ShowOutcome(ReadFillStaff(&staff)))
         return false;
     QVector<TFillDepartment> departments;
-    if (!ReadFillDepartments(&departments))
+    if (!ShowOutcome(ReadFillDepartments(&departments)))
         return false;
     for (const TFillDepartment& d : departments) {
         QTreeWidgetItem* department = AddTreeNode(tree, nullptr, d.Name, d.No, QString(), kDepartmentImage);
@@ -288,7 +290,7 @@ bool FillRoomSectionCombo(TTreeCombo* combo)
         return false;
     combo->Clear();
     QHash<qint64, QString> roomOfLock;
-    if (!ReadFillLockRooms(&roomOfLock))
+    if (!ShowOutcome(ReadFillLockRooms(&roomOfLock)))
         return false;
     const auto roomName = [&roomOfLock](const QString& lock, QString* name) {
         bool number = false;

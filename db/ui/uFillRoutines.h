@@ -16,8 +16,8 @@ class QTreeWidget;
 // language defines that text, else the bare number.
 QString FloorCaption(int floor);
 
-// Each routine clears its target first and returns false when a query failed (the
-// data module has then shown its error box); what was read up to then stays.
+// Each routine clears its target first and returns false when a query failed (after
+// showing why); what was read up to then stays.
 
 // Root (the system name), the buildings and their distinct floors.
 bool FillRoomTree(QTreeWidget* tree);

@@ -91,13 +91,13 @@ TfrmBook::TfrmBook(QWidget* parent) : TfrmBase(parent)
     connect(lvSelectRoom, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { delete item; });
     InitForm();
     int next = 1;
-    if (NextReservationNo(&next)) edtBookNo->setText(QString::number(next));
+    if (ShowOutcome(NextReservationNo(&next))) edtBookNo->setText(QString::number(next));
 }
 
 void TfrmBook::SelectRooms()
 {
     int bookable = 0;
-    if (!CountBookableRooms(&bookable)) return;
+    if (!ShowOutcome(CountBookableRooms(&bookable))) return;
     if (bookable == 0) {
         Inform("CARD_MSG_1006");
         return;
@@ -111,7 +111,7 @@ void TfrmBook::FillBookingList(const QStringList& roomCodes)
     lvSelectRoom->clear();
     for (const QString& code : roomCodes) {
         TListedRoom room;
-        if (ReadListedRoom(code, &room) != TFind::Found) continue;
+        if (ShowAnswer(ReadListedRoom(code, &room)) != TFind::Found) continue;
         AddGroupRow(lvSelectRoom, {room.RoomName, room.BlockName, QString::number(room.FloorNo), room.RoomCode, "1"},
                     room.RoomCode, true);
     }
@@ -170,7 +170,7 @@ void TfrmBook::Book()
     case TBookOutcome::RoomTaken:
         ShowInfo(LangFormat(LangText(QStringLiteral("GRP_MSG_3001")), {result.RoomName}));
         return;
-    case TBookOutcome::ReservationGone:
-    case TBookOutcome::Failed: return;
+    case TBookOutcome::ReservationGone: return;
+    case TBookOutcome::Failed: ShowOutcome(result.Failure); return;
     }
 }

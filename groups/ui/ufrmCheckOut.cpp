@@ -39,7 +39,7 @@ TfrmCheckOut::TfrmCheckOut(QWidget* parent) : TfrmBase(parent)
 void TfrmCheckOut::showEvent(QShowEvent* event)
 {
     TfrmBase::showEvent(event);
-    CleanUpUnstartedGroups();
+    ShowOutcome(CleanUpUnstartedGroups());
     FillGroups();
 }
 
@@ -47,7 +47,7 @@ void TfrmCheckOut::FillGroups()
 {
     lsvOccGroup->clear();
     QList<TCheckInGroup> groups;
-    ReadGroups(false, &groups);
+    ShowOutcome(ReadGroups(false, &groups));
     for (const TCheckInGroup& g : groups)
         AddGroupRow(lsvOccGroup, {QString::number(g.ChiNo), g.GroupName, g.Contact, g.Tel, g.BeginTime, g.EndTime,
                                   g.CerSort, g.CerNo},
@@ -60,7 +60,7 @@ void TfrmCheckOut::FillRooms()
     const QList<QTreeWidgetItem*> selected = lsvOccGroup->selectedItems();
     if (selected.isEmpty()) return;
     QList<TGroupRoom> rooms;
-    ReadGroupRooms(RowKey(selected.first()).toInt(), &rooms);
+    ShowOutcome(ReadGroupRooms(RowKey(selected.first()).toInt(), &rooms));
     for (const TGroupRoom& r : rooms)
         AddGroupRow(lsvOccRooms, {QString::number(r.ChiNo), r.BlockName, QString::number(r.FloorNo), r.RoomName,
                                   QString::number(r.GuestCount), QString::number(r.LockNo)},
@@ -73,7 +73,7 @@ void TfrmCheckOut::CheckOut()
     if (selected.isEmpty()) {
         Inform("CARD_MSG_1010");
     } else if (AskYesNo(LangText(QStringLiteral("CARD_MSG_1007")))) {
-        switch (CheckOutStayingGroup(RowKey(selected.first()).toInt())) {
+        switch (ShowAnswer(CheckOutStayingGroup(RowKey(selected.first()).toInt()))) {
         case TGroupCheckOut::CheckedOut: Inform("CARD_MSG_1008"); break;
         case TGroupCheckOut::Gone: Inform("GRP_MSG_3005"); break;
         case TGroupCheckOut::Failed: break;

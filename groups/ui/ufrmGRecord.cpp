@@ -31,7 +31,7 @@ void FillGroups(QTreeWidget* list, bool checkedOut)
 {
     list->clear();
     QList<TCheckInGroup> groups;
-    ReadGroups(checkedOut, &groups);
+    ShowOutcome(ReadGroups(checkedOut, &groups));
     for (const TCheckInGroup& g : groups)
         AddGroupRow(list, {QString::number(g.ChiNo), g.GroupName, g.Contact, g.Tel, g.GuestCount, g.BeginTime, g.EndTime,
                            g.CerSort, g.CerNo});
@@ -76,7 +76,7 @@ void TfrmGRecord::FillPage(int index)
     if (index == 2) return FillGroups(lsvOccGroup2, true);
     lsvPreGroup->clear();
     QList<TReservation> rows;
-    ReadReservations(&rows);
+    ShowOutcome(ReadReservations(&rows));
     for (const TReservation& r : rows)
         AddGroupRow(lsvPreGroup, {QString::number(r.PreNo), r.GroupName, r.Contact, r.Tel, QString::number(r.Days),
                                   r.CerSort, r.CerNo, r.PreTime});

@@ -129,7 +129,7 @@ void TfrmOccupie::ShowPage(QWidget* page)
 void TfrmOccupie::Renumber()
 {
     int next = 1;
-    if (NextCheckInNo(&next)) edtCheckinNo->setText(QString::number(next));
+    if (ShowOutcome(NextCheckInNo(&next))) edtCheckinNo->setText(QString::number(next));
 }
 
 void TfrmOccupie::OptionChanged(int option)
@@ -150,7 +150,7 @@ void TfrmOccupie::FillReservations()
 {
     lsvPreGroup->clear();
     QList<TReservation> rows;
-    ReadReservations(&rows);
+    ShowOutcome(ReadReservations(&rows));
     for (const TReservation& r : rows)
         AddGroupRow(lsvPreGroup, {QString::number(r.PreNo), r.GroupName, r.Contact, r.Tel, QString::number(r.Days),
                                   r.CerSort, r.CerNo, r.PreTime},
@@ -167,7 +167,7 @@ void TfrmOccupie::FillBookedRooms()
     ClearBookedRooms();
     const QTreeWidgetItem* selected = lsvPreGroup->currentItem();
     if (!selected || !selected->isSelected()) return;
-    ReadBookedRooms(RowKey(selected).toInt(), true, &m_bookedRooms);
+    ShowOutcome(ReadBookedRooms(RowKey(selected).toInt(), true, &m_bookedRooms));
     for (const TBookedRoom& r : m_bookedRooms) {
         QTreeWidgetItem* row = AddGroupRow(lsvPreRoom,
                                            {QString::number(r.PreNo), r.BlockName, QString::number(r.FloorNo),
@@ -187,7 +187,7 @@ void TfrmOccupie::ClearBookedRooms()
 void TfrmOccupie::FillNormalRooms()
 {
     lsvRoom->clear();
-    ReadNormalRooms(&m_normalRooms);
+    ShowOutcome(ReadNormalRooms(&m_normalRooms));
     for (const TListedRoom& r : m_normalRooms) {
         QTreeWidgetItem* row = AddGroupRow(lsvRoom,
                                            {r.BlockName, QString::number(r.FloorNo), r.RoomName, RoomStatusText(r.Status),
@@ -320,6 +320,7 @@ void TfrmOccupie::Countermand()
                              {QString::number(names.size()), names.join(QStringLiteral(", "))})))
         return;
     const TCountermandResult result = CountermandRooms(preNo, codes);
+    ShowOutcome(result.Failure);
     if (result.Outcome == TCountermandOutcome::CardIssued) Inform("CARD_MSG_1025");
     if (result.Outcome == TCountermandOutcome::Cancelled) Inform("CARD_MSG_1016");
     FillReservations();
@@ -337,7 +338,7 @@ void TfrmOccupie::ModifyCardCount()
     if (RunCardCount(dialog)) {
         QStringList codes;
         for (const TBookedRoom& r : ticked) codes << r.RoomCode;
-        ModifyBookedCardCount(ticked.first().PreNo, codes, dialog.Count());
+        ShowOutcome(ModifyBookedCardCount(ticked.first().PreNo, codes, dialog.Count()));
     }
     FillReservations();
     ClearBookedRooms();
@@ -348,7 +349,7 @@ void TfrmOccupie::IncBook()
     int preNo = 0;
     if (!SelectedReservation(&preNo)) return;
     int bookable = 0;
-    if (!CountBookableRooms(&bookable)) return;
+    if (!ShowOutcome(CountBookableRooms(&bookable))) return;
     if (bookable == 0) {
         Inform("CARD_MSG_1006");
         return;
@@ -358,6 +359,7 @@ void TfrmOccupie::IncBook()
         TfrmIssueCardCount count(this);
         if (RunCardCount(count)) {
             const TBookResult result = AddReservationRooms(preNo, select.TickedRoomCodes(), count.Count());
+            ShowOutcome(result.Failure);
             if (result.Outcome == TBookOutcome::RoomTaken)
                 ShowInfo(LangFormat(LangText(QStringLiteral("GRP_MSG_3001")), {result.RoomName}));
             else if (result.Outcome == TBookOutcome::ReservationGone)

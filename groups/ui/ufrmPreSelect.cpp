@@ -62,7 +62,7 @@ void TfrmPreSelect::BuildTree()
     const QSignalBlocker block(tvSetRoom);
     tvSetRoom->clear();
     QVector<TBookableBlock> blocks;
-    ReadBookableTree(&blocks);
+    ShowOutcome(ReadBookableTree(&blocks));
     for (const TBookableBlock& b : blocks) {
         const QString blockNo = QString::number(b.BlockNo);
         QTreeWidgetItem* blockNode = Checkable(AddTreeNode(tvSetRoom, nullptr, b.BlockName, blockNo, QString(), kBlockImage));

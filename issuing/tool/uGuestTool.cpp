@@ -96,7 +96,7 @@ bool KeepStoredLifts(int lockNo, const QSet<int>& given, TGuestCardRequest& r)
 {
     if (given.isEmpty()) return true;
     TLiftMasks stored;
-    if (ReadCardLiftMasks(lockNo, kChosenLifts, stored) != TCardStoreRead::Read) return false;
+    if (ShowAnswer(ReadCardLiftMasks(lockNo, kChosenLifts, stored)) != TCardStoreRead::Read) return false;
     for (int n = 1; n <= kChosenLifts; ++n)
         if (!given.contains(n)) r.Choices.LiftMasks[n - 1] = stored.Masks[n - 1];
     return true;
@@ -125,7 +125,7 @@ int CheckIn(TCommandRun& o, bool roommate)
     TToolSession session(o, o.Has("--yes"));
     if (const int code = session.Open(TActionTag::GuestCard)) return code;
     TStayRoom room;
-    switch (ReadStayRoomByName(o.Value("--room"), &room)) {
+    switch (ShowAnswer(ReadStayRoomByName(o.Value("--room"), &room))) {
     case TFind::Failed: return 1;
     case TFind::Missing: ShowInfo(LangText(QStringLiteral("DB_MSG_0080"))); return 1;
     case TFind::Found: break;
@@ -174,7 +174,7 @@ int Relet(TCommandRun& o)
     if (const int code = session.Open(TActionTag::GuestCard)) return code;
     const TCardReader reader = DeskCardReader();
     TStayRoom room;
-    const TFind found = RoomOfCardOnReader(reader, &room);
+    const TFind found = ShowAnswer(RoomOfCardOnReader(reader, &room));
     if (found == TFind::Failed) return 1;
     if (found == TFind::Missing) {
         ShowWarning(LangText(QStringLiteral("CARD_MSG_0084")));
@@ -209,7 +209,7 @@ int CheckOut(TCommandRun& o)
     const TCardReader reader = DeskCardReader();
     TStayRoom room;
     const TFind found =
-        o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(reader, &room);
+        ShowAnswer(o.Has("--room") ? ReadStayRoomByName(o.Value("--room"), &room) : RoomOfCardOnReader(reader, &room));
     if (found == TFind::Failed) return 1;
     if (found == TFind::Missing) {
         ShowInfo(LangText(o.Has("--room") ? QStringLiteral("DB_MSG_0080") : QStringLiteral("CARD_MSG_0084")));
@@ -240,9 +240,12 @@ int Check(TCommandRun& o)
         return 1;
     }
     TCardImage read;
-    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read) != 0) return 1;
+    if (const TCardResult r = ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, read); !r.Ok()) {
+        ShowOutcome(r.Warnings());
+        return 1;
+    }
     TCardCheck check;
-    const bool ok = SettleAndExplainCard(read.Data(), &check);
+    const bool ok = ShowOutcome(SettleAndExplainCard(read.Data(), &check));
     if (o.Json()) {
         QJsonObject card = CardImageJson(read.Data(), Settings().LiftSector);
         QJsonArray rows;

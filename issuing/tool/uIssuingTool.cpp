@@ -170,14 +170,14 @@ bool FillRequest(const TCommandRun& o, TCardRequest& r, QString* error)
 bool LookUp(const TCommandRun& o, TCardRequest& r)
 {
     if (o.Has("--holder")) {
-        const TFind found = FindEmployee(o.Value("--holder"), &r.HolderName);
+        const TFind found = ShowAnswer(FindEmployee(o.Value("--holder"), &r.HolderName));
         if (found == TFind::Failed) return false;
         r.HolderPicked = found == TFind::Found;
         r.HolderNo = r.HolderPicked ? o.Value("--holder").trimmed() : QString();
     }
     if (o.Has("--room")) {
         TIssuingRoom room;
-        const TFind found = FindRoomByName(o.Value("--room"), &room);
+        const TFind found = ShowAnswer(FindRoomByName(o.Value("--room"), &room));
         if (found == TFind::Failed) return false;
         if (found == TFind::Found) {
             if (r.CardType == TypeNo(TCardType::LockNo)) SetLockNoCardRoom(room, r);
@@ -189,7 +189,7 @@ bool LookUp(const TCommandRun& o, TCardRequest& r)
         r.MotorEdit = Settings().Motor / 2;
         r.PressureEdit = r.MotorEdit - 1;
         QStringList lifts;
-        if (!ReadLiftEntries(&lifts)) return false;
+        if (!ShowOutcome(ReadLiftEntries(&lifts))) return false;
         r.Choices.LiftEntry = lifts.value(0);
     }
     return true;
@@ -263,8 +263,8 @@ int ListBlacklist(TCommandRun& run)
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
     QList<TBlacklistCard> cards;
-    const int count = BlacklistCount();
-    if (count < 0 || ReadBlacklistCards(&cards) != TBlacklistRead::Read) return 1;
+    int count = 0;
+    if (!ShowOutcome(CountBlacklist(&count)) || ShowAnswer(ReadBlacklistCards(&cards)) != TBlacklistRead::Read) return 1;
     if (run.Json()) {
         for (const TBlacklistCard& c : cards)
             run.JsonLine({{"card_type", c.CardType},
@@ -288,7 +288,7 @@ int ClearBlacklistCommand(TCommandRun& run)
 {
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
-    return ClearBlacklist() ? 0 : 1;
+    return ShowOutcome(ClearBlacklist()) ? 0 : 1;
 }
 
 int RemoveFromBlacklistCommand(TCommandRun& run)
@@ -298,7 +298,7 @@ int RemoveFromBlacklistCommand(TCommandRun& run)
     if (!BlacklistCardOf(run, &card, &error)) return run.Usage(error);
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
-    return RemoveFromBlacklist(card) ? 0 : 1;
+    return ShowOutcome(RemoveFromBlacklist(card)) ? 0 : 1;
 }
 
 int AddBlacklistCard(TCommandRun& run)
@@ -308,14 +308,14 @@ int AddBlacklistCard(TCommandRun& run)
     if (!BlacklistCardOf(run, &card, &error)) return run.Usage(error);
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
-    switch (CheckIssuedCard(card)) {
+    switch (ShowAnswer(CheckIssuedCard(card))) {
     case TFind::Failed: return 1;
     case TFind::Missing:
         return run.Fail(ToolText("NotIssued", "no %1 with card no. %2, sub-number %3 has been issued",
                                  {CardTypeName(card.CardType), QString::number(card.CardNo), QString::number(card.SubNo)}));
     case TFind::Found: break;
     }
-    const TBlacklistAdd added = AddBlacklistRow(card);
+    const TBlacklistAdd added = ShowAnswer(AddBlacklistRow(card));
     if (added == TBlacklistAdd::Full) ShowOutcome(BlacklistFull());
     if (added == TBlacklistAdd::BadNumber) ShowOutcome(BlacklistNumberRefused());
     return added == TBlacklistAdd::Added || added == TBlacklistAdd::Listed ? 0 : 1;

@@ -67,7 +67,8 @@ int ReadRecordCard(TCommandRun& run)
     if (!session.Connect()) return 1;
     // The card's header says which kind of record card it is, and so which action's
     // permission the command needs.
-    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()) != 0) {
+    if (const TCardResult read = ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()); !read.Ok()) {
+        ShowOutcome(read.Warnings());
         return run.Fail(LangText(QStringLiteral("CARD_MSG_0070")));
     }
     if (HeaderValidity(ReadImage()) == THeaderValidity::BadChecksum) {
@@ -96,7 +97,7 @@ int ReadRecordCard(TCommandRun& run)
     }
     if (!run.Has("--save")) return 0;
     TRecordSaveCount count;
-    if (!(query ? SaveListedOpenRecords(&count) : SaveListedPatrolRecords(&count))) return 1;
+    if (!ShowOutcome(query ? SaveListedOpenRecords(&count) : SaveListedPatrolRecords(&count))) return 1;
     if (run.Json())
         run.JsonLine({{"record", "saved"},
                       {"kept", count.Added},
@@ -110,7 +111,7 @@ int ReadRecordCard(TCommandRun& run)
 void PrintEntries(TCommandRun& run)
 {
     QList<TEntryRow> rows;
-    if (ReadEntries(rows) != TRecordRead::Read) return;
+    if (ShowAnswer(ReadEntries(rows)) != TRecordRead::Read) return;
     int filled = 0, unreadable = 0;
     for (const TEntryRow& r : rows) {
         if (IsUnfilledEntry(r)) continue;
@@ -133,7 +134,7 @@ void PrintEntries(TCommandRun& run)
 void PrintPatrols(TCommandRun& run)
 {
     QList<TPatrolRow> rows;
-    if (ReadPatrols(rows) != TRecordRead::Read) return;
+    if (ShowAnswer(ReadPatrols(rows)) != TRecordRead::Read) return;
     int filled = 0;
     for (const TPatrolRow& r : rows) {
         if (IsUnfilledPatrol(r)) continue;

@@ -262,7 +262,7 @@ void TGuestCardPage::RoomChanged()
 void TGuestCardPage::ShowRoomDetails(const QString& roomCode)
 {
     TStayRoom room;
-    if (ReadStayRoomByCode(roomCode, &room) != TFind::Found) return;
+    if (ShowAnswer(ReadStayRoomByCode(roomCode, &room)) != TFind::Found) return;
     ledtLockNo->SetText(QString::number(room.LockNo));
     ledtBlockName->SetText(QString::number(room.BlockNo));
     ledtRoomCode->SetText(room.RoomCode);
@@ -280,7 +280,7 @@ void TGuestCardPage::LoadApartments(const TStayRoom& room)
         w->setVisible(room.LockType == 1);
     if (room.LockType != 1) return;
     QList<TStayRoom> rooms;
-    if (!ReadApartmentRooms(room.LockNo, &rooms) || rooms.isEmpty()) return;
+    if (!ShowOutcome(ReadApartmentRooms(room.LockNo, &rooms)) || rooms.isEmpty()) return;
     cbStartAp->clear();
     cbEndAp->clear();
     QString own;
@@ -297,7 +297,7 @@ void TGuestCardPage::LoadApartments(const TStayRoom& room)
 void TGuestCardPage::LoadGuests(const QString& roomCode)
 {
     m_rows.clear();
-    if (!roomCode.isEmpty()) ReadActiveGuests(roomCode, &m_rows);
+    if (!roomCode.isEmpty()) ShowOutcome(ReadActiveGuests(roomCode, &m_rows));
     m_current = int(m_rows.size()) - 1;
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).CardNo == m_handedCardNo && m_rows.at(i).SubNo == m_handedSubNo) m_current = i;
@@ -451,7 +451,7 @@ void TGuestCardPage::Roommate()
 
 bool TGuestCardPage::CurrentRoom(TStayRoom* room) const
 {
-    return !ledtRoomCode->Text().isEmpty() && ReadStayRoomByCode(ledtRoomCode->Text(), room) == TFind::Found;
+    return !ledtRoomCode->Text().isEmpty() && ShowAnswer(ReadStayRoomByCode(ledtRoomCode->Text(), room)) == TFind::Found;
 }
 
 void TGuestCardPage::Relet()
@@ -552,7 +552,7 @@ void TGuestCardPage::Issue()
         ShowOutcome(m_lastResult.Reason);
         if (m_lastResult.Outcome == TIssueOutcome::Issued) {
             m_rows.clear();
-            ReadActiveGuests(ledtRoomCode->Text(), &m_rows);
+            ShowOutcome(ReadActiveGuests(ledtRoomCode->Text(), &m_rows));
             m_current = int(m_rows.size()) - 1;
         }
     }
@@ -565,7 +565,7 @@ void TGuestCardPage::ChooseLiftFloors()
     for (QString& mask : m_liftMasks) mask.clear();
     if (!ledtLockNo->Text().isEmpty()) {
         TLiftMasks stored;
-        if (ReadCardLiftMasks(ledtLockNo->Text().toInt(), kChosenLifts, stored) == TCardStoreRead::Read)
+        if (ShowAnswer(ReadCardLiftMasks(ledtLockNo->Text().toInt(), kChosenLifts, stored)) == TCardStoreRead::Read)
             for (int n = 1; n <= kChosenLifts; ++n) m_liftMasks[n] = stored.Masks[n - 1];
     }
     m_liftConfirmed = TfrmSelectFloors::Execute(&m_liftMasks, pnlGuest->window());

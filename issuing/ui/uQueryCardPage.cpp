@@ -81,7 +81,7 @@ void TQueryCardPage::Save()
     // what was kept.
     if (AskQuestion(LangText(QStringLiteral("DB_MSG_1010")), mbYes | mbNo, mbYes) != mbYes) return;
     TRecordSaveCount count;
-    if (!SaveListedOpenRecords(&count)) return;
+    if (!ShowOutcome(SaveListedOpenRecords(&count))) return;
     ShowInfo(SavedRecordsText("DB_MSG_1011", count));
 }
 
@@ -97,7 +97,7 @@ void TQueryCardPage::FillEntries()
 {
     m_entries->clear();
     QList<TEntryRow> rows;
-    if (ReadEntries(rows) != TRecordRead::Read) return;
+    if (ShowAnswer(ReadEntries(rows)) != TRecordRead::Read) return;
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const TEntryRow& r : rows)

@@ -610,7 +610,7 @@ void TfmCard::ShowTab()
     case 1: {
         lvSysID->clear();
         TRowSet rows;
-        if (ReadSystemRows(&rows))
+        if (ShowOutcome(ReadSystemRows(&rows)))
             for (int r = 0; r < rows.Count(); ++r)
                 new QTreeWidgetItem(lvSysID, {rows.Value(r, 0).toString(), rows.Value(r, 1).toString(), rows.Value(r, 2).toString()});
         break;
@@ -671,12 +671,12 @@ void TfmCard::LoadSettingTab()
         for (const TSectionLine& l : lines) new QTreeWidgetItem(list, {l.Caption, l.First, l.Second});
     };
     QList<TSectionLine> lines;
-    ReadTimeSectionLines(&lines);
+    ShowOutcome(ReadTimeSectionLines(&lines));
     fill(lvTimeSection, lines);
-    ReadRoomSectionLines(&lines);
+    ShowOutcome(ReadRoomSectionLines(&lines));
     fill(lvRoomSection, lines);
     QStringList lifts;
-    ReadLiftEntries(&lifts);
+    ShowOutcome(ReadLiftEntries(&lifts));
     cbLift->clear();
     cbLift->addItems(lifts);
     const TSettings& s = Settings();
@@ -694,7 +694,7 @@ void TfmCard::LiftChanged()
     const QString entry = cbLift->currentText();
     if (entry.trimmed().isEmpty()) return;
     TSettingCardLift lift;
-    if (ReadSettingCardLift(entry.section(QLatin1Char('|'), 0, 0).trimmed().toInt(), lift)
+    if (ShowAnswer(ReadSettingCardLift(entry.section(QLatin1Char('|'), 0, 0).trimmed().toInt(), lift))
             == TCardStoreRead::Read
         && lift.Found)
         edtTimeSectionNo->setText(QString::number(lift.TimeSection));
@@ -709,7 +709,7 @@ void TfmCard::RoomPicked()
     const QTreeWidgetItem* item = cbRoomName->SelectedItem();
     if (!item || !PickedCaption(cbRoomName).contains(QLatin1Char('|'))) return;
     TIssuingRoom room;
-    if (FindRoomByCode(item->data(0, kSecondStringRole).toString(), &room) != TFind::Found) return;
+    if (ShowAnswer(FindRoomByCode(item->data(0, kSecondStringRole).toString(), &room)) != TFind::Found) return;
     TCardRequest r;
     SetLockNoCardRoom(room, r);
     edtLockNo3->setText(r.LockNoText);
@@ -730,7 +730,7 @@ void TfmCard::FloorPicked()
     if (!caption.IsRoom) return;
     edtLockNo7->setText(caption.LockNo);
     TIssuingRoom room;
-    if (FindRoomByLockNo(caption.LockNo.toInt(), &room) == TFind::Found) edtRoomCode7->setText(room.RoomCode);
+    if (ShowAnswer(FindRoomByLockNo(caption.LockNo.toInt(), &room)) == TFind::Found) edtRoomCode7->setText(room.RoomCode);
 }
 
 void TfmCard::ListCards()
@@ -739,7 +739,7 @@ void TfmCard::ListCards()
     TGrid& g = m_grid[page];
     if (!g.view) return;
     TRowSet rows;
-    ReadIssuedCards(page, CardType(), &rows);
+    ShowOutcome(ReadIssuedCards(page, CardType(), &rows));
     g.model->SetRows(rows);
     if (rows.Count() > 0) g.view->selectRow(rows.Count() - 1);
 }

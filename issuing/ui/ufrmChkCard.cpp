@@ -70,8 +70,11 @@ void TfrmChkCard::Read()
     vleCardInfo->setRowCount(0);
     for (QPushButton* b : {bbtnRelet, bbtnCheckout, bbtnCancelCard}) b->setEnabled(false);
     repaint();
-    if (ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, LastReadCard()) != 0) return;
-    SettleAndExplainCard(ReadImage(), &m_check);
+    if (const TCardResult read = ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, true, LastReadCard()); !read.Ok()) {
+        ShowOutcome(read.Warnings());
+        return;
+    }
+    ShowOutcome(SettleAndExplainCard(ReadImage(), &m_check));
     ShowRows();
     bbtnCancelCard->setEnabled(m_check.CancelCardEnabled);
     bbtnRelet->setEnabled(m_check.StayActive);
@@ -106,7 +109,7 @@ void TfrmChkCard::HandOver(int mode)
         return;
     }
     TStayRoom room;
-    const TFind found = ReadStayRoomByLockNo(m_kept.GuestLockNo, &room);
+    const TFind found = ShowAnswer(ReadStayRoomByLockNo(m_kept.GuestLockNo, &room));
     if (found == TFind::Failed) return;
     if (found == TFind::Missing) {
         ShowInfo(LangText(QStringLiteral("CARD_MSG_1018")).replace(QLatin1String("%d"), QString::number(m_kept.GuestLockNo)));

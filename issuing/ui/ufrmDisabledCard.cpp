@@ -57,7 +57,7 @@ void TfrmDisabledCard::RefreshList()
     stbRecDisabled->SetPanelText(1, QString());
     lsvDisabledCard->clear();
     QList<TDisabledCardRow> rows;
-    ReadDisabledCards(&rows);
+    ShowOutcome(ReadDisabledCards(&rows));
     for (const TDisabledCardRow& r : rows)
         new QTreeWidgetItem(lsvDisabledCard, {r.TypeName, QString::number(r.CardNo), QString::number(r.SubNo), r.RoomName,
                                               r.EmpName, r.ExpireTime, r.OperCode, r.OperTime, r.DisablerId, r.DisabledTime});

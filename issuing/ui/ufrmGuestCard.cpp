@@ -111,7 +111,7 @@ void TfrmGuestCard::RoomNameLeft()
 {
     bbtnIssue->setEnabled(false);
     TStayRoom room;
-    if (edtRoomName->text().trimmed().isEmpty() || ReadStayRoomByName(edtRoomName->text(), &room) != TFind::Found) {
+    if (edtRoomName->text().trimmed().isEmpty() || ShowAnswer(ReadStayRoomByName(edtRoomName->text(), &room)) != TFind::Found) {
         lblRoomStatus->clear();
         return;
     }

@@ -71,7 +71,7 @@ void TfrmPatrol::SaveRecords()
 {
     if (AskQuestion(LangText(QStringLiteral("DB_MSG_1020")), mbYes | mbNo, mbYes) != mbYes) return;
     TRecordSaveCount count;
-    if (!SaveListedPatrolRecords(&count)) return;
+    if (!ShowOutcome(SaveListedPatrolRecords(&count))) return;
     ShowInfo(SavedRecordsText("DB_MSG_1021", count));
 }
 
@@ -81,7 +81,7 @@ void TfrmPatrol::FillPatrolList()
 {
     lvPatrol->clear();
     QList<TPatrolRow> rows;
-    if (ReadPatrols(rows) != TRecordRead::Read) return;
+    if (ShowAnswer(ReadPatrols(rows)) != TRecordRead::Read) return;
     for (const TPatrolRow& r : rows)
         new QTreeWidgetItem(lvPatrol, {QString::number(r.PatrolIndex), r.CardHolder, r.RoomName, FourDigitYearTime(r.PatrolTime),
                                        QString::number(r.CardNo), QString::number(r.SubNo), r.OperCode, r.OperTime});

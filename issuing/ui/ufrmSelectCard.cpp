@@ -153,10 +153,11 @@ void TfrmSelectCard::ShowCards(QTableWidget* grid, const QList<TBlacklistCard>& 
 
 void TfrmSelectCard::LoadBlacklist()
 {
-    ReadBlacklistCards(&m_listed);
+    ShowAnswer(ReadBlacklistCards(&m_listed));
     ShowCards(dbgBlackList, m_listed);
-    const int count = BlacklistCount();
-    stbBlacklistCard->SetPanelText(3, count < 0 ? QString() : QString::number(count));
+    int count = 0;
+    const bool counted = ShowOutcome(CountBlacklist(&count));
+    stbBlacklistCard->SetPanelText(3, counted ? QString::number(count) : QString());
 }
 
 void TfrmSelectCard::SetConditions()
@@ -172,7 +173,7 @@ void TfrmSelectCard::SetConditions()
     c.CardNoText = edtCardNo->text();
     c.BySubNo = cbSubCardNo->isChecked();
     c.SubNoText = edtSubCardNo->text();
-    if (ReadIssuedCards(c, &m_issued) == TBlacklistRead::BadNumber) {
+    if (ShowAnswer(ReadIssuedCards(c, &m_issued)) == TBlacklistRead::BadNumber) {
         ShowInfo(LangText(QStringLiteral("CARD_MSG_0090")));
         edtSubCardNo->setFocus();
     }
@@ -198,13 +199,13 @@ void TfrmSelectCard::Remove()
 {
     const int row = dbgBlackList->currentRow();
     if (row < 0 || row >= m_listed.size()) return;
-    RemoveFromBlacklist(m_listed[row].Row());
+    ShowOutcome(RemoveFromBlacklist(m_listed[row].Row()));
     LoadBlacklist();
 }
 
 void TfrmSelectCard::RemoveAll()
 {
     if (m_listed.isEmpty()) return;
-    ClearBlacklist();
+    ShowOutcome(ClearBlacklist());
     LoadBlacklist();
 }

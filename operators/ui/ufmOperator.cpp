@@ -158,9 +158,9 @@ void TfmOperator::InitFrame(int mode, int data)
 
 void TfmOperator::RefreshGrid(const QString& selectCode)
 {
-    // A list that cannot be read stays empty; the data module has shown why.
+    // A list that cannot be read stays empty, after its box.
     QList<TOperatorRow> operators;
-    ReadOperators(&operators);
+    ShowOutcome(ReadOperators(&operators));
     m_model->setRowCount(0);
     for (const TOperatorRow& o : operators) {
         QList<QStandardItem*> cells;
@@ -282,7 +282,7 @@ void TfmOperator::Add()
 {
     const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     const QString code = edtOperCode->text();
-    switch (TOperatorAdmin::Add(code, edtOperName->text(), PopedomOfTree())) {
+    switch (ShowAnswer(TOperatorAdmin::Add(code, edtOperName->text(), PopedomOfTree()))) {
     case TOperatorEdit::NoCodeOrName:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0075")));
         (code.trimmed().isEmpty() ? edtOperCode : edtOperName)->setFocus();
@@ -311,13 +311,13 @@ void TfmOperator::Modify()
     if (m_model->rowCount() == 0)
         return;
     const QString code = edtOperCode->text();
-    switch (TOperatorAdmin::Modify(code, edtOperName->text(), PopedomOfTree())) {
+    switch (ShowAnswer(TOperatorAdmin::Modify(code, edtOperName->text(), PopedomOfTree()))) {
     case TOperatorEdit::UnknownCode:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0033")));
         return;
     case TOperatorEdit::Ok: {
         TOperatorRow row;
-        FindOperator(code, &row);
+        ShowAnswer(FindOperator(code, &row));
         RefreshGrid(row.code);
         return;
     }
@@ -331,10 +331,10 @@ void TfmOperator::Delete()
     const TBusyButtons busy{bbtnAdd, bbtnModify, bbtnDelete};
     const QString code = edtOperCode->text();
     TOperatorRow row;
-    switch (FindOperator(code, &row)) {
-    case TOperatorFind::Found: break;
-    case TOperatorFind::Missing: ShowInfo(LangText(QStringLiteral("SYS_MSG_0033"))); return;
-    case TOperatorFind::Failed: return;  // the data module has shown why
+    switch (ShowAnswer(FindOperator(code, &row))) {
+    case TFind::Found: break;
+    case TFind::Missing: ShowInfo(LangText(QStringLiteral("SYS_MSG_0033"))); return;
+    case TFind::Failed: return;
     }
     const QString loggedIn = Globals().CurrentOperatorCode;
     if (SameName(row.code, loggedIn)) {
@@ -343,7 +343,7 @@ void TfmOperator::Delete()
     }
     if (!ConfirmDelete(QStringLiteral("SYS_MSG_0072"), row.code + QStringLiteral(" | ") + row.name))
         return;
-    switch (TOperatorAdmin::Delete(code, loggedIn)) {
+    switch (ShowAnswer(TOperatorAdmin::Delete(code, loggedIn))) {
     case TOperatorEdit::UnknownCode:
         ShowInfo(LangText(QStringLiteral("SYS_MSG_0033")));
         return;

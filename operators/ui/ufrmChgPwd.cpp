@@ -96,7 +96,7 @@ void TfrmChgPwd::SaveNewPassword()
     if (!AskYesNo(LangText(QStringLiteral("SYS_MSG_0021"))))
         return;
     // The success message only follows an update that took place.
-    if (!ChangePassword(g.CurrentOperatorCode, edtNewPass->text()))
+    if (!ShowOutcome(ChangePassword(g.CurrentOperatorCode, edtNewPass->text())))
         return;
     g.CurrentOperatorPassword = edtNewPass->text();
     ShowInfo(LangText(QStringLiteral("SYS_MSG_0024")));

@@ -71,7 +71,7 @@ void TfrmLogin::CodeChanged(const QString& code)
 {
     edtOperName->clear();
     TOperatorRow row;
-    if (!code.isEmpty() && FindOperator(code, &row) == TOperatorFind::Found)
+    if (!code.isEmpty() && ShowAnswer(FindOperator(code, &row)) == TFind::Found)
         edtOperName->setText(row.name);
 }
 
@@ -87,7 +87,7 @@ void TfrmLogin::Login()
     }
     TOperatorRow row;
     QString popedom;
-    const TLoginCheck check = CheckLogin(code, password, &row, &popedom);
+    const TLoginCheck check = ShowAnswer(CheckLogin(code, password, &row, &popedom));
     // A query that failed is no guess: it does not count.
     if (check == TLoginCheck::Ok)
         m_throttle->Succeeded();
@@ -95,7 +95,7 @@ void TfrmLogin::Login()
         m_throttle->Failed();
     switch (check) {
     case TLoginCheck::Failed:
-        return;  // the data module has shown why
+        return;
     case TLoginCheck::UnknownCode:
         ShowWarning(LangText(QStringLiteral("SYS_MSG_0033")));
         return;

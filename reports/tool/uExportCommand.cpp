@@ -99,7 +99,7 @@ int ExportDataPage(TCommandRun& run)
         conditions << c;
     }
     QVector<QStringList> rows;
-    if (ReadDataPage(page, conditions, &rows) != TDataRead::Ok)
+    if (ShowAnswer(ReadDataPage(page, conditions, &rows)) != TDataRead::Ok)
         return run.Fail(QStringLiteral("the rows could not be read"));
     const TReportData data = PageReport(page, rows);
     QString error;

@@ -203,7 +203,7 @@ bool TfrmData::ReadPage(TDataPage page, const TFilterConditions& conditions)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     auto cursor = std::make_unique<TDataPageCursor>();
-    const TDataRead read = cursor->Open(page, conditions);
+    const TDataRead read = ShowAnswer(cursor->Open(page, conditions));
     if (read != TDataRead::Ok)
         return false;
     // The first rows show now, the others as the list scrolls to them.

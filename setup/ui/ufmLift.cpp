@@ -182,7 +182,7 @@ void TfmLift::ShowPage()
 void TfmLift::FillBlockCombo()
 {
     QList<TBlockEntry> blocks;
-    ReadBlockEntries(&blocks);
+    ShowOutcome(ReadBlockEntries(&blocks));
     const QSignalBlocker block(cbBlock);
     cbBlock->clear();
     for (const TBlockEntry& b : blocks)
@@ -192,7 +192,7 @@ void TfmLift::FillBlockCombo()
 
 void TfmLift::RefreshLifts()
 {
-    ReadLifts(&m_lifts);
+    ShowOutcome(ReadLifts(&m_lifts));
     m_liftModel->setRowCount(m_lifts.size());
     m_controlModel->setRowCount(m_lifts.size());
     int current = m_lifts.isEmpty() ? -1 : 0;
@@ -256,7 +256,7 @@ void TfmLift::BuildFloorTree(int blockNo)
     tvControlFloors->clear();
     TBlockEntry building;
     bool found = false;
-    if (blockNo < 0 || !FindBlock(blockNo, &building, &found) || !found)
+    if (blockNo < 0 || !ShowOutcome(FindBlock(blockNo, &building, &found)) || !found)
         return;
     const QString first = QString::number(building.No);
     QTreeWidgetItem* root =
@@ -264,7 +264,7 @@ void TfmLift::BuildFloorTree(int blockNo)
     root->setFlags(root->flags() | Qt::ItemIsUserCheckable);
     root->setCheckState(0, Qt::Unchecked);
     QList<int> floors;
-    ReadBlockFloors(building.No, &floors);
+    ShowOutcome(ReadBlockFloors(building.No, &floors));
     TfrmSelectFloors::AddFloorNodes(tvControlFloors, root, first, floors);
     tvControlFloors->expandAll();
     tvControlFloors->setCurrentItem(root->childCount() > 0 ? root->child(0) : root);
@@ -276,7 +276,7 @@ void TfmLift::AddLift()
 {
     const TBusyButtons busy{bbtnAddLift, bbtnModifyLift, bbtnDeleteLift};
     int no = -1;
-    const TSetupEdit result = ::AddLift(edtLiftName->text(), Settings().MAX_LIFT, &no);
+    const TSetupEdit result = ShowAnswer(::AddLift(edtLiftName->text(), Settings().MAX_LIFT, &no));
     if (result != TSetupEdit::Failed && no > 0)
         ShowNumber(no);
     switch (result) {
@@ -302,7 +302,7 @@ void TfmLift::ModifyLift()
     const TBusyButtons busy{bbtnAddLift, bbtnModifyLift, bbtnDeleteLift};
     bool ok = false;
     const int no = edtLiftNo->text().trimmed().toInt(&ok);
-    const TSetupEdit result = ok ? RenameLift(no, edtLiftName->text()) : TSetupEdit::Missing;
+    const TSetupEdit result = ok ? ShowAnswer(RenameLift(no, edtLiftName->text())) : TSetupEdit::Missing;
     switch (result) {
     case TSetupEdit::NoName:
         ShowInfo(LangText(QStringLiteral("DB_MSG_3020")));
@@ -318,7 +318,7 @@ void TfmLift::ModifyLift()
     case TSetupEdit::Ok: {
         TLiftRow lift;
         bool found = false;
-        if (FindLift(no, &lift, &found) && found) {
+        if (ShowOutcome(FindLift(no, &lift, &found)) && found) {
             edtLiftNo->setText(QString::number(lift.No));
             edtBeginAddr->setText(AddrText(lift.BeginAddr));
             edtEndAddr->setText(AddrText(lift.EndAddr));
@@ -338,7 +338,7 @@ void TfmLift::DeleteLift()
     const int no = edtLiftNo->text().trimmed().toInt(&ok);
     TLiftRow lift;
     bool found = false;
-    if (ok && !FindLift(no, &lift, &found))
+    if (ok && !ShowOutcome(FindLift(no, &lift, &found)))
         return;
     if (!found) {
         ShowInfo(LangText(QStringLiteral("DB_MSG_2001")));
@@ -346,7 +346,7 @@ void TfmLift::DeleteLift()
     }
     if (!ConfirmDelete(QStringLiteral("DB_MSG_3018"), lift.Name))
         return;
-    const TSetupEdit result = ::DeleteLift(no);
+    const TSetupEdit result = ShowAnswer(::DeleteLift(no));
     if (result == TSetupEdit::Missing) {
         ShowInfo(LangText(QStringLiteral("DB_MSG_2001")));
         return;
@@ -385,7 +385,7 @@ void TfmLift::Save()
         ShowError(LangText(QStringLiteral("DB_MSG_0001")));
         return;
     }
-    if (!SaveLiftControl(lift->No, blockNo, mask, section))
+    if (!ShowOutcome(SaveLiftControl(lift->No, blockNo, mask, section)))
         return;
     RefreshLifts();
     ShowInfo(LangText(QStringLiteral("DB_MSG_2003")));

@@ -345,18 +345,18 @@ void TfmRoom::ShowPage()
     }
 }
 
-// A list that cannot be read stays empty; the data module has shown why.
+// A list that cannot be read stays empty, after its box.
 void TfmRoom::RefreshBlocks(const QVariant& selectNo)
 {
     TRowSet rows;
-    ReadNumberedRows(TNumberedTable::Block, &rows);
+    ShowOutcome(ReadNumberedRows(TNumberedTable::Block, &rows));
     FillGrid(m_block, rows, QStringLiteral("block_no"), selectNo);
 }
 
 void TfmRoom::RefreshRoomTypes(const QVariant& selectNo)
 {
     TRowSet rows;
-    ReadNumberedRows(TNumberedTable::RoomType, &rows);
+    ShowOutcome(ReadNumberedRows(TNumberedTable::RoomType, &rows));
     FillGrid(m_roomType, rows, QStringLiteral("roomtype_no"), selectNo);
 }
 
@@ -377,7 +377,7 @@ void TfmRoom::FillNumberedCombo(QComboBox* combo, TNumberedTable table)
     m_updating = true;
     combo->clear();
     QList<TNumberedEntry> entries;
-    ReadNumberedEntries(table, &entries);
+    ShowOutcome(ReadNumberedEntries(table, &entries));
     for (const TNumberedEntry& e : entries)
         combo->addItem(NumberedEntry(e.No, e.Name));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
@@ -389,21 +389,21 @@ void TfmRoom::RefreshRoomList()
     int blockNo = 0;
     const bool chosen = cbBlock->currentIndex() >= 0 && EntryNumber(cbBlock->currentText(), &blockNo);
     TRowSet rows;
-    ReadRoomPage(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo, &rows);
+    ShowOutcome(ReadRoomPage(chosen ? TRoomPageFilter::Block : TRoomPageFilter::AllRooms, blockNo, &rows));
     FillGrid(m_room, rows, QStringLiteral("room_code"), m_roomCode);
 }
 
 void TfmRoom::RefreshCommonDoors()
 {
     TRowSet rows;
-    ReadCommonDoors(&rows);
+    ShowOutcome(ReadCommonDoors(&rows));
     FillGrid(m_commonDoor, rows, QStringLiteral("lock_no"), m_doorLock >= 0 ? QVariant(m_doorLock) : QVariant());
 }
 
 void TfmRoom::RefreshApartments()
 {
     TRowSet rows;
-    ReadRoomPage(TRoomPageFilter::Apartments, 0, &rows);
+    ShowOutcome(ReadRoomPage(TRoomPageFilter::Apartments, 0, &rows));
     FillGrid(m_apartment, rows, QStringLiteral("room_code"), m_apartCode);
 }
 
@@ -480,7 +480,7 @@ QString TfmRoom::LockCaption(const QString& lockText)
     const int lock = lockText.toInt(&ok);
     QVariantMap room;
     bool found = false;
-    if (ok && FindRoomByLock(lock, &room, &found) && found)
+    if (ok && ShowOutcome(FindRoomByLock(lock, &room, &found)) && found)
         return RoomCaption(Field(room, "room_name"), lock);
     return lockText;
 }
@@ -634,7 +634,7 @@ void TfmRoom::Delete()
 void TfmRoom::AddNumbered(TNumberedTable table, int limit, QLineEdit* edit, const char* fullKey, const char* nameKey)
 {
     int number = -1;
-    switch (AddNumberedRow(table, edit->text(), limit, &number)) {
+    switch (ShowAnswer(AddNumberedRow(table, edit->text(), limit, &number))) {
     case TSetupEdit::NoName:
         Info("DB_MSG_3020");
         break;
@@ -660,7 +660,7 @@ void TfmRoom::ModifyNumbered(const TGrid& grid, TNumberedTable table, QLineEdit*
     if (!row)
         return;
     const int number = row->value(NumberColumn(table)).toInt();
-    switch (RenameNumberedRow(table, number, edit->text())) {
+    switch (ShowAnswer(RenameNumberedRow(table, number, edit->text()))) {
     case TSetupEdit::NoName:
         Info("DB_MSG_3020");
         edit->setFocus();
@@ -690,7 +690,7 @@ void TfmRoom::DeleteNumbered(TGrid& grid, TNumberedTable table, const char* miss
     if (!Confirm(table == TNumberedTable::Block ? "DB_MSG_3010" : "DB_MSG_3011", name))
         return;
     TRowsInUse inUse;
-    const TSetupEdit deleted = DeleteNumberedRow(table, row->value(NumberColumn(table)).toInt(), name, &inUse);
+    const TSetupEdit deleted = ShowAnswer(DeleteNumberedRow(table, row->value(NumberColumn(table)).toInt(), name, &inUse));
     switch (deleted) {
     case TSetupEdit::InUse:
         if (table == TNumberedTable::Block)
@@ -760,7 +760,7 @@ void TfmRoom::AddRoom()
     r.LockNo = lock;
     r.Passage = cbPassage->isChecked() ? kPassageOn : 0;
     r.RoomTypeNo = ChosenRoomType();
-    switch (AddRoomRow(r)) {
+    switch (ShowAnswer(AddRoomRow(r))) {
     case TRoomEdit::NoName:
         Info("DB_MSG_0029");
         break;
@@ -851,7 +851,7 @@ void TfmRoom::AddRoomRunOfEditors(int block, int floor, int first)
 void TfmRoom::ModifyRoom()
 {
     const QString code = lbledtRoomCode->Text();
-    switch (ModifyRoomRow(code, edtRoom->text(), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType())) {
+    switch (ShowAnswer(ModifyRoomRow(code, edtRoom->text(), cbPassage->isChecked() ? kPassageOn : 0, ChosenRoomType()))) {
     case TRoomEdit::NoName:
         Info("DB_MSG_3020");
         edtRoom->setFocus();
@@ -876,7 +876,7 @@ void TfmRoom::DeleteRoom()
     const QString code = lbledtRoomCode->Text();
     QVariantMap room;
     bool found = false;
-    if (!FindRoomByCode(code, &room, &found))
+    if (!ShowOutcome(FindRoomByCode(code, &room, &found)))
         return;
     if (!found) {
         Info("DB_MSG_0025");
@@ -886,7 +886,7 @@ void TfmRoom::DeleteRoom()
         return;
     int innerRooms = 0;
     int guests = 0;
-    switch (DeleteRoomRow(code, &innerRooms, &guests)) {
+    switch (ShowAnswer(DeleteRoomRow(code, &innerRooms, &guests))) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -929,7 +929,7 @@ void TfmRoom::AddCommonDoor()
     const QString lastLock = ZeroPad(last.LockNo, 5);
     if (firstLock > lastLock)
         return;
-    switch (SetCommonDoor(doorLock, firstLock.toInt(), lastLock.toInt(), first.Name, last.Name)) {
+    switch (ShowAnswer(SetCommonDoor(doorLock, firstLock.toInt(), lastLock.toInt(), first.Name, last.Name))) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -955,7 +955,7 @@ void TfmRoom::DeleteCommonDoor()
     const int doorLock = door.LockNo.isEmpty() ? 0 : door.LockNo.toInt();
     if (!Confirm("DB_MSG_3013", door.Name))
         return;
-    switch (ClearCommonDoor(doorLock)) {
+    switch (ShowAnswer(ClearCommonDoor(doorLock))) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -981,7 +981,7 @@ void TfmRoom::AddApartment()
     }
     const int lock = chosen.LockNo.isEmpty() ? 0 : chosen.LockNo.toInt();
     QString code;
-    switch (AddApartmentRoom(lock, cbApartNo->currentText().toInt(), edtApartName->text(), &code)) {
+    switch (ShowAnswer(AddApartmentRoom(lock, cbApartNo->currentText().toInt(), edtApartName->text(), &code))) {
     case TRoomEdit::NoName:
         Info("DB_MSG_3020");
         edtApartName->setFocus();
@@ -1013,7 +1013,7 @@ void TfmRoom::DeleteApartment()
     const QString code = edtRoomCode4->text();
     QVariantMap room;
     bool found = false;
-    if (!FindRoomByCode(code, &room, &found))
+    if (!ShowOutcome(FindRoomByCode(code, &room, &found)))
         return;
     if (!found || IntField(room, "lock_type") != 1) {
         Info("DB_MSG_0025");
@@ -1023,7 +1023,7 @@ void TfmRoom::DeleteApartment()
         return;
     int innerRooms = 0;
     int guests = 0;
-    switch (DeleteApartmentRoom(code, &innerRooms, &guests)) {
+    switch (ShowAnswer(DeleteApartmentRoom(code, &innerRooms, &guests))) {
     case TRoomEdit::Missing:
         Info("DB_MSG_0025");
         return;
@@ -1058,10 +1058,10 @@ void TfmRoom::SetDefaultLifts()
         return;
     }
     QStringList masks;
-    if (!ReadLiftMasks(lock, &masks) || !SelectFloors)
+    if (!ShowOutcome(ReadLiftMasks(lock, &masks)) || !SelectFloors)
         return;
     if (!SelectFloors(&masks))
         return;
-    if (WriteLiftMasks(lock, masks))
+    if (ShowOutcome(WriteLiftMasks(lock, masks)))
         Info("DB_MSG_2003");
 }

@@ -159,7 +159,7 @@ void TfmSection::ShowPage()
 void TfmSection::FillSectionList()
 {
     QMap<int, TSectionRow> stored;
-    ReadSections(Kind(), &stored);
+    ShowOutcome(ReadSections(Kind(), &stored));
     QComboBox* list = SectionList();
     const QSignalBlocker block(list);
     const QString mark = LangText(QStringLiteral("DB_MSG_0053"));
@@ -177,7 +177,7 @@ void TfmSection::SectionChanged()
     if (no < 0)
         return;
     QMap<int, TSectionRow> stored;
-    ReadSections(Kind(), &stored);
+    ShowOutcome(ReadSections(Kind(), &stored));
     const auto it = stored.constFind(no);
     if (it == stored.constEnd())
         return;
@@ -189,7 +189,7 @@ void TfmSection::SectionChanged()
         return;
     }
     QHash<int, QString> names;
-    ReadRoomNamesByLock(&names);
+    ShowOutcome(ReadRoomNamesByLock(&names));
     const auto nameOf = [&names](const QString& lock) {
         bool ok = false;
         const int no = lock.toInt(&ok);
@@ -252,7 +252,7 @@ void TfmSection::Delete()
 {
     const TBusyButtons busy{bbtnAdd, bbtnDelete};
     QMap<int, TSectionRow> stored;
-    if (!ReadSections(Kind(), &stored) || stored.isEmpty())
+    if (!ShowOutcome(ReadSections(Kind(), &stored)) || stored.isEmpty())
         return;
     QListWidget* lines = LineList();
     const QList<QListWidgetItem*> selected = lines->selectedItems();
@@ -278,7 +278,7 @@ void TfmSection::SaveSection()
     QListWidget* lines = LineList();
     for (int i = 0; i < lines->count(); ++i)
         code += lines->item(i)->data(kPieceRole).toString();
-    ::SaveSection(Kind(), no, SectionPrefix() + QString::number(no), code);
+    ShowOutcome(::SaveSection(Kind(), no, SectionPrefix() + QString::number(no), code));
     // Whether or not the save went through, the list shows what is stored.
     FillSectionList();
     SectionChanged();

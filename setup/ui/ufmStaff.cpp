@@ -210,14 +210,14 @@ void TfmStaff::StandOnNoRow(TGrid& grid)
 void TfmStaff::RefreshDepartments(const QVariant& selectNo)
 {
     TRowSet rows;
-    ReadDepartmentRows(&rows);
+    ShowOutcome(ReadDepartmentRows(&rows));
     FillGrid(m_base, rows, QStringLiteral("base_no"), selectNo);
 }
 
 void TfmStaff::FillDeptCombo()
 {
     QList<TDepartment> departments;
-    ReadDepartments(&departments);
+    ShowOutcome(ReadDepartments(&departments));
     const QSignalBlocker block(cbDept);
     cbDept->clear();
     for (const TDepartment& d : departments)
@@ -228,7 +228,7 @@ void TfmStaff::FillDeptCombo()
 void TfmStaff::RefreshEmployees(const QVariant& selectNo)
 {
     TRowSet rows;
-    ReadEmployeeList(&rows);
+    ShowOutcome(ReadEmployeeList(&rows));
     FillGrid(m_employee, rows, QStringLiteral("emp_no"), selectNo);
 }
 
@@ -290,7 +290,7 @@ void TfmStaff::AddDepartment()
 {
     const TBusyButtons busy{bbtnAddBase, bbtnModifyBase, bbtnDeleteBase};
     int no = -1;
-    switch (::AddDepartment(edtDeptName->text(), Settings().MAX_DEPARTMENT, &no)) {
+    switch (ShowAnswer(::AddDepartment(edtDeptName->text(), Settings().MAX_DEPARTMENT, &no))) {
     case TSetupEdit::NoName:
         Info("DB_MSG_3020");
         edtDeptName->setFocus();
@@ -317,7 +317,7 @@ void TfmStaff::ModifyDepartment()
     if (CurrentRow(m_base) < 0)
         return;
     const int no = CurrentValue(m_base, "base_no").toInt();
-    switch (RenameDepartment(no, edtDeptName->text())) {
+    switch (ShowAnswer(RenameDepartment(no, edtDeptName->text()))) {
     case TSetupEdit::NoName:
         Info("DB_MSG_3020");
         edtDeptName->setFocus();
@@ -344,7 +344,7 @@ void TfmStaff::DeleteDepartment()
     if (!ConfirmDelete(QStringLiteral("DB_MSG_3016"), name))
         return;
     TRowsInUse inUse;
-    switch (::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), name, &inUse)) {
+    switch (ShowAnswer(::DeleteDepartment(CurrentValue(m_base, "base_no").toInt(), name, &inUse))) {
     case TSetupEdit::InUse:
         ShowInfo(LangFormat(LangText(QStringLiteral("DB_MSG_3003")), {QString::number(inUse.Employees)}));
         return;
@@ -376,7 +376,7 @@ void TfmStaff::AddEmployee()
     }
     if (!ReadEmployeeEditors(&e))
         return;
-    const TSetupEdit result = ::AddEmployee(&e, Settings().MAX_STAFF);
+    const TSetupEdit result = ShowAnswer(::AddEmployee(&e, Settings().MAX_STAFF));
     if (result != TSetupEdit::Failed && e.No >= 0)
         edtEmpNo->setText(QString::number(e.No));
     switch (result) {
@@ -410,7 +410,7 @@ void TfmStaff::ModifyEmployee()
     e.Name = edtEmpName->text();
     if (!ReadEmployeeEditors(&e))
         return;
-    switch (::ModifyEmployee(e)) {
+    switch (ShowAnswer(::ModifyEmployee(e))) {
     case TSetupEdit::Missing:
         Info("DB_MSG_0079");
         return;
@@ -439,7 +439,7 @@ void TfmStaff::DeleteEmployee()
     }
     TEmployee stored;
     bool found = false;
-    if (!FindEmployee(no, &stored, &found))
+    if (!ShowOutcome(FindEmployee(no, &stored, &found)))
         return;
     if (!found) {
         Info("DB_MSG_0079");
@@ -447,7 +447,7 @@ void TfmStaff::DeleteEmployee()
     }
     if (!ConfirmDelete(QStringLiteral("DB_MSG_3017"), stored.Name))
         return;
-    switch (::DeleteEmployee(no)) {
+    switch (ShowAnswer(::DeleteEmployee(no))) {
     case TSetupEdit::Missing:
         Info("DB_MSG_0079");
         return;

@@ -109,7 +109,7 @@ void TfrmSelectFloors::BuildTree()
     const QSignalBlocker block(tvControlFloors);
     tvControlFloors->clear();
     QList<TLiftRow> lifts;
-    ReadLifts(&lifts);
+    ShowOutcome(ReadLifts(&lifts));
     for (const TLiftRow& lift : lifts) {
         const QString no = QString::number(lift.No);
         QTreeWidgetItem* node =
@@ -117,7 +117,7 @@ void TfrmSelectFloors::BuildTree()
         MakeCheckable(node);
         QList<int> floors;
         if (!lift.BlockNo.isNull())
-            ReadBlockFloors(lift.BlockNo.toInt(), &floors);
+            ShowOutcome(ReadBlockFloors(lift.BlockNo.toInt(), &floors));
         AddFloorNodes(tvControlFloors, node, no, floors);
     }
     for (int n = 1; n <= kRoomLiftCount; ++n)

@@ -31,3 +31,11 @@ QStringList TScriptedPrompter::Texts() const
         out << b.text;
     return out;
 }
+
+QStringList MessageKeys(const TOutcome& outcome)
+{
+    QStringList keys;
+    for (const TOutcomeMessage& m : outcome.Messages())
+        keys << m.Key;
+    return keys;
+}

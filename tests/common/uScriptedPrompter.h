@@ -1,6 +1,7 @@
 #pragma once
 // A prompter for tests: records every box and file dialog, and answers from a queue
 // of scripted replies (the box's default button when the queue is empty).
+#include "config/uOutcome.h"
 #include "config/uPrompter.h"
 
 #include <QList>
@@ -35,3 +36,6 @@ private:
     int m_yesNo = mbNone;
     QStringList m_files;
 };
+
+// The message keys of an outcome, in the order they are shown.
+QStringList MessageKeys(const TOutcome& outcome);

@@ -283,9 +283,10 @@ TEST_F(StandbyTest, TheDeskAndTheKeyServiceFollowTheStandbyThatTakesOver)
     // the key fail and say so, after a bounded wait.
     prompter.Clear();
     QVector<TRoomRow> rows;
-    EXPECT_FALSE(ReadRoomList(TRoomLocation{}, TRoomFilter{}, &rows));
-    ASSERT_FALSE(prompter.boxes.isEmpty());
-    EXPECT_TRUE(prompter.boxes[0].text.contains(LangText("DB_MSG_0016"))) << prompter.boxes[0].text.toStdString();
+    const TStoreResult read = ReadRoomList(TRoomLocation{}, TRoomFilter{}, &rows);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_TRUE(read.Text().contains(LangText("DB_MSG_0016"))) << read.Text().toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const QString refused = KeyFor(kRooms[2]);
     EXPECT_TRUE(refused.startsWith("NG ") && refused.contains(LangText("DB_MSG_0016"))) << refused.toStdString();

@@ -75,22 +75,27 @@ TEST_P(StoreQueriesTest, NamesAreTakenWhateverTheirCase)
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
-TEST_P(StoreQueriesTest, AFailedQueryIsAFailureWithItsBox)
+TEST_P(StoreQueriesTest, AFailedQueryIsAFailureThatSaysWhy)
 {
     ASSERT_TRUE(dm.RunSQL("drop table zqBlock"));
     int no = 5;
-    EXPECT_EQ(LowestFreeRowNumber("zqBlock", "block_no", 8, &no), TFreeNumber::Failed);
+    const TStoreAnswer<TFreeNumber> free = LowestFreeRowNumber("zqBlock", "block_no", 8, &no);
+    EXPECT_EQ(free, TFreeNumber::Failed);
     EXPECT_EQ(no, -1);
-    EXPECT_EQ(CheckName("zqBlock", "block_name", "Annexe"), TNameCheck::Failed);
+    const TStoreAnswer<TNameCheck> name = CheckName("zqBlock", "block_name", "Annexe");
+    EXPECT_EQ(name, TNameCheck::Failed);
     QSet<int> numbers{9};
-    EXPECT_FALSE(ReadNumbers("select block_no from zqBlock", &numbers));
+    const TStoreResult read = ReadNumbers("select block_no from zqBlock", &numbers);
+    EXPECT_FALSE(read);
     EXPECT_TRUE(numbers.isEmpty());
     EXPECT_EQ(RunSQLCount("delete from zqBlock where block_no = ?", {1}), -1);
-    const QStringList texts = prompter.Texts();
-    ASSERT_EQ(texts.size(), 4) << texts.join(" | ").toStdString();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(texts.at(i).startsWith("DB_MSG_0002")) << texts.at(i).toStdString();
-    EXPECT_TRUE(texts.at(3).startsWith("DB_MSG_0001")) << texts.at(3).toStdString();
+    // Nothing is shown from below; each answer carries its failure with the driver's words.
+    EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join(" | ").toStdString();
+    for (const TOutcome& o : {free.Outcome(), name.Outcome(), TOutcome(read)}) {
+        EXPECT_EQ(o.Key(), "DB_MSG_0002");
+        EXPECT_TRUE(o.Text().contains("zqBlock", Qt::CaseInsensitive)) << o.Text().toStdString();
+    }
+    EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0001");
 }
 
 ZV_BOTH_BACKENDS(StoreQueriesTest);

@@ -275,7 +275,7 @@ TEST_P(DataModuleTest, FieldValueFollowsEachQueryAsItRunsAgain)
     EXPECT_EQ(FieldValue(b, "extra").toInt(), 42);
 }
 
-TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
+TEST_P(DataModuleTest, FailedStatementsShowNothingAndCarryTheirReason)
 {
     StartUp();
     QSqlQuery q = dm->NewQuery();
@@ -296,33 +296,40 @@ TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
         prompter->Clear();
         const bool ok = c.query ? dm->OpenSQL(q, c.sql, c.params) : dm->RunSQL(c.sql, c.params);
         EXPECT_FALSE(ok) << c.sql.toStdString();
-        ASSERT_EQ(prompter->boxes.size(), 1) << c.sql.toStdString();
+        EXPECT_TRUE(prompter->boxes.isEmpty()) << c.sql.toStdString();
+        // The store that ran it returns the failure: the key's text and the driver's
+        // words below it, shown once by whoever renders it.
+        const TStoreResult failed = false;
+        EXPECT_EQ(failed.Kind(), TOutcomeKind::Failed);
+        EXPECT_EQ(failed.Key(), c.key);
+        EXPECT_TRUE(failed.Text().startsWith(LangText(c.key) + "\n")) << failed.Text().toStdString();
+        EXPECT_GT(failed.Text().size(), LangText(c.key).size() + 1);
+        EXPECT_FALSE(ShowOutcome(failed));
+        ASSERT_EQ(prompter->boxes.size(), 1);
         EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
-        EXPECT_TRUE(prompter->boxes[0].text.startsWith(LangText(c.key))) << prompter->boxes[0].text.toStdString();
-        // The store that ran it returns the same failure, marked as shown.
-        EXPECT_EQ(StatementFailure().Key(), c.key);
-        EXPECT_EQ(StatementFailure().Text(), prompter->boxes[0].text);
-        EXPECT_TRUE(StatementFailure().Shown());
+        EXPECT_EQ(prompter->boxes[0].text, failed.Text());
     }
     EXPECT_EQ(RowCount(*dm, "zqBlock"), 0);
-    // A busy call ends its wait cursor also when it fails, and before its box.
+    // A busy call ends its wait cursor also when it fails.
     static QStringList events;
-    static TScriptedPrompter* boxes = nullptr;
     events.clear();
-    boxes = prompter.get();
-    SetBusyHook([](bool busy) { events << QString(busy ? "on" : "off") + QString::number(boxes->boxes.size()); });
+    SetBusyHook([](bool busy) { events << QString(busy ? "on" : "off"); });
     prompter->Clear();
     EXPECT_FALSE(dm->OpenSQL(q, "select * from zqNoSuchTable", {}, true));
     EXPECT_FALSE(dm->RunSQL("delete from zqNoSuchTable", {}, true));
     EXPECT_TRUE(dm->RunSQL("delete from zqBlock", {}, true));
     EXPECT_TRUE(dm->RunSQL("delete from zqBlock"));
     SetBusyHook(nullptr);
-    EXPECT_EQ(events, (QStringList{"on0", "off0", "on1", "off1", "on2", "off2"}));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(events, (QStringList{"on", "off", "on", "off", "on", "off"}));
+    EXPECT_TRUE(prompter->boxes.isEmpty());
     // The free routines go to the running module.
-    prompter->Clear();
     EXPECT_FALSE(RunSQL("insert into zqNoSuchTable(x) values(1)"));
-    EXPECT_EQ(prompter->boxes.size(), 1);
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_TRUE(StatementFailure().Text().contains("zqNoSuchTable", Qt::CaseInsensitive)) << StatementFailure().Text().toStdString();
+    // A look-up's failure travels with its answer; any other answer has nothing to say.
+    const TStoreAnswer<TFind> failedFind = TFind::Failed;
+    EXPECT_EQ(failedFind.Outcome().Key(), "DB_MSG_0001");
+    EXPECT_TRUE(TStoreAnswer<TFind>(TFind::Missing).Outcome().Messages().isEmpty());
     // No connection: the transaction does not begin and shows nothing, but its caller
     // has a failure to return and show.
     dm->CloseDatabase();
@@ -334,7 +341,6 @@ TEST_P(DataModuleTest, FailedStatementsShowTheirBoxAndReturnFalse)
     EXPECT_TRUE(prompter->boxes.isEmpty());
     EXPECT_EQ(StatementFailure().Kind(), TOutcomeKind::Failed);
     EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0001");
-    EXPECT_FALSE(StatementFailure().Shown());
 }
 
 TEST_P(DataModuleTest, TransactionKeepsOnlyCommittedWork)
@@ -403,11 +409,12 @@ TEST_P(DataModuleTest, NewestSystemRowIsInForceAndADamagedPasswordDoesNotCrash)
     for (const QString& bad : {QString("not hex at all!"), QString("ABC"), QString()}) {
         prompter->Clear();
         ASSERT_TRUE(dm->RunSQL("update zqSysdata set sys_pwd = ? where sys_no = 1", {bad}));
-        dm->LoadSystemData();
+        const TOutcome loaded = dm->LoadSystemData();
         EXPECT_EQ(Globals().SystemName, "Grand");
         EXPECT_TRUE(Globals().SectorKey.isEmpty()) << bad.toStdString();
-        ASSERT_EQ(prompter->boxes.size(), 1);
-        EXPECT_EQ(prompter->boxes[0].kind, TMsgKind::Error);
+        EXPECT_TRUE(prompter->boxes.isEmpty());
+        EXPECT_EQ(loaded.Kind(), TOutcomeKind::Failed);
+        EXPECT_EQ(MessageKeys(loaded), QStringList({"SYS_MSG_0006"}));
     }
 }
 
@@ -573,8 +580,7 @@ TEST_P(DataModuleTest, KeptStatementsGoWithTheConnectionAndTheSchema)
     // A statement that cannot be prepared is reported and not kept.
     const int kept = dm->Statements().Size();
     EXPECT_FALSE(dm->OpenSQL(q, "select no_such_column from zqBlock where block_no = ?", {1}));
-    ASSERT_EQ(prompter->boxes.size(), 1);
-    EXPECT_TRUE(prompter->boxes[0].text.startsWith("DB_MSG_0002")) << prompter->boxes[0].text.toStdString();
+    EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0002");
     EXPECT_EQ(dm->Statements().Size(), kept);
 }
 

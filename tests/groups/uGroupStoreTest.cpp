@@ -342,7 +342,7 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
          },
          "LOG_0061"},
         {"card count", "zqpreRoom", "update", "new.pre_roomname = 'S101'",
-         [alpha] { return ModifyBookedCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3); },
+         [alpha] { return bool(ModifyBookedCardCount(alpha, {CodeOfRoom("N202"), CodeOfRoom("S101")}, 3)); },
          "LOG_0063"},
         {"check-in card", "zqOccRoom", "insert", "new.room_name = 'N102'",
          [this, alpha] {

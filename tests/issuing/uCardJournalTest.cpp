@@ -176,7 +176,9 @@ TEST_P(CardJournal, NumbersWithinTheCard)
         TCardInfo info;
         const TIssueResult r = IssueCard(DeskCardReader(), Employee(c.newNumber), info);
         EXPECT_EQ(r.Outcome, c.issued ? TIssueOutcome::Issued : TIssueOutcome::Refused);
-        if (!c.issued) EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0040");
+        if (!c.issued) {
+            EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0040");
+        }
         EXPECT_EQ(CardOnReader(), QString(c.card));
         EXPECT_EQ(Count("select count(*) from zqCard"), c.issued ? 2 : 1);
     }

@@ -46,10 +46,17 @@ void InsertCard(TCardStoreDb& db, int type, int no, int sub, const QString& room
     db.Run("insert into zqCard(card_type, card_no, subcard_no, room_code, emp_name, card_status) values(?,?,?,?,?,0)",
            {type, no, sub, roomCode, name});
 }
+// The number of zqBlackList rows as the store counts them (-1 when it failed).
+int BlacklistRows()
+{
+    int count = -1;
+    return CountBlacklist(&count) ? count : -1;
+}
 }  // namespace
 
 // Each row of the step's table: an employee card with its row, a relet guest card
 // found under type 14, a card already cleared, a security card without a row.
+
 TEST_P(DisabledCard, EachCardMeetsItsRule)
 {
     TCardInfo info;
@@ -168,13 +175,13 @@ TEST_P(Blacklist, LimitsAndTheTerminatingCard)
     EXPECT_EQ(assigned.Added, 1);
     EXPECT_EQ(assigned.Reason.Key(), "CARD_MSG_0087");
     EXPECT_TRUE(db.Boxes().isEmpty()) << "the caller shows it";
-    EXPECT_EQ(BlacklistCount(), 76);
+    EXPECT_EQ(BlacklistRows(), 76);
     EXPECT_EQ(AddBlacklistRow({34, 105, 1}), TBlacklistAdd::Full);
 
     db.Run("delete from zqBlackList where card_type = 25");
     EXPECT_EQ(AddBlacklistRow({34, 100, 1}), TBlacklistAdd::Listed);
     EXPECT_EQ(AssignToBlacklist({{34, 101, 1}, {34, 101, 1}}).Added, 1);
-    EXPECT_EQ(BlacklistCount(), 2);
+    EXPECT_EQ(BlacklistRows(), 2);
 
     QList<TBlacklistCard> listed;
     ASSERT_EQ(ReadBlacklistCards(&listed), TBlacklistRead::Read);
@@ -209,10 +216,10 @@ TEST_P(Blacklist, LimitsAndTheTerminatingCard)
     db.prompter->Answer(mbYes);
     EXPECT_TRUE(RemoveFromBlacklist({34, 100, 1}));
     EXPECT_FALSE(ClearBlacklist());  // No is the default
-    EXPECT_EQ(BlacklistCount(), 1);
+    EXPECT_EQ(BlacklistRows(), 1);
     db.prompter->Answer(mbYes);
     EXPECT_TRUE(ClearBlacklist());
-    EXPECT_EQ(BlacklistCount(), 0);
+    EXPECT_EQ(BlacklistRows(), 0);
 }
 
 ZV_ISSUING_CASES(DisabledCard);

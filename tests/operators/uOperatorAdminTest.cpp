@@ -68,12 +68,12 @@ TEST_P(OperatorAdminTest, AnUnreadableNameCheckStopsTheAdd)
 
     EXPECT_EQ(TOperatorAdmin::NameTaken(taken.toLower()), TNameCheck::Failed);
     prompter.Clear();
-    EXPECT_EQ(TOperatorAdmin::Add("Op7", taken.toLower(), QString(60, '1')), TOperatorEdit::Failed);
+    const TStoreAnswer<TOperatorEdit> added = TOperatorAdmin::Add("Op7", taken.toLower(), QString(60, '1'));
+    EXPECT_EQ(added, TOperatorEdit::Failed);
     EXPECT_EQ(StoredNames(), QStringList(taken));
-    // The look-ups' boxes, and no box of a statement that should not have run.
-    ASSERT_FALSE(prompter.boxes.isEmpty());
-    for (const QString& text : prompter.Texts())
-        EXPECT_TRUE(text.startsWith("DB_MSG_0002")) << text.toStdString();
+    // The look-up's failure, not one of a statement that should not have run; no box.
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(MessageKeys(added.Outcome()), QStringList({"DB_MSG_0002"}));
 }
 
 TEST_P(OperatorAdminTest, AnUnreadableOperatorTableIsAFailureNotAnUnknownCode)
@@ -81,7 +81,7 @@ TEST_P(OperatorAdminTest, AnUnreadableOperatorTableIsAFailureNotAnUnknownCode)
     MakeOperatorsUnreadable();
     const QString code = Settings().DefaultOperator;
     TOperatorRow row;
-    EXPECT_EQ(FindOperator(code, &row), TOperatorFind::Failed);
+    EXPECT_EQ(FindOperator(code, &row), TFind::Failed);
     EXPECT_EQ(TOperatorAdmin::Modify(code, "Night desk", QString(60, '1')), TOperatorEdit::Failed);
     EXPECT_EQ(TOperatorAdmin::Delete(code, QString()), TOperatorEdit::Failed);
     QString popedom;

@@ -109,7 +109,7 @@ protected:
     TOperatorRow Row(const QString& code)
     {
         TOperatorRow row;
-        EXPECT_EQ(FindOperator(code, &row), TOperatorFind::Found) << code.toStdString();
+        EXPECT_EQ(FindOperator(code, &row), TFind::Found) << code.toStdString();
         return row;
     }
 

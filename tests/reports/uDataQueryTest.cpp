@@ -285,13 +285,14 @@ TEST_P(DataQueryTest, PeriodsAndNamePrefixesAreReadAlongTheirIndex)
     }
 }
 
-TEST_P(DataQueryTest, AFailingQueryIsAFailureWithItsBox)
+TEST_P(DataQueryTest, AFailingQueryIsAFailureThatSaysWhy)
 {
     ASSERT_TRUE(RunSQL("drop table zqLog"));
     QVector<QStringList> rows;
-    EXPECT_EQ(ReadDataPage(TDataPage::Log, {}, &rows), TDataRead::Failed);
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_TRUE(prompter.boxes.first().text.startsWith(LangText("DB_MSG_0002")));
+    const TStoreAnswer<TDataRead> read = ReadDataPage(TDataPage::Log, {}, &rows);
+    EXPECT_EQ(read, TDataRead::Failed);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_TRUE(read.Outcome().Text().startsWith(LangText("DB_MSG_0002") + "\n")) << read.Outcome().Text().toStdString();
 }
 
 ZV_BOTH_BACKENDS(DataQueryTest);

@@ -28,7 +28,7 @@ bool AskRoomOffer(const QString& roomName) { return AskYesNo(RoomOfferQuestion(r
 QString CodeOf(const char* roomName)
 {
     TStayRoom room;
-    return ReadStayRoomByName(QLatin1String(roomName), &room) == TFind::Found ? room.RoomCode : QString();
+    return ShowAnswer(ReadStayRoomByName(QLatin1String(roomName), &room)) == TFind::Found ? room.RoomCode : QString();
 }
 
 QStringList CodesOf(std::initializer_list<const char*> names)
@@ -46,7 +46,7 @@ void IssueCard(const TGroupCard& card)
     Settings().ReaderType = 0;
     if (!TCardDump::Save(file, TCardDump::NewBlank(true), &error) || !TVirtualReader().PutCard(file, &error)) return;
     QList<TGuestRow> guests;
-    ReadActiveGuests(card.Room.RoomCode, &guests);
+    ShowOutcome(ReadActiveGuests(card.Room.RoomCode, &guests));
     TGuestCardRequest r;
     r.Kind = guests.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
     r.RoomCode = card.Room.RoomCode;
@@ -84,7 +84,7 @@ TCheckInGroup Walker(int chiNo, const QString& name)
 QList<TListedRoom> NormalRooms(const QStringList& codes)
 {
     QList<TListedRoom> rows, chosen;
-    ReadNormalRooms(&rows);
+    ShowOutcome(ReadNormalRooms(&rows));
     for (const TListedRoom& r : rows)
         if (codes.contains(r.RoomCode)) chosen.append(r);
     return chosen;
@@ -95,20 +95,20 @@ QList<TListedRoom> NormalRooms(const QStringList& codes)
 void MakeGroups()
 {
     QList<TReservation> stored;
-    if (!ReadReservations(&stored) || !stored.isEmpty()) return;
+    if (!ShowOutcome(ReadReservations(&stored)) || !stored.isEmpty()) return;
     const TBookResult tour = BookGroup(Reservation(QStringLiteral("Blue Sky Tours"), 3),
                                                      {{CodeOf("102"), 2}, {CodeOf("103"), 1}, {CodeOf("1101"), 2}});
     BookGroup(Reservation(QStringLiteral("Harbour Choir"), 2), {{CodeOf("1103"), 1}, {CodeOf("1104"), 1}});
     QList<TBookedRoom> rooms;
-    ReadBookedRooms(tour.PreNo, true, &rooms);
+    ShowOutcome(ReadBookedRooms(tour.PreNo, true, &rooms));
     CheckInReservationRooms(tour.PreNo, rooms.mid(0, 1), AskRoomOffer, IssueCard);
     int chiNo = 0;
-    NextCheckInNo(&chiNo);
+    ShowOutcome(NextCheckInNo(&chiNo));
     CheckInNormalRooms(Walker(chiNo, QStringLiteral("Delta Engineers")), 2, NormalRooms(CodesOf({"202", "203"})), 1, AskRoomOffer,
                        IssueCard);
-    NextCheckInNo(&chiNo);
+    ShowOutcome(NextCheckInNo(&chiNo));
     CheckInNormalRooms(Walker(chiNo, QStringLiteral("City Marathon")), 1, NormalRooms(CodesOf({"204"})), 2, AskRoomOffer, IssueCard);
-    CheckOutStayingGroup(chiNo);
+    ShowAnswer(CheckOutStayingGroup(chiNo));
 }
 
 void SelectFirst(QTreeWidget* list)

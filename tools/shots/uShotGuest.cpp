@@ -59,7 +59,7 @@ void EmptyRoom(const TStayRoom& room)
 void TakeGuestShots(TShotCamera& camera, TFrameDriver& driver)
 {
     TStayRoom room;
-    if (ReadStayRoomByName(QLatin1String(kRoom), &room) != TFind::Found || !PutBlankCard()) return;
+    if (ShowAnswer(ReadStayRoomByName(QLatin1String(kRoom), &room)) != TFind::Found || !PutBlankCard()) return;
     EmptyRoom(room);
 
     TGuestCardPage* g = OpenGuestTab(driver, room);

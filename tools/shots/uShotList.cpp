@@ -84,7 +84,7 @@ void TakeDialogs(TShotCamera& camera)
     {
         // The floors of the lifts that open for room 101.
         QStringList masks;
-        ReadLiftMasks(257, &masks);
+        ShowOutcome(ReadLiftMasks(257, &masks));
         TfrmSelectFloors floors(&masks);
         camera.Take(floors, "frmSelectFloors");
     }

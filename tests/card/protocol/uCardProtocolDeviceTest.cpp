@@ -112,9 +112,11 @@ protected:
     int Write(int type, int mode = amMoveToCurrent)
     {
         EXPECT_EQ(image.CardType(), type);
-        return WriteCard(DeskCardReader(), image, home.keys, mode);
+        last = WriteCard(DeskCardReader(), image, home.keys, mode);
+        return last;
     }
-    int Read(int kind) { return ReadCard(DeskCardReader(), kind, true, home.keys, LastReadCard()); }
+    int Read(int kind) { return last = ReadCard(DeskCardReader(), kind, true, home.keys, LastReadCard()); }
+    TCardResult last;  // what the last Write or Read answered
 
     TCardTestHome home;
     TCardImage image;
@@ -253,7 +255,8 @@ TEST_P(CardOnReader, Failures)
         Encode(Card(27));
         home.prompter.Clear();
         EXPECT_EQ(r.writeType ? Write(r.writeType, 0) : Read(22), -1);
-        EXPECT_EQ(home.prompter.Texts(), r.boxes);
+        EXPECT_EQ(MessageKeys(last.Warnings()), r.boxes);
+        EXPECT_TRUE(home.prompter.Texts().isEmpty());
     }
     if (GetParam() == 1) {  // a card that refuses writes: a fixed block fails, no box
         home.SetSystemKeys({Settings().FactoryKey});
@@ -262,6 +265,7 @@ TEST_P(CardOnReader, Failures)
         emulator->Emulator().SetRefuseWrites(true);
         home.prompter.Clear();
         EXPECT_EQ(Write(27, 0), -1);
+        EXPECT_TRUE(last.Warnings().Messages().isEmpty());
         EXPECT_TRUE(home.prompter.Texts().isEmpty()) << qPrintable(home.prompter.Texts().join("|"));
     }
 }
@@ -373,7 +377,8 @@ TEST_P(CardOnReader, KeptOpenEncoderTakesEachCard)
     TakeCardAway();
     home.prompter.Clear();
     EXPECT_EQ(Write(27, 0), -1);
-    EXPECT_EQ(home.prompter.Texts(), QStringList({"CARD_MSG_0067"}));
+    EXPECT_EQ(MessageKeys(last.Warnings()), QStringList({"CARD_MSG_0067"}));
+    EXPECT_TRUE(home.prompter.Texts().isEmpty());
     EXPECT_EQ(KeptCardReaders(), 0);
     if (emulator)
         emulator->Emulator().SetCardPresent(true);

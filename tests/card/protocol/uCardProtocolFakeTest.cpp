@@ -34,14 +34,26 @@ protected:
         card().SetAllKeys(Key(kNewKey).data());
     }
     TFakeCardState& card() { return *fake.state; }
-    QStringList Boxes() const { return home.prompter.Texts(); }
+    // The keys of the warnings the last operation answered with; the protocol itself
+    // shows nothing.
+    QStringList Boxes() const
+    {
+        EXPECT_TRUE(home.prompter.Texts().isEmpty()) << home.prompter.Texts().join(" | ").toStdString();
+        QStringList keys;
+        for (const TOutcomeMessage& m : last.Warnings().Messages()) {
+            EXPECT_EQ(m.Box, TMsgKind::Warning);
+            keys << m.Key;
+        }
+        return keys;
+    }
     // WriteCard of the image EncodeType left: its type byte says how it is written.
     int Write(int type, int mode = amMoveToCurrent)
     {
         EXPECT_EQ(image.CardType(), type);
-        return WriteCard(DeskCardReader(), image, home.keys, mode);
+        last = WriteCard(DeskCardReader(), image, home.keys, mode);
+        return last;
     }
-    int Read(int kind, bool beep = true) { return ReadCard(DeskCardReader(), kind, beep, home.keys, read); }
+    int Read(int kind, bool beep = true) { return last = ReadCard(DeskCardReader(), kind, beep, home.keys, read); }
     void EncodeType(int type)
     {
         TCardInfo info;
@@ -54,6 +66,7 @@ protected:
     TCardTestHome home;
     TCardImage image;
     TCardImage read;
+    TCardResult last;
     TFakeReaderInstall fake;
 };
 
@@ -67,7 +80,7 @@ struct TFailureRow {
 };
 }  // namespace
 
-// Every failure ends with -1, the named box (or none), and the reader closed and
+// Every failure ends with -1, the named warnings (or none), and the reader closed and
 // released.
 TEST_F(CardProtocol, FailureTable)
 {

@@ -105,8 +105,10 @@ TEST_P(CardOperations, FailedLookUpIsNoCard)
         db.prompter->Clear();
         const TEncodedCard failed = encode();
         EXPECT_FALSE(failed.Ok);
-        ASSERT_EQ(db.Boxes().size(), 1);
-        EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
+        EXPECT_TRUE(db.Boxes().isEmpty());
+        EXPECT_EQ(failed.Failure.Key(), "DB_MSG_0002");
+        EXPECT_TRUE(failed.Failure.Text().contains("gone") || failed.Failure.Text().contains(r.table, Qt::CaseInsensitive))
+            << failed.Failure.Text().toStdString();
         EXPECT_EQ(failed.Image.Block(0)[2], r.type);
         EXPECT_TRUE(EncodeCardFromStore(Card(34), c).Ok);  // a type that looks nothing up is unaffected
         db.Run(QString("alter table gone rename to %1").arg(r.table));
@@ -168,18 +170,23 @@ TEST_P(CardOperations, StoredKeysOpenTheCard)
 
     db.Run("delete from zqSysdata");
     card.calls.clear();
-    EXPECT_EQ(WriteCardWithStoredKeys(reader, guest), -1);
-    EXPECT_EQ(ReadCardWithStoredKeys(reader, kReadOrdinary, true, read), -1);
-    EXPECT_EQ(db.Boxes(), QStringList({"CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068"}));
+    const TCardResult written = WriteCardWithStoredKeys(reader, guest);
+    const TCardResult readBack = ReadCardWithStoredKeys(reader, kReadOrdinary, true, read);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(readBack, -1);
+    EXPECT_EQ(MessageKeys(written.Warnings()) + MessageKeys(readBack.Warnings()),
+              QStringList({"CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068", "CARD_MSG_0068"}));
+    EXPECT_TRUE(db.Boxes().isEmpty());
     EXPECT_TRUE(card.calls.filter("auth_key").isEmpty());
 
     db.Run("drop table zqSysdata");
     const int created = fake.Created();
     for (const bool write : {true, false}) {
         db.prompter->Clear();
-        EXPECT_EQ(write ? WriteCardWithStoredKeys(reader, guest) : ReadCardWithStoredKeys(reader, kReadOrdinary, true, read), -1);
-        ASSERT_EQ(db.Boxes().size(), 1);
-        EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
+        const TCardResult r = write ? WriteCardWithStoredKeys(reader, guest) : ReadCardWithStoredKeys(reader, kReadOrdinary, true, read);
+        EXPECT_EQ(r, -1);
+        EXPECT_TRUE(db.Boxes().isEmpty());
+        EXPECT_EQ(MessageKeys(r.Warnings()), QStringList({"DB_MSG_0002"}));
     }
     EXPECT_EQ(fake.Created(), created);
 }

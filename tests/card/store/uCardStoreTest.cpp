@@ -157,10 +157,10 @@ TEST_P(CardStore, FailedReadIsAFailure)
         {"zqLift_ctrldoors", [&] { masks.Masks[0] = "1"; return ReadCardLiftMasks(257, 8, masks); }},
         {"zqLift", [&] { lift.Found = true; return ReadSettingCardLift(1, lift); }},
         {"zqBlackList",
-         [&] {
+         [&]() -> TCardStoreRead {
              int total = 0;
              const TCardStoreRead carried = ReadCardBlacklist(76, blacklist, total);
-             return carried == TCardStoreRead::Read ? ReadBlacklist(blacklist) : carried;
+             return carried == TCardStoreRead::Read ? ReadBlacklist(blacklist).Value() : carried;
          }},
         {"zqTimeSection", [&] { sections = {{1, "x"}}; return ReadTimeSections(sections); }},
         {"zqRoomSection", [&] { sections = {{1, "x"}}; return ReadRoomSections(sections); }},
@@ -172,8 +172,8 @@ TEST_P(CardStore, FailedReadIsAFailure)
         db.Run(QString("drop table %1").arg(r.table));
         db.prompter->Clear();
         EXPECT_EQ(r.read(), TCardStoreRead::Failed);
-        ASSERT_EQ(db.Boxes().size(), 1);
-        EXPECT_TRUE(db.Boxes().first().startsWith("DB_MSG_0002"));
+        EXPECT_TRUE(db.Boxes().isEmpty());
+        EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0002");
     }
     EXPECT_TRUE(masks.Masks[0].isEmpty());
     EXPECT_FALSE(lift.Found);

@@ -56,7 +56,7 @@ TEST_P(RowSetTest, FieldsOfAJoinAreFoundByTheirFirstColumnWithoutRegardToCase)
     EXPECT_TRUE(db.Boxes().isEmpty()) << db.Boxes().join(" | ").toStdString();
 }
 
-TEST_P(RowSetTest, AFailedQueryShowsItsBoxAndLeavesNoRows)
+TEST_P(RowSetTest, AFailedQueryLeavesNoRowsAndShowsNothing)
 {
     TRowSet rows;
     ASSERT_TRUE(rows.Read(JoinSQL()));
@@ -64,8 +64,8 @@ TEST_P(RowSetTest, AFailedQueryShowsItsBoxAndLeavesNoRows)
     EXPECT_EQ(rows.Count(), 0);
     EXPECT_TRUE(rows.Fields().isEmpty());
     EXPECT_FALSE(rows.Value(0, 0).isValid());
-    ASSERT_EQ(db.Boxes().size(), 1);
-    EXPECT_TRUE(db.Boxes().first().startsWith(db.Msg("DB_MSG_0002"))) << db.Boxes().first().toStdString();
+    EXPECT_TRUE(db.Boxes().isEmpty());
+    EXPECT_EQ(StatementFailure().Key(), "DB_MSG_0002");
 
     // A query without rows still names its fields.
     ASSERT_TRUE(rows.Read("select room_name from zqRoom where lock_no = ?", {1}));
