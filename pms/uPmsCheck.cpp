@@ -8,6 +8,7 @@
 #include "pms/uPmsLink.h"
 #include "pms/uPmsOperator.h"
 #include "pms/uPmsPeers.h"
+#include "pms/uWebKeyService.h"
 
 #include <QTcpServer>
 
@@ -59,6 +60,35 @@ void CheckListen(TReport& report)
     } else {
         report.Problem(QStringLiteral("listen on"), where + QStringLiteral(": ") + probe.errorString());
     }
+}
+
+// The web interface of [Api]: off, or its address, whether its certificate loads and
+// whether its port is free.
+void CheckWeb(TReport& report)
+{
+    const TWebListen listen = WebListenSettings();
+    const QString item = QStringLiteral("web interface");
+    if (listen.Port == 0) {
+        report.Line(item, QStringLiteral("off ([Api] Port is not set)"));
+        return;
+    }
+    QSslConfiguration tls;
+    bool secure = false;
+    QString error;
+    if (!WebTlsOf(listen, &tls, &secure, &error)) {
+        report.Problem(item, error);
+        return;
+    }
+    const QString where = QStringLiteral("%1://%2:%3")
+                              .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), listen.Address)
+                              .arg(listen.Port);
+    QTcpServer probe;
+    if (probe.listen(QHostAddress(listen.Address), listen.Port))
+        report.Line(item, where + QStringLiteral(": free"));
+    else if (probe.serverError() == QAbstractSocket::AddressInUseError)
+        report.Line(item, where + QStringLiteral(": in use (is zuvuri-pms running already?)"));
+    else
+        report.Problem(item, where + QStringLiteral(": ") + probe.errorString());
 }
 
 void CheckAllowed(TReport& report)
@@ -166,6 +196,7 @@ int CheckPmsSetup(QTextStream& out)
     report.Line(QStringLiteral("database"), DatabaseText() + QStringLiteral(": opens"));
     CheckListen(report);
     CheckAllowed(report);
+    CheckWeb(report);
     report.Line(QStringLiteral("timeouts"),
                 QStringLiteral("a card %1 s, an idle connection %2 s").arg(s.PmsCardTimeout).arg(s.PmsIdleTimeout));
     CheckOperator(report);

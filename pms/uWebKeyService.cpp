@@ -196,50 +196,57 @@ void TWebKeyService::Note(TPmsPriority priority, const QString& line)
 
 quint16 TWebKeyService::ListeningPort() const { return m_server ? m_server->serverPort() : 0; }
 
-bool TWebKeyService::Start(const TWebListen& listen, QString* error)
+bool WebTlsOf(const TWebListen& listen, QSslConfiguration* tls, bool* secure, QString* error)
 {
     const QHostAddress address(listen.Address);
     if (address.isNull()) {
         *error = QStringLiteral("[Api] Address %1 is no address").arg(listen.Address);
         return false;
     }
-    m_server = std::make_unique<TWebServer>();
-    m_ratePerMinute = qMax(1, listen.RatePerMinute);
-    if (!listen.Certificate.isEmpty() || !listen.PrivateKey.isEmpty()) {
-        const QList<QSslCertificate> chain = QSslCertificate::fromPath(listen.Certificate, QSsl::Pem);
-        QFile keyFile(listen.PrivateKey);
-        if (chain.isEmpty()) {
-            *error = QStringLiteral("[Api] Certificate %1 holds no PEM certificate").arg(listen.Certificate);
-            return false;
-        }
-        if (!keyFile.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("[Api] PrivateKey %1: %2").arg(listen.PrivateKey, keyFile.errorString());
-            return false;
-        }
-        const QByteArray pem = keyFile.readAll();
-        QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
-        if (key.isNull())
-            key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
-        if (key.isNull()) {
-            *error = QStringLiteral("[Api] PrivateKey %1 holds no unencrypted RSA or EC key").arg(listen.PrivateKey);
-            return false;
-        }
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificateChain(chain);
-        tls.setPrivateKey(key);
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients show a token, not a certificate
-        m_server->Tls = tls;
-        m_server->Secure = true;
-    } else if (!address.isLoopback()) {
+    *secure = !listen.Certificate.isEmpty() || !listen.PrivateKey.isEmpty();
+    if (!*secure) {
+        if (address.isLoopback())
+            return true;
         *error = QStringLiteral("[Api] Address %1 is not a loopback address: set [Api] Certificate and PrivateKey "
                                 "for HTTPS")
                      .arg(listen.Address);
         return false;
     }
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(listen.Certificate, QSsl::Pem);
+    if (chain.isEmpty()) {
+        *error = QStringLiteral("[Api] Certificate %1 holds no PEM certificate").arg(listen.Certificate);
+        return false;
+    }
+    QFile keyFile(listen.PrivateKey);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("[Api] PrivateKey %1: %2").arg(listen.PrivateKey, keyFile.errorString());
+        return false;
+    }
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) {
+        *error = QStringLiteral("[Api] PrivateKey %1 holds no unencrypted RSA or EC key").arg(listen.PrivateKey);
+        return false;
+    }
+    *tls = QSslConfiguration::defaultConfiguration();
+    tls->setLocalCertificateChain(chain);
+    tls->setPrivateKey(key);
+    tls->setProtocol(QSsl::TlsV1_2OrLater);
+    tls->setPeerVerifyMode(QSslSocket::VerifyNone);  // clients show a token, not a certificate
+    return true;
+}
+
+bool TWebKeyService::Start(const TWebListen& listen, QString* error)
+{
+    m_server = std::make_unique<TWebServer>();
+    m_ratePerMinute = qMax(1, listen.RatePerMinute);
+    if (!WebTlsOf(listen, &m_server->Tls, &m_server->Secure, error))
+        return false;
     m_secure = m_server->Secure;
     m_server->setMaxPendingConnections(kWebMaxConnections);
-    if (!m_server->listen(address, listen.Port)) {
+    if (!m_server->listen(QHostAddress(listen.Address), listen.Port)) {
         *error = QStringLiteral("[Api] %1:%2: %3").arg(listen.Address).arg(listen.Port).arg(m_server->errorString());
         return false;
     }

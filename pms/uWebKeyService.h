@@ -41,6 +41,10 @@ struct TWebListen {
 };
 // [Api] of Setup.ini.
 TWebListen WebListenSettings();
+// Whether the address and the certificate serve: plain HTTP (*secure false) on a
+// loopback address only, HTTPS with the certificate chain and an unencrypted RSA or
+// EC key of PEM files. False with the reason.
+bool WebTlsOf(const TWebListen& listen, QSslConfiguration* tls, bool* secure, QString* error);
 
 constexpr int kWebMaxConnections = 32;
 constexpr int kWebIdleMs = 30000;  // a connection that sends no complete request in this time is closed

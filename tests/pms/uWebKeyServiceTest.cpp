@@ -8,6 +8,7 @@
 // routes.
 #include "pms/uWebKeyService.h"
 #include "card/device/uCardDump.h"
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
 #include "db/uOperatorLog.h"
 #include "operators/uOperatorAdmin.h"
@@ -27,7 +28,10 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QThread>
+
+#include <csignal>
 
 namespace {
 constexpr int kWaitMs = 15000;
@@ -608,6 +612,73 @@ TEST_P(WebKeyServiceTest, HttpsWithACertificateMadeForTheTest)
     EXPECT_EQ(GuestRows(kRoom101).size(), 1);
     // Plain HTTP to the HTTPS port gets no answer.
     EXPECT_NE(StatusOf(RawExchange(web->ListeningPort(), "GET /v1/health HTTP/1.1\r\n\r\n")), 200);
+}
+
+// zuvuri-pms as a process of its own with [Api] set, on the test's program folder:
+// --check names the web interface, and curl, as a property management system's script
+// would, makes a key over HTTPS with the certificate it was given to trust; SIGTERM
+// ends the service cleanly.
+TEST_P(WebKeyServiceTest, TheServiceProcessServesTheWebInterfaceToCurl)
+{
+    for (const char* tool : {"openssl", "curl"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    const QString cert = db.home->File("api.crt");
+    const QString key = db.home->File("api.key");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                              "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    quint16 ports[2] = {};
+    {
+        QTcpServer a, b;
+        ASSERT_TRUE(a.listen(QHostAddress::LocalHost, 0) && b.listen(QHostAddress::LocalHost, 0));
+        ports[0] = a.serverPort();
+        ports[1] = b.serverPort();
+    }
+    TIniFile ini(db.home->File("Setup.ini"));
+    WriteToolDatabase(ini);
+    ini.WriteInteger("Reader", "Type", 0);
+    ini.WriteString("Pms", "Operator", "pms");
+    ini.WriteInteger("Pms", "Port", ports[0]);
+    ini.WriteInteger("Pms", "CardTimeout", 10);
+    ini.WriteInteger("Api", "Port", ports[1]);
+    ini.WriteString("Api", "Certificate", cert);
+    ini.WriteString("Api", "PrivateKey", key);
+    ASSERT_TRUE(ini.UpdateFile());
+    const QString api = QStringLiteral("https://127.0.0.1:%1/v1").arg(ports[1]);
+    const auto curl = [&](const QStringList& args) {
+        QProcess p;
+        p.start("curl", QStringList{"-sS", "--cacert", cert, "-w", "\n%{http_code}"} + args);
+        p.waitForFinished(30000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        return QPair<int, QString>(out.section('\n', -1).toInt(), out.section('\n', 0, -2));
+    };
+
+    QProcess check;
+    check.start(QStringLiteral(ZV_PMS_TOOL), {"--home", db.home->Path(), "--check"});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QString checked = QString::fromUtf8(check.readAllStandardOutput());
+    EXPECT_EQ(check.exitCode(), 0) << checked.toStdString() << check.readAllStandardError().toStdString();
+    EXPECT_TRUE(checked.contains(QStringLiteral("web interface   https://127.0.0.1:%1: free").arg(ports[1])))
+        << checked.toStdString();
+
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(ZV_PMS_TOOL), {"--home", db.home->Path()});
+    ASSERT_TRUE(WaitUntil([&] { return curl({api + "/health"}).first == 200; }, 30000))
+        << "the web interface never answered";
+    const auto made = curl({"-H", "Authorization: Bearer " + token, "-H", "Content-Type: application/json", "--data",
+                            QString::fromUtf8(KeyBody("101")), api + "/keys"});
+    EXPECT_EQ(made.first, 201) << made.second.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(made.second.toUtf8()).object().value("keys").toArray().size(), 1);
+    EXPECT_EQ(curl({"-H", "Authorization: Bearer " + token + "x", api + "/rooms"}).first, 401);
+    EXPECT_EQ(GuestRows(kRoom101), QStringList{"27/40002/0/1/0"});
+    ::kill(pid_t(service.processId()), SIGTERM);
+    ASSERT_TRUE(service.waitForFinished(20000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 0);
 }
 
 TEST_P(WebKeyServiceTest, TheOpenApiDocumentDescribesTheRoutesTheServerHas)
