@@ -10,11 +10,42 @@
 #include "config/uSettings.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <systemd/sd-daemon.h>
+#include <unistd.h>
 
 namespace {
-void Quit(int) { QCoreApplication::quit(); }
+int g_stopPipe[2] = {-1, -1};
+
+void StopRequested(int)
+{
+    // Only what a signal handler may do: the event loop reads the byte and quits.
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
+}
+
+// SIGTERM (systemd's stop) and SIGINT end the event loop, through a pipe.
+class TStopSignals {
+public:
+    TStopSignals()
+    {
+        if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        m_notifier = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = StopRequested;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 // --check: what the service would start with; 0 when it is in order.
 int CheckSetup(TCommandRun& run)
@@ -57,8 +88,7 @@ int Serve(TCommandRun& run)
         return 1;
     }
     // systemd stops the service with SIGTERM: leave the event loop and close cleanly.
-    std::signal(SIGTERM, Quit);
-    std::signal(SIGINT, Quit);
+    const TStopSignals stop;
     // Type=notify: the service is ready once it listens (or, as a client, connects).
     sd_notify(0, "READY=1");
     const int code = QCoreApplication::exec();
