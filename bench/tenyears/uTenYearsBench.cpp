@@ -367,6 +367,7 @@ void GroupStay(benchmark::State& state, bool server)
     constexpr int kRooms = 200;
     g_db->Use(server);
     g_db->Dm->LoadSystemData();  // the system keys the cards are written with
+    g_db->Dm->UpgradeSchema();   // what a database made by an older version lacks, as the desk does at start
     TYesPrompter prompter;
     SetPrompter(&prompter);
     Settings().ReaderType = 0;
