@@ -1,7 +1,8 @@
 // The grammar of every command of the four programs: each command of the tables of
-// zuvuri-card, zuvuri-admin and zuvuri-pms walked through the usage errors the parser
-// names (in the process, nothing is run), and the programs themselves started as a
-// script or cron starts them, with their exit status and what they print.
+// zuvuri, zuvuri-card, zuvuri-admin and zuvuri-pms walked through the usage errors the
+// parser names (in the process, nothing is run), and the programs themselves started
+// as a script or cron starts them, with their exit status and what they print.
+#include "app/uDeskCommand.h"
 #include "pms/tool/uPmsCommands.h"
 #include "tests/common/uTestHome.h"
 #include "tools/zuvuri-admin/uAdminCommands.h"
@@ -16,7 +17,18 @@ struct TProgram {
     const char* name;
     void (*add)(TCommandRegistry&);
 };
+// The desk's table with a work that is never reached: every line tried is a usage
+// error, a help or the version.
+void AddDesk(TCommandRegistry& registry)
+{
+    AddZuvuriCommand(registry, [](TCommandRun& run) {
+        ADD_FAILURE() << "the desk was started";
+        return run.Fail(QStringLiteral("started"));
+    });
+}
+
 const TProgram kPrograms[] = {
+    {"zuvuri", AddDesk},
     {"zuvuri-card", AddZuvuriCardCommands},
     {"zuvuri-admin", AddZuvuriAdminCommands},
     {"zuvuri-pms", AddZuvuriPmsCommands},
