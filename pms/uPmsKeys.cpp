@@ -46,12 +46,13 @@ bool CurrentStayEnd(const QString& roomCode, QDateTime* end)
 // query failed.
 TKeyOutcome RoomNamed(const QString& name, TStayRoom* room)
 {
-    switch (ReadStayRoomByName(name, room)) {
+    const TStoreAnswer<TFind> found = ReadStayRoomByName(name, room);
+    switch (found) {
     case TFind::Found: return KeyOutcome(TKeyStatus::Ok);
     case TFind::Missing: return UnknownRoom();
     case TFind::Failed: break;
     }
-    return Refused(StatementFailure());
+    return Refused(found.Outcome());
 }
 
 // The answer of a guest card issued, checked or relet: Busy when the card was not
@@ -108,8 +109,12 @@ TKeyOutcome KeyOutcome(TKeyStatus status, const TOutcome& why)
 {
     TKeyOutcome o;
     o.Status = status;
-    o.Reason = why.Text();
-    o.ReasonKey = why.Key();
+    // A refusal always says why: one whose outcome has no words of its own (a card the
+    // encoder did not take without a warning of its own) says that no key was made.
+    const bool unsaid = status != TKeyStatus::Ok && why.Text().trimmed().isEmpty();
+    const TOutcome said = unsaid ? TOutcome::Failed(QStringLiteral("PMS_MSG_3009")) : why;
+    o.Reason = said.Text();
+    o.ReasonKey = said.Key();
     return o;
 }
 
@@ -163,8 +168,8 @@ TKeyOutcome ModifyKey(const TCardReader& reader, const TKeyRequest& r)
         const TKeyOutcome found = RoomNamed(r.Room, &room);
         if (found.Status != TKeyStatus::Ok) return found;
     } else {
-        const TFind found = RoomOfCardOnReader(reader, &room);
-        if (found == TFind::Failed) return Refused(StatementFailure());
+        const TStoreAnswer<TFind> found = RoomOfCardOnReader(reader, &room);
+        if (found == TFind::Failed) return Refused(found.Outcome());
         if (found == TFind::Missing) return Refused("PMS_MSG_3006");
     }
     TPresentedGuestCard card;

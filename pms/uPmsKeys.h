@@ -8,9 +8,11 @@
 #include "issuing/uGuestStay.h"
 #include "pms/uPmsLink.h"
 
-// The prompter of the service: every question is answered with its positive button
-// (the system's request is the operator's confirmation) and not logged; an error or
-// warning box (a failed statement's) goes to the log with its kind. The key coders'
+// The prompter of the service: the key records ask nothing and show nothing (their
+// reasons come back in their outcomes), so what reaches it is the start-up's and a
+// worker's connection's boxes (the database that cannot be opened, the settings), which
+// go to the log with their kind; a question is answered with its positive button (the
+// system's request is the operator's confirmation) and not logged. The key coders'
 // workers call it from their threads: `log` must be safe to call from any thread.
 class TPmsPrompter : public TPrompter {
 public:
@@ -31,7 +33,8 @@ struct TKeyStep {
     int Written = 0;  // keys written so far
 };
 
-// The outcome of a key record with the reason's text and key.
+// The outcome of a key record with the reason's text and key. Every status but Ok
+// has a reason: an outcome without words gives "PMS_MSG_3009".
 TKeyOutcome KeyOutcome(TKeyStatus status, const TOutcome& why = TOutcome());
 
 // KR before the card of its next key is put on: UR for an unknown room, NG with the

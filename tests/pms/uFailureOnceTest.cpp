@@ -91,4 +91,20 @@ TEST_P(FailureOnce, ABrokenTableIsSaidOnceOnTheDeskTheCommandLineAndByTheKeyServ
 }
 
 ZV_ISSUING_VIRTUAL_CASES(FailureOnce);
+
+// Every answer but OK says why, whatever outcome it came from.
+TEST(KeyOutcome, ARefusalNeverHasAnEmptyReason)
+{
+    for (TKeyStatus status : {TKeyStatus::Refused, TKeyStatus::Busy, TKeyStatus::UnknownRoom}) {
+        for (const TOutcome& why : {TOutcome(), TOutcome().As(TOutcomeKind::Failed), TOutcome::Failed(QString())}) {
+            const TKeyOutcome o = KeyOutcome(status, why);
+            EXPECT_EQ(o.ReasonKey, "PMS_MSG_3009");
+            EXPECT_FALSE(o.Reason.trimmed().isEmpty());
+        }
+        const TKeyOutcome said = KeyOutcome(status, TOutcome::Refused("CARD_MSG_0051"));
+        EXPECT_EQ(said.ReasonKey, "CARD_MSG_0051");
+        EXPECT_EQ(said.Reason, LangText("CARD_MSG_0051"));
+    }
+    EXPECT_TRUE(KeyOutcome(TKeyStatus::Ok).Reason.isEmpty());
+}
 }  // namespace
