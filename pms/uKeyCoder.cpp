@@ -235,8 +235,11 @@ bool TKeyCoder::WaitForCard(const TKeyJob& job, bool fresh, QByteArray* serial)
 
 void TKeyCoder::Finish(TKeyJob& job, const TKeyOutcome& outcome)
 {
+    // A refusal is news; a statement that failed (the database's message) is an error.
+    const TPmsPriority priority =
+        outcome.ReasonKey.startsWith(QLatin1String("DB_MSG_")) ? TPmsPriority::Error : TPmsPriority::Notice;
     if (outcome.Status != TKeyStatus::Ok)
-        Note(TPmsPriority::Notice,
+        Note(priority,
              QStringLiteral("%1: %2 %3 %4")
                  .arg(job.Asker, KeyStatusText(outcome.Status), outcome.ReasonKey, outcome.Reason.simplified()));
     TKeyDone done;
