@@ -39,20 +39,21 @@ int Clamped(int at, int low, int length, int room)
 }  // namespace
 
 namespace {
-// Once the window manager has framed the window: inside the area, where it is.
-void KeepOnScreen(QWidget* window)
+// Once the window manager has framed the window: inside the area. A window whose size
+// changed since it was placed (its layout settled, or it grew to its minimum size)
+// keeps the centre it was placed at.
+void KeepOnScreen(QWidget* window, const QPoint& placedCentre, const QSize& placedSize)
 {
     const QScreen* screen = window->screen();
     if (!screen || !window->isVisible())
         return;
     const QRect area = screen->availableGeometry();
     const QSize extra = window->frameGeometry().size() - window->geometry().size();
-    const QRect before = window->frameGeometry();
     window->resize(window->size().boundedTo(area.size() - extra).expandedTo(window->minimumSize()));
-    // A window that had to grow to its minimum size (its layout settled after it was
-    // placed) keeps its centre where it was placed.
-    if (window->size() + extra != before.size())
-        window->move(before.center() - QPoint((window->width() + extra.width()) / 2, (window->height() + extra.height()) / 2));
+    if (window->size() != placedSize) {
+        const QSize outer = window->size() + extra;
+        window->move(placedCentre - QPoint(outer.width() / 2, outer.height() / 2));
+    }
     const QRect frame = window->frameGeometry();
     if (area.contains(frame))
         return;
@@ -76,12 +77,15 @@ void FitOnScreen(QWidget* window)
     const QSize outer = window->size() + extra;
     const QRect anchor = owner && owner->isVisible() ? owner->frameGeometry() : area;
     const QPoint centred = anchor.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    window->move(Clamped(centred.x(), area.left(), outer.width(), area.width()),
-                 Clamped(centred.y(), area.top(), outer.height(), area.height()));
+    const QPoint at(Clamped(centred.x(), area.left(), outer.width(), area.width()),
+                    Clamped(centred.y(), area.top(), outer.height(), area.height()));
+    window->move(at);
     // The frame a window manager puts round it is known only once it is shown.
     QPointer<QWidget> shown(window);
-    QTimer::singleShot(kFramedAfterMs, window, [shown] {
+    const QPoint placedCentre = QRect(at, outer).center();
+    const QSize placedSize = window->size();
+    QTimer::singleShot(kFramedAfterMs, window, [shown, placedCentre, placedSize] {
         if (shown)
-            KeepOnScreen(shown);
+            KeepOnScreen(shown, placedCentre, placedSize);
     });
 }

@@ -278,8 +278,16 @@ void TfmSection::SaveSection()
     QListWidget* lines = LineList();
     for (int i = 0; i < lines->count(); ++i)
         code += lines->item(i)->data(kPieceRole).toString();
-    ShowOutcome(::SaveSection(Kind(), no, SectionPrefix() + QString::number(no), code));
+    const TOutcome saved = ::SaveSection(Kind(), no, SectionPrefix() + QString::number(no), code);
+    ShowOutcome(saved);
     // Whether or not the save went through, the list shows what is stored.
     FillSectionList();
     SectionChanged();
+    // The locks learn the sections only from a setting card: said once per opening of
+    // the frame, so that a card made for a new section (a building's gaffer card) is
+    // not found to open nothing.
+    if (saved.IsDone() && !m_settingCardNoted) {
+        m_settingCardNoted = true;
+        ShowInfo(LangText(QStringLiteral("DB_MSG_3115")));
+    }
 }

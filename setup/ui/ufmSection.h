@@ -57,4 +57,5 @@ private:
     TTreeCombo* cbEndRoom = nullptr;
     QPushButton* bbtnAdd = nullptr;
     QPushButton* bbtnDelete = nullptr;
+    bool m_settingCardNoted = false;  // the setting card note has been shown
 };

@@ -250,8 +250,10 @@ TEST_P(HotelTest, TheMainWindowListsTheRoomsBuiltThroughTheFrame)
     BuildSections();
     BuildStaff();
     BuildLifts();
-    // Only the lift control page's two saves are reported.
-    ASSERT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_2003"), db.Msg("DB_MSG_2003")}));
+    // The section frame says (once for the time, once for the room sections) that the
+    // locks learn them from a setting card; then the lift control page's two saves.
+    ASSERT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_3115"), db.Msg("DB_MSG_3115"), db.Msg("DB_MSG_2003"),
+                                       db.Msg("DB_MSG_2003")}));
 
     // What the section, staff and lift frames stored.
     const QString time = db.Msg("DB_MSG_0051"), room = db.Msg("DB_MSG_0052");

@@ -96,6 +96,8 @@ TEST_P(SectionFrameTest, PeriodsAreAddedInOrderAndDeletedBySelection)
     SetPeriod("09", "00", "10", "00");  // overlapping periods are accepted
     Click("bbtnAdd");
     EXPECT_EQ(StoredCode("zqTimeSection", 2).toString(), "235024000800120009001000");
+    // The first section saved tells that the locks learn it from a setting card.
+    EXPECT_EQ(db.Boxes(), QStringList({db.Msg("DB_MSG_0054"), db.Msg("DB_MSG_3115")}));
     EXPECT_EQ(Lines("lbTimeSection"), QStringList({"23:50--24:00", "08:00--12:00", "09:00--10:00"}));
     EXPECT_EQ(list->currentIndex(), 2);
     EXPECT_EQ(list->itemText(2), db.Msg("DB_MSG_0051") + "2" + db.Msg("DB_MSG_0053"));
@@ -158,7 +160,8 @@ TEST_P(SectionFrameTest, RoomRangesNeedTwoRoomsInOrder)
     Click("bbtnAdd");
     EXPECT_EQ(StoredCode("zqRoomSection", 1).toString(), "00257002760026100261");
     EXPECT_EQ(Lines("lbRoomSection"), QStringList({"00257--00276 (101--120)", "00261--00261 (105--105)"}));
-    EXPECT_EQ(db.Boxes().size(), 2);
+    EXPECT_EQ(db.Boxes().size(), 3);
+    EXPECT_EQ(db.Boxes().last(), db.Msg("DB_MSG_3115"));  // once for the frame, not per range
 
     // Ranges whose rooms are gone stay stored and are shown without names.
     db.Run("delete from zqRoom where lock_no in (257, 261)");
