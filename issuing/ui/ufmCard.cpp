@@ -168,8 +168,10 @@ void TfmCard::AddGrid(int page, const char* name, const QStringList& fields, con
     TGrid& g = m_grid[page];
     g.view = new QTableView(parent);
     g.view->setObjectName(QLatin1String(name));
-    g.model = new TRowSetModel(fields, g.view);
-    SetColumnTitles(g.model, fields, titles);
+    // Every grid ends with the state of a card not (or not yet) written.
+    const QStringList shown = fields + QStringList{QStringLiteral("write_text")};
+    g.model = new TRowSetModel(shown, g.view);
+    SetColumnTitles(g.model, shown, titles + QStringList{QStringLiteral("Card State")});
     g.view->setModel(g.model);
     SetUpRowGrid(g.view);
     g.view->verticalHeader()->hide();

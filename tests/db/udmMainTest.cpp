@@ -426,9 +426,22 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnBothKinds)
     ASSERT_TRUE(dm->RunSQL("alter table zqEntry drop column card_lockno"));
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_name"));
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_time"));
+    // A card table without the journal's columns, with a card of its own.
+    ASSERT_TRUE(dm->RunSQL("drop index ix_zqCard_write_state"));
+    for (const char* column : {"write_state", "write_detail", "write_expire"})
+        ASSERT_TRUE(dm->RunSQL(QString("alter table zqCard drop column %1").arg(column)));
+    ASSERT_TRUE(dm->RunSQL("insert into zqCard(card_type, card_no, subcard_no) values(34, 0, 1)"));
     dm->UpgradeSchema();
     EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(dm->TableExists("zqBlackList"));
+    for (const char* column : {"write_state", "write_detail", "write_expire"})
+        EXPECT_TRUE(dm->TableFields("zqCard").contains(column)) << column;
+    {
+        // The older card counts as written.
+        QSqlQuery q = dm->NewQuery();
+        ASSERT_TRUE(dm->OpenSQL(q, "select write_state from zqCard where card_no = 0 and subcard_no = 1") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
     for (const QString& table : {QString("zqEntry"), QString("zqOpenRecord")}) {
         const QStringList fields = dm->TableFields(table);
         for (const char* column : {"card_lockno", "oper_name", "oper_time"})

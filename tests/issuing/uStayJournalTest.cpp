@@ -178,6 +178,33 @@ TEST_P(StayJournal, CardNotClearedChangesNothing)
     EXPECT_EQ(RoomState(kRoom101), "3/1");
     EXPECT_TRUE(Pending().isEmpty());
 }
+// A room whose stored numbers reach what a card carries gets no card that wraps.
+TEST_P(StayJournal, GuestNumbersWithinTheCard)
+{
+    struct TLimitCase {
+        const char* name;
+        int storedNo, storedSub, checkedIn;
+        TGuestCardKind kind;
+    };
+    const QList<TLimitCase> cases = {
+        {"a stay past card number 65535", 65535, 0, 0, TGuestCardKind::CheckIn},
+        {"a stored 2147483647", 2147483647, 0, 0, TGuestCardKind::CheckIn},
+        {"the 256th card of a stay", 50000, 255, 1, TGuestCardKind::Roommate},
+    };
+    Settings().GuestCard = 1000;
+    for (const TLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Run("delete from zqCard");
+        db.Run("insert into zqCard(card_type, card_no, subcard_no, room_code, guest_checkout, write_state) values(27, ?, ?, ?, ?, 0)",
+               {c.storedNo, c.storedSub, kRoom101, c.checkedIn});
+        NewGuestCard(QString("limit%1").arg(c.storedSub));
+        const TGuestIssueResult r =
+            IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, c.kind, QDateTime::currentDateTime()));
+        EXPECT_EQ(r.Outcome, TIssueOutcome::Refused);
+        EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0040");
+        EXPECT_EQ(Count("select count(*) from zqCard"), 1);
+    }
+}
 }  // namespace
 
 ZV_ISSUING_VIRTUAL_CASES(StayJournal);
