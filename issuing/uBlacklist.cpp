@@ -1,7 +1,6 @@
 #include "issuing/uBlacklist.h"
 
 #include "config/uLanguage.h"
-#include "config/uPrompter.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
@@ -179,21 +178,8 @@ TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards)
     return assigned;
 }
 
-namespace {
-// The operator said No: nothing was done, and there is nothing to say.
-TOutcome Declined() { return TOutcome().As(TOutcomeKind::Refused); }
-}  // namespace
-
 TOutcome BlacklistFull() { return TOutcome::Refused(QStringLiteral("CARD_MSG_0087")); }
 
-TStoreResult RemoveFromBlacklist(const TBlacklistRow& card)
-{
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1050")))) return Declined();
-    return RemoveBlacklistRow(card);
-}
+QString RemoveFromBlacklistQuestion() { return LangText(QStringLiteral("DB_MSG_1050")); }
 
-TStoreResult ClearBlacklist()
-{
-    if (!AskYesNo(LangText(QStringLiteral("DB_MSG_1051")))) return Declined();
-    return ClearBlacklistRows();
-}
+QString ClearBlacklistQuestion() { return LangText(QStringLiteral("DB_MSG_1051")); }

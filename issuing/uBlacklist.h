@@ -67,7 +67,7 @@ struct TBlacklistAssign {
 TBlacklistAssign AssignToBlacklist(const QList<TBlacklistRow>& cards);
 // The refusal of a card once the list holds its 76 rows.
 TOutcome BlacklistFull();
-// "<": question "DB_MSG_1050" (Yes/No), then removes the card. True when removed.
-TStoreResult RemoveFromBlacklist(const TBlacklistRow& card);
-// "<<": question "DB_MSG_1051" (Yes/No), then empties the list. True when emptied.
-TStoreResult ClearBlacklist();
+// The questions the caller asks before "<" (remove one card) and "<<" (empty the list),
+// Yes/No with No the default; the rows then go through RemoveBlacklistRow / ClearBlacklistRows.
+QString RemoveFromBlacklistQuestion();
+QString ClearBlacklistQuestion();

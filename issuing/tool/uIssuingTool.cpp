@@ -288,7 +288,8 @@ int ClearBlacklistCommand(TCommandRun& run)
 {
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
-    return ShowOutcome(ClearBlacklist()) ? 0 : 1;
+    if (!AskYesNo(ClearBlacklistQuestion())) return 1;  // not confirmed
+    return ShowOutcome(ClearBlacklistRows()) ? 0 : 1;
 }
 
 int RemoveFromBlacklistCommand(TCommandRun& run)
@@ -298,7 +299,8 @@ int RemoveFromBlacklistCommand(TCommandRun& run)
     if (!BlacklistCardOf(run, &card, &error)) return run.Usage(error);
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::TerminatingCard)) return code;
-    return ShowOutcome(RemoveFromBlacklist(card)) ? 0 : 1;
+    if (!AskYesNo(RemoveFromBlacklistQuestion())) return 1;  // not confirmed
+    return ShowOutcome(RemoveBlacklistRow(card)) ? 0 : 1;
 }
 
 int AddBlacklistCard(TCommandRun& run)

@@ -199,13 +199,15 @@ void TfrmSelectCard::Remove()
 {
     const int row = dbgBlackList->currentRow();
     if (row < 0 || row >= m_listed.size()) return;
-    ShowOutcome(RemoveFromBlacklist(m_listed[row].Row()));
+    if (!AskYesNo(RemoveFromBlacklistQuestion())) return;
+    ShowOutcome(RemoveBlacklistRow(m_listed[row].Row()));
     LoadBlacklist();
 }
 
 void TfrmSelectCard::RemoveAll()
 {
     if (m_listed.isEmpty()) return;
-    ShowOutcome(ClearBlacklist());
+    if (!AskYesNo(ClearBlacklistQuestion())) return;
+    ShowOutcome(ClearBlacklistRows());
     LoadBlacklist();
 }

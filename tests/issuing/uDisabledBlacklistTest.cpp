@@ -212,14 +212,13 @@ TEST_P(Blacklist, LimitsAndTheTerminatingCard)
     ASSERT_EQ(ReadHeader().size(), 16);
     EXPECT_EQ(ReadBlock(0)[11], 2);
 
+    // Removing and emptying ask nothing: the window and the terminal ask first.
     db.prompter->Clear();
-    db.prompter->Answer(mbYes);
-    EXPECT_TRUE(RemoveFromBlacklist({34, 100, 1}));
-    EXPECT_FALSE(ClearBlacklist());  // No is the default
+    EXPECT_TRUE(RemoveBlacklistRow({34, 100, 1}));
     EXPECT_EQ(BlacklistRows(), 1);
-    db.prompter->Answer(mbYes);
-    EXPECT_TRUE(ClearBlacklist());
+    EXPECT_TRUE(ClearBlacklistRows());
     EXPECT_EQ(BlacklistRows(), 0);
+    EXPECT_TRUE(db.Boxes().isEmpty());
 }
 
 ZV_ISSUING_CASES(DisabledCard);

@@ -226,6 +226,11 @@ TEST_P(BlacklistDialog, AssignsUpToTheLimit)
     EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0087"});
     EXPECT_EQ(dialog.stbBlacklistCard->PanelText(3), "76");
     EXPECT_EQ(dialog.dbgBlackList->rowCount(), 1);  // the listed emergency cards have no issued card
+    // "<<" asks first; No (the default) keeps the list.
+    db.prompter->Clear();
+    dialog.btnRemoveAll->click();
+    EXPECT_EQ(db.Boxes(), QStringList{"DB_MSG_1051"});
+    EXPECT_EQ(dialog.stbBlacklistCard->PanelText(3), "76");
     db.prompter->Answer(mbYes);
     dialog.btnRemoveAll->click();
     EXPECT_EQ(dialog.stbBlacklistCard->PanelText(3), "0");
