@@ -76,8 +76,14 @@ TStoreResult DecodeQueryCardRecords(TInfoLines* lines)
     return written;
 }
 
-TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines)
+QString QueryCardPartQuestion(char part)
 {
+    return LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))});
+}
+
+TRecordsResult ReadQueryCardRecords(const QList<char>& parts, const TAskQueryCardPart& askPart, TInfoLines* lines)
+{
+    const bool ask = bool(askPart);
     int read = 0;
     bool more = true;  // asked for the next part only while the parts read are full
     for (char part : parts) {
@@ -86,9 +92,7 @@ TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLin
             ClearPart(part);
             continue;
         }
-        if (ask && AskQuestion(LangFormat(LangText(QStringLiteral("CARD_MSG_1050")), {QString(QChar(part))}),
-                               mbOK | mbCancel, mbOK) != mbOK)
-            continue;
+        if (ask && !askPart(part)) continue;
         const int kind = kQueryPartA + (part - 'A');
         if (const TCardResult r = ReadCardWithStoredKeys(DeskCardReader(), kind, true, LastReadCard()); !r.Ok())
             return Result(TRecordsRead::Failed, r.Explained(NotRead()));

@@ -9,6 +9,8 @@
 #include "card/store/uRecordStore.h"
 #include "db/udmMain.h"
 
+#include <functional>
+
 enum class TRecordsRead {
     Read,         // decoded; the working table holds the card
     NothingRead,  // every part skipped ("CARD_MSG_0070")
@@ -20,13 +22,18 @@ struct TRecordsResult {
     TOutcome Reason;  // the message for the caller to show: "CARD_MSG_0071" for a query card read, else why not
 };
 
-// The query card parts in turn ('A', 'B', 'C'), each after the question
-// "CARD_MSG_1050" (OK/Cancel) when ask is set; a failed read ends the sequence. When
-// asking, a part read with a record slot left unfilled ends it too (the lock has not
-// reached the next part; its blocks are emptied, not kept from an earlier card). Then
-// the card is decoded (lock information into *lines and LockInfo.txt, the records into
-// zqEntry), answered with "CARD_MSG_0071".
-TRecordsResult ReadQueryCardRecords(const QList<char>& parts, bool ask, TInfoLines* lines = nullptr);
+// Asked before each part when the caller asks: true to read it, false to pass it over.
+using TAskQueryCardPart = std::function<bool(char part)>;
+// The question for a part, "CARD_MSG_1050" (OK/Cancel, OK the default).
+QString QueryCardPartQuestion(char part);
+
+// The query card parts in turn ('A', 'B', 'C'), each after askPart when it is given; a
+// failed read ends the sequence. When asking, a part read with a record slot left
+// unfilled ends it too (the lock has not reached the next part; its blocks are emptied,
+// not kept from an earlier card). Then the card is decoded (lock information into
+// *lines and LockInfo.txt, the records into zqEntry), answered with "CARD_MSG_0071".
+TRecordsResult ReadQueryCardRecords(const QList<char>& parts, const TAskQueryCardPart& askPart,
+                                    TInfoLines* lines = nullptr);
 // The query card as the read image holds it, decoded as above (no reading, no box).
 TStoreResult DecodeQueryCardRecords(TInfoLines* lines = nullptr);
 

@@ -85,7 +85,9 @@ int ReadRecordCard(TCommandRun& run)
     const bool query = area == TRecordArea::OpeningRecords;
     if (const int code = session.LogIn(query ? TActionTag::AccessRecord : TActionTag::ReadCardPatrol)) return code;
     if (query) {
-        const TRecordsResult read = ReadQueryCardRecords(parts, !partGiven);
+        // Without --part each part is asked for (the terminal answers, --yes takes OK).
+        const auto askPart = [](char part) { return AskQuestion(QueryCardPartQuestion(part), mbOK | mbCancel, mbOK) == mbOK; };
+        const TRecordsResult read = ReadQueryCardRecords(parts, partGiven ? TAskQueryCardPart() : TAskQueryCardPart(askPart));
         ShowOutcome(read.Reason);
         if (read.Read != TRecordsRead::Read) return 1;
         PrintEntries(run);

@@ -66,7 +66,8 @@ void TQueryCardPage::ShowButtons()
 void TQueryCardPage::Read()
 {
     TInfoLines lines;
-    const TRecordsResult read = ReadQueryCardRecords({'A', 'B', 'C'}, true, &lines);
+    const auto askPart = [](char part) { return AskQuestion(QueryCardPartQuestion(part), mbOK | mbCancel, mbOK) == mbOK; };
+    const TRecordsResult read = ReadQueryCardRecords({'A', 'B', 'C'}, askPart, &lines);
     ShowOutcome(read.Reason);
     if (read.Read != TRecordsRead::Read) return;
     FillInfo(lines);

@@ -881,7 +881,8 @@ void THotel::Collect(int d)
                 if (asked < parts.size()) PutOnReader(m_cards[parts[asked++]].Dump);
             };
             TRecordSaveCount saved;
-            const TRecordsRead read = ReadQueryCardRecords({'A', 'B', 'C'}, true).Read;
+            const auto askPart = [](char part) { return AskQuestion(QueryCardPartQuestion(part), mbOK | mbCancel, mbOK) == mbOK; };
+            const TRecordsRead read = ReadQueryCardRecords({'A', 'B', 'C'}, askPart).Read;
             m_prompter.onQuestion = nullptr;
             if (read != TRecordsRead::Read) return Fail(QStringLiteral("the query card at lock %1 not read (%2)").arg(lockNo).arg(int(read)));
             if (!SaveListedOpenRecords(&saved)) return Fail(QStringLiteral("the records of lock %1 not kept").arg(lockNo));
