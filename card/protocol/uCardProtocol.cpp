@@ -66,6 +66,8 @@ public:
     TReaderSession& operator=(const TReaderSession&) = delete;
     ICardDevice& Device() { return *m_lease.Device(); }
     const uint8_t* Serial() const { return m_serial; }
+    // The kind of the card Open found (ckClassic1K or ckClassic4K).
+    int32_t Kind() const { return m_kind; }
     bool Auth(int block, int mode)
     {
         m_openSector = -1;
@@ -105,8 +107,8 @@ public:
             return Failed();
         }
         if (!m_lease.Open() && !OpenEncoder()) return Failed();
-        const int32_t kind = Device().card_kind(0);
-        if ((kind != ckClassic1K && kind != ckClassic4K) || Device().rd_snr(131, 4, m_serial) != csOK) {
+        m_kind = Device().card_kind(0);
+        if ((m_kind != ckClassic1K && m_kind != ckClassic4K) || Device().rd_snr(131, 4, m_serial) != csOK) {
             Warn("CARD_MSG_0067");
             return Failed();
         }
@@ -141,6 +143,7 @@ private:
     TReaderLease m_lease;
     TOutcome m_warnings;
     uint8_t m_serial[4] = {};
+    int32_t m_kind = ckNone;
     int m_openSector = -1;
 };
 
@@ -321,6 +324,12 @@ TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const
     const TCardTypeInfo* type = CardTypeInfo(kind);
     const int mode = type && type->Has(THeaderField::Password) ? authMode : amMoveToCurrent;
     const TRecordArea area = RecordAreaOf(kind);
+    // A record area that only a 4K card holds: a small card is refused before anything
+    // is written, so it never carries a header without the data that belongs to it.
+    if (NeedsLargeCard(area) && session.Kind() != ckClassic4K) {
+        session.Warn("CARD_MSG_0096");
+        return session.Result(false);
+    }
 
     bool ok = WriteHeader(session, image, mode);
     ok = WriteLiftArea(session, image, mode) && ok;

@@ -29,9 +29,10 @@ constexpr int amOpenOnly = 3;       // open only, keys unchanged
 // number. A failure carries the reader's warnings in the order they came: the encoder
 // not found ("CARD_MSG_0065", "CARD_MSG_0093", "CARD_MSG_0094"), refused
 // ("CARD_MSG_0066"), no usable card ("CARD_MSG_0067"), an area no stored key opens
-// ("CARD_MSG_0068", once per area). A failure the protocol has no words for (a block
-// not written, a card too small, a reader model that is not 0 or 1) carries none: the
-// caller says what did not happen.
+// ("CARD_MSG_0068", once per area), a card too small for the record area of the type
+// to be written ("CARD_MSG_0096", before anything is written). A failure the protocol
+// has no words for (a block not written, a card too small to read a record area from,
+// a reader model that is not 0 or 1) carries none: the caller says what did not happen.
 class TCardResult {
 public:
     TCardResult() = default;

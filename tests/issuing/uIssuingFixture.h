@@ -68,15 +68,15 @@ protected:
     TBackend Backend() const { return std::get<0>(GetParam()); }
     int Model() const { return std::get<1>(GetParam()); }
 
-    // A blank 4K card on the reader of the model under test. On the PN532 the new
+    // A blank 4K card (1K with large false) on the reader of the model under test. On the PN532 the new
     // card goes into the field of the emulator already running: a reader a window or
     // job opened keeps its serial device, as at a real desk where one card is taken off
     // and the next put on (a new emulator would have another pseudo-terminal, and the
     // old path may or may not be given out again).
-    void NewCard()
+    void NewCard(bool large = true)
     {
         QString error;
-        ASSERT_TRUE(TCardDump::Save(cardFile, TCardDump::NewBlank(true), &error)) << qPrintable(error);
+        ASSERT_TRUE(TCardDump::Save(cardFile, TCardDump::NewBlank(large), &error)) << qPrintable(error);
         if (emulator && emulator->Ok()) {
             std::string loadError;
             ASSERT_TRUE(emulator->Emulator().LoadCard(cardFile.toStdString(), &loadError)) << loadError;

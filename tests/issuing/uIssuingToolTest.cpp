@@ -152,6 +152,16 @@ TEST_P(IssuingTool, RefusalsWriteNothing)
     r = Tool(employee + QStringList{"--operator", "77"}, "pw77");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+
+    // A setting card on a 1K card: its section tables need a 4K card, so the card is
+    // refused with the reason before any block is written.
+    NewCard(false);
+    const QByteArray small = Dump();
+    r = Tool(QStringList{"issue", "setting", "--operator", "1234", "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("too small")) << r.err.toStdString();
+    EXPECT_EQ(Dump(), small);
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state <> 2"), 0);  // the reservation withdrawn
 }
 
 // disable and blacklist through the same rules.

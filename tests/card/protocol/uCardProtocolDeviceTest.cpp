@@ -133,7 +133,8 @@ QByteArray Scrambled(QByteArray plain, const QByteArray& dump)
 }  // namespace
 
 // Every card type on a small and a large card: what WriteCard puts on the card is what
-// ReadCard gives back, the header scrambled on the card and plain in both images.
+// ReadCard gives back, the header scrambled on the card and plain in both images. A
+// type whose record area needs a large card leaves a small one as it was.
 TEST_P(CardOnReader, RoundTripOfEveryType)
 {
     TCardRows rows;
@@ -147,9 +148,16 @@ TEST_P(CardOnReader, RoundTripOfEveryType)
             Encode(Card(type), {}, rows);
             const bool fits = large || (type != 21 && type != 31 && type != 35);
             home.prompter.Clear();
+            const QByteArray blank = Dump();
             ASSERT_EQ(Write(type, 0), fits ? 0 : -1);
             EXPECT_TRUE(home.prompter.Texts().isEmpty());
             const QByteArray dump = Dump();
+            if (!fits) {
+                // Refused before the first block: no header without its record area.
+                EXPECT_EQ(MessageKeys(last.Warnings()), QStringList({"CARD_MSG_0096"}));
+                EXPECT_EQ(dump, blank);
+                continue;
+            }
 
             std::memset(ReadImage(), 0xA5, kReadImageSize);
             ASSERT_EQ(Read(ReadKindOf(type)), large || type == 32 || ReadKindOf(type) == 22 ? 0 : -1);
@@ -270,8 +278,8 @@ TEST_P(CardOnReader, Failures)
     }
 }
 
-// A terminating card does not fit a small card: it fails, but only after its header
-// and lift area were written.
+// A terminating card does not fit a small card: it is refused before its header is
+// written, and the same card then takes a card that fits.
 TEST_P(CardOnReader, TerminatingCardOnSmallCard)
 {
     TCardRows rows;
@@ -280,11 +288,14 @@ TEST_P(CardOnReader, TerminatingCardOnSmallCard)
     Insert();
     Encode(Card(35), {}, rows);
     EXPECT_EQ(Write(35, 0), -1);
+    EXPECT_EQ(MessageKeys(last.Warnings()), QStringList({"CARD_MSG_0096"}));
     EXPECT_TRUE(home.prompter.Texts().isEmpty());
     ASSERT_EQ(Read(22), 0);
-    EXPECT_EQ(ReadImage()[2], 35);
-    EXPECT_EQ(ReadImage()[11], 3);
-    EXPECT_EQ(BlacklistRowCount(ReadImage(), Settings().LiftSector), 3);
+    EXPECT_EQ(ReadImage()[2], 0);
+    Encode(Card(27));
+    ASSERT_EQ(Write(27, 0), 0);
+    ASSERT_EQ(Read(22), 0);
+    EXPECT_EQ(ReadImage()[2], 27);
 }
 
 // Query card part C: logical blocks 447..637 from card blocks 64..254, key blocks
