@@ -93,15 +93,22 @@ step "upgrade"
 run prerm upgrade 1.0.1-1
 expect_not_called "deb-systemd-invoke stop" "prerm upgrade"
 install_files
-# A file the earlier version's service left under a passing user that no longer exists.
+# A file the earlier version's service left under a passing user that no longer exists
+# (only root can give a file to another user; an ordinary user's run leaves this out).
 lock=$root/var/lib/zuvuri/VirtualReader.lock
-touch "$lock"
-chmod 600 "$lock"
-chown 64999 "$lock"
+if [ "$(id -u)" = 0 ]; then
+  touch "$lock"
+  chmod 600 "$lock"
+  chown 64999 "$lock"
+fi
 run postinst configure 1.0.0-1
-expect_called "chown -h zuvuri:zuvuri $lock" "upgrade"
-[ "$(stat -c %a "$lock")" = 660 ] || fail "upgrade: the file left by the earlier service is not the group's"
-rm -f "$lock"
+if [ "$(id -u)" = 0 ]; then
+  expect_called "chown -h zuvuri:zuvuri $lock" "upgrade"
+  [ "$(stat -c %a "$lock")" = 660 ] || fail "upgrade: the file left by the earlier service is not the group's"
+  rm -f "$lock"
+else
+  echo "(not root: the file of a user that no longer exists is not made)"
+fi
 enabled || fail "upgrade: the administrator's enable was lost"
 expect_called "deb-systemd-invoke try-restart $unit" "upgrade"
 expect_called "systemctl --system daemon-reload" "upgrade"
