@@ -33,41 +33,22 @@ bin=${ZV_BIN:-build/bin}
 card_tool="$bin/zuvuri-card"
 [ -x "$card_tool" ] || { echo "error: $card_tool is not built" >&2; exit 2; }
 
+source scripts/scratch-hotel.sh
 home=$(mktemp -d /tmp/zv-kill-XXXXXX)
-dbname="zvkill_$$"
 cleanup() {
-    if [ "$server" = 1 ]; then
-        PGPASSWORD=$ZV_PG_PASSWORD psql -q -h "$ZV_PG_HOST" -p "$ZV_PG_PORT" -U "$ZV_PG_USER" -d postgres \
-            -c "drop database if exists $dbname" >/dev/null 2>&1 || true
-    fi
+    scratch_hotel_drop
     rm -rf "$home"
 }
 trap cleanup EXIT
 
-if [ "$server" = 1 ]; then
-    cat >"$home/Setup.ini" <<EOF
-[DataBase]
-type=1
-SQLServer=$ZV_PG_HOST:$ZV_PG_PORT
-LoginUID=$ZV_PG_USER
-LoginPWD=$ZV_PG_PASSWORD
-MsSQL=$dbname
-EOF
-fi
-QT_QPA_PLATFORM=offscreen "$bin/zuvuri" --home "$home" --create-only >/dev/null || { echo "error: no hotel made" >&2; exit 2; }
+scratch_hotel_make "$home" "zvkill_$$" "$server"
 cat >>"$home/Setup.ini" <<EOF
 [Gust]
 ClearCard=0
 CheckOutAll=1
 EOF
 
-sql() { # one statement, its rows as text
-    if [ "$server" = 1 ]; then
-        PGPASSWORD=$ZV_PG_PASSWORD psql -qtA -F'|' -h "$ZV_PG_HOST" -p "$ZV_PG_PORT" -U "$ZV_PG_USER" -d "$dbname" -c "$1"
-    else
-        sqlite3 "$home/diZora56.db" "$1"
-    fi
-}
+sql() { scratch_hotel_sql "$1"; }
 export ZUVURI_PASSWORD=1234
 tool() { "$card_tool" --home "$home" "$@"; }
 

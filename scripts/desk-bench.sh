@@ -26,42 +26,18 @@ bin=${ZV_BIN:-$PWD/build/bin}
 card_tool="$bin/zuvuri-card"
 [ -x "$card_tool" ] || { echo "error: $card_tool is not built" >&2; exit 2; }
 
+source scripts/scratch-hotel.sh
 root=$(mktemp -d /tmp/zv-desks-XXXXXX)
-dbname="zvdesks_$$"
 cleanup() {
-    if [ "$server" = 1 ]; then
-        PGPASSWORD=$ZV_PG_PASSWORD psql -q -h "$ZV_PG_HOST" -p "$ZV_PG_PORT" -U "$ZV_PG_USER" -d postgres \
-            -c "drop database if exists $dbname" >/dev/null 2>&1 || true
-    fi
+    scratch_hotel_drop
     rm -rf "$root"
 }
 trap cleanup EXIT
 
 hotel="$root/hotel"
 mkdir -p "$hotel"
-if [ "$server" = 1 ]; then
-    cat >"$hotel/Setup.ini" <<EOF
-[DataBase]
-type=1
-SQLServer=$ZV_PG_HOST:$ZV_PG_PORT
-LoginUID=$ZV_PG_USER
-LoginPWD=$ZV_PG_PASSWORD
-MsSQL=$dbname
-EOF
-else
-    cat >"$hotel/Setup.ini" <<EOF
-[DataBase]
-type=0
-MsAccess=$hotel/diZora56.db
-EOF
-fi
-QT_QPA_PLATFORM=offscreen "$bin/zuvuri" --home "$hotel" --create-only >/dev/null || { echo "error: no hotel made" >&2; exit 2; }
-if [ "$server" = 1 ]; then
-    PGPASSWORD=$ZV_PG_PASSWORD psql -q -h "$ZV_PG_HOST" -p "$ZV_PG_PORT" -U "$ZV_PG_USER" -d "$dbname" \
-        -c "insert into zqEmployee(emp_no, emp_name, dept_no) values(7, 'Ann', 0)" >/dev/null
-else
-    sqlite3 "$hotel/diZora56.db" "insert into zqEmployee(emp_no, emp_name, dept_no) values(7, 'Ann', 0)"
-fi
+scratch_hotel_make "$hotel" "zvdesks_$$" "$server"
+scratch_hotel_sql "insert into zqEmployee(emp_no, emp_name, dept_no) values(7, 'Ann', 0)" >/dev/null
 export ZUVURI_PASSWORD=1234
 
 # One desk: its folder (the hotel's settings, its own encoder), N cards one after the other.
