@@ -107,6 +107,16 @@ void TBackendDatabase::WriteServerKeys(TIniFile& ini)
     ini.WriteString("DataBase", "MsSQL", ServerName());
 }
 
+void TBackendDatabase::WriteDatabaseKeys(TIniFile& ini, const QString& sqliteFile)
+{
+    if (Server()) {
+        WriteServerKeys(ini);
+        return;
+    }
+    ini.WriteInteger("DataBase", "type", 0);
+    ini.WriteString("DataBase", "MsAccess", sqliteFile);
+}
+
 void TBackendTest::SetUp() { ZV_REQUIRE_BACKEND(GetParam()); }
 
 bool ServerDatabaseExists(const QString& name)

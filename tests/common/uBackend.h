@@ -93,6 +93,8 @@ public:
     // The settings file keys that make start-up connect to ServerName(): kind 1,
     // the test server, its login and the database name.
     void WriteServerKeys(TIniFile& ini);
+    // The keys that point a program at this database: the server's, or the SQLite file.
+    void WriteDatabaseKeys(TIniFile& ini, const QString& sqliteFile);
 
 private:
     TBackend m_backend;

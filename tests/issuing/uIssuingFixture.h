@@ -131,12 +131,7 @@ protected:
     // database, no login prompt (the tool logs in with --operator).
     void WriteToolDatabase(TIniFile& ini)
     {
-        if (Backend() == TBackend::Postgres) {
-            database.WriteServerKeys(ini);
-        } else {
-            ini.WriteInteger("DataBase", "type", 0);
-            ini.WriteString("DataBase", "MsAccess", Settings().LocalDatabaseFile);
-        }
+        database.WriteDatabaseKeys(ini, Settings().LocalDatabaseFile);
         ini.WriteBool("Startup", "LoginPrompt", false);
     }
     // The zqCard rows as "type/no/sub" in insertion order.

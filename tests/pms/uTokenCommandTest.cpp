@@ -31,12 +31,7 @@ protected:
         dm.EnsureDefaultRows();  // the default operator, password = code, every permission
         TIniFile ini(home.File("Setup.ini"));
         ini.WriteBool("Startup", "LoginPrompt", false);
-        if (Server()) {
-            database.WriteServerKeys(ini);
-        } else {
-            ini.WriteInteger("DataBase", "type", 0);
-            ini.WriteString("DataBase", "MsAccess", home.File("hotel.db"));
-        }
+        database.WriteDatabaseKeys(ini, home.File("hotel.db"));
         ASSERT_TRUE(ini.UpdateFile());
         oper = Settings().DefaultOperator;
     }
