@@ -2,6 +2,7 @@
 
 #include "config/uLanguage.h"
 #include "db/udmMain.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
 
@@ -41,9 +42,7 @@ TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>&
             if (found != TFind::Found) return Stop(found, booked.LockNo);
             card.GroupName = reservation.GroupName;
             card.Days = reservation.Days;
-            card.RecordWithCard = [preNo](const QString& roomCode) {
-                return RecordReservationCard(preNo, roomCode);
-            };
+            card.GroupStep = ReservationCardStep(preNo);
             issue(card);
         }
     }
@@ -62,9 +61,7 @@ TGroupCheckInResult CheckInNormalRooms(const TCheckInGroup& group, int days, con
             if (found != TFind::Found) return Stop(found, listed.LockNo);
             card.GroupName = group.GroupName;
             card.Days = days;
-            card.RecordWithCard = [group, days](const QString& roomCode) {
-                return RecordNormalCard(group, days, roomCode);
-            };
+            card.GroupStep = NormalCardStep(group, days);
             issue(card);
         }
     }

@@ -12,12 +12,13 @@
 #include <functional>
 
 // One card to issue: the room, the group's name and days for the guest details, and
-// the group rows to write with the card.
+// the group rows to record with the card (a step of groups/uGroupCardStep, for
+// TGuestCardRequest::GroupStep).
 struct TGroupCard {
     TStayRoom Room;
     QString GroupName;
     int Days = 1;
-    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
+    QString GroupStep;
 };
 // Issues (or lets the operator issue, or not) one card; returns when it is done.
 using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;

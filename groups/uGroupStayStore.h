@@ -2,9 +2,10 @@
 // Groups staying and checked out: their numbers, lists and rooms, the rooms a normal
 // group may check into, the rows each group card records, and the group check-out.
 // The check-out and the clean-up each own their transaction; the card records run
-// inside the transaction of their guest card (TGuestCardRequest::RecordWithCard), so a
-// card is written only together with its group rows, and return why they refused it. Every value is bound; a failed
-// statement is a failure (it says why), never "no rows".
+// inside the transactions of their guest card (its group step, groups/uGroupCardStep):
+// tried before the card is written and recorded when it is confirmed, and they return
+// why they refused it. Every value is bound; a failed statement is a failure (it says
+// why), never "no rows".
 #include "db/udmMain.h"
 #include "config/uOutcome.h"
 #include "groups/uGroupRows.h"

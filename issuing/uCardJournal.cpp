@@ -10,6 +10,7 @@
 #include "db/udmMain.h"
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardKinds.h"
+#include "issuing/uCardNumbering.h"
 #include "issuing/uGuestStayStore.h"
 
 #include <QDateTime>
@@ -17,10 +18,11 @@
 
 namespace {
 TJournalStop g_stop;
+TGroupStepRunner g_groupSteps;
 
 const char* const kPendingColumns =
     "select a.card_index, a.write_state, a.card_type, a.card_no, a.subcard_no, a.room_code, b.room_name, a.emp_name,"
-    " a.oper_code, a.oper_time, a.expire_time, a.write_detail, a.write_expire"
+    " a.oper_code, a.oper_time, a.expire_time, a.write_detail, a.write_expire, a.write_group"
     " from zqCard a left join zqRoom b on (a.room_code = b.room_code)";
 
 int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
@@ -41,6 +43,7 @@ TPendingCard PendingOf(const QSqlQuery& q)
     c.ExpireTime = q.value(10).toString();
     c.Detail = IntOrZero(q.value(11));
     c.WriteExpire = q.value(12).toString();
+    c.GroupStep = q.value(13).toString();
     return c;
 }
 
@@ -66,12 +69,31 @@ bool ResetSystemMarkers(const TPendingCard& c)
     return RunSQL(QStringLiteral("update zqSysdata set sys_ctrl = 0, pwd_ctrl = 0 where sys_no >= 0"));
 }
 
+// The group's rows of a group card, in a savepoint: a group that no longer takes the
+// card (another desk changed its booking meanwhile) loses only them, and the card,
+// written and opening its room, keeps its row with the warning said.
+TOutcome RecordGroupRows(const TPendingCard& c)
+{
+    if (c.GroupStep.isEmpty()) return TOutcome();
+    if (!RunSQL(QStringLiteral("savepoint zv_group_rows"))) return StatementFailure();
+    const TOutcome recorded = RunGroupStep(c.GroupStep, c.RoomCode);
+    if (recorded.Kind() == TOutcomeKind::Failed) return recorded;
+    if (recorded.IsDone()) return TOutcome();
+    if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_rows"))) return StatementFailure();
+    return TOutcome().Preceded(TOutcome::Refused(QStringLiteral("CARD_MSG_0171"),
+                                                 CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName),
+                                                 TMsgKind::Warning));
+}
+
 TOutcome ConfirmNewCard(const TPendingCard& c)
 {
+    // A group card takes the guest cards' lock first, as its reservation did: no other
+    // card, and no other new group number, is recorded until this one is.
+    if (!c.GroupStep.isEmpty() && !LockCardNumbering(kGuestCardType)) return StatementFailure();
     // A row withdrawn by another desk while this card was still written is written after all.
     const QString sql = IsGuestType(c.CardType)
-                            ? QStringLiteral("update zqCard set write_state = 0, guest_checkout = 1 where card_index = ?"
-                                             " and write_state in (1, 2)")
+                            ? QStringLiteral("update zqCard set write_state = 0, write_group = null, guest_checkout = 1"
+                                             " where card_index = ? and write_state in (1, 2)")
                             : QStringLiteral("update zqCard set write_state = 0 where card_index = ? and write_state in (1, 2)");
     const TOutcome touched = Touched(RunSQLCount(sql, {c.CardIndex}), c);
     if (!touched.IsDone()) return touched;
@@ -82,7 +104,7 @@ TOutcome ConfirmNewCard(const TPendingCard& c)
     const TStayUpdate occupied = OccupyRoom(c.RoomCode, true);
     if (occupied == TStayUpdate::Failed) return StatementFailure();
     if (occupied == TStayUpdate::Refused && !RecountRoomGuests(c.RoomCode)) return StatementFailure();
-    return TOutcome();
+    return RecordGroupRows(c);
 }
 
 TOutcome ConfirmRelet(const TPendingCard& c)
@@ -291,7 +313,7 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
                                                        LangText(QLatin1String(AnswerLogWord(answer)))})
         || !transaction.Commit())
         return StatementFailure();
-    return TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card));
+    return TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card)).Preceded(done);  // a group that did not take its card
 }
 
 TOutcome WithdrawReservation(const TPendingCard& card)
@@ -310,6 +332,14 @@ QString PendingCardLine(const TPendingCard& c)
         .arg(c.CardNo)
         .arg(c.SubNo)
         .arg(where, c.OperCode, c.OperTime);
+}
+
+void SetGroupStepRunner(TGroupStepRunner runner) { g_groupSteps = std::move(runner); }
+
+TOutcome RunGroupStep(const QString& step, const QString& roomCode)
+{
+    if (!g_groupSteps) return TOutcome::Failed(QStringLiteral("CARD_MSG_0170"));
+    return g_groupSteps(step, roomCode);
 }
 
 void SetJournalStop(TJournalStop stop) { g_stop = std::move(stop); }

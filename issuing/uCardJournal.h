@@ -48,6 +48,7 @@ struct TPendingCard {
     QString ExpireTime;   // the row's own expiry
     int Detail = 0;       // write_detail
     QString WriteExpire;  // write_expire: the relet's new end
+    QString GroupStep;    // write_group: a group card's rows, recorded with its confirmation
 };
 
 // Every row still being written, oldest first. False after the error box.
@@ -73,10 +74,23 @@ TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& room
 int MarkCardRow(int cardIndex, int state, int detail = 0, const QString& writeExpire = QString(), bool activeGuest = false);
 
 // Inside the caller's transaction: the row written and the job's rows changed (a guest
-// card's stay begins and its room is occupied; a relet's end is stored; a check-out
-// is carried out; a disabling is recorded; the secret card resets the system
-// markers). Done with nothing to say; refused when the row is no longer pending.
+// card's stay begins and its room is occupied, and a group card's group rows are
+// recorded; a relet's end is stored; a check-out is carried out; a disabling is
+// recorded; the secret card resets the system markers). Done with nothing to say, or
+// with the warning "CARD_MSG_0171" when the group did not take its card (the card is
+// written and keeps its row; only the group's rows are taken back); refused when the
+// row is no longer pending.
 TOutcome ConfirmCardRowInTransaction(const TPendingCard& card);
+
+// A guest card of a group check-in keeps its group rows as a step text with its row
+// (zqCard.write_group), which the group floor reads and records. Every program that
+// confirms cards installs the runner; without one a group card is not confirmed
+// ("CARD_MSG_0170"), so its group rows are never dropped unsaid.
+using TGroupStepRunner = std::function<TOutcome(const QString& step, const QString& roomCode)>;
+void SetGroupStepRunner(TGroupStepRunner runner);
+// Inside the caller's transaction: the step's rows for the card of roomCode, as the
+// runner answers (a refusal: the group does not take the card).
+TOutcome RunGroupStep(const QString& step, const QString& roomCode);
 // Inside the caller's transaction: a new card never written (its number stays
 // taken), any other job back to the row as it was.
 bool WithdrawCardRowInTransaction(const TPendingCard& card);

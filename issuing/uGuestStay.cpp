@@ -240,9 +240,9 @@ TOutcome RoomStillTakesGuest(const TStayRoom& before, const TGuestCardRequest& r
 // written. They are written for good when the card is confirmed.
 TOutcome TryGroupRows(const TGuestCardRequest& request, const TStayRoom& room)
 {
-    if (!request.RecordWithCard) return TOutcome();
+    if (request.GroupStep.isEmpty()) return TOutcome();
     if (!RunSQL(QStringLiteral("savepoint zv_group_trial"))) return StatementFailure();
-    const TOutcome tried = request.RecordWithCard(room.RoomCode);
+    const TOutcome tried = RunGroupStep(request.GroupStep, room.RoomCode);
     if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_trial"))) return StatementFailure();
     return tried;
 }
@@ -267,6 +267,7 @@ TOutcome ReserveGuestCard(const TGuestCardRequest& request, const TStayRoom& roo
     if (!card->Ok) return GuestRefusal("CARD_MSG_0089").Preceded(card->Failure);
     TGuestRow row = GuestRowOf(request, info);
     row.WriteState = wsBeingWritten;
+    row.WriteGroup = request.GroupStep;
     if (!InsertGuestRow(row) || ReservedCardIndex(kGuestCardType, next.CardNo, next.SubNo, room.RoomCode, &pending->CardIndex) != TFind::Found
         || !transaction.Commit())
         return StatementFailure();
@@ -276,28 +277,21 @@ TOutcome ReserveGuestCard(const TGuestCardRequest& request, const TStayRoom& roo
     pending->SubNo = next.SubNo;
     pending->RoomCode = room.RoomCode;
     pending->RoomName = room.RoomName;
+    pending->GroupStep = request.GroupStep;
     return TOutcome();
 }
 
 // The confirmation: the stay begins and the room takes the guest, the group's rows
-// (a refusal of theirs is rolled back alone: the card is written and keeps its row,
-// and the refusal is said), the operator log.
+// (a group that no longer takes the card loses them alone: the card is written and
+// keeps its row, and the warning is said), the operator log.
 TOutcome ConfirmGuestCard(const TGuestCardRequest& request, const TStayRoom& room, TGuestCardKind kind,
-                          const TPendingCard& pending, TOutcome* groupRefusal)
+                          const TPendingCard& pending, TOutcome* groupWarning)
 {
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return StatementFailure();
     const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
     if (!confirmed.IsDone()) return confirmed;
-    if (request.RecordWithCard) {
-        if (!RunSQL(QStringLiteral("savepoint zv_group_rows"))) return StatementFailure();
-        const TOutcome recorded = request.RecordWithCard(room.RoomCode);
-        if (recorded.Kind() == TOutcomeKind::Failed) return recorded;
-        if (!recorded.IsDone()) {
-            *groupRefusal = recorded;
-            if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_rows"))) return StatementFailure();
-        }
-    }
+    *groupWarning = confirmed;
     if (!LogGuestCard(request, room, kind, {pending.CardNo, pending.SubNo})) return StatementFailure();
     if (Stopped(TJournalStep::BeforeConfirm)) return JournalStopped();
     return transaction.Commit() ? TOutcome() : StatementFailure();
@@ -326,13 +320,11 @@ TGuestIssueResult WriteAndStoreGuestCard(const TCardReader& reader, const TGuest
                    written.Explained(withdrawn.IsDone() ? GuestRefusal("CARD_MSG_0047") : withdrawn));
     }
     if (Stopped(TJournalStep::Written)) return Set(result, TIssueOutcome::Failed, JournalStopped());
-    TOutcome groupRefusal;
-    const TOutcome confirmed = ConfirmGuestCard(request, room, kind, pending, &groupRefusal);
+    TOutcome groupWarning;
+    const TOutcome confirmed = ConfirmGuestCard(request, room, kind, pending, &groupWarning);
     if (confirmed.Key() == JournalStopped().Key()) return Set(result, TIssueOutcome::Failed, confirmed);
     if (!confirmed.IsDone()) return Set(result, TIssueOutcome::CommitFailed, ClearUnconfirmedCard(reader, keys));
-    TOutcome issued = GuestIssued();
-    if (!groupRefusal.Messages().isEmpty()) issued.Preceded(groupRefusal);
-    return Set(result, TIssueOutcome::Issued, issued);
+    return Set(result, TIssueOutcome::Issued, GuestIssued().Preceded(groupWarning));
 }
 
 // The blocks of a card read that a relet writes back: 0, 1, 2 and the lift area.

@@ -54,12 +54,14 @@ struct TGuestCardRequest {
     // Quick dialog: the room name typed.
     QString RoomName;
     bool GroupMode = false;  // group check-in: a booked room is accepted
-    // Group check-in: the group's rows of this card, tried under the lock before the
-    // card is written (anything but done stops the card, its outcome the card's reason)
-    // and written in the transaction that confirms the written card. A refusal there
-    // (another desk changed the group meanwhile) takes back the group's rows alone: the
-    // card is written and keeps its row, and the refusal comes before the issued message.
-    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
+    // Group check-in: the group's rows of this card as a step text of the group floor
+    // (issuing/uCardJournal's RunGroupStep), kept with the card's row. Tried under the
+    // lock before the card is written (anything but done stops the card, its outcome
+    // the card's reason) and recorded by the confirmation, whoever makes it. A refusal
+    // there (another desk changed the group meanwhile) takes back the group's rows
+    // alone: the card is written and keeps its row, and the warning comes before the
+    // issued message.
+    QString GroupStep;
     TStayDates Dates;
     TGuestDetails Guest;
     int DrinkCount = 3;

@@ -75,6 +75,7 @@ struct TGuestRow {
     QString Address;
     QString Memo;
     int WriteState = 0;  // wsBeingWritten while the card is written (guest_checkout then 0)
+    QString WriteGroup;  // a group card's rows, recorded with its confirmation
 };
 
 // The room's active guest cards in the order they were issued.

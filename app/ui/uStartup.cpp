@@ -20,6 +20,7 @@
 #include "db/ui/uBackupCommands.h"
 #include "db/ui/ufrmLoginSql.h"
 #include "db/ui/uWaitCursor.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/ui/ufrmBook.h"
 #include "groups/ui/ufrmCheckOut.h"
 #include "groups/ui/ufrmGRecord.h"
@@ -182,6 +183,8 @@ int RunApplication(QApplication& app, const TStartOptions& options)
     SetPrompter(&prompter);
     TfrmInfo::Install();
     InstallWaitCursor();
+    // Group cards left being written are confirmed with their group rows.
+    InstallGroupCardSteps();
 
     // The splash speaks the language of the last run (the data module loads it again).
     LoadSettings();

@@ -21,6 +21,7 @@
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "config/uPrompter.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
@@ -370,6 +371,7 @@ void GroupStay(benchmark::State& state, bool server)
     g_db->Dm->UpgradeSchema();   // what a database made by an older version lacks, as the desk does at start
     TYesPrompter prompter;
     SetPrompter(&prompter);
+    InstallGroupCardSteps();
     Settings().ReaderType = 0;
     Settings().GuestCard = 100;
     SetCardPauseScale(0);
@@ -416,7 +418,7 @@ void GroupStay(benchmark::State& state, bool server)
             r.GroupMode = true;
             r.Dates = StayFrom(QDateTime(QDate(2024, 12, 31), QTime(14, 0)), c.Days);
             r.Guest.Name = c.GroupName;
-            r.RecordWithCard = c.RecordWithCard;
+            r.GroupStep = c.GroupStep;
             const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
             if (result.Outcome != TIssueOutcome::Issued && issued == 0)
                 std::fprintf(stderr, "a card was not issued: %s\n", qPrintable(result.Reason.Key()));

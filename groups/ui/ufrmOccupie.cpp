@@ -232,7 +232,7 @@ void TfrmOccupie::IssueCard(const TGroupCard& card)
     group.On = true;
     group.GroupName = card.GroupName;
     group.Days = card.Days;
-    group.RecordWithCard = card.RecordWithCard;
+    group.GroupStep = card.GroupStep;
     CurrentRoom().Clear();
     CurrentRoom().Set(RoomDataOf(card.Room));
     CurrentRoom().Selected = true;

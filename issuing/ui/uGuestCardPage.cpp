@@ -507,7 +507,7 @@ TGuestCardRequest TGuestCardPage::Request() const
     r.RoomPicked = (item ? item->text(0) : cbRoomName8->Text()).contains(QLatin1Char('|'));
     r.RoomCode = ledtRoomCode->Text();
     r.GroupMode = m_group.On;
-    if (r.GroupMode) r.RecordWithCard = m_group.RecordWithCard;
+    if (r.GroupMode) r.GroupStep = m_group.GroupStep;
     r.Dates = Dates();
     r.Guest.Name = edtGuestName->text();
     r.Guest.Consumption = edtConsumption->text().toInt();

@@ -31,8 +31,8 @@ struct TGuestGroupMode {
     bool On = false;
     QString GroupName;
     int Days = 1;
-    // The group's rows of each card, written with the card (TGuestCardRequest).
-    std::function<TOutcome(const QString& roomCode)> RecordWithCard;
+    // The group's rows of each card, recorded with the card (TGuestCardRequest::GroupStep).
+    QString GroupStep;
 };
 
 enum class TGuestMode { None = 0, CheckIn = 1, Roommate = 2, CheckOut = 3, Relet = 4 };

@@ -4,6 +4,7 @@
 // five rooms ("N101".."N205", "S101".."S205"), and in North an apartment (outer door
 // "NA", inner room "NA-1"), a common door "NGate" and a disabled room "N199". Every
 // card is written on a blank card of its own.
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupRows.h"
 #include "issuing/uGuestStay.h"
 #include "tests/issuing/uIssuingFixture.h"
@@ -57,6 +58,7 @@ protected:
     {
         IssuingTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        InstallGroupCardSteps();
         db.Run("insert into zqBlock(block_no, block_name) values(1, 'North')");
         db.Run("insert into zqBlock(block_no, block_name) values(2, 'South')");
         for (const TGroupRoomRow& r : GroupRooms())

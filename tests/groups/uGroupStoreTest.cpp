@@ -2,8 +2,11 @@
 // the rules of counts and departures, reservation numbers, the refusals of a
 // booking, countermands, the check-in's edge cases, and a statement failing in the
 // middle of each operation leaving the database as it was.
+#include "cipher/uCipher.h"
+#include "cipher/uPasswordHash.h"
 #include "config/uLanguage.h"
 #include "config/uPrompter.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupRules.h"
 #include "groups/uGroupStayStore.h"
@@ -11,6 +14,10 @@
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardJournal.h"
 #include "tests/groups/uGroupFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <functional>
 
@@ -64,11 +71,44 @@ protected:
             r.GroupMode = true;
             r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
             r.Guest.Name = card.GroupName;
-            r.RecordWithCard = card.RecordWithCard;
+            r.GroupStep = card.GroupStep;
             const TGuestIssueResult issued = IssueGuestCard(DeskCardReader(), r);
             ShowOutcome(issued.Reason);  // as the guest tab shows it
             outcomes << issued.Outcome;
         };
+    }
+    // zuvuri-card on this database, as another program of the desk runs it; its exit code.
+    int CardTool(const QStringList& args)
+    {
+        const QString home = db.home->File("tool");
+        if (!QFileInfo::exists(home + "/Setup.ini")) {
+            QDir().mkpath(home);
+            TIniFile ini(home + "/Setup.ini");
+            WriteToolDatabase(ini);
+            ini.WriteInteger("Reader", "Type", 0);
+            EXPECT_TRUE(ini.UpdateFile());
+            // The desk's operator with a password and every right, as the tool logs in.
+            db.Run("update zqOperator set oper_pwd = ?, oper_popedom = ? where oper_code = '1234'",
+                   {HashOperatorPassword("1234", "1234"), EncodeOperatorText(QString(60, '1'), "1234")});
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZUVURI_PASSWORD", "1234");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZV_CARD_TOOL), QStringList{"--home", home} + args);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": " << err.toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+    // The booked room as the check-in offers it, with one card left to issue.
+    QList<TBookedRoom> OneCardOf(int preNo, const QString& room)
+    {
+        QList<TBookedRoom> rows = Booked(preNo, {room});
+        EXPECT_EQ(rows.size(), 1);
+        for (TBookedRoom& r : rows) r.Count = r.CheckedIn + 1;
+        return rows;
     }
     TCheckInGroup Walker(int chiNo, const QString& name)
     {
@@ -380,51 +420,160 @@ TEST_P(GroupStore, AFailingStatementLeavesEverythingAsItWas)
     }
 }
 
-// A group card stopped at each step boundary, as a dead program leaves it: the
-// group's rows and the room change only with the confirmation, the card's row is kept
-// being written, and the card on the reader confirms it.
+// A group card stopped at each step boundary, as a dead program leaves it, for a
+// reservation's room and a normal group's: nothing of the group changes until the
+// card is confirmed, and then its group rows come with the confirmation, whoever
+// makes it: the card check reading the card, or the operator in the pending list.
 TEST_P(GroupStore, GroupCardStoppedAtEachStep)
 {
-    const int alpha = BookRooms("Alpha", {"N101"});
-    const QList<std::pair<TJournalStep, bool>> steps = {
-        {TJournalStep::Reserved, false}, {TJournalStep::Written, true}, {TJournalStep::BeforeConfirm, true}};
-    for (const auto& [step, written] : steps) {
-        SCOPED_TRACE(int(step));
-        const auto groupRows = [this] {
-            return Rows("select room_status, guest_count from zqRoom where room_name = 'N101'")
-                   + Rows("select pre_no, pre_roomcode, pre_roomstatus, checkin_count from zqpreRoom")
-                   + Rows("select chi_no, group_name, book_no from zqOccgroup")
-                   + Rows("select chi_no, room_code, guest_count from zqOccRoom");
-        };
-        const QStringList before = groupRows();
-        const TJournalStep at = step;
-        SetJournalStop([at](TJournalStep s) { return s == at; });
-        outcomes.clear();
-        ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome,
-                  TGroupCheckInOutcome::Done);
-        SetJournalStop(nullptr);
-        EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Failed});
-        EXPECT_EQ(groupRows(), before);
-        QList<TPendingCard> pending;
-        ASSERT_TRUE(ReadPendingCards(&pending));
-        ASSERT_EQ(pending.size(), 1);
-        TCardCheck check;
-        ASSERT_EQ(ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()), 0);
-        const bool carriesCard = ReadBlock(0)[2] == kGuestCardType;
-        EXPECT_EQ(carriesCard, written);
-        if (written) {
-            EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
-            EXPECT_EQ(RoomState("N101").left(1), "3");
-        } else {
-            EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+    // WithdrawnThenFound: withdrawn by mistake, then the card turns up in the card check.
+    enum class TSettle { Withdrawn, CardCheck, PendingList, ToolCheck, ToolConfirm, WithdrawnThenFound };
+    const struct {
+        TJournalStep step;
+        TSettle settle;
+    } cases[] = {{TJournalStep::Reserved, TSettle::Withdrawn},   {TJournalStep::Written, TSettle::CardCheck},
+                 {TJournalStep::Written, TSettle::PendingList},  {TJournalStep::BeforeConfirm, TSettle::CardCheck},
+                 {TJournalStep::BeforeConfirm, TSettle::PendingList}, {TJournalStep::Written, TSettle::ToolCheck},
+                 {TJournalStep::BeforeConfirm, TSettle::ToolConfirm}, {TJournalStep::Written, TSettle::WithdrawnThenFound}};
+    const int alpha = BookRooms("Alpha", {"N101:9"});
+    // The group's details come back from the card's row as typed.
+    const QString walkName = QString::fromUtf8("春游 \"Walk\" O'Neil");
+    const TCheckInGroup walk = Walker(2, walkName);
+    const auto groupRows = [this] {
+        return Rows("select room_code, room_status, guest_count from zqRoom where room_name in ('N101', 'S101')"
+                    " order by room_code")
+               + Rows("select pre_no, pre_roomcode, pre_roomstatus, checkin_count from zqpreRoom")
+               + Rows("select chi_no, group_name, group_contact, book_no from zqOccgroup order by chi_no")
+               + Rows("select chi_no, room_code, guest_count from zqOccRoom order by chi_no");
+    };
+    for (const bool reservation : {true, false}) {
+        int confirmed = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("%1 card, step %2, settled %3")
+                             .arg(reservation ? "reservation" : "normal")
+                             .arg(int(c.step))
+                             .arg(int(c.settle))
+                             .toStdString());
+            const QStringList before = groupRows();
+            const TJournalStep at = c.step;
+            SetJournalStop([at](TJournalStep s) { return s == at; });
+            outcomes.clear();
+            if (reservation) {
+                ASSERT_EQ(CheckInReservationRooms(alpha, OneCardOf(alpha, "N101"), AskRoomOffer, Issuer()).Outcome,
+                          TGroupCheckInOutcome::Done);
+            } else {
+                ASSERT_EQ(CheckInNormalRooms(walk, 1, Listed({"S101"}), 1, AskRoomOffer, Issuer()).Outcome,
+                          TGroupCheckInOutcome::Done);
+            }
+            SetJournalStop(nullptr);
+            ASSERT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Failed});
+            EXPECT_EQ(groupRows(), before);
+            QList<TPendingCard> pending;
+            ASSERT_TRUE(ReadPendingCards(&pending));
+            ASSERT_EQ(pending.size(), 1);
+            ASSERT_EQ(ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()), 0);
+            EXPECT_EQ(ReadBlock(0)[2] == kGuestCardType, c.step != TJournalStep::Reserved);
+            TCardCheck check;
+            switch (c.settle) {
+            case TSettle::Withdrawn:
+                EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+                break;
+            case TSettle::CardCheck: EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check)); break;
+            case TSettle::PendingList:
+                EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+                break;
+            case TSettle::WithdrawnThenFound:
+                EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+                EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+                break;
+            case TSettle::ToolCheck:
+                EXPECT_EQ(CardTool({"put", cardFile}), 0);
+                EXPECT_EQ(CardTool({"check", "--operator", "1234"}), 0);
+                break;
+            case TSettle::ToolConfirm:
+                EXPECT_EQ(CardTool({"pending", "confirm", QString::number(pending[0].CardIndex), "--operator", "1234", "--yes"}), 0);
+                break;
+            }
+            ASSERT_TRUE(ReadPendingCards(&pending));
+            EXPECT_TRUE(pending.isEmpty());
+            if (c.settle == TSettle::Withdrawn) {
+                EXPECT_EQ(groupRows(), before);
+                continue;
+            }
+            // As a card confirmed in its own job records them.
+            ++confirmed;
+            const QString room = reservation ? "N101" : "S101";
+            EXPECT_EQ(RoomState(room), QString("3/%1").arg(confirmed));
+            EXPECT_EQ(Rows("select guest_count from zqOccRoom where room_code = ?", {CodeOfRoom(room)}),
+                      QStringList{QString::number(confirmed)});
+            if (reservation) {
+                EXPECT_EQ(Rows("select checkin_count, pre_roomstatus from zqpreRoom where pre_no = ?", {alpha}),
+                          QStringList{QString("%1/3").arg(confirmed)});
+                EXPECT_EQ(Rows("select group_name, book_no from zqOccgroup where book_no = ?", {alpha}),
+                          QStringList{QString("Alpha/%1").arg(alpha)});
+            } else {
+                EXPECT_EQ(Rows("select group_name, group_contact from zqOccgroup where chi_no = 2"), QStringList{walkName + "/Lead"});
+            }
+            // A confirmed card keeps no group step; a withdrawn one keeps its own.
+            EXPECT_EQ(Rows("select count(*) from zqCard where write_group is not null and write_state <> 2"), QStringList{"0"});
         }
-        ASSERT_TRUE(ReadPendingCards(&pending));
-        EXPECT_TRUE(pending.isEmpty());
     }
-    // The group's own rows come with a card confirmed in its job.
+    // A card confirmed in its own job records its group as before: seven cards confirmed
+    // after their program stopped, and this one.
     outcomes.clear();
-    ASSERT_EQ(CheckInReservationRooms(alpha, Booked(alpha, {"N101"}), AskRoomOffer, Issuer()).Outcome,
-              TGroupCheckInOutcome::Done);
+    ASSERT_EQ(CheckInReservationRooms(alpha, OneCardOf(alpha, "N101"), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
     EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Issued});
-    EXPECT_EQ(Rows("select checkin_count from zqpreRoom where pre_no = ?", {alpha}), QStringList{"1"});
+    EXPECT_EQ(Rows("select checkin_count from zqpreRoom where pre_no = ?", {alpha}), QStringList{"8"});
+}
+
+// A group card written by a program that died, whose group changed before the card was
+// confirmed (its room cancelled at another desk): the card opens the room, so it keeps
+// its row and the room its guest, the group is left as the other desk made it, and the
+// operator is told. A program without the group floor confirms no group card.
+TEST_P(GroupStore, GroupCardConfirmedAfterItsGroupChanged)
+{
+    const int alpha = BookRooms("Alpha", {"N101:2", "N102"});
+    SetJournalStop([](TJournalStep s) { return s == TJournalStep::Written; });
+    ASSERT_EQ(CheckInReservationRooms(alpha, OneCardOf(alpha, "N101"), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    SetJournalStop(nullptr);
+    QList<TPendingCard> pending;
+    ASSERT_TRUE(ReadPendingCards(&pending));
+    ASSERT_EQ(pending.size(), 1);
+
+    SetGroupStepRunner(nullptr);
+    EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0170");
+    InstallGroupCardSteps();
+    ASSERT_TRUE(ReadPendingCards(&pending));
+    ASSERT_EQ(pending.size(), 1);
+
+    ASSERT_EQ(CountermandRooms(alpha, {CodeOfRoom("N101")}).Outcome, TCountermandOutcome::Cancelled);
+    const QStringList groupBefore = Rows("select pre_roomcode, checkin_count from zqpreRoom order by pre_roomcode")
+                                    + Rows("select chi_no from zqOccgroup") + Rows("select chi_no from zqOccRoom");
+    const TOutcome confirmed = ResolvePendingCard(pending[0], TPendingAnswer::Confirm);
+    EXPECT_TRUE(confirmed.IsDone());
+    ASSERT_EQ(confirmed.Messages().size(), 2);
+    EXPECT_EQ(confirmed.Messages()[0].Key, "CARD_MSG_0171");
+    EXPECT_EQ(confirmed.Messages()[0].Args.last(), "N101");
+    EXPECT_EQ(confirmed.Messages()[0].Box, TMsgKind::Warning);
+    EXPECT_EQ(confirmed.Key(), "CARD_MSG_0150");
+    EXPECT_EQ(Rows("select pre_roomcode, checkin_count from zqpreRoom order by pre_roomcode")
+                  + Rows("select chi_no from zqOccgroup") + Rows("select chi_no from zqOccRoom"),
+              groupBefore);
+    EXPECT_EQ(RoomState("N101"), "3/1");
+    EXPECT_EQ(Rows("select write_state, guest_checkout from zqCard where room_code = ?", {CodeOfRoom("N101")}),
+              QStringList{"0/1"});
+}
+
+// A group step that no program made (a row edited by hand, a damaged field) is refused
+// before any group row is read or written.
+TEST(GroupCardStep, UnreadableStepsAreRefused)
+{
+    for (const char* step : {"", "not a step", "[]", "{}", R"({"kind":"tour","pre_no":1})", R"({"kind":"reservation"})",
+                             R"({"kind":"reservation","pre_no":0})", R"({"kind":"reservation","pre_no":"3"})",
+                             R"({"kind":"reservation","pre_no":2.5})", R"({"kind":"normal","chi_no":4,"days":0})",
+                             R"({"kind":"normal","days":2})", R"({"kind":"normal","chi_no":1e12,"days":2})"}) {
+        const TOutcome o = RunGroupCardStep(QString::fromUtf8(step), "001001001000");
+        EXPECT_EQ(o.Kind(), TOutcomeKind::Refused) << step;
+        EXPECT_EQ(o.Key(), "GRP_MSG_3008") << step;
+    }
 }

@@ -17,6 +17,7 @@
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupStayStore.h"
 #include "issuing/uBlacklist.h"
@@ -301,6 +302,7 @@ void THotel::SetUp()
     QString error;
     const bool started = m_pms->Start(&error);
     m_prompter.Install();
+    InstallGroupCardSteps();
     if (!started) {
         Fail(QStringLiteral("the key interface: ") + error);
         m_pms.reset();
@@ -808,7 +810,7 @@ void THotel::GroupArrives()
             r.GroupMode = true;
             r.Dates = StayFrom(m_now, card.Days);
             r.Guest.Name = card.GroupName;
-            r.RecordWithCard = card.RecordWithCard;
+            r.GroupStep = card.GroupStep;
             const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
             if (result.Outcome != TIssueOutcome::Issued) return Fail(QStringLiteral("group card of room ") + card.Room.RoomName);
             TCard c;

@@ -5,6 +5,7 @@
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 #include "config/uPrompter.h"
+#include "groups/uGroupCardStep.h"
 #include "groups/uGroupCheckIn.h"
 #include "groups/uGroupStayStore.h"
 #include "groups/uReservationStore.h"
@@ -53,7 +54,7 @@ void IssueCard(const TGroupCard& card)
     r.GroupMode = true;
     r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
     r.Guest.Name = card.GroupName;
-    r.RecordWithCard = card.RecordWithCard;
+    r.GroupStep = card.GroupStep;
     IssueGuestCard(DeskCardReader(), r);
 }
 
@@ -94,6 +95,7 @@ QList<TListedRoom> NormalRooms(const QStringList& codes)
 // walk-in group staying and one checked out.
 void MakeGroups()
 {
+    InstallGroupCardSteps();
     QList<TReservation> stored;
     if (!ShowOutcome(ReadReservations(&stored)) || !stored.isEmpty()) return;
     const TBookResult tour = BookGroup(Reservation(QStringLiteral("Blue Sky Tours"), 3),

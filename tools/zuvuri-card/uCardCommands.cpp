@@ -2,6 +2,7 @@
 
 #include "card/tool/uCardTool.h"
 #include "config/uCommandOptions.h"
+#include "groups/uGroupCardStep.h"
 #include "issuing/tool/uGuestTool.h"
 #include "issuing/tool/uIssuingTool.h"
 #include "issuing/tool/uRecordsCommand.h"
@@ -10,6 +11,8 @@
 
 void AddZuvuriCardCommands(TCommandRegistry& registry)
 {
+    // The card check and `pending confirm` record a group card's group rows.
+    InstallGroupCardSteps();
     registry.AddProgramOption(HomeOption());
     registry.AddProgramOption(QuietOption());
     registry.AddProgramOption(PasswordFileOption());
