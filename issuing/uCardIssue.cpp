@@ -10,13 +10,13 @@
 #include "config/uLanguage.h"
 #include "config/uSettings.h"
 #include "db/uDialect.h"
-#include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
 #include "issuing/uCardRecord.h"
+#include "issuing/uSettingCardSector.h"
 #include "setup/uRoomRules.h"
 
 #include <QSqlQuery>
@@ -201,19 +201,23 @@ TOutcome ClearUnconfirmedCard(const TCardReader& reader, const TSystemKeys& keys
         TOutcome::Failed(QLatin1String(cleared.Ok() ? "CARD_MSG_0085" : "CARD_MSG_0086"), CardMessageArgs(cardType)));
 }
 
-// A setting card written: the card frame offers its light choice again, and with
-// "Change Card Sector" later cards use the new lock sector. The card's own message,
-// then the settings file's failure if it could not be saved.
-TOutcome KeepSettingCardChoices(const TCardRequest& request, const TOutcome& issued)
+// A setting card written: the card frame offers its light choice again (in memory, a
+// choice of this desk's frame only), and with "Change Card Sector" later cards use the
+// new lock sector, as a card confirmed later does. The card's own message, then the
+// settings file's failure if it could not be saved.
+TOutcome KeepSettingCardChoices(const TCardRequest& request, const TPendingCard& pending, const TOutcome& issued)
 {
-    if (request.CardType != TypeNo(TCardType::Setting)) return issued;
-    Settings().Light = SettingCardLight(request.Choices);
-    if (!request.Choices.ChangeCardSector) return issued;
-    Settings().LockSector = request.Choices.NewSector * 4 + 1;
-    if (!SaveSettings()) return TOutcome::Failed(QString(), {}, SettingsWriteErrorText()).Preceded(issued);
-    if (const TStoreResult logged = WriteOperatorLog(QStringLiteral("LOG_0040")); !logged)
-        return TOutcome(logged).Preceded(issued);
-    return issued;
+    if (request.CardType == TypeNo(TCardType::Setting)) Settings().Light = SettingCardLight(request.Choices);
+    return AfterCardConfirmed(pending, issued);
+}
+
+// What the row keeps for the confirmation: the secret card's original password (1),
+// the setting card's new lock sector.
+int WriteDetailOf(const TCardRequest& request)
+{
+    if (request.CardType == TypeNo(TCardType::Secret)) return request.Original ? 1 : 0;
+    if (request.CardType == TypeNo(TCardType::Setting)) return NewLockSectorOfChoices(request.Choices);
+    return 0;
 }
 
 TIssueResult Result(TIssueOutcome outcome, const TCardInfo& info, const TOutcome& reason = TOutcome())
@@ -249,11 +253,11 @@ TIssueResult Reserve(const TCardRequest& request, TCardInfo& info, TEncodedCard*
     if (!card->Ok) return Result(TIssueOutcome::Refused, info, TypeRefusal("CARD_MSG_0089", type).Preceded(card->Failure));
     TCardRecord record = CardRecordOf(request, info);
     record.WriteState = wsBeingWritten;
-    record.WriteDetail = request.CardType == TypeNo(TCardType::Secret) && request.Original ? 1 : 0;
-    if (!SecretCardMode(request, mode) || !InsertCardRecord(record)
-        || ReservedCardIndex(type, info.CardNo, info.SubNo, QString(), &pending->CardIndex) != TFind::Found
-        || !transaction.Commit())
-        return Result(TIssueOutcome::Failed, info, StatementFailure());
+    record.WriteDetail = WriteDetailOf(request);
+    if (!SecretCardMode(request, mode) || !InsertCardRecord(record)) return Result(TIssueOutcome::Failed, info, StatementFailure());
+    if (const TStoreResult found = ReservedCardIndex(type, info.CardNo, info.SubNo, QString(), &pending->CardIndex); !found)
+        return Result(TIssueOutcome::Failed, info, found);
+    if (!transaction.Commit()) return Result(TIssueOutcome::Failed, info, StatementFailure());
     pending->State = wsBeingWritten;
     pending->CardType = type;
     pending->CardNo = info.CardNo;
@@ -302,7 +306,7 @@ TIssueResult ReserveWriteConfirm(const TCardReader& reader, const TCardRequest& 
         return Result(TIssueOutcome::CommitFailed, info, ClearUnconfirmedCard(reader, keys, type));
     }
     const TOutcome issued = TOutcome::Done(QStringLiteral("CARD_MSG_0048"), CardMessageArgs(type));
-    return Result(TIssueOutcome::Issued, info, KeepSettingCardChoices(request, issued));
+    return Result(TIssueOutcome::Issued, info, KeepSettingCardChoices(request, pending, issued));
 }
 }  // namespace
 

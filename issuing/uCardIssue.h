@@ -18,7 +18,9 @@
 //      operator to settle.
 //   6. "CARD_MSG_0048"; a setting card then keeps its light choice in the Light
 //      setting (in memory), and with "Change Card Sector" moves the LockSector
-//      setting and saves the settings.
+//      setting and saves the settings. The new sector is kept with the reserved row,
+//      so a card confirmed after its program died moves the setting too
+//      (issuing/uSettingCardSector).
 // The refusal, failure or success message comes back in the result's Reason for the
 // caller to show.
 #include "card/layout/uCardInfo.h"

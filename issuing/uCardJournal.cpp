@@ -12,6 +12,7 @@
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
 #include "issuing/uGuestStayStore.h"
+#include "issuing/uSettingCardSector.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -242,6 +243,9 @@ TOutcome SettleReadCard(const uint8_t* header)
     if (found == TFind::Failed) return StatementFailure();
     if (found == TFind::Missing) return TOutcome();
     bool written = card.State == wsBeingWritten || card.State == wsNeverWritten;
+    // A setting card moves the locks to the sector it carries, whatever its row says:
+    // the desk follows the locks.
+    if (written && type == TypeNo(TCardType::Setting)) card.Detail = NewLockSectorOnCard(header);
     if (card.State == wsReletting) {
         const QDateTime end = CardTimeOf(header + 6, 5);
         written = end.isValid() && end.toString(QStringLiteral("yyyy-MM-dd HH:mm")) == card.WriteExpire.left(16);
@@ -249,9 +253,8 @@ TOutcome SettleReadCard(const uint8_t* header)
     return ResolvePendingCard(card, written ? TPendingAnswer::Confirm : TPendingAnswer::Withdraw);
 }
 
-TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex)
+TStoreResult ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex)
 {
-    TPendingCard card;
     QSqlQuery q = ForwardQuery();
     const bool guest = IsGuestType(cardType);
     const QString sql = QStringLiteral("select card_index from zqCard where card_type = ? and card_no = ? and subcard_no = ?") +
@@ -259,10 +262,10 @@ TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& room
                         QStringLiteral(" and write_state = 1 order by card_index desc");
     QVariantList params{cardType, cardNo, subNo};
     if (guest) params << SqlText(roomCode);
-    if (!OpenSQL(q, sql, params)) return TFind::Failed;
-    if (!q.next()) return TFind::Missing;
+    if (!OpenSQL(q, sql, params)) return false;
+    if (!q.next()) return TOutcome::Failed(QStringLiteral("CARD_MSG_0161"), {QString::number(cardNo), QString::number(subNo)});
     *cardIndex = q.value(0).toInt();
-    return TFind::Found;
+    return true;
 }
 
 int MarkCardRow(int cardIndex, int state, int detail, const QString& writeExpire, bool activeGuest)
@@ -313,7 +316,16 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
                                                        LangText(QLatin1String(AnswerLogWord(answer)))})
         || !transaction.Commit())
         return StatementFailure();
-    return TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card)).Preceded(done);  // a group that did not take its card
+    TOutcome resolved = TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card));
+    resolved.Preceded(done);  // a group that did not take its card
+    return answer == TPendingAnswer::Confirm ? AfterCardConfirmed(card, resolved) : resolved;
+}
+
+TOutcome AfterCardConfirmed(const TPendingCard& card, const TOutcome& done)
+{
+    const bool newCard = card.State == wsBeingWritten || card.State == wsNeverWritten;
+    if (!newCard || card.CardType != TypeNo(TCardType::Setting)) return done;
+    return MoveToNewLockSector(card.Detail, done);
 }
 
 TOutcome WithdrawReservation(const TPendingCard& card)

@@ -13,6 +13,7 @@
 // its row, and the desk's start, `zuvuri-card pending` and the key service list them
 // for the operator to confirm, blacklist or withdraw.
 #include "config/uOutcome.h"
+#include "db/udmMain.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,8 @@
 
 // zqCard.write_state.
 constexpr int wsWritten = 0;       // the card is written (every row of older versions)
-constexpr int wsBeingWritten = 1;  // a new card is being written
+constexpr int wsBeingWritten = 1;  // a new card is being written (write_detail: a secret card's original
+                                   // password 1, a setting card's new LockSector)
 constexpr int wsNeverWritten = 2;  // the card was not written; its number stays taken
 constexpr int wsReletting = 3;     // a relet: write_expire and write_detail (days) hold the new end
 constexpr int wsClearing = 4;      // the card is being cleared at check-out (write_detail 1: the whole room)
@@ -62,12 +64,15 @@ TFind FindPendingCard(int cardType, int cardNo, int subNo, int lockNo, TPendingC
 // A card read (the card check, its command) settles its row: a new card found with its
 // number was written after all (confirmed, also when it had been withdrawn); a relet is
 // confirmed when the card carries the new end, else withdrawn; a card still carrying
-// its number was not cleared (the clearing is withdrawn). Done with the message of
-// what was settled, or with nothing to say.
+// its number was not cleared (the clearing is withdrawn); a setting card moves the
+// desk to the lock sector it carries, which is what the locks it touched obey. Done
+// with the message of what was settled, or with nothing to say.
 TOutcome SettleReadCard(const uint8_t* header);
 
 // The row of the card just reserved: the newest row being written with these numbers.
-TFind ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex);
+// A row not found right after its own insert fails with "CARD_MSG_0161" (the caller
+// rolls the reservation back and writes no card).
+TStoreResult ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex);
 // Marks an existing written row for a job on its card (wsReletting, wsClearing,
 // wsDisabling); activeGuest: only while it is an active guest card. The rows marked
 // (0 when another job holds it, or the guest has gone), -1 after the error box.
@@ -101,6 +106,10 @@ enum class TPendingAnswer { Confirm, Withdraw, Blacklist };
 // goes onto the blacklist, its row stays and is marked disabled; only the card types
 // the blacklist carries). "CARD_MSG_0120" when done.
 TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer);
+// What a confirmation does once committed, outside its transaction, the same for the
+// live job and a card confirmed after its program died: a setting card's new lock
+// sector (Detail) moves the LockSector setting. `done`, followed by a failure of that.
+TOutcome AfterCardConfirmed(const TPendingCard& card, const TOutcome& done);
 // The same for a withdrawal right after a write that failed: the reservation is
 // withdrawn in its own transaction.
 TOutcome WithdrawReservation(const TPendingCard& card);

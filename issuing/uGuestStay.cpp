@@ -268,9 +268,10 @@ TOutcome ReserveGuestCard(const TGuestCardRequest& request, const TStayRoom& roo
     TGuestRow row = GuestRowOf(request, info);
     row.WriteState = wsBeingWritten;
     row.WriteGroup = request.GroupStep;
-    if (!InsertGuestRow(row) || ReservedCardIndex(kGuestCardType, next.CardNo, next.SubNo, room.RoomCode, &pending->CardIndex) != TFind::Found
-        || !transaction.Commit())
-        return StatementFailure();
+    if (!InsertGuestRow(row)) return StatementFailure();
+    if (const TStoreResult found = ReservedCardIndex(kGuestCardType, next.CardNo, next.SubNo, room.RoomCode, &pending->CardIndex); !found)
+        return found;
+    if (!transaction.Commit()) return StatementFailure();
     pending->State = wsBeingWritten;
     pending->CardType = kGuestCardType;
     pending->CardNo = next.CardNo;

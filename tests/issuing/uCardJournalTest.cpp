@@ -2,12 +2,18 @@
 // program would leave it (every card written has its row, no number is given twice,
 // what is left is listed and settled by the card or the operator), the keys held for
 // the whole job, and the numbers a card can carry.
+#include "config/uIniFile.h"
 #include "config/uLanguage.h"
+#include "config/uSettings.h"
+#include "db/udmMain.h"
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardNumbering.h"
 #include "tests/issuing/uIssuingFixture.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 TCardRequest Employee(bool newNumber = false)
@@ -121,6 +127,123 @@ TEST_P(CardJournal, OperatorSettlesWhatWasLeft)
     EXPECT_EQ(Count("select card_status from zqCard where write_state = 0"), 1);
     EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0151");
     EXPECT_TRUE(Pending().isEmpty());
+}
+
+// A setting card with "Change Card Sector" whose program stopped after the write: its
+// row keeps the new sector, and the card confirmed later moves the desk's LockSector
+// as the live job would have (saved, "Settings saved" logged). The card check takes
+// the sector the card carries, also from a row that does not keep it; a card withdrawn
+// moves nothing.
+TEST_P(CardJournal, SettingCardLeftBeingWrittenMovesTheLockSector)
+{
+    enum class TSettle { PendingList, CardCheck, CardCheckOldRow, Withdrawn };
+    struct TSectorCase {
+        const char* name;
+        TSettle settle;
+        int lockSector;  // the setting afterwards
+    };
+    const QList<TSectorCase> cases = {
+        {"confirmed from the pending list", TSettle::PendingList, 21},
+        {"settled by the card check", TSettle::CardCheck, 21},
+        {"settled by the card check, its row without the sector", TSettle::CardCheckOldRow, 21},
+        {"withdrawn by the operator", TSettle::Withdrawn, 9},
+    };
+    TCardRequest r;
+    r.CardType = 21;
+    r.MotorEdit = 30;
+    r.PressureEdit = 8;
+    r.Choices.ChangeCardSector = true;
+    r.Choices.NewSector = 5;
+    const QString saved = LangText("LOG_0040");
+    for (const TSectorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCard();
+        Settings().LockSector = 9;
+        ASSERT_TRUE(SaveSettings());
+        db.Run("delete from zqLog");
+        {
+            TStopAt stop(TJournalStep::Written);
+            TCardInfo info;
+            EXPECT_EQ(IssueCard(DeskCardReader(), r, info).Reason.Key(), "CARD_MSG_0156");
+        }
+        EXPECT_EQ(Settings().LockSector, 9);
+        const QList<TPendingCard> pending = Pending();
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_EQ(pending[0].Detail, 21);
+        const QStringList numbers{QString::number(pending[0].CardNo), QString::number(pending[0].SubNo)};
+        QString said;
+        switch (c.settle) {
+        case TSettle::PendingList: said = ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Text(); break;
+        case TSettle::CardCheckOldRow: db.Run("update zqCard set write_detail = 0"); [[fallthrough]];
+        case TSettle::CardCheck: {
+            ASSERT_EQ(ReadHeader().size(), 16);
+            TCardCheck check;
+            EXPECT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+            ASSERT_FALSE(check.Rows.isEmpty());
+            said = check.Rows[0].Value;
+            break;
+        }
+        case TSettle::Withdrawn: said = ResolvePendingCard(pending[0], TPendingAnswer::Withdraw).Text(); break;
+        }
+        EXPECT_EQ(said, LangFormat(LangText(c.settle == TSettle::Withdrawn ? "CARD_MSG_0152" : "CARD_MSG_0150"), numbers));
+        EXPECT_TRUE(Pending().isEmpty());
+        EXPECT_EQ(Settings().LockSector, c.lockSector);
+        EXPECT_EQ(TIniFile(db.home->File("Setup.ini")).ReadInteger("Card", "LockSector", 0), c.lockSector);
+        EXPECT_EQ(Count("select count(*) from zqLog where log_description = ?", {saved}), c.lockSector == 9 ? 0 : 1);
+    }
+    Settings().LockSector = 9;
+}
+
+// The settings file cannot be written when the card is confirmed: the card stays
+// confirmed, the setting moves for this run of the desk, and the failure is said.
+TEST_P(CardJournal, SettingCardConfirmedWhenTheSettingsCannotBeSaved)
+{
+    TCardRequest r;
+    r.CardType = 21;
+    r.Choices.ChangeCardSector = true;
+    r.Choices.NewSector = 5;
+    {
+        TStopAt stop(TJournalStep::Written);
+        TCardInfo info;
+        IssueCard(DeskCardReader(), r, info);
+    }
+    const QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 1);
+    const QString file = db.home->File("Setup.ini");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
+    const TOutcome settled = ResolvePendingCard(pending[0], TPendingAnswer::Confirm);
+    QDir(file).removeRecursively();
+    EXPECT_EQ(settled.Kind(), TOutcomeKind::Failed);
+    const QStringList numbers{QString::number(pending[0].CardNo), QString::number(pending[0].SubNo)};
+    EXPECT_TRUE(settled.Text().contains(LangFormat(LangText("CARD_MSG_0150"), numbers))) << settled.Text().toStdString();
+    EXPECT_TRUE(settled.Text().contains(SettingsWriteErrorText())) << settled.Text().toStdString();
+    EXPECT_TRUE(Pending().isEmpty());
+    EXPECT_EQ(Settings().LockSector, 21);
+    Settings().LockSector = 9;
+}
+
+// A reserved row not found again right after its own insert (here a trigger marks it
+// written at once) fails with its own message, never with an older one: nothing is
+// kept and no card is written.
+TEST_P(CardJournal, ReservedRowNotFoundAgainSaysSo)
+{
+    if (Backend() == TBackend::Postgres) {
+        RawExec("create function zv_written() returns trigger language plpgsql as"
+                " $$ begin new.write_state := 0; return new; end $$");
+        db.Run("create trigger zv_written before insert on zqCard for each row execute function zv_written()");
+    } else {
+        RawExec("create trigger zv_written after insert on zqCard begin"
+                " update zqCard set write_state = 0 where card_index = new.card_index; end");
+    }
+    EXPECT_FALSE(RunSQL("update zqNoSuchTable set x = 1"));  // an older failure that must not be told
+    TCardInfo info;
+    const TIssueResult r = IssueCard(DeskCardReader(), Employee(), info);
+    EXPECT_EQ(r.Outcome, TIssueOutcome::Failed);
+    EXPECT_EQ(r.Reason.Key(), "CARD_MSG_0161");
+    EXPECT_EQ(r.Reason.Text(), LangFormat(LangText("CARD_MSG_0161"), {QString::number(r.CardNo), QString::number(r.SubNo)}));
+    EXPECT_EQ(Count("select count(*) from zqCard"), 0);
+    EXPECT_EQ(CardOnReader(), QString());
 }
 
 // The card is cleared with the keys read at the job's start when its row cannot be

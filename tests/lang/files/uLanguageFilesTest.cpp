@@ -155,6 +155,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_0152", "%s%s"},   // card number, sub-number withdrawn
         {"CARD_MSG_0153", "%s%s"},   // card number, sub-number blacklisted
         {"CARD_MSG_0158", "%s"},     // cards left being written
+        {"CARD_MSG_0161", "%s%s"},   // card number, sub-number of a reserved row not found again
         {"CARD_MSG_0171", "%s%s%s"}, // card number, sub-number, room of a card its group did not take
         {"CARD_MSG_3101", "%s%d%d%s"},  // guest, card number, sub-number, room to check out
         {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
