@@ -12,6 +12,7 @@
 #include "db/uDialect.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
+#include "issuing/uCardJobLog.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
@@ -275,7 +276,7 @@ TOutcome Confirm(const TPendingCard& pending)
     if (!transaction.Active()) return StatementFailure();
     const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
     if (!confirmed.IsDone()) return confirmed;
-    if (!LogCardWritten(pending.CardType, pending.CardNo, pending.SubNo, pending.EmpName)) return StatementFailure();
+    if (const TStoreResult logged = LogCardJob(pending); !logged) return logged;
     if (JournalStopsAt(TJournalStep::BeforeConfirm)) return JournalStopped();
     return transaction.Commit() ? TOutcome() : StatementFailure();
 }

@@ -9,6 +9,7 @@
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
 #include "issuing/uBlacklist.h"
+#include "issuing/uCardJobLog.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
 #include "issuing/uGuestStayStore.h"
@@ -164,6 +165,14 @@ TOutcome MarkBlacklisted(const TPendingCard& c)
                    c);
 }
 
+// A card confirmed by the operator or the card check leaves the log rows of its job,
+// as the live job does.
+TOutcome ConfirmWithItsLog(const TPendingCard& c)
+{
+    const TStoreResult logged = LogCardJob(c);
+    return logged ? ConfirmCardRowInTransaction(c) : TOutcome(logged);
+}
+
 const char* ResolvedKey(TPendingAnswer answer)
 {
     switch (answer) {
@@ -307,7 +316,7 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
     if (!transaction.Active()) return StatementFailure();
     TOutcome done;
     switch (answer) {
-    case TPendingAnswer::Confirm: done = ConfirmCardRowInTransaction(card); break;
+    case TPendingAnswer::Confirm: done = ConfirmWithItsLog(card); break;
     case TPendingAnswer::Withdraw: done = WithdrawCardRowInTransaction(card) ? TOutcome() : StatementFailure(); break;
     case TPendingAnswer::Blacklist: done = MarkBlacklisted(card); break;
     }

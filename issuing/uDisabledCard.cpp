@@ -13,6 +13,7 @@
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
 #include "db/uStoreQueries.h"
+#include "issuing/uCardJobLog.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uIssuingLookups.h"
@@ -140,10 +141,7 @@ TDisabledResult ClearAndMark(const TCardReader& reader, const TSystemKeys& keys,
     {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active()) return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
-        const QString typeName = DisabledListTypeName(r.CardType);
-        if (!ConfirmCardRowInTransaction(pending).IsDone()
-            || !WriteOperatorLog(QStringLiteral("LOG_0011"), {typeName.isEmpty() ? QString::number(r.CardType) : typeName,
-                                                              QString::number(r.CardNo), QString::number(r.SubNo)}))
+        if (!ConfirmCardRowInTransaction(pending).IsDone() || !LogCardJob(pending))
             return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");
         if (JournalStopsAt(TJournalStep::BeforeConfirm)) return Stopped(r);
         if (!transaction.Commit()) return Outcome(r, TDisabledOutcome::CommitFailed, "CARD_MSG_0091");

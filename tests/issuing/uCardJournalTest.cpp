@@ -9,11 +9,15 @@
 #include "issuing/uBlacklist.h"
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardJournal.h"
+#include "issuing/uCardKinds.h"
 #include "issuing/uCardNumbering.h"
+#include "issuing/uDisabledCard.h"
 #include "tests/issuing/uIssuingFixture.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <memory>
 
 namespace {
 TCardRequest Employee(bool newNumber = false)
@@ -109,6 +113,44 @@ TEST_P(CardJournal, StaffCardStoppedAtEachStep)
     EXPECT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
     EXPECT_EQ(CardRows(), (QStringList{"34/0/1", "34/0/2", "34/0/3", "34/0/4"}));
     EXPECT_EQ(CardOnReader(), "34/0/4");
+}
+
+// A staff card and a disabling confirmed after their program died leave the operator
+// log rows of the live jobs, then the row of the confirmation.
+TEST_P(CardJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
+{
+    const auto log = [](const char* key, const QStringList& args) { return LangFormat(LangText(key), args); };
+    for (const bool disabling : {false, true}) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(disabling ? "a disabling" : "a staff card") + (stopped ? ", confirmed after a stop" : ", live"));
+            NewCard();
+            TCardInfo info;
+            if (disabling) ASSERT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+            db.Run("delete from zqLog");
+            QStringList expected;
+            {
+                std::unique_ptr<TStopAt> stop(stopped ? new TStopAt(TJournalStep::Written) : nullptr);
+                if (disabling) {
+                    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+                    ASSERT_TRUE(plan.Ready);
+                    const TDisabledResult r = CarryOutDisabling(DeskCardReader(), plan);
+                    expected = {log("LOG_0011", {DisabledListTypeName(34), QString::number(r.CardNo), QString::number(r.SubNo)})};
+                } else {
+                    const TIssueResult r = IssueCard(DeskCardReader(), Employee(), info);
+                    expected = {log("LOG_0010", {CardTypeName(34), QString::number(r.CardNo), QString::number(r.SubNo), "Ann"})};
+                }
+            }
+            if (stopped) {
+                const QList<TPendingCard> pending = Pending();
+                ASSERT_EQ(pending.size(), 1);
+                EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+                expected << log("LOG_0070", {CardTypeName(34), QString("%1-%2").arg(pending[0].CardNo).arg(pending[0].SubNo),
+                                             LangText("CARD_WRITE_0")});
+            }
+            EXPECT_TRUE(Pending().isEmpty());
+            EXPECT_EQ(LogRows(), expected);
+        }
+    }
 }
 
 // The operator's answers to a row left being written, and a settled row answered again.

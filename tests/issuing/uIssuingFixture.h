@@ -134,6 +134,15 @@ protected:
         database.WriteDatabaseKeys(ini, Settings().LocalDatabaseFile);
         ini.WriteBool("Startup", "LoginPrompt", false);
     }
+    // The operator log's rows in the order they were written.
+    QStringList LogRows()
+    {
+        QStringList rows;
+        QSqlQuery q = db.dm->NewQuery();
+        EXPECT_TRUE(db.dm->OpenSQL(q, "select log_description from zqLog order by log_index"));
+        while (q.next()) rows << q.value(0).toString();
+        return rows;
+    }
     // The zqCard rows as "type/no/sub" in insertion order.
     QStringList CardRows()
     {

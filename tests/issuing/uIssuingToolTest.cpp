@@ -5,6 +5,7 @@
 #include "cipher/uCipher.h"
 #include "cipher/uPasswordHash.h"
 #include "config/uIniFile.h"
+#include "issuing/uCardJournal.h"
 #include "tests/issuing/uIssuingFixture.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ protected:
     QString toolHome;
 };
 using IssuingToolDesks = IssuingTool;
+using IssuingToolPending = IssuingTool;
 }  // namespace
 
 // Every type from the command line: the card read back and its row.
@@ -187,6 +189,29 @@ TEST_P(IssuingTool, DisableAndBlacklist)
     EXPECT_EQ(Tool({"disable", "--operator", "1234", "--yes"}).exitCode, 1);  // already disabled
 }
 
+// A setting card with a new lock sector whose program stopped after the write,
+// confirmed with pending confirm: the tool's own settings move to the new sector and
+// the save is logged.
+TEST_P(IssuingToolPending, SettingCardConfirmedMovesTheToolsLockSector)
+{
+    TCardRequest r;
+    r.CardType = 21;
+    r.Choices.ChangeCardSector = true;
+    r.Choices.NewSector = 5;
+    SetJournalStop([](TJournalStep at) { return at == TJournalStep::Written; });
+    TCardInfo info;
+    const TIssueResult stopped = IssueCard(DeskCardReader(), r, info);
+    SetJournalStop(nullptr);
+    ASSERT_EQ(stopped.Reason.Key(), "CARD_MSG_0156");
+    const int index = Count("select card_index from zqCard where write_state = 1");
+    ASSERT_GT(index, 0);
+    const TRun confirmed = Tool({"pending", "confirm", QString::number(index), "--operator", "1234", "--yes"});
+    EXPECT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state = 0"), 1);
+    EXPECT_EQ(TIniFile(toolHome + "/Setup.ini").ReadInteger("Card", "LockSector", 0), 21);
+    EXPECT_EQ(Count("select count(*) from zqLog where log_description like 'Settings saved%'"), 1);
+}
+
 // Two desks issuing 50 employee cards each at the same time: 100 rows, 100 numbers.
 TEST_P(IssuingToolDesks, TwoDesksNeverShareANumber)
 {
@@ -215,3 +240,4 @@ TEST_P(IssuingToolDesks, TwoDesksNeverShareANumber)
 
 ZV_ISSUING_CASES(IssuingTool);
 ZV_ISSUING_VIRTUAL_CASES(IssuingToolDesks);
+ZV_ISSUING_VIRTUAL_CASES(IssuingToolPending);

@@ -2,9 +2,13 @@
 // step boundary as a dead program would leave them. Every card written has its row,
 // the room and the stay change only with the confirmation, and what is left is listed
 // and settled by the card on the reader or by the operator.
+#include "config/uLanguage.h"
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardJournal.h"
+#include "issuing/uCardKinds.h"
 #include "tests/issuing/uStayFixture.h"
+
+#include <memory>
 
 namespace {
 struct TStopAt {
@@ -178,6 +182,89 @@ TEST_P(StayJournal, CardNotClearedChangesNothing)
     EXPECT_EQ(RoomState(kRoom101), "3/1");
     EXPECT_TRUE(Pending().isEmpty());
 }
+// A job confirmed after its program died leaves the operator log rows the live job
+// leaves, then the row of the confirmation: the same expected rows for both runs.
+TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
+{
+    enum class TJob { CheckIn, Roommate, Relet, CheckOut, CheckOutAll };
+    struct TJobCase {
+        const char* name;
+        TJob job;
+    };
+    const QList<TJobCase> cases = {
+        {"a check-in", TJob::CheckIn},          {"a roommate card", TJob::Roommate}, {"a relet", TJob::Relet},
+        {"a check-out", TJob::CheckOut},        {"a check-out of the room", TJob::CheckOutAll},
+    };
+    const QString room = Room(kRoom101).RoomName;
+    const auto log = [](const char* key, const QStringList& args) { return LangFormat(LangText(key), args); };
+    const auto written = [&](int no, int sub) {
+        return log("LOG_0010", {CardTypeName(kGuestCardType), QString::number(no), QString::number(sub), room});
+    };
+    const auto roommate = [&](const QString& card) {
+        NewGuestCard(card);
+        return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::Roommate, QDateTime::currentDateTime()));
+    };
+    int run = 0;
+    for (const TJobCase& c : cases) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stopped ? ", confirmed after a stop" : ", live"));
+            db.Run("delete from zqCard");
+            db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
+            const QString card = QString("log%1").arg(run++);
+            if (c.job != TJob::CheckIn) ASSERT_EQ(CheckIn(card + "a").Outcome, TIssueOutcome::Issued);
+            if (c.job == TJob::CheckOutAll) ASSERT_EQ(roommate(card + "b").Outcome, TIssueOutcome::Issued);
+            db.Run("delete from zqLog");
+            QStringList expected;
+            {
+                std::unique_ptr<TStopAt> stop(stopped ? new TStopAt(TJournalStep::Written) : nullptr);
+                switch (c.job) {
+                case TJob::CheckIn: {
+                    const TGuestIssueResult r = CheckIn(card);
+                    expected = {log("LOG_0012", {room, QString::number(r.CardNo), "Guest"}), written(r.CardNo, 0)};
+                    break;
+                }
+                case TJob::Roommate: {
+                    const TGuestIssueResult r = roommate(card);
+                    expected = {log("LOG_0013", {room, QString::number(r.CardNo), QString::number(r.SubNo), "Guest"}),
+                                written(r.CardNo, r.SubNo)};
+                    break;
+                }
+                case TJob::Relet: {
+                    TPresentedGuestCard presented;
+                    TOutcome why;
+                    ASSERT_EQ(ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &presented, &why),
+                              TPresentedCard::Found);
+                    const TStayDates dates = StayFrom(QDateTime::fromString(presented.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), 3);
+                    ReletGuestCard(DeskCardReader(), presented, dates, false);
+                    expected = {log("LOG_0014", {room, QString::number(presented.CardNo), QString::number(presented.SubNo),
+                                                 dates.CheckOut().toString("yyyy-MM-dd HH:mm:ss")}),
+                                written(presented.CardNo, presented.SubNo)};
+                    break;
+                }
+                case TJob::CheckOut:
+                case TJob::CheckOutAll: {
+                    const bool all = c.job == TJob::CheckOutAll;
+                    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, all);
+                    ASSERT_TRUE(plan.Ready);
+                    CarryOutCheckOut(DeskCardReader(), plan);
+                    expected = {log("LOG_0015", {room, all ? "2" : "1"})};
+                    break;
+                }
+                }
+            }
+            if (stopped) {
+                const QList<TPendingCard> pending = Pending();
+                ASSERT_EQ(pending.size(), 1);
+                EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+                expected << log("LOG_0070", {CardTypeName(pending[0].CardType),
+                                             QString("%1-%2").arg(pending[0].CardNo).arg(pending[0].SubNo), LangText("CARD_WRITE_0")});
+            }
+            EXPECT_TRUE(Pending().isEmpty());
+            EXPECT_EQ(LogRows(), expected);
+        }
+    }
+}
+
 // A room whose stored numbers reach what a card carries gets no card that wraps.
 TEST_P(StayJournal, GuestNumbersWithinTheCard)
 {
