@@ -562,6 +562,21 @@ TEST_P(GroupStore, GroupCardConfirmedAfterItsGroupChanged)
     EXPECT_EQ(RoomState("N101"), "3/1");
     EXPECT_EQ(Rows("select write_state, guest_checkout from zqCard where room_code = ?", {CodeOfRoom("N101")}),
               QStringList{"0/1"});
+
+    // The same race within one job: the room is cancelled while its card is written.
+    SetJournalStop([alpha](TJournalStep s) {
+        if (s == TJournalStep::Written)
+            EXPECT_EQ(CountermandRooms(alpha, {CodeOfRoom("N102")}).Outcome, TCountermandOutcome::Cancelled);
+        return false;
+    });
+    outcomes.clear();
+    ASSERT_EQ(CheckInReservationRooms(alpha, OneCardOf(alpha, "N102"), AskRoomOffer, Issuer()).Outcome, TGroupCheckInOutcome::Done);
+    SetJournalStop(nullptr);
+    EXPECT_EQ(outcomes, QList<TIssueOutcome>{TIssueOutcome::Issued});
+    EXPECT_TRUE(db.prompter->Shown(LangFormat(LangText("CARD_MSG_0171"), {"40002", "0", "N102"})))
+        << qPrintable(db.Boxes().join(" | "));
+    EXPECT_EQ(RoomState("N102"), "3/1");
+    EXPECT_EQ(Rows("select count(*) from zqpreRoom where pre_roomcode = ?", {CodeOfRoom("N102")}), QStringList{"0"});
 }
 
 // A group step that no program made (a row edited by hand, a damaged field) is refused
