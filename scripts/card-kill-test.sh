@@ -130,6 +130,7 @@ check_out_room() { quietly guest checkout --room "$(room_name)"; }
 # The stay of the round's card for the kind's checks: its numbers and its row.
 remember_stay() {
     read_card
+    card_numbered || { echo "error: round $round: no guest card before the job" >&2; exit 2; }
     stay_no=$card_no stay_sub=$sub_no stay_lock=$lock_no stay_end=$card_time
 }
 stay_row() { card_rows "$1" 27 "$stay_no" "$stay_sub" "$stay_lock"; }
