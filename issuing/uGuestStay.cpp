@@ -468,6 +468,9 @@ TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom
     if (card->LockNo != room.LockNo)
         return refused(TPresentedCard::OtherRoom, Warn(checkOut ? "CARD_MSG_0077" : "CARD_MSG_0075"));
     card->Blocks = KeptBlocks(read);
+    // A job on this card left by a program that died is settled by the card first, as
+    // the card check would: its row would otherwise refuse the job as if the guest had gone.
+    if (SettleReadCard(header).Kind() == TOutcomeKind::Failed) return refused(TPresentedCard::Failed, StatementFailure());
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return refused(TPresentedCard::Failed, StatementFailure());
     for (const TGuestRow& row : rows)

@@ -137,7 +137,8 @@ enum class TPresentedCard {
 // The card on `reader` (the caller has asked "CARD_MSG_0042") is read and matched with an active
 // guest card row of the room (by the room of the card's lock, card number and
 // sub-number). `checkOut` selects the other-room message. *why: the message of any
-// answer but Found and Cancelled.
+// answer but Found and Cancelled. A job on the card that a dead program left pending is
+// settled by the card first, as the card check settles it.
 TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom& room, bool checkOut,
                                       TPresentedGuestCard* card, TOutcome* why);
 

@@ -61,6 +61,22 @@ protected:
         NewGuestCard(card);
         return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime()));
     }
+    // The relet of the card on the reader to `days` from its stay's check-in; *end: the new end.
+    TGuestIssueResult Relet(int days, QString* end)
+    {
+        TPresentedGuestCard card;
+        TGuestIssueResult r;
+        if (ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &card, &r.Reason) != TPresentedCard::Found)
+            return r;
+        const TStayDates dates = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), days);
+        *end = dates.CheckOut().toString("yyyy-MM-dd HH:mm:ss");
+        return ReletGuestCard(DeskCardReader(), card, dates, false);
+    }
+    // The check-out of the card on the reader's guest, the card cleared.
+    TCheckOutResult CheckOutCard()
+    {
+        return CarryOutCheckOut(DeskCardReader(), PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, false));
+    }
     QString Column(const QString& column)
     {
         QSqlQuery q = db.dm->NewQuery();
@@ -115,15 +131,10 @@ TEST_P(StayJournal, ReletStoppedAtEachStep)
     int days = 1;
     for (const TStopCase& c : StopCases()) {
         SCOPED_TRACE(c.name);
-        ++days;
-        TPresentedGuestCard card;
-        TOutcome why;
-        ASSERT_EQ(ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &card, &why), TPresentedCard::Found);
-        const TStayDates dates = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), days);
-        const QString end = dates.CheckOut().toString("yyyy-MM-dd HH:mm:ss");
+        QString end;
         {
             TStopAt stop(c.step);
-            EXPECT_EQ(ReletGuestCard(DeskCardReader(), card, dates, false).Reason.Key(), "CARD_MSG_0156");
+            EXPECT_EQ(Relet(++days, &end).Reason.Key(), "CARD_MSG_0156");
         }
         ASSERT_EQ(Pending().size(), 1);
         EXPECT_EQ(Pending()[0].State, wsReletting);
@@ -144,11 +155,9 @@ TEST_P(StayJournal, CheckOutStoppedAtEachStep)
     for (const TStopCase& c : StopCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(CheckIn(QString("co%1").arg(n++)).Outcome, TIssueOutcome::Issued);
-        const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, false);
-        ASSERT_TRUE(plan.Ready);
         {
             TStopAt stop(c.step);
-            EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Reason.Key(), "CARD_MSG_0156");
+            EXPECT_EQ(CheckOutCard().Reason.Key(), "CARD_MSG_0156");
         }
         const QByteArray h = Header();
         EXPECT_EQ(uint8_t(h[2]) == kGuestCardType, !c.written);
@@ -166,6 +175,47 @@ TEST_P(StayJournal, CheckOutStoppedAtEachStep)
             EXPECT_EQ(RoomState(kRoom101), "3/1");
             db.prompter->Answer(mbYes);
             ASSERT_EQ(DeskCheckOut(Room(kRoom101), -1, false, true).Outcome, TCheckOutOutcome::CheckedOut);
+        }
+        EXPECT_TRUE(Pending().isEmpty());
+    }
+}
+
+// A relet or a check-out done again on the card after a program died in a job on it:
+// the card settles the row the job left, and the job is done, not refused as if the
+// guest had gone.
+TEST_P(StayJournal, JobAgainAfterADeadProgram)
+{
+    struct TAgainCase {
+        const char* name;
+        bool relet;  // else a check-out
+        TJournalStep step;
+    };
+    const QList<TAgainCase> cases = {
+        {"a relet stopped after the reservation", true, TJournalStep::Reserved},
+        {"a relet stopped before the confirmation", true, TJournalStep::BeforeConfirm},
+        {"a check-out stopped after the reservation", false, TJournalStep::Reserved},
+    };
+    int n = 0;
+    for (const TAgainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Run("delete from zqCard");
+        db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
+        ASSERT_EQ(CheckIn(QString("again%1").arg(n++)).Outcome, TIssueOutcome::Issued);
+        QString end;
+        {
+            TStopAt stop(c.step);
+            EXPECT_EQ(c.relet ? Relet(2, &end).Reason.Key() : CheckOutCard().Reason.Key(), "CARD_MSG_0156");
+        }
+        ASSERT_EQ(Pending().size(), 1);
+        if (c.relet) {
+            const TGuestIssueResult again = Relet(3, &end);
+            EXPECT_EQ(again.Outcome, TIssueOutcome::Issued) << again.Reason.Key().toStdString();
+            EXPECT_EQ(Column("expire_time"), end);
+            EXPECT_EQ(RoomState(kRoom101), "3/1");
+        } else {
+            const TCheckOutResult again = CheckOutCard();
+            EXPECT_EQ(again.Outcome, TCheckOutOutcome::CheckedOut) << again.Reason.Key().toStdString();
+            EXPECT_EQ(RoomState(kRoom101), "1/0");
         }
         EXPECT_TRUE(Pending().isEmpty());
     }
