@@ -25,8 +25,8 @@
 #     other guest checked out with the whole room, and the room recounted; a card that
 #     still opens the door keeps its stay (both rows active, the room occupied);
 # and at the end that no number is stored twice.
-# --window is the longest wait before the kill (default 450 ms, 700 for checkout:
-# past the whole job); --server uses the PostgreSQL server of ZV_PG_HOST, ZV_PG_PORT,
+# --window is the longest wait before the kill (default 450 ms, 600 for relet, 700 for
+# checkout: past the whole job on either database); --server uses the PostgreSQL server of ZV_PG_HOST, ZV_PG_PORT,
 # ZV_PG_USER and ZV_PG_PASSWORD (scripts/pg-test-server.sh), else a database file.
 # Prints the figures; exits 1 when a check failed. ZV_KILL_TRACE=1 prints each round.
 set -uo pipefail
@@ -47,7 +47,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 case "$kind" in
-staff | guest | relet) window=${window:-450} ;;
+staff | guest) window=${window:-450} ;;
+relet) window=${window:-600} ;;
 checkout) window=${window:-700} ;;
 *) echo "$usage" >&2; exit 2 ;;
 esac
