@@ -102,9 +102,10 @@ bool WithdrawCardRowInTransaction(const TPendingCard& card);
 
 enum class TPendingAnswer { Confirm, Withdraw, Blacklist };
 // The operator's answer to a row left being written, in its own transaction:
-// Confirm (the card was written), Withdraw (it was not), Blacklist (it may exist: it
-// goes onto the blacklist, its row stays and is marked disabled; only the card types
-// the blacklist carries). "CARD_MSG_0120" when done.
+// Confirm (the card was written: the job's log rows as the live job writes them, then
+// AfterCardConfirmed), Withdraw (it was not), Blacklist (it may exist: it goes onto the
+// blacklist, its row stays and is marked disabled; only the card types the blacklist
+// carries). "CARD_MSG_0120" when done.
 TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer);
 // What a confirmation does once committed, outside its transaction, the same for the
 // live job and a card confirmed after its program died: a setting card's new lock

@@ -9,6 +9,7 @@
 #include "config/ui/uControls.h"
 #include "db/ui/uTreeCombo.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "issuing/ui/ufrmPendingCards.h"
 #include "issuing/ui/ufrmSelectCard.h"
 #include "tests/issuing/uIssuingFixture.h"
 
@@ -251,6 +252,30 @@ TEST_P(BlacklistDialog, DisabledCardDialogListsTheCard)
     ASSERT_EQ(dialog.lsvDisabledCard->topLevelItemCount(), 1);
     EXPECT_EQ(dialog.lsvDisabledCard->topLevelItem(0)->text(0), "CARD_TYPE_34");
     EXPECT_EQ(dialog.stbRecDisabled->PanelText(1), "1");
+}
+
+// A setting card with a new sector whose desk died after the write: the dialog of the
+// next start confirms it, and the card frame opened then writes for the new sector.
+TEST_P(BlacklistDialog, PendingCardsDialogConfirmsASettingCard)
+{
+    Open(0);
+    frame->rgCardSector->SetItemIndex(1);
+    frame->cbCardNewSector->setCurrentIndex(5);
+    SetJournalStop([](TJournalStep at) { return at == TJournalStep::Written; });
+    EXPECT_EQ(Issue(), TIssueOutcome::Failed);
+    SetJournalStop(nullptr);
+    delete frame;
+    EXPECT_EQ(Settings().LockSector, 9);
+    TfrmPendingCards dialog;
+    ASSERT_EQ(dialog.Count(), 1);
+    db.prompter->Clear();
+    dialog.bbtnConfirm->click();
+    EXPECT_EQ(db.Boxes(), QStringList{"CARD_MSG_0150"});
+    EXPECT_EQ(dialog.Count(), 0);
+    EXPECT_EQ(Settings().LockSector, 21);
+    Open(0);
+    EXPECT_EQ(frame->edtCardCurrentSector->text(), "5 (block 21)");
+    delete frame;
 }
 
 ZV_ISSUING_CASES(CardFrame);
