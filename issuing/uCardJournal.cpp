@@ -141,11 +141,16 @@ TOutcome ConfirmDisabling(const TPendingCard& c)
                    c);
 }
 
-// The card goes onto the blacklist (in the blacklist's own transaction).
+// The card goes onto the blacklist (in the blacklist's own transaction), while its row
+// is still being written: a row another desk settled meanwhile lists nothing.
 TOutcome ListOnBlacklist(const TPendingCard& c)
 {
     if (c.State != wsBeingWritten || !BlacklistCardTypes().contains(c.CardType))
         return TOutcome::Refused(QStringLiteral("CARD_MSG_0154"));
+    TPendingCard now;
+    const TFind found = ReadPendingCard(c.CardIndex, &now);
+    if (found == TFind::Failed) return StatementFailure();
+    if (found == TFind::Missing || now.State != c.State) return NoLongerPending(c);
     switch (AddBlacklistRow({c.CardType, c.CardNo, c.SubNo})) {
     case TBlacklistAdd::Failed: return StatementFailure();
     case TBlacklistAdd::Full: return BlacklistFull();
@@ -171,6 +176,18 @@ TOutcome ConfirmWithItsLog(const TPendingCard& c)
 {
     const TStoreResult logged = LogCardJob(c);
     return logged ? ConfirmCardRowInTransaction(c) : TOutcome(logged);
+}
+
+// The rows a withdrawal changed (none when another desk settled the row first), -1
+// when the statement failed.
+int WithdrawnRows(const TPendingCard& card)
+{
+    if (card.State == wsBeingWritten)
+        return RunSQLCount(QStringLiteral("update zqCard set write_state = 2 where card_index = ? and write_state = 1"),
+                           {card.CardIndex});
+    return RunSQLCount(QStringLiteral("update zqCard set write_state = 0, write_detail = 0, write_expire = null"
+                                      " where card_index = ? and write_state = ?"),
+                       {card.CardIndex, card.State});
 }
 
 const char* ResolvedKey(TPendingAnswer answer)
@@ -202,7 +219,7 @@ QString WriteStateKey(int state)
     return QStringLiteral("CARD_WRITE_%1").arg(state);
 }
 
-bool ReadPendingCards(QList<TPendingCard>* cards)
+TStoreResult ReadPendingCards(QList<TPendingCard>* cards)
 {
     cards->clear();
     QSqlQuery q = ForwardQuery();
@@ -212,7 +229,7 @@ bool ReadPendingCards(QList<TPendingCard>* cards)
     return true;
 }
 
-TFind ReadPendingCard(int cardIndex, TPendingCard* card)
+TStoreAnswer<TFind> ReadPendingCard(int cardIndex, TPendingCard* card)
 {
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kPendingColumns) + QStringLiteral(" where a.card_index = ? and a.write_state in (1, 3, 4, 5)"),
@@ -223,16 +240,23 @@ TFind ReadPendingCard(int cardIndex, TPendingCard* card)
     return TFind::Found;
 }
 
-TFind FindPendingCard(int cardType, int cardNo, int subNo, int lockNo, TPendingCard* card)
+TFind FindPendingCard(int cardType, int cardNo, int subNo, int place, TPendingCard* card)
 {
     QSqlQuery q = ForwardQuery();
-    const bool guest = IsGuestType(cardType);
-    const QString rows = guest ? QStringLiteral(" where (a.card_type = 27 or a.card_type = 14) and b.lock_no = ? and")
-                               : QStringLiteral(" where a.card_type = ? and");
+    QString rows = QStringLiteral(" where a.card_type = ? and");
+    QVariantList params{cardType};
+    if (IsGuestType(cardType)) {
+        rows = QStringLiteral(" where (a.card_type = 27 or a.card_type = 14) and b.lock_no = ? and");
+        params = {place};
+    } else if (cardType == TypeNo(TCardType::Floor)) {
+        // Floor cards are numbered per floor: another floor's card may carry the same numbers.
+        rows = QStringLiteral(" where a.card_type = ? and a.floor_no = ? and");
+        params << place;
+    }
     if (!OpenSQL(q, QLatin1String(kPendingColumns) + rows +
                         QStringLiteral(" a.card_no = ? and a.subcard_no = ? and a.write_state in (1, 2, 3, 4, 5)"
                                        " order by a.card_index desc"),
-                 {guest ? lockNo : cardType, cardNo, subNo}))
+                 params << cardNo << subNo))
         return TFind::Failed;
     if (!q.next()) return TFind::Missing;
     *card = PendingOf(q);
@@ -246,9 +270,9 @@ TOutcome SettleReadCard(const uint8_t* header)
     const TCardTypeInfo* info = CardTypeInfo(type);
     if (!info) return TOutcome();
     TPendingCard card;
+    const THeaderField place = IsGuestType(type) ? THeaderField::LockNo : THeaderField::FloorNo;
     const TFind found = FindPendingCard(type, ReadField(header, *info, THeaderField::CardNo),
-                                        ReadField(header, *info, THeaderField::SubNo),
-                                        IsGuestType(type) ? ReadField(header, *info, THeaderField::LockNo) : 0, &card);
+                                        ReadField(header, *info, THeaderField::SubNo), ReadField(header, *info, place), &card);
     if (found == TFind::Failed) return StatementFailure();
     if (found == TFind::Missing) return TOutcome();
     bool written = card.State == wsBeingWritten || card.State == wsNeverWritten;
@@ -297,14 +321,7 @@ TOutcome ConfirmCardRowInTransaction(const TPendingCard& card)
     }
 }
 
-bool WithdrawCardRowInTransaction(const TPendingCard& card)
-{
-    if (card.State == wsBeingWritten)
-        return RunSQL(QStringLiteral("update zqCard set write_state = 2 where card_index = ? and write_state = 1"), {card.CardIndex});
-    return RunSQL(QStringLiteral("update zqCard set write_state = 0, write_detail = 0, write_expire = null"
-                                 " where card_index = ? and write_state = ?"),
-                  {card.CardIndex, card.State});
-}
+bool WithdrawCardRowInTransaction(const TPendingCard& card) { return WithdrawnRows(card) >= 0; }
 
 TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
 {
@@ -317,11 +334,11 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
     TOutcome done;
     switch (answer) {
     case TPendingAnswer::Confirm: done = ConfirmWithItsLog(card); break;
-    case TPendingAnswer::Withdraw: done = WithdrawCardRowInTransaction(card) ? TOutcome() : StatementFailure(); break;
+    case TPendingAnswer::Withdraw: done = Touched(WithdrawnRows(card), card); break;
     case TPendingAnswer::Blacklist: done = MarkBlacklisted(card); break;
     }
     if (!done.IsDone()) return done;
-    if (!WriteOperatorLog(QStringLiteral("LOG_0070"), {CardTypeName(card.CardType), CardArgs(card).join(QLatin1Char('-')),
+    if (!WriteOperatorLog(QStringLiteral("LOG_0070"), {PendingTypeName(card.CardType), CardArgs(card).join(QLatin1Char('-')),
                                                        LangText(QLatin1String(AnswerLogWord(answer)))})
         || !transaction.Commit())
         return StatementFailure();
@@ -344,12 +361,14 @@ TOutcome WithdrawReservation(const TPendingCard& card)
     return TOutcome();
 }
 
+QString PendingTypeName(int cardType) { return CardTypeName(cardType == kReletCardType ? kGuestCardType : cardType); }
+
 QString PendingCardLine(const TPendingCard& c)
 {
     const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
     return QStringLiteral("%1\t%2\t%3 %4-%5\t%6\t%7 %8")
         .arg(c.CardIndex)
-        .arg(LangText(WriteStateKey(c.State)), CardTypeName(c.CardType == kReletCardType ? kGuestCardType : c.CardType))
+        .arg(LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType))
         .arg(c.CardNo)
         .arg(c.SubNo)
         .arg(where, c.OperCode, c.OperTime);

@@ -53,13 +53,14 @@ struct TPendingCard {
     QString GroupStep;    // write_group: a group card's rows, recorded with its confirmation
 };
 
-// Every row still being written, oldest first. False after the error box.
-bool ReadPendingCards(QList<TPendingCard>* cards);
-TFind ReadPendingCard(int cardIndex, TPendingCard* card);
+// Every row still being written, oldest first; failed with the statement's failure.
+TStoreResult ReadPendingCards(QList<TPendingCard>* cards);
+TStoreAnswer<TFind> ReadPendingCard(int cardIndex, TPendingCard* card);
 // The unsettled row of a card read (its type, number and sub-number; for a guest card
 // also its room's lock number): being written, never written, or a relet, clearing or
 // disabling of it. Found when there is one.
-TFind FindPendingCard(int cardType, int cardNo, int subNo, int lockNo, TPendingCard* card);
+// place: a guest card's lock number, a floor card's floor (floor cards are numbered per floor).
+TFind FindPendingCard(int cardType, int cardNo, int subNo, int place, TPendingCard* card);
 
 // A card read (the card check, its command) settles its row: a new card found with its
 // number was written after all (confirmed, also when it had been withdrawn); a relet is
@@ -115,6 +116,8 @@ TOutcome AfterCardConfirmed(const TPendingCard& card, const TOutcome& done);
 // withdrawn in its own transaction.
 TOutcome WithdrawReservation(const TPendingCard& card);
 
+// The name a row's card type is shown with: a card relet (type 14) is a guest card.
+QString PendingTypeName(int cardType);
 // One line of a pending row for lists and the terminal: state, type, numbers, room or
 // holder, operator and time.
 QString PendingCardLine(const TPendingCard& card);

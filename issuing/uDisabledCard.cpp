@@ -132,9 +132,9 @@ TDisabledResult ClearAndMark(const TCardReader& reader, const TSystemKeys& keys,
     if (JournalStopsAt(TJournalStep::Reserved)) return Stopped(r);
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(kWritePauseMs * 1000 * CardPauseScale())));
     if (const TCardResult written = WriteCard(reader, EncodeClearedCard(fill), keys); !written.Ok()) {  // header and lifts
-        WithdrawReservation(pending);
+        const TOutcome withdrawn = WithdrawReservation(pending);
         r = Outcome(r, TDisabledOutcome::NotWritten, "CARD_MSG_0079");
-        r.Reason = written.Explained(r.Reason);
+        r.Reason = written.Explained(withdrawn.IsDone() ? r.Reason : withdrawn);
         return r;
     }
     if (JournalStopsAt(TJournalStep::Written)) return Stopped(r);

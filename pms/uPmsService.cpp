@@ -72,7 +72,11 @@ bool TPmsService::Start(QString* error)
 void TPmsService::NotePendingCards()
 {
     QList<TPendingCard> cards;
-    if (!ReadPendingCards(&cards) || cards.isEmpty()) return;
+    if (const TStoreResult read = ReadPendingCards(&cards); !read) {
+        Note(TPmsPriority::Error, read.Text().simplified());
+        return;
+    }
+    if (cards.isEmpty()) return;
     // A desk or this service stopped while writing them: the operator settles each at
     // the desk or with "zuvuri-card pending".
     Note(TPmsPriority::Warning, LangFormat(LangText(QStringLiteral("CARD_MSG_0158")), {QString::number(cards.size())}));

@@ -338,10 +338,9 @@ const char* WriteStateWord(int state)
 
 QJsonObject PendingJson(const TPendingCard& c)
 {
-    const int shownType = c.CardType == kReletCardType ? kGuestCardType : c.CardType;
     return {{"index", c.CardIndex},          {"state", WriteStateWord(c.State)},
             {"state_name", LangText(WriteStateKey(c.State))},
-            {"card_type", c.CardType},       {"card_type_name", CardTypeName(shownType)},
+            {"card_type", c.CardType},       {"card_type_name", PendingTypeName(c.CardType)},
             {"card_no", c.CardNo},           {"sub_no", c.SubNo},
             {"room_code", c.RoomCode},       {"room_name", c.RoomName},
             {"holder", c.EmpName},           {"operator", c.OperCode},
@@ -354,7 +353,7 @@ int ListPending(TCommandRun& run)
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::DisabledCard)) return code;
     QList<TPendingCard> cards;
-    if (!ReadPendingCards(&cards)) return 1;
+    if (!ShowOutcome(ReadPendingCards(&cards))) return 1;
     if (run.Json()) {
         for (const TPendingCard& c : cards)
             run.JsonLine(PendingJson(c));
@@ -373,7 +372,7 @@ int AnswerPending(TCommandRun& run, TPendingAnswer answer)
     TToolSession session(run, run.Has("--yes"));
     if (const int code = session.Open(TActionTag::DisabledCard)) return code;
     TPendingCard card;
-    switch (ReadPendingCard(index, &card)) {
+    switch (ShowAnswer(ReadPendingCard(index, &card))) {
     case TFind::Failed: return 1;
     case TFind::Missing:
         return run.Fail(ToolText("NotPending", "no card with index %1 is being written", {QString::number(index)}));

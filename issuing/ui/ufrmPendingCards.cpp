@@ -40,7 +40,7 @@ TfrmPendingCards::TfrmPendingCards(QWidget* parent) : TfrmBase(parent)
 void TfrmPendingCards::ShowWhenPending(QWidget* parent)
 {
     QList<TPendingCard> cards;
-    if (!ReadPendingCards(&cards) || cards.isEmpty()) return;
+    if (!ShowOutcome(ReadPendingCards(&cards)) || cards.isEmpty()) return;
     ShowWarning(LangFormat(LangText(QStringLiteral("CARD_MSG_0158")), {QString::number(cards.size())}));
     TfrmPendingCards dialog(parent);
     dialog.exec();
@@ -49,10 +49,10 @@ void TfrmPendingCards::ShowWhenPending(QWidget* parent)
 void TfrmPendingCards::Reload()
 {
     lvPending->clear();
-    if (!ReadPendingCards(&m_cards)) m_cards.clear();
+    if (!ShowOutcome(ReadPendingCards(&m_cards))) m_cards.clear();
     for (const TPendingCard& c : m_cards) {
         const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
-        new QTreeWidgetItem(lvPending, {QString::number(c.CardIndex), LangText(WriteStateKey(c.State)), CardTypeName(c.CardType),
+        new QTreeWidgetItem(lvPending, {QString::number(c.CardIndex), LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType),
                                         QString::number(c.CardNo), QString::number(c.SubNo), where, c.OperCode, c.OperTime});
     }
     if (!m_cards.isEmpty()) lvPending->setCurrentItem(lvPending->topLevelItem(0));

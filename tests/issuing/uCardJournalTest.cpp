@@ -153,6 +153,91 @@ TEST_P(CardJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
     }
 }
 
+// A row that another desk settled while this desk's list still showed it (the card
+// check confirmed it): every answer from the old list changes nothing, logs nothing
+// and lists nothing on the blacklist.
+TEST_P(CardJournal, AnswerToARowSettledMeanwhileChangesNothing)
+{
+    for (const TPendingAnswer answer : {TPendingAnswer::Confirm, TPendingAnswer::Withdraw, TPendingAnswer::Blacklist}) {
+        SCOPED_TRACE(int(answer));
+        NewCard();
+        {
+            TStopAt stop(TJournalStep::Written);
+            TCardInfo info;
+            IssueCard(DeskCardReader(), Employee(), info);
+        }
+        const QList<TPendingCard> listed = Pending();
+        ASSERT_EQ(listed.size(), 1);
+        ASSERT_EQ(CardOnReader(), QString("34/0/%1").arg(listed[0].SubNo));
+        TCardCheck check;
+        ASSERT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+        ASSERT_TRUE(Pending().isEmpty());
+        db.Run("delete from zqLog");
+        EXPECT_EQ(ResolvePendingCard(listed[0], answer).Key(), "CARD_MSG_0151");
+        EXPECT_EQ(Count("select write_state from zqCard where card_index = ?", {listed[0].CardIndex}), wsWritten);
+        EXPECT_EQ(Count("select card_status from zqCard where card_index = ?", {listed[0].CardIndex}), 0);
+        EXPECT_EQ(Count("select count(*) from zqBlackList"), 0);
+        EXPECT_TRUE(LogRows().isEmpty());
+    }
+}
+
+// Floor cards are numbered per floor: a floor card read settles its own floor's row,
+// never another floor's card with the same numbers.
+TEST_P(CardJournal, FloorCardSettlesOnlyItsOwnFloor)
+{
+    const auto floorCard = [](const char* lockNo) {
+        TCardRequest r = Employee();
+        r.CardType = 29;
+        r.LockNoText = lockNo;
+        return r;
+    };
+    TCardInfo info;
+    {
+        TStopAt stop(TJournalStep::Reserved);
+        IssueCard(DeskCardReader(), floorCard("600"), info);  // floor 2, never written
+    }
+    const QList<TPendingCard> floor2 = Pending();
+    ASSERT_EQ(floor2.size(), 1);
+    const TIssueResult floor1 = IssueCard(DeskCardReader(), floorCard("300"), info);
+    ASSERT_EQ(floor1.Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(QString("%1-%2").arg(floor1.CardNo).arg(floor1.SubNo), QString("%1-%2").arg(floor2[0].CardNo).arg(floor2[0].SubNo));
+    ASSERT_EQ(ReadHeader().size(), 16);
+    TCardCheck check;
+    ASSERT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+    const QList<TPendingCard> left = Pending();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].CardIndex, floor2[0].CardIndex);
+    EXPECT_EQ(left[0].State, wsBeingWritten);
+}
+
+// A disabling whose card could not be cleared and whose mark cannot be taken back
+// (the database failed meanwhile) says so: the row stays marked for the next start.
+TEST_P(CardJournal, DisablingNotClearedAndNotWithdrawnSaysSo)
+{
+    TCardInfo info;
+    ASSERT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+    ASSERT_TRUE(plan.Ready);
+    SetJournalStop([this](TJournalStep at) {
+        if (at == TJournalStep::Reserved) {
+            TakeCardAway();
+            db.Run("alter table zqCard rename column write_expire to write_expire_gone");
+        }
+        return false;
+    });
+    const TDisabledResult r = CarryOutDisabling(DeskCardReader(), plan);
+    SetJournalStop(nullptr);
+    db.Run("alter table zqCard rename column write_expire_gone to write_expire");
+    EXPECT_EQ(r.Outcome, TDisabledOutcome::NotWritten);
+    EXPECT_EQ(r.Reason.Kind(), TOutcomeKind::Failed);
+    QStringList keys;
+    for (const TOutcomeMessage& m : r.Reason.Messages()) keys << m.Key;
+    EXPECT_TRUE(keys.contains("DB_MSG_0001")) << r.Reason.Text().toStdString();
+    const QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0].State, wsDisabling);
+}
+
 // The operator's answers to a row left being written, and a settled row answered again.
 TEST_P(CardJournal, OperatorSettlesWhatWasLeft)
 {

@@ -212,6 +212,18 @@ TEST_P(IssuingToolPending, SettingCardConfirmedMovesTheToolsLockSector)
     EXPECT_EQ(Count("select count(*) from zqLog where log_description like 'Settings saved%'"), 1);
 }
 
+// pending list and pending confirm that cannot read the rows say why and end with 1.
+TEST_P(IssuingToolPending, RowsThatCannotBeReadAreAFailureSaid)
+{
+    db.Run("alter table zqRoom rename column room_name to room_name_gone");
+    for (const QStringList& args : {QStringList{"pending", "list"}, QStringList{"pending", "confirm", "1"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TRun r = Tool(args + QStringList{"--operator", "1234", "--yes"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("room_name")) << r.err.toStdString();
+    }
+}
+
 // Two desks issuing 50 employee cards each at the same time: 100 rows, 100 numbers.
 TEST_P(IssuingToolDesks, TwoDesksNeverShareANumber)
 {

@@ -221,6 +221,40 @@ TEST_P(StayJournal, JobAgainAfterADeadProgram)
     }
 }
 
+// A card relet once carries the relet type (14): a check-out of it left being written
+// is listed and logged as a guest card, as the live job names it.
+TEST_P(StayJournal, ReletCardLeftBeingClearedIsAGuestCard)
+{
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
+    ASSERT_EQ(CardTypeName(kGuestCardType), "Guest Card");
+    ASSERT_EQ(CheckIn("relet").Outcome, TIssueOutcome::Issued);
+    TPresentedGuestCard card;
+    TOutcome why;
+    ASSERT_EQ(ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &card, &why), TPresentedCard::Found);
+    const TStayDates dates = StayFrom(QDateTime::fromString(card.Row.CheckInTime, "yyyy-MM-dd HH:mm:ss"), 3);
+    ASSERT_EQ(ReletGuestCard(DeskCardReader(), card, dates, false).Outcome, TIssueOutcome::Issued);
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, false);
+    ASSERT_TRUE(plan.Ready);
+    {
+        TStopAt stop(TJournalStep::Written);
+        CarryOutCheckOut(DeskCardReader(), plan);
+    }
+    const QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 1);
+    ASSERT_EQ(pending[0].CardType, 14);
+    EXPECT_TRUE(PendingCardLine(pending[0]).contains(CardTypeName(kGuestCardType)));
+    EXPECT_EQ(PendingTypeName(pending[0].CardType), CardTypeName(kGuestCardType));
+    db.Run("delete from zqLog");
+    EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+    QSqlQuery q = db.dm->NewQuery();
+    ASSERT_TRUE(db.dm->OpenSQL(q, "select log_description from zqLog order by log_index desc limit 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(),
+              LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), QString("%1-%2").arg(card.CardNo).arg(card.SubNo),
+                                                LangText("CARD_WRITE_0")}));
+}
+
 // A card that cannot be cleared checks nobody out and leaves nothing pending.
 TEST_P(StayJournal, CardNotClearedChangesNothing)
 {
