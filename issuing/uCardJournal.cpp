@@ -87,20 +87,50 @@ TOutcome RecordGroupRows(const TPendingCard& c)
                                                  TMsgKind::Warning));
 }
 
+// The guest cards reserved for the room after this one, leaving out those never
+// written; -1 when the statement failed.
+int LaterGuestCards(const TPendingCard& c)
+{
+    QSqlQuery q = ForwardQuery();
+    if (!OpenSQL(q, QStringLiteral("select count(*) from zqCard where (card_type = 27 or card_type = 14) and room_code = ?"
+                                   " and card_index > ? and write_state <> 2"),
+                 {SqlText(c.RoomCode), c.CardIndex}))
+        return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A guest card withdrawn as never written that turns up (the card check) is written,
+// but its stay begins only when the room has had no card since: otherwise its guest
+// was given that card, and this one is recorded as checked out.
+TOutcome StayOfCardTurnedUp(const TPendingCard& c, bool* stays)
+{
+    *stays = IsGuestType(c.CardType);
+    if (!*stays || c.State != wsNeverWritten) return TOutcome();
+    const int later = LaterGuestCards(c);
+    if (later < 0) return StatementFailure();
+    *stays = later == 0;
+    if (*stays) return TOutcome();
+    return TOutcome().Preceded(TOutcome::Refused(QStringLiteral("CARD_MSG_0172"),
+                                                 CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName)));
+}
+
 TOutcome ConfirmNewCard(const TPendingCard& c)
 {
     // A group card takes the guest cards' lock first, as its reservation did: no other
     // card, and no other new group number, is recorded until this one is.
     if (!c.GroupStep.isEmpty() && !LockCardNumbering(kGuestCardType)) return StatementFailure();
+    bool stays = false;
+    const TOutcome stay = StayOfCardTurnedUp(c, &stays);
+    if (!stay.IsDone()) return stay;
     // A row withdrawn by another desk while this card was still written is written after all.
-    const QString sql = IsGuestType(c.CardType)
-                            ? QStringLiteral("update zqCard set write_state = 0, write_group = null, guest_checkout = 1"
-                                             " where card_index = ? and write_state in (1, 2)")
-                            : QStringLiteral("update zqCard set write_state = 0 where card_index = ? and write_state in (1, 2)");
+    const QString sql = stays ? QStringLiteral("update zqCard set write_state = 0, write_group = null, guest_checkout = 1"
+                                               " where card_index = ? and write_state in (1, 2)")
+                              : QStringLiteral("update zqCard set write_state = 0, write_group = null"
+                                               " where card_index = ? and write_state in (1, 2)");
     const TOutcome touched = Touched(RunSQLCount(sql, {c.CardIndex}), c);
     if (!touched.IsDone()) return touched;
     if (!ResetSystemMarkers(c)) return StatementFailure();
-    if (!IsGuestType(c.CardType)) return TOutcome();
+    if (!stays) return stay;
     // The card opens the room: the room takes its guest whatever another desk made of
     // its status meanwhile (then only its count changes).
     const TStayUpdate occupied = OccupyRoom(c.RoomCode, true);
@@ -125,11 +155,12 @@ TOutcome ConfirmCheckOut(const TPendingCard& c)
                                                  {c.CardIndex}),
                                      c);
     if (!touched.IsDone()) return touched;
-    if (c.Detail == 1) {
-        if (!CheckOutRoomRows(c.RoomCode)) return StatementFailure();
-    } else if (CheckOutGuestRow(c.CardIndex) == TStayUpdate::Failed) {
-        return StatementFailure();
-    }
+    // The card's guest leaves, and with the whole room the room's other guests, but only
+    // while the card's guest was still checked in: a stay checked out meanwhile without
+    // the card, in a room let again since, is not this card's stay.
+    const TStayUpdate own = CheckOutGuestRow(c.CardIndex);
+    if (own == TStayUpdate::Failed) return StatementFailure();
+    if (c.Detail == 1 && own == TStayUpdate::Updated && !CheckOutRoomRows(c.RoomCode)) return StatementFailure();
     return RecountRoomGuests(c.RoomCode) ? TOutcome() : StatementFailure();
 }
 

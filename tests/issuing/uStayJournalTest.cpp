@@ -221,6 +221,57 @@ TEST_P(StayJournal, JobAgainAfterADeadProgram)
     }
 }
 
+// A whole-room check-out left being written after the card was cleared, while another
+// desk checked the room out without the card and let it again: confirming the clearing
+// later checks out nobody of the stay that came after.
+TEST_P(StayJournal, WholeRoomCheckOutConfirmedLaterLeavesTheNextStay)
+{
+    ASSERT_EQ(CheckIn("first").Outcome, TIssueOutcome::Issued);
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, true);
+    ASSERT_TRUE(plan.Ready);
+    {
+        TStopAt stop(TJournalStep::Written);
+        EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Reason.Key(), "CARD_MSG_0156");
+    }
+    const QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 1);
+    ASSERT_EQ(pending[0].State, wsClearing);
+    const TCheckOutPlan withoutCard = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, false, true);
+    ASSERT_EQ(CarryOutCheckOut(DeskCardReader(), withoutCard).Outcome, TCheckOutOutcome::CheckedOut);
+    ASSERT_EQ(RoomState(kRoom101), "1/0");
+    ASSERT_EQ(CheckIn("second").Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(RoomState(kRoom101), "3/1");
+    EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+    EXPECT_EQ(RoomState(kRoom101), "3/1");
+    EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 1);
+    EXPECT_TRUE(Pending().isEmpty());
+}
+
+// A check-in card withdrawn as never written that was written after all turns up at
+// the card check: it is recorded written; its guest stays only when the room has had
+// no card since (else that card is the guest's, and this one is checked out).
+TEST_P(StayJournal, WithdrawnCardTurningUpAfterANewerCard)
+{
+    for (const bool newerCard : {false, true}) {
+        SCOPED_TRACE(newerCard ? "the room has a newer card" : "no card since");
+        db.Run("delete from zqCard");
+        db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
+        const QString first = QString("turned%1").arg(newerCard);
+        {
+            TStopAt stop(TJournalStep::Written);
+            EXPECT_EQ(CheckIn(first).Reason.Key(), "CARD_MSG_0156");
+        }
+        ASSERT_EQ(Pending().size(), 1);
+        EXPECT_EQ(ResolvePendingCard(Pending()[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+        if (newerCard) ASSERT_EQ(CheckIn(first + "again").Outcome, TIssueOutcome::Issued);
+        PutCardFile(db.home->File(first + ".mfd"));
+        SettleByCard();
+        EXPECT_EQ(Count("select count(*) from zqCard where write_state <> 0"), 0);
+        EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 1);
+        EXPECT_EQ(RoomState(kRoom101), "3/1");
+    }
+}
+
 // A card relet once carries the relet type (14): a check-out of it left being written
 // is listed and logged as a guest card, as the live job names it.
 TEST_P(StayJournal, ReletCardLeftBeingClearedIsAGuestCard)
