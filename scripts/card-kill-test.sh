@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Kills zuvuri-card with kill -9 at a random moment while it does a card job, round
 # after round, and checks what is left each time. Between rounds the card check
-# settles the row of the card on the reader, and the operator answers the rows that a
-# card carrying no number cannot settle, as at the next start of the desk: a card
-# being cleared is confirmed (the card on the reader is cleared), any other is
-# withdrawn (the card is blank).
+# settles the row of the card on the reader (for a relet or a check-out every other
+# pair of rounds the operator does the job again on the card instead, which settles it
+# first), and the operator answers the rows that a card carrying no number cannot
+# settle, as at the next start of the desk: a card being cleared is confirmed (the
+# card on the reader is cleared), any other is withdrawn (the card is blank).
 #
 #   bash scripts/card-kill-test.sh [--kind staff|guest|relet|checkout] [--rounds N] [--window MS] [--server]
 #
@@ -19,7 +20,8 @@
 # Checked in every round:
 #   - a card on the reader that carries a number has its zqCard row;
 #   - once the card check has run, no row is left pending while the card on the
-#     reader carries a number (the card settles its own row);
+#     reader carries a number (the card settles its own row), and a job done again on
+#     the card is not refused;
 #   - relet: the row's end is the end the card carries (the new one or the old one);
 #   - checkout: a card cleared has its row checked out and marked cleared, the room's
 #     other guest checked out with the whole room, and the room recounted; a card that
@@ -136,16 +138,26 @@ remember_stay() {
 }
 stay_row() { card_rows "$1" 27 "$stay_no" "$stay_sub" "$stay_lock"; }
 
+# The job done again at once with the card on the reader, every other pair of rounds.
+job_again() {
+    [ $((round / 2 % 2)) = 1 ] || return 1
+    quietly "${job[@]}" || fault refused_again "the job done again on the card was refused"
+    return 0
+}
+
 # The kinds. prepare_KIND readies the round and sets the job's command line; written_KIND
-# says whether the card on the reader carries the job; check_KIND checks the rows once
-# settled; finish_KIND ends the round.
+# says whether the card on the reader carries the job; again_KIND whether the operator
+# did the job again to settle it (else the card check settles); check_KIND checks the
+# rows once settled; finish_KIND ends the round.
 prepare_staff() { job=(issue employee --holder 7); }
 written_staff() { card_numbered; }
+again_staff() { false; }
 check_staff() { :; }
 finish_staff() { :; }
 
 prepare_guest() { job=(guest checkin --room "$(room_name)" --days 1); }
 written_guest() { card_numbered; }
+again_guest() { false; }
 check_guest() { :; }
 finish_guest() { check_out_room; }
 
@@ -155,6 +167,7 @@ prepare_relet() {
     job=(guest relet --days 3)
 }
 written_relet() { [ "$card_time" != "$stay_end" ]; }
+again_relet() { job_again; }
 check_relet() {
     local end
     end=$(stay_row "substr(expire_time, 1, 16)")
@@ -179,6 +192,7 @@ prepare_checkout() {
     job=(guest checkout --room "$(room_name)")
 }
 written_checkout() { ! card_numbered; }
+again_checkout() { job_again; }
 # The round's room: its status, its guest count and the guests checked in.
 room_state() {
     sql "select r.room_status || '/' || r.guest_count || '/' || (select count(*) from zqCard c
@@ -208,7 +222,11 @@ settle() {
     [ -n "$(pending_rows)" ] || return 0
     tally pending_rounds
     if card_numbered; then
-        tool check --operator 1234 >/dev/null 2>&1 && tally settled_by_card
+        if "again_$kind"; then
+            tally settled_by_job_again
+        else
+            tool check --operator 1234 >/dev/null 2>&1 && tally settled_by_card
+        fi
         [ -z "$(pending_rows)" ] || fault left_with_number "a row is left pending though the card carries its number"
     fi
     local index state
@@ -240,6 +258,7 @@ for round in $(seq 1 "$rounds"); do
     fi
     left=$(pending_rows | wc -l)
     settle
+    read_card
     "check_$kind"
     "finish_$kind"
     [ -n "${ZV_KILL_TRACE:-}" ] && echo "round $round: card $card_type $card_no-$sub_no $card_time, left $left:" \
@@ -259,7 +278,9 @@ echo "  cards carrying the job: $(figure written); not: $(figure not_written)"
 echo "  cards without their row: $(figure without_row)"
 echo "  numbers stored twice: $(figure repeated)"
 echo "  rounds that left a row pending: $(figure pending_rounds) (settled by the card: $(figure settled_by_card)," \
-    "confirmed by the operator: $(figure confirmed), withdrawn: $(figure withdrawn))"
+    "by the job done again: $(figure settled_by_job_again), confirmed by the operator: $(figure confirmed)," \
+    "withdrawn: $(figure withdrawn))"
+echo "  jobs done again on the card and refused: $(figure refused_again)"
 echo "  rows left pending though the card carries its number: $(figure left_with_number)"
 echo "  rows recorded as never written: $(figure never)"
 case "$kind" in
@@ -267,6 +288,6 @@ relet) echo "  rows whose end is not the card's: $(figure end_differs) (new end 
     "old end kept: $(figure old_end_kept))" ;;
 checkout) echo "  stays not as the card says (checked out, room recounted; or still active): $(figure stay_differs)" ;;
 esac
-for check in without_row repeated left_with_number end_differs stay_differs; do
+for check in without_row repeated left_with_number refused_again end_differs stay_differs; do
     [ "$(figure "$check")" = 0 ] || exit 1
 done
