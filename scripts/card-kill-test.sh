@@ -19,18 +19,21 @@
 #             CheckOutAll) and else the card's guest alone.
 # Checked in every round:
 #   - a card on the reader that carries a number has its zqCard row;
-#   - once the card check has run, no row is left pending while the card on the
-#     reader carries a number (the card settles its own row), and a job done again on
-#     the card is not refused;
+#   - once the card check (or the job done again) has run, no row is left pending
+#     while the card on the reader carries a number (the card settles its own row),
+#     and a job done again on the card is not refused;
 #   - relet: the row's end is the end the card carries (the new one or the old one);
 #   - checkout: a card cleared has its row checked out and marked cleared, the room's
 #     other guest checked out with the whole room, and the room recounted; a card that
 #     still opens the door keeps its stay (both rows active, the room occupied);
 # and at the end that no number is stored twice.
 # --window is the longest wait before the kill (default 450 ms, 600 for relet, 700 for
-# checkout: past the whole job on either database); --server uses the PostgreSQL server of ZV_PG_HOST, ZV_PG_PORT,
-# ZV_PG_USER and ZV_PG_PASSWORD (scripts/pg-test-server.sh), else a database file.
-# Prints the figures; exits 1 when a check failed. ZV_KILL_TRACE=1 prints each round.
+# checkout: past the whole job on either database); --server uses the PostgreSQL
+# server of ZV_PG_HOST, ZV_PG_PORT, ZV_PG_USER and ZV_PG_PASSWORD
+# (scripts/pg-test-server.sh), else a database file. ZV_BIN: the program folder
+# (build/bin).
+# Prints the figures; exits 1 when a check failed (each failure is said with its
+# round). ZV_KILL_TRACE=1 prints each round's card and rows.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
