@@ -83,6 +83,15 @@ TStayUpdate UpdateOutcome(int changed)
     if (changed < 0) return TStayUpdate::Failed;
     return changed == 0 ? TStayUpdate::Refused : TStayUpdate::Updated;
 }
+
+// The room's row is taken before its guests are counted, and the count follows in a
+// statement of its own: on the server an update that waits for another desk's
+// confirmation of the same room keeps the count it took before that desk committed,
+// and would leave that desk's guest uncounted.
+bool TakeRoomRow(const QString& roomCode)
+{
+    return RunSQL(QStringLiteral("update zqRoom set guest_count = guest_count where room_code = ?"), {SqlText(roomCode)});
+}
 }  // namespace
 
 TStoreAnswer<TFind> ReadStayRoomByCode(const QString& roomCode, TStayRoom* room)
@@ -206,6 +215,7 @@ TStoreResult InsertGuestRow(const TGuestRow& r)
 TStoreAnswer<TStayUpdate> OccupyRoom(const QString& roomCode, bool bookedAllowed)
 {
     const QString allowed = bookedAllowed ? QStringLiteral("(0, 1, 2, 3)") : QStringLiteral("(0, 1, 3)");
+    if (!TakeRoomRow(roomCode)) return TStayUpdate::Failed;
     return UpdateOutcome(RunSQLCount(QStringLiteral("update zqRoom set room_status = 3, guest_count = ") +
                                          QLatin1String(kActiveCount) +
                                          QStringLiteral(" where room_code = ? and room_status in ") + allowed,
@@ -215,7 +225,7 @@ TStoreAnswer<TStayUpdate> OccupyRoom(const QString& roomCode, bool bookedAllowed
 TStoreResult RecountRoomGuests(const QString& roomCode)
 {
     const QString count = QLatin1String(kActiveCount);
-    return RunSQL(QStringLiteral("update zqRoom set guest_count = ") + count +
+    return TakeRoomRow(roomCode) && RunSQL(QStringLiteral("update zqRoom set guest_count = ") + count +
                       QStringLiteral(", room_status = case when ") + count +
                       QStringLiteral(" = 0 then 1 else room_status end where room_code = ?"),
                   {SqlText(roomCode), SqlText(roomCode), SqlText(roomCode)});

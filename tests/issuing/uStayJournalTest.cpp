@@ -8,7 +8,13 @@
 #include "issuing/uCardKinds.h"
 #include "tests/issuing/uStayFixture.h"
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 struct TStopAt {
@@ -304,6 +310,67 @@ TEST_P(StayJournal, ReletCardLeftBeingClearedIsAGuestCard)
     EXPECT_EQ(q.value(0).toString(),
               LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), QString("%1-%2").arg(card.CardNo).arg(card.SubNo),
                                                 LangText("CARD_WRITE_0")}));
+}
+
+// Another desk on a connection of its own confirms the guest card of card_index `cardIndex`
+// as the journal does and holds the room's row until a statement of this database
+// waits for it; then it commits. Empty, or what went wrong.
+QString ConfirmAtOtherDesk(const QString& databaseName, int cardIndex, std::promise<void>& holding)
+{
+    const QString connection = QStringLiteral("zvOtherDesk");
+    QString failure;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        other.setHostName(PgServer().section(':', 0, 0));
+        other.setPort(PgServer().section(':', 1, 1).toInt());
+        other.setUserName(PgUser());
+        other.setPassword(PgPassword());
+        other.setDatabaseName(databaseName);
+        if (!other.open()) failure = other.lastError().text();
+        QSqlQuery q(other);
+        const auto run = [&](const QString& sql) {
+            if (failure.isEmpty() && !q.exec(sql)) failure = sql + ": " + q.lastError().text();
+        };
+        run("begin");
+        run(QString("update zqCard set write_state = 0, guest_checkout = 1 where card_index = %1").arg(cardIndex));
+        run(QString("update zqRoom set room_status = 3, guest_count = (select count(*) from zqCard where room_code = '%1'"
+                    " and guest_checkout = 1) where room_code = '%1'")
+                .arg(kRoom101));
+        holding.set_value();
+        QElapsedTimer waited;
+        waited.start();
+        bool waiting = false;
+        while (failure.isEmpty() && !waiting && waited.elapsed() < 60000) {
+            run("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'");
+            waiting = q.next() && q.value(0).toInt() > 0;
+            if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!waiting && failure.isEmpty()) failure = "no statement waited for the room's row";
+        run("commit");
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return failure;
+}
+
+// Two desks confirm guest cards of one room at once on the server: the one that waits
+// for the other's commit counts the other's guest too.
+TEST_P(StayJournal, ConfirmationsOfOneRoomCountEachOther)
+{
+    if (!database.Server()) GTEST_SKIP() << "SQLite writes one transaction at a time";
+    for (int sub : {1, 2})
+        db.Run("insert into zqCard(card_type, card_no, subcard_no, room_code, guest_checkout, write_state)"
+               " values(27, 50001, ?, ?, 0, 1)",
+               {sub, kRoom101});
+    const QList<TPendingCard> pending = Pending();
+    ASSERT_EQ(pending.size(), 2);
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    std::future<QString> otherDesk =
+        std::async(std::launch::async, ConfirmAtOtherDesk, database.ServerName(), pending[0].CardIndex, std::ref(holding));
+    held.wait();
+    EXPECT_EQ(ResolvePendingCard(pending[1], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
+    EXPECT_EQ(otherDesk.get(), QString());
+    EXPECT_EQ(RoomState(kRoom101), "3/2");
 }
 
 // A card that cannot be cleared checks nobody out and leaves nothing pending.
