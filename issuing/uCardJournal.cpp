@@ -221,21 +221,25 @@ int WithdrawnRows(const TPendingCard& card)
                        {card.CardIndex, card.State});
 }
 
-const char* ResolvedKey(TPendingAnswer answer)
+// A relet, clearing or disabling withdrawn leaves a card that exists and keeps its
+// record: it is not "never written".
+bool JobOnAWrittenCard(const TPendingCard& c) { return c.State >= wsReletting && c.State <= wsDisabling; }
+
+const char* ResolvedKey(TPendingAnswer answer, const TPendingCard& c)
 {
     switch (answer) {
     case TPendingAnswer::Confirm: return "CARD_MSG_0150";
-    case TPendingAnswer::Withdraw: return "CARD_MSG_0152";
+    case TPendingAnswer::Withdraw: return JobOnAWrittenCard(c) ? "CARD_MSG_0173" : "CARD_MSG_0152";
     case TPendingAnswer::Blacklist: break;
     }
     return "CARD_MSG_0153";
 }
 
-const char* AnswerLogWord(TPendingAnswer answer)
+const char* AnswerLogWord(TPendingAnswer answer, const TPendingCard& c)
 {
     switch (answer) {
     case TPendingAnswer::Confirm: return "CARD_WRITE_0";
-    case TPendingAnswer::Withdraw: return "CARD_WRITE_2";
+    case TPendingAnswer::Withdraw: return JobOnAWrittenCard(c) ? "CARD_WRITE_8" : "CARD_WRITE_2";
     case TPendingAnswer::Blacklist: break;
     }
     return "CARD_WRITE_9";
@@ -370,10 +374,10 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
     }
     if (!done.IsDone()) return done;
     if (!WriteOperatorLog(QStringLiteral("LOG_0070"), {PendingTypeName(card.CardType), CardArgs(card).join(QLatin1Char('-')),
-                                                       LangText(QLatin1String(AnswerLogWord(answer)))})
+                                                       LangText(QLatin1String(AnswerLogWord(answer, card)))})
         || !transaction.Commit())
         return StatementFailure();
-    TOutcome resolved = TOutcome::Done(QLatin1String(ResolvedKey(answer)), CardArgs(card));
+    TOutcome resolved = TOutcome::Done(QLatin1String(ResolvedKey(answer, card)), CardArgs(card));
     resolved.Preceded(done);  // a group that did not take its card
     return answer == TPendingAnswer::Confirm ? AfterCardConfirmed(card, resolved) : resolved;
 }

@@ -203,6 +203,13 @@ TDisablePlan PlanDisabling(const TCardReader& reader)
         return plan;
     }
     const uint8_t* block = read.Block(0);
+    // A job on this card left by a program that died is settled by the card first, as the
+    // card check would: its row would otherwise refuse the disabling as another desk's job.
+    if (const TOutcome settled = SettleReadCard(block); settled.Kind() == TOutcomeKind::Failed) {
+        r.Outcome = TDisabledOutcome::Failed;
+        r.Reason = settled;
+        return plan;
+    }
     const TCardHeader h = DecodeCardHeader(block);
     r.CardType = h.CardType;
     const TCardTypeInfo* type = CardTypeInfo(r.CardType);

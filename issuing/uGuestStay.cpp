@@ -470,7 +470,8 @@ TPresentedCard ReadPresentedGuestCard(const TCardReader& reader, const TStayRoom
     card->Blocks = KeptBlocks(read);
     // A job on this card left by a program that died is settled by the card first, as
     // the card check would: its row would otherwise refuse the job as if the guest had gone.
-    if (SettleReadCard(header).Kind() == TOutcomeKind::Failed) return refused(TPresentedCard::Failed, StatementFailure());
+    if (const TOutcome settled = SettleReadCard(header); settled.Kind() == TOutcomeKind::Failed)
+        return refused(TPresentedCard::Failed, settled);
     QList<TGuestRow> rows;
     if (!ReadActiveGuests(room.RoomCode, &rows)) return refused(TPresentedCard::Failed, StatementFailure());
     for (const TGuestRow& row : rows)

@@ -210,6 +210,34 @@ TEST_P(CardJournal, FloorCardSettlesOnlyItsOwnFloor)
     EXPECT_EQ(left[0].State, wsBeingWritten);
 }
 
+// The card of a job a dead program left (a staff card written, a disabling marked
+// before the card was cleared) is disabled when it is presented again: the card settles
+// its row first, instead of "another desk is writing this card now" for ever.
+TEST_P(CardJournal, CardLeftByADeadProgramCanBeDisabled)
+{
+    for (const bool disabling : {false, true}) {
+        SCOPED_TRACE(disabling ? "a disabling stopped after the reservation" : "a staff card stopped after the write");
+        NewCard();
+        TCardInfo info;
+        if (disabling) {
+            ASSERT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+            const TDisablePlan plan = PlanDisabling(DeskCardReader());
+            ASSERT_TRUE(plan.Ready);
+            TStopAt stop(TJournalStep::Reserved);
+            EXPECT_EQ(CarryOutDisabling(DeskCardReader(), plan).Reason.Key(), "CARD_MSG_0156");
+        } else {
+            TStopAt stop(TJournalStep::Written);
+            EXPECT_EQ(IssueCard(DeskCardReader(), Employee(), info).Reason.Key(), "CARD_MSG_0156");
+        }
+        ASSERT_EQ(Pending().size(), 1);
+        const TDisablePlan plan = PlanDisabling(DeskCardReader());
+        ASSERT_TRUE(plan.Ready) << plan.Result.Reason.Key().toStdString();
+        EXPECT_EQ(CarryOutDisabling(DeskCardReader(), plan).Outcome, TDisabledOutcome::Disabled);
+        EXPECT_TRUE(Pending().isEmpty());
+        EXPECT_EQ(Count("select card_status from zqCard where card_index = ?", {plan.CardIndex}), 1);
+    }
+}
+
 // A disabling whose card could not be cleared and whose mark cannot be taken back
 // (the database failed meanwhile) says so: the row stays marked for the next start.
 TEST_P(CardJournal, DisablingNotClearedAndNotWithdrawnSaysSo)

@@ -6,6 +6,7 @@
 #include "issuing/uCardCheck.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
+#include "issuing/uDisabledCard.h"
 #include "tests/issuing/uStayFixture.h"
 
 #include <QElapsedTimer>
@@ -276,6 +277,57 @@ TEST_P(StayJournal, WithdrawnCardTurningUpAfterANewerCard)
         EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 1);
         EXPECT_EQ(RoomState(kRoom101), "3/1");
     }
+}
+
+// A relet or a check-out left before its card was written, withdrawn by the operator:
+// the guest's card keeps its record, and neither the answer nor the log calls it a
+// card never written.
+TEST_P(StayJournal, JobWithdrawnKeepsItsCard)
+{
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
+    ASSERT_EQ(CheckIn("kept").Outcome, TIssueOutcome::Issued);
+    for (const bool relet : {true, false}) {
+        SCOPED_TRACE(relet ? "a relet" : "a check-out");
+        QString end;
+        {
+            TStopAt stop(TJournalStep::Reserved);
+            EXPECT_EQ(relet ? Relet(4, &end).Reason.Key() : CheckOutCard().Reason.Key(), "CARD_MSG_0156");
+        }
+        const QList<TPendingCard> pending = Pending();
+        ASSERT_EQ(pending.size(), 1);
+        db.Run("delete from zqLog");
+        const TOutcome withdrawn = ResolvePendingCard(pending[0], TPendingAnswer::Withdraw);
+        EXPECT_EQ(withdrawn.Key(), "CARD_MSG_0173");
+        const QString numbers = QString("%1-%2").arg(pending[0].CardNo).arg(pending[0].SubNo);
+        EXPECT_EQ(LogRows(), QStringList{LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), numbers, "not done"})});
+        EXPECT_EQ(Count("select write_state from zqCard where card_index = ?", {pending[0].CardIndex}), wsWritten);
+        EXPECT_EQ(RoomState(kRoom101), "3/1");
+    }
+}
+
+// A group card left being written, presented to a program that records no groups (the
+// key service's relet, the disabled step): the card's row cannot be settled there, and
+// the answer says why instead of an unrelated failure.
+TEST_P(StayJournal, GroupCardLeftSaysWhyWhereGroupsAreNotRecorded)
+{
+    SetGroupStepRunner([](const QString&, const QString&) { return TOutcome(); });
+    NewGuestCard("group");
+    TGuestCardRequest request = TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime());
+    request.GroupStep = "{}";
+    {
+        TStopAt stop(TJournalStep::Written);
+        EXPECT_EQ(IssueGuestCard(DeskCardReader(), request).Reason.Key(), "CARD_MSG_0156");
+    }
+    SetGroupStepRunner(nullptr);
+    TPresentedGuestCard card;
+    TOutcome why;
+    EXPECT_EQ(ReadPresentedGuestCard(DeskCardReader(), Room(kRoom101), false, &card, &why), TPresentedCard::Failed);
+    EXPECT_EQ(why.Key(), "CARD_MSG_0170");
+    const TDisablePlan plan = PlanDisabling(DeskCardReader());
+    EXPECT_FALSE(plan.Ready);
+    EXPECT_EQ(plan.Result.Reason.Key(), "CARD_MSG_0170");
+    EXPECT_EQ(Pending().size(), 1);
 }
 
 // A card relet once carries the relet type (14): a check-out of it left being written

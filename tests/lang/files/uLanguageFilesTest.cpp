@@ -158,6 +158,7 @@ const QHash<QString, QString>& FormattedKeys()
         {"CARD_MSG_0161", "%s%s"},   // card number, sub-number of a reserved row not found again
         {"CARD_MSG_0171", "%s%s%s"}, // card number, sub-number, room of a card its group did not take
         {"CARD_MSG_0172", "%s%s%s"}, // card number, sub-number, room of a withdrawn card that turned up after a newer one
+        {"CARD_MSG_0173", "%s%s"},   // card number, sub-number of a card whose job was withdrawn
         {"CARD_MSG_3101", "%s%d%d%s"},  // guest, card number, sub-number, room to check out
         {"CARD_MSG_3102", "%s%d"},   // room to check out, its guests
         {"CARD_MSG_3110", "%d%s"},   // rooms whose booking is cancelled, their names
