@@ -95,6 +95,7 @@ void LoadSettings(TSettings& s)
     s.LockSector = ReadBounded(ini, "Card", "LockSector", 9, 2, 253);
     s.LiftSector = ReadBounded(ini, "Card", "LiftSector", 12, 1, 252);
     s.GuestCard = ReadBounded(ini, "Card", "GuestCard", 100, 1, 255);
+    s.PendingAfter = ReadBounded(ini, "Card", "PendingAfter", 120, 0, 86400);
     s.FloorCard = ReadBounded(ini, "Card", "FloorCard", 100, 1, 255);
     s.GafferCard = ReadBounded(ini, "Card", "GafferCard", 100, 1, 255);
     s.EmergencyCard = ReadBounded(ini, "Card", "EmergencyCard", 100, 1, 255);
@@ -181,6 +182,7 @@ bool SaveSettings(const TSettings& s)
     ini.WriteInteger("Card", "LockSector", s.LockSector);
     ini.WriteInteger("Card", "LiftSector", s.LiftSector);
     ini.WriteInteger("Card", "GuestCard", s.GuestCard);
+    ini.WriteInteger("Card", "PendingAfter", s.PendingAfter);
     ini.WriteInteger("Card", "FloorCard", s.FloorCard);
     ini.WriteInteger("Card", "GafferCard", s.GafferCard);
     ini.WriteInteger("Card", "EmergencyCard", s.EmergencyCard);

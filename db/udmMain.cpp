@@ -856,7 +856,7 @@ void TdmMain::UpgradeOlderTables(TOutcome& failures)
     // The card journal: rows of older versions are cards written (state 0).
     static const TAdded journal[] = {
         {"write_state", "integer default 0"}, {"write_detail", "integer default 0"}, {"write_expire", "varchar(19) NULL"},
-        {"write_group", "text NULL"}};
+        {"write_group", "text NULL"}, {"write_time", "varchar(19) NULL"}};
     AddMissingColumns(QStringLiteral("zqCard"), journal, std::size(journal), failures);
 }
 

@@ -5,6 +5,7 @@
 #include "cipher/uCipher.h"
 #include "config/uGlobals.h"
 #include "config/uLanguage.h"
+#include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 #include "db/uStoreQueries.h"
 #include "db/udmMain.h"
@@ -24,10 +25,20 @@ TGroupStepRunner g_groupSteps;
 
 const char* const kPendingColumns =
     "select a.card_index, a.write_state, a.card_type, a.card_no, a.subcard_no, a.room_code, b.room_name, a.emp_name,"
-    " a.oper_code, a.oper_time, a.expire_time, a.write_detail, a.write_expire, a.write_group"
+    " a.oper_code, a.oper_time, a.expire_time, a.write_detail, a.write_expire, a.write_group, a.write_time"
     " from zqCard a left join zqRoom b on (a.room_code = b.room_code)";
 
 int IntOrZero(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+
+// A job that began less than [Card] PendingAfter seconds ago (by this desk's clock,
+// either way: desks' clocks differ a little) is a desk writing its card right now.
+bool JobStillRunning(const QString& writeTime)
+{
+    const int grace = Settings().PendingAfter;
+    if (grace <= 0 || writeTime.isEmpty()) return false;
+    const QDateTime began = QDateTime::fromString(writeTime.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return began.isValid() && qAbs(began.secsTo(QDateTime::currentDateTime())) < grace;
+}
 
 TPendingCard PendingOf(const QSqlQuery& q)
 {
@@ -46,6 +57,8 @@ TPendingCard PendingOf(const QSqlQuery& q)
     c.Detail = IntOrZero(q.value(11));
     c.WriteExpire = q.value(12).toString();
     c.GroupStep = q.value(13).toString();
+    c.WriteTime = q.value(14).toString();
+    c.InProgress = JobStillRunning(c.WriteTime);
     return c;
 }
 
@@ -260,7 +273,10 @@ TStoreResult ReadPendingCards(QList<TPendingCard>* cards)
     QSqlQuery q = ForwardQuery();
     if (!OpenSQL(q, QLatin1String(kPendingColumns) + QStringLiteral(" where a.write_state in (1, 3, 4, 5) order by a.card_index")))
         return false;
-    while (q.next()) cards->append(PendingOf(q));
+    while (q.next()) {
+        const TPendingCard card = PendingOf(q);
+        if (!card.InProgress) cards->append(card);
+    }
     return true;
 }
 
@@ -338,10 +354,10 @@ TStoreResult ReservedCardIndex(int cardType, int cardNo, int subNo, const QStrin
 
 int MarkCardRow(int cardIndex, int state, int detail, const QString& writeExpire, bool activeGuest)
 {
-    return RunSQLCount(QStringLiteral("update zqCard set write_state = ?, write_detail = ?, write_expire = ?"
+    return RunSQLCount(QStringLiteral("update zqCard set write_state = ?, write_detail = ?, write_expire = ?, write_time = ?"
                                       " where card_index = ? and write_state = 0") +
                            (activeGuest ? QStringLiteral(" and guest_checkout = 1 and (card_type = 27 or card_type = 14)") : QString()),
-                       {state, detail, writeExpire.isEmpty() ? QVariant() : QVariant(SqlText(writeExpire)), cardIndex});
+                       {state, detail, writeExpire.isEmpty() ? QVariant() : QVariant(SqlText(writeExpire)), NowText(), cardIndex});
 }
 
 TOutcome ConfirmCardRowInTransaction(const TPendingCard& card)
@@ -406,8 +422,10 @@ QString PendingCardLine(const TPendingCard& c)
         .arg(LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType))
         .arg(c.CardNo)
         .arg(c.SubNo)
-        .arg(where, c.OperCode, c.OperTime);
+        .arg(where, c.OperCode, PendingJobTime(c));
 }
+
+QString PendingJobTime(const TPendingCard& c) { return c.WriteTime.isEmpty() ? c.OperTime : c.WriteTime; }
 
 void SetGroupStepRunner(TGroupStepRunner runner) { g_groupSteps = std::move(runner); }
 

@@ -51,9 +51,15 @@ struct TPendingCard {
     int Detail = 0;       // write_detail
     QString WriteExpire;  // write_expire: the relet's new end
     QString GroupStep;    // write_group: a group card's rows, recorded with its confirmation
+    QString WriteTime;    // write_time: when the job began (empty for rows of older versions)
+    // The job began less than [Card] PendingAfter seconds ago: a desk is writing the card
+    // now, so it is not listed as left and not answered from a list.
+    bool InProgress = false;
 };
 
-// Every row still being written, oldest first; failed with the statement's failure.
+// Every row left being written by a program that stopped, oldest first (rows whose job
+// is still running at a desk, InProgress, are left out); failed with the statement's
+// failure.
 TStoreResult ReadPendingCards(QList<TPendingCard>* cards);
 TStoreAnswer<TFind> ReadPendingCard(int cardIndex, TPendingCard* card);
 // The unsettled row of a card read (its type, number and sub-number; for a guest card
@@ -119,8 +125,10 @@ TOutcome WithdrawReservation(const TPendingCard& card);
 // The name a row's card type is shown with: a card relet (type 14) is a guest card.
 QString PendingTypeName(int cardType);
 // One line of a pending row for lists and the terminal: state, type, numbers, room or
-// holder, operator and time.
+// holder, operator and the job's time.
 QString PendingCardLine(const TPendingCard& card);
+// When the row's job began (its issue time for rows of older versions).
+QString PendingJobTime(const TPendingCard& card);
 
 // The boundaries of a card job, where a test may stop it as a dead program would.
 enum class TJournalStep { Reserved, Written, BeforeConfirm };

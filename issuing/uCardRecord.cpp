@@ -53,10 +53,12 @@ TStoreResult InsertCardRecord(const TCardRecord& r)
                       " commondoor_start, commondoor_end, apartment_start, apartment_end, time_section, room_section,"
                       " expire_time, card_status, card_passage, card_temporary, card_clear, oper_code, oper_time,"
                       " guest_consumption, guest_checkintime, guest_checkout, guest_days, guest_sex, guest_old,"
-                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo, write_state, write_detail)"
-                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,0,?,0,0,0,0,'','','','','',?,?)"),
+                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo, write_state, write_detail,"
+                      " write_time)"
+                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,0,?,0,0,0,0,'','','','','',?,?,?)"),
                   {r.CardType, r.CardNo, r.SubNo, r.EmpNo.toInt(), SqlText(r.EmpName), SqlText(r.RoomCode), r.FloorNo,
                    r.CommonDoorStart, r.CommonDoorEnd, SqlText(r.ApartmentStart), SqlText(r.ApartmentEnd),
                    r.TimeSection, r.RoomSection, SqlText(r.ExpireTime), r.Passage, r.Temporary, r.Clear,
-                   SqlText(r.OperCode), SqlText(r.OperTime), now, r.WriteState, r.WriteDetail});
+                   SqlText(r.OperCode), SqlText(r.OperTime), now, r.WriteState, r.WriteDetail,
+                   r.WriteState == 0 ? QVariant() : QVariant(now)});
 }

@@ -203,13 +203,15 @@ TStoreResult InsertGuestRow(const TGuestRow& r)
                       " commondoor_start, commondoor_end, apartment_start, apartment_end, time_section, room_section,"
                       " expire_time, card_status, card_passage, card_temporary, card_clear, oper_code, oper_time,"
                       " guest_consumption, guest_checkintime, guest_checkout, guest_days, guest_sex, guest_old,"
-                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo, write_state, write_group)"
-                      " values(?,?,?,0,?,?,0,0,0,?,?,0,0,?,0,0,0,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      " guest_passport, guest_nationality, guest_city, guest_address, guest_memo, write_state, write_group,"
+                      " write_time)"
+                      " values(?,?,?,0,?,?,0,0,0,?,?,0,0,?,0,0,0,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                   {r.CardType, r.CardNo, r.SubNo, SqlText(r.EmpName), SqlText(r.RoomCode), SqlText(r.ApartmentStart),
                    SqlText(r.ApartmentEnd), SqlText(r.ExpireTime), SqlText(r.OperCode), SqlText(r.OperTime),
                    r.Consumption, SqlText(r.CheckInTime), r.WriteState == 0 ? 1 : 0, r.Days, r.Sex, r.Age,
                    SqlText(r.Passport), SqlText(r.Nationality), SqlText(r.City), SqlText(r.Address), SqlText(r.Memo),
-                   r.WriteState, r.WriteGroup.isEmpty() ? QVariant() : QVariant(r.WriteGroup)});
+                   r.WriteState, r.WriteGroup.isEmpty() ? QVariant() : QVariant(r.WriteGroup),
+                   r.WriteState == 0 ? QVariant() : QVariant(NowText())});
 }
 
 TStoreAnswer<TStayUpdate> OccupyRoom(const QString& roomCode, bool bookedAllowed)

@@ -73,6 +73,8 @@ scratch_hotel_make "$home" "zvkill_$$" "$server"
 # A key of the desk's [Gust] section (each of its keys is there once).
 setting() { sed -i "s/^$1=.*/$1=$2/" "$home/Setup.ini"; }
 setting CheckOutAll 1
+# The jobs a round kills count as left at once (a desk lists them after two minutes).
+setting PendingAfter 0
 
 sql() { scratch_hotel_sql "$1"; }
 export ZUVURI_PASSWORD=1234

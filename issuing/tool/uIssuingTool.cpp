@@ -344,7 +344,8 @@ QJsonObject PendingJson(const TPendingCard& c)
             {"card_no", c.CardNo},           {"sub_no", c.SubNo},
             {"room_code", c.RoomCode},       {"room_name", c.RoomName},
             {"holder", c.EmpName},           {"operator", c.OperCode},
-            {"oper_time", c.OperTime},       {"expire_time", c.ExpireTime}};
+            {"oper_time", c.OperTime},       {"expire_time", c.ExpireTime},
+            {"job_time", PendingJobTime(c)}};
 }
 
 // "pending list": the cards left being written, one line each, then their count.
@@ -378,6 +379,8 @@ int AnswerPending(TCommandRun& run, TPendingAnswer answer)
         return run.Fail(ToolText("NotPending", "no card with index %1 is being written", {QString::number(index)}));
     case TFind::Found: break;
     }
+    // A job that began moments ago is a desk writing the card now, not one left.
+    if (card.InProgress) return ShowOutcome(TOutcome::Refused(QStringLiteral("CARD_MSG_0155"))) ? 0 : 1;
     const TOutcome resolved = ResolvePendingCard(card, answer);
     ShowOutcome(resolved);
     return resolved.IsDone() ? 0 : 1;

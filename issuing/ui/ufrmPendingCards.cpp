@@ -21,7 +21,7 @@ TfrmPendingCards::TfrmPendingCards(QWidget* parent) : TfrmBase(parent)
     lvPending->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvPending->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPending->setHeaderLabels({"Index", "State", "Card Type", "Card No", "SubCard No", "Room or Holder", "Oper Code",
-                                "Oper Time"});
+                                "Job Time"});
     bbtnConfirm = MakeButton("bbtnConfirm", "&Written", this);
     bbtnBlacklist = MakeButton("bbtnBlacklist", "&Blacklist", this);
     bbtnWithdraw = MakeButton("bbtnWithdraw", "&Not Written", this);
@@ -53,7 +53,7 @@ void TfrmPendingCards::Reload()
     for (const TPendingCard& c : m_cards) {
         const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
         new QTreeWidgetItem(lvPending, {QString::number(c.CardIndex), LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType),
-                                        QString::number(c.CardNo), QString::number(c.SubNo), where, c.OperCode, c.OperTime});
+                                        QString::number(c.CardNo), QString::number(c.SubNo), where, c.OperCode, PendingJobTime(c)});
     }
     if (!m_cards.isEmpty()) lvPending->setCurrentItem(lvPending->topLevelItem(0));
     for (QPushButton* b : {bbtnConfirm, bbtnBlacklist, bbtnWithdraw}) b->setEnabled(!m_cards.isEmpty());

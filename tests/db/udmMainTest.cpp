@@ -49,7 +49,7 @@ const QList<QPair<QString, QStringList>>& ExpectedSchema()
                     "room_section", "expire_time", "card_status", "card_passage", "card_temporary", "card_clear",
                     "oper_code", "oper_time", "guest_consumption", "guest_checkintime", "guest_checkout", "guest_days",
                     "guest_sex", "guest_old", "guest_passport", "guest_nationality", "guest_city", "guest_address",
-                    "guest_memo", "disabler_id", "disabled_time", "write_state", "write_detail", "write_expire", "write_group"}},
+                    "guest_memo", "disabler_id", "disabled_time", "write_state", "write_detail", "write_expire", "write_group", "write_time"}},
         {"zqBlackList", {"card_type", "card_no", "subcard_no"}},
         {"zqOpenRecord", {"open_index", "room_code", "card_type", "card_no", "subcard_no", "card_holder", "open_flag",
                           "open_time", "card_lockno", "oper_name", "oper_time"}},
@@ -428,13 +428,13 @@ TEST_P(DataModuleTest, UpgradeAddsMissingPartsOnBothKinds)
     ASSERT_TRUE(dm->RunSQL("alter table zqOpenRecord drop column oper_time"));
     // A card table without the journal's columns, with a card of its own.
     ASSERT_TRUE(dm->RunSQL("drop index ix_zqCard_write_state"));
-    for (const char* column : {"write_state", "write_detail", "write_expire", "write_group"})
+    for (const char* column : {"write_state", "write_detail", "write_expire", "write_group", "write_time"})
         ASSERT_TRUE(dm->RunSQL(QString("alter table zqCard drop column %1").arg(column)));
     ASSERT_TRUE(dm->RunSQL("insert into zqCard(card_type, card_no, subcard_no) values(34, 0, 1)"));
     dm->UpgradeSchema();
     EXPECT_TRUE(prompter->boxes.isEmpty()) << prompter->Texts().join(" | ").toStdString();
     EXPECT_TRUE(dm->TableExists("zqBlackList"));
-    for (const char* column : {"write_state", "write_detail", "write_expire", "write_group"})
+    for (const char* column : {"write_state", "write_detail", "write_expire", "write_group", "write_time"})
         EXPECT_TRUE(dm->TableFields("zqCard").contains(column)) << column;
     {
         // The older card counts as written.

@@ -565,8 +565,9 @@ TEST_P(GroupStore, GroupCardConfirmedAfterItsGroupChanged)
 
     // The same race within one job: the room is cancelled while its card is written.
     SetJournalStop([alpha](TJournalStep s) {
-        if (s == TJournalStep::Written)
+        if (s == TJournalStep::Written) {
             EXPECT_EQ(CountermandRooms(alpha, {CodeOfRoom("N102")}).Outcome, TCountermandOutcome::Cancelled);
+        }
         return false;
     });
     outcomes.clear();

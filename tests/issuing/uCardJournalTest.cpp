@@ -115,6 +115,50 @@ TEST_P(CardJournal, StaffCardStoppedAtEachStep)
     EXPECT_EQ(CardOnReader(), "34/0/4");
 }
 
+// A job that began moments ago is a desk writing its card right now, not one a program
+// left: the lists leave it out (so nobody withdraws a card still being written) until
+// it is older than [Card] PendingAfter, and then show when the job began, also for a
+// job on an older card. The card itself settles its row at once, whatever its age.
+TEST_P(CardJournal, JobRunningAtADeskIsNotListedAsLeft)
+{
+    Settings().PendingAfter = 120;
+    const auto stopAfterWrite = [this] {
+        NewCard();
+        TStopAt stop(TJournalStep::Written);
+        TCardInfo info;
+        EXPECT_EQ(IssueCard(DeskCardReader(), Employee(), info).Reason.Key(), "CARD_MSG_0156");
+        return Count("select max(card_index) from zqCard");
+    };
+    const int running = stopAfterWrite();
+    EXPECT_TRUE(Pending().isEmpty());
+    TPendingCard card;
+    ASSERT_EQ(ReadPendingCard(running, &card), TFind::Found);
+    EXPECT_TRUE(card.InProgress);
+
+    // Three minutes later, by the clock of another desk a minute behind, it is left.
+    const QString began = QDateTime::currentDateTime().addSecs(-180).toString("yyyy-MM-dd HH:mm:ss");
+    db.Run("update zqCard set write_time = ?, oper_time = '2026-12-01 09:00:00' where card_index = ?", {began, running});
+    QList<TPendingCard> left = Pending();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_FALSE(left[0].InProgress);
+    EXPECT_EQ(PendingJobTime(left[0]), began);
+    EXPECT_TRUE(PendingCardLine(left[0]).endsWith(began)) << qPrintable(PendingCardLine(left[0]));
+    // A row of an older version, without the time its job began, is left.
+    db.Run("update zqCard set write_time = null where card_index = ?", {running});
+    left = Pending();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(PendingJobTime(left[0]), "2026-12-01 09:00:00");
+    EXPECT_EQ(ResolvePendingCard(left[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+
+    // The card on the reader is evidence whatever the age of its job.
+    stopAfterWrite();
+    EXPECT_TRUE(Pending().isEmpty());
+    TCardCheck check;
+    ASSERT_EQ(ReadCardWithStoredKeys(DeskCardReader(), kReadOrdinary, false, LastReadCard()), 0);
+    ASSERT_TRUE(SettleAndExplainCard(ReadBlock(0), &check));
+    EXPECT_EQ(Count("select count(*) from zqCard where write_state = 1"), 0);
+}
+
 // A staff card and a disabling confirmed after their program died leave the operator
 // log rows of the live jobs, then the row of the confirmation.
 TEST_P(CardJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)

@@ -55,6 +55,8 @@ protected:
         ZV_REQUIRE_BACKEND(Backend());
         SetCardPauseScale(0);
         ASSERT_TRUE(db.Open(database)) << "cannot open the test database";
+        // A job these tests stop is one left by a program that died, listed at once.
+        Settings().PendingAfter = 0;
         Globals().CurrentOperatorCode = QStringLiteral("1234");
         cardFile = db.home->File("card.mfd");
         NewCard();
@@ -133,6 +135,7 @@ protected:
     {
         database.WriteDatabaseKeys(ini, Settings().LocalDatabaseFile);
         ini.WriteBool("Startup", "LoginPrompt", false);
+        ini.WriteInteger("Card", "PendingAfter", 0);
     }
     // The operator log's rows in the order they were written.
     QStringList LogRows()

@@ -212,6 +212,40 @@ TEST_P(IssuingToolPending, SettingCardConfirmedMovesTheToolsLockSector)
     EXPECT_EQ(Count("select count(*) from zqLog where log_description like 'Settings saved%'"), 1);
 }
 
+// A card a desk is writing right now (its job began moments ago) is not listed and not
+// answered from the command line; the same row left longer ago is.
+TEST_P(IssuingToolPending, JobRunningAtADeskIsNotAnswered)
+{
+    TIniFile ini(toolHome + "/Setup.ini");
+    ini.WriteInteger("Card", "PendingAfter", 120);
+    ASSERT_TRUE(ini.UpdateFile());
+    SetJournalStop([](TJournalStep at) { return at == TJournalStep::Written; });
+    TCardRequest r;
+    r.CardType = 34;
+    r.HolderPicked = true;
+    r.HolderNo = "7";
+    r.HolderName = "Ann";
+    r.Expiry = QDateTime(QDate(2031, 2, 3), QTime(4, 5));
+    TCardInfo info;
+    const TIssueResult stopped = IssueCard(DeskCardReader(), r, info);
+    SetJournalStop(nullptr);
+    ASSERT_EQ(stopped.Reason.Key(), "CARD_MSG_0156");
+    const QString index = QString::number(Count("select card_index from zqCard where write_state = 1"));
+    TRun listed = Tool({"pending", "list", "--operator", "1234"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_FALSE(listed.out.contains(index + "\t")) << listed.out.toStdString();
+    const TRun refused = Tool({"pending", "withdraw", index, "--operator", "1234", "--yes"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Another desk is writing this card now")) << refused.err.toStdString();
+    EXPECT_EQ(Count("select write_state from zqCard where card_index = ?", {index.toInt()}), 1);
+
+    db.Run("update zqCard set write_time = '2026-12-01 09:00:00' where card_index = ?", {index.toInt()});
+    listed = Tool({"pending", "list", "--operator", "1234"});
+    EXPECT_TRUE(listed.out.startsWith(index + "\t")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("2026-12-01 09:00:00")) << listed.out.toStdString();
+    EXPECT_EQ(Tool({"pending", "withdraw", index, "--operator", "1234", "--yes"}).exitCode, 0);
+}
+
 // pending list and pending confirm that cannot read the rows say why and end with 1.
 TEST_P(IssuingToolPending, RowsThatCannotBeReadAreAFailureSaid)
 {
