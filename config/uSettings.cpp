@@ -182,7 +182,6 @@ bool SaveSettings(const TSettings& s)
     ini.WriteInteger("Card", "LockSector", s.LockSector);
     ini.WriteInteger("Card", "LiftSector", s.LiftSector);
     ini.WriteInteger("Card", "GuestCard", s.GuestCard);
-    ini.WriteInteger("Card", "PendingAfter", s.PendingAfter);
     ini.WriteInteger("Card", "FloorCard", s.FloorCard);
     ini.WriteInteger("Card", "GafferCard", s.GafferCard);
     ini.WriteInteger("Card", "EmergencyCard", s.EmergencyCard);

@@ -60,8 +60,9 @@ struct TSettings {
     int LockSector = 9;
     int LiftSector = 12;
     int GuestCard = 100;
-    // Seconds after which a card job not yet confirmed counts as left by a program that
-    // stopped (the pending lists); a younger one is being written by a desk right now.
+    // [Card] PendingAfter (read, never written back): seconds after which a card job not
+    // yet confirmed counts as left by a program that stopped (the pending lists); a
+    // younger one is being written by a desk right now.
     int PendingAfter = 120;
     int FloorCard = 100;
     int GafferCard = 100;

@@ -74,7 +74,7 @@ scratch_hotel_make "$home" "zvkill_$$" "$server"
 setting() { sed -i "s/^$1=.*/$1=$2/" "$home/Setup.ini"; }
 setting CheckOutAll 1
 # The jobs a round kills count as left at once (a desk lists them after two minutes).
-setting PendingAfter 0
+sed -i 's/^\[Card\]$/[Card]\nPendingAfter=0/' "$home/Setup.ini"
 
 sql() { scratch_hotel_sql "$1"; }
 export ZUVURI_PASSWORD=1234
