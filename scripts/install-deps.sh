@@ -11,7 +11,7 @@ PACKAGES=(
   postgresql postgresql-client poppler-utils
   clang libclang-rt-dev
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
-  desktop-file-utils appstream file zsh openssl
+  desktop-file-utils appstream file zsh openssl sqlite3
 )
 # scripts/package.sh also checks the package with lintian.
 if [ "${1:-}" = "--package" ]; then
