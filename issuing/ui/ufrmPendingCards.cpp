@@ -13,7 +13,7 @@ TfrmPendingCards::TfrmPendingCards(QWidget* parent) : TfrmBase(parent)
 {
     setObjectName(QStringLiteral("frmPendingCards"));
     setWindowTitle(QStringLiteral("Cards Being Written"));
-    resize(760, 360);
+    resize(900, 360);
     lvPending = new QTreeWidget(this);
     lvPending->setObjectName(QStringLiteral("lvPending"));
     lvPending->setProperty("listView", true);
@@ -55,6 +55,8 @@ void TfrmPendingCards::Reload()
         new QTreeWidgetItem(lvPending, {QString::number(c.CardIndex), LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType),
                                         QString::number(c.CardNo), QString::number(c.SubNo), where, c.OperCode, PendingJobTime(c)});
     }
+    // Each column as wide as its longest text: the state and the job's time matter most.
+    for (int column = 0; column < lvPending->columnCount(); ++column) lvPending->resizeColumnToContents(column);
     if (!m_cards.isEmpty()) lvPending->setCurrentItem(lvPending->topLevelItem(0));
     for (QPushButton* b : {bbtnConfirm, bbtnBlacklist, bbtnWithdraw}) b->setEnabled(!m_cards.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "config/ui/uControls.h"
 #include "issuing/ui/ufmCard.h"
 #include "issuing/ui/ufrmDisabledCard.h"
+#include "issuing/ui/ufrmPendingCards.h"
 #include "issuing/ui/ufrmSelectCard.h"
 #include "tools/shots/uFrameDriver.h"
 #include "tools/shots/uShotCamera.h"
@@ -17,6 +18,10 @@ void TakeIssuingDialogs(TShotCamera& camera)
         TfrmSelectCard blacklist;
         blacklist.SetConditions();
         camera.Take(blacklist, "frmSelectCard");
+    }
+    {
+        TfrmPendingCards pending;
+        camera.Take(pending, "frmPendingCards");
     }
 }
 

@@ -49,7 +49,14 @@ bool InsertShotRecords()
               && Card(28, 1, 0, QStringLiteral("Hemi Walker"), QString(), QStringLiteral("2025-03-01 00:00:00"),
                       QStringLiteral("2024-02-20 08:00:00"), 0, QString(), QString())
               && Card(32, 1, 0, QStringLiteral("Night Guard"), QString(), QStringLiteral("2025-03-01 00:00:00"),
-                      QStringLiteral("2024-02-20 08:30:00"), 0, QString(), QString());
+                      QStringLiteral("2024-02-20 08:30:00"), 0, QString(), QString())
+              && Card(34, 0, 2, QStringLiteral("Hemi Walker"), QString(), QStringLiteral("2025-03-01 00:00:00"),
+                      QStringLiteral("2024-03-02 10:20:00"), 0, QString(), QString());
+    // Two jobs a desk left when it stopped: a staff card and a check-out's clearing.
+    ok = ok
+         && RunSQL(QStringLiteral("update zqCard set write_state = 1, write_time = oper_time where card_type = 34"))
+         && RunSQL(QStringLiteral("update zqCard set write_state = 4, write_time = '2024-03-05 11:58:00'"
+                                  " where emp_name = 'John Smith'"));
     ok = ok && Record(rooms[0], 27, 1, 0, QStringLiteral("Mere Tane"), 170, QStringLiteral("24-03-01 14:30:12"))
          && Record(rooms[1], 27, 1, 0, QStringLiteral("Wang Fang"), 170, QStringLiteral("24-03-01 15:41:03"))
          && Record(rooms[0], 28, 1, 0, QStringLiteral("Hemi Walker"), 170, QStringLiteral("24-03-02 10:02:44"))
