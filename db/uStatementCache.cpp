@@ -152,7 +152,8 @@ bool TStatementCache::Exec(const QSqlDatabase& db, QSqlQuery& query, const QStri
         query = QSqlQuery(db);
         query.setForwardOnly(forward);
     }
-    if (std::shared_ptr<TEntry> entry = Take(db, {sql, forward})) {
+    std::optional<QSqlQuery> refused;
+    if (std::shared_ptr<TEntry> entry = Take(db, {sql, forward}, &refused)) {
         QSqlQuery& kept = *entry->query;
         for (int i = 0; i < params.size(); ++i)
             kept.bindValue(i, params.at(i));
@@ -160,13 +161,19 @@ bool TStatementCache::Exec(const QSqlDatabase& db, QSqlQuery& query, const QStri
         query = QSqlQuery(new TCachedResult(entry));
         return ok;
     }
+    if (refused) {
+        // Not prepared a second time: inside a server transaction the first failure
+        // has aborted it, and the second would only say so.
+        query = *refused;
+        return false;
+    }
     bool ok = query.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
         query.addBindValue(params.at(i));
     return ok && query.exec();
 }
 
-std::shared_ptr<TStatementCache::TEntry> TStatementCache::Take(const QSqlDatabase& db, const TKey& key)
+std::shared_ptr<TStatementCache::TEntry> TStatementCache::Take(const QSqlDatabase& db, const TKey& key, std::optional<QSqlQuery>* refused)
 {
     std::shared_ptr<TEntry>& entry = m_entries[key];
     if (entry) {
@@ -179,7 +186,8 @@ std::shared_ptr<TStatementCache::TEntry> TStatementCache::Take(const QSqlDatabas
     fresh->query.emplace(db);
     fresh->query->setForwardOnly(key.second);
     if (!fresh->query->prepare(key.first)) {
-        // Not kept: the caller's own run reports the error.
+        // Not kept: the caller's query reports the error.
+        *refused = *fresh->query;
         m_entries.remove(key);
         return nullptr;
     }

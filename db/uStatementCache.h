@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -37,7 +38,9 @@ public:
 
 private:
     using TKey = QPair<QString, bool>;  // text, forward-only
-    std::shared_ptr<TEntry> Take(const QSqlDatabase& db, const TKey& key);
+    // The kept statement, or a new one prepared; nullptr when it is being read, or when
+    // it could not be prepared (then *refused is set to the query that says why).
+    std::shared_ptr<TEntry> Take(const QSqlDatabase& db, const TKey& key, std::optional<QSqlQuery>* refused);
     void DropOldest();
 
     int m_capacity;

@@ -673,6 +673,8 @@ bool TdmMain::Reconnect()
 bool TdmMain::BeginTransaction(TTransactionLock lock)
 {
     m_beginError.clear();
+    if (m_transactions == 0)
+        m_transactionFailure = TOutcome();
     if (lock == TTransactionLock::Write && !m_server) {
         // The write lock from the start, so two desks numbering cards never both read
         // the same highest number; Qt's commit and rollback end it as well.
@@ -697,7 +699,7 @@ bool TdmMain::CommitTransaction()
 {
     const bool ok = m_db.commit();
     if (ok)
-        m_transactions = std::max(0, m_transactions - 1);
+        EndTransaction();
     return ok;
 }
 
@@ -705,7 +707,14 @@ void TdmMain::RollbackTransaction()
 {
     if (m_db.isValid() && m_db.isOpen())
         m_db.rollback();
+    EndTransaction();
+}
+
+void TdmMain::EndTransaction()
+{
     m_transactions = std::max(0, m_transactions - 1);
+    if (m_transactions == 0)
+        m_transactionFailure = TOutcome();
 }
 
 QString TdmMain::TransactionError() const
@@ -730,7 +739,7 @@ bool TdmMain::OpenSQL(QSqlQuery& query, const QString& sql, const QVariantList& 
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    NoteStatementFailure(QStringLiteral("DB_MSG_0002"), StatementError(query));
+    NoteFailedStatement(QStringLiteral("DB_MSG_0002"), query);
     return false;
 }
 
@@ -740,6 +749,33 @@ void TdmMain::NoteStatementFailure(const QString& key, const QString& detail)
     m_lastFailure = TOutcome::Failed(key, {}, detail);
 }
 
+void TdmMain::NoteFailedStatement(const QString& key, const QSqlQuery& query)
+{
+    // "current transaction is aborted, commands ignored until end of transaction
+    // block" says nothing of why: the statement that aborted it is the one said.
+    if (m_transactions > 0 && !m_transactionFailure.IsDone() &&
+        query.lastError().nativeErrorCode() == QLatin1String("25P02")) {
+        ++g_failedStatements;
+        m_lastFailure = m_transactionFailure;
+        return;
+    }
+    NoteStatementFailure(key, StatementError(query));
+    if (m_transactions > 0)
+        m_transactionFailure = m_lastFailure;
+}
+
+void TdmMain::NoteCommitFailure()
+{
+    // The server answers the commit of an aborted transaction with its rollback, which
+    // the driver reports without a SQLSTATE.
+    if (m_server && !m_transactionFailure.IsDone() && m_db.lastError().nativeErrorCode().isEmpty()) {
+        ++g_failedStatements;
+        m_lastFailure = m_transactionFailure;
+        return;
+    }
+    NoteStatementFailure(QStringLiteral("DB_MSG_0001"), TransactionError());
+}
+
 bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
 {
     TBusyCursor cursor(busy);
@@ -747,7 +783,7 @@ bool TdmMain::RunSQL(const QString& sql, const QVariantList& params, bool busy)
     if (Execute(query, sql, params))
         return true;
     cursor.Restore();
-    NoteStatementFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
+    NoteFailedStatement(QStringLiteral("DB_MSG_0001"), query);
     return false;
 }
 
@@ -756,7 +792,7 @@ int TdmMain::RunSQLCount(const QString& sql, const QVariantList& params)
     QSqlQuery query(m_db);
     if (Execute(query, sql, params))
         return query.numRowsAffected();
-    NoteStatementFailure(QStringLiteral("DB_MSG_0001"), StatementError(query));
+    NoteFailedStatement(QStringLiteral("DB_MSG_0001"), query);
     return -1;
 }
 
@@ -1033,9 +1069,8 @@ bool TTransaction::Commit()
         m_active = false;
         return true;
     }
-    const QString detail = m_dm->TransactionError();
+    m_dm->NoteCommitFailure();
     Rollback();
-    m_dm->NoteStatementFailure(QStringLiteral("DB_MSG_0001"), detail);
     return false;
 }
 

@@ -144,10 +144,16 @@ public:
     // The last failure of a statement or transaction on this connection ("DB_MSG_0001",
     // "DB_MSG_0002" with the driver's detail, or why the lost connection could not be
     // made again): a store that gives up on it returns it to its caller (StatementFailure).
+    // On the server a failed statement aborts its transaction: the statements and the
+    // commit refused after it keep its failure, not "current transaction is aborted".
     const TOutcome& LastFailure() const { return m_lastFailure; }
     void NoteFailure(const TOutcome& failure) { m_lastFailure = failure; }
     // Counts the failure and keeps it as the last failure; nothing is shown.
     void NoteStatementFailure(const QString& key, const QString& detail);
+    // The same for a commit that failed (before the transaction is rolled back): the
+    // server's refusal to commit a transaction that a failed statement aborted says
+    // that statement's failure.
+    void NoteCommitFailure();
 
 private:
     bool OpenLocalFile(const QString& path);
@@ -161,6 +167,8 @@ private:
     bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     bool RunOnce(QSqlQuery& query, const QString& sql, const QVariantList& params);
     bool ConnectionLost(const QSqlError& error);
+    // One transaction fewer open; the last one's failure is forgotten with it.
+    void EndTransaction();
     bool Reconnect();
     // The reason of the failed open of the server connection (for a list of servers
     // headed by the line that none of them accepts changes).
@@ -168,6 +176,9 @@ private:
     bool MayCreate(const QString& name);
     void ReportSettingsProblems(bool saved);
     QString StatementError(const QSqlQuery& query) const;
+    // NoteStatementFailure for a statement that failed; a statement the server refused
+    // only because an earlier one aborted the transaction (25P02) keeps that one's failure.
+    void NoteFailedStatement(const QString& key, const QSqlQuery& query);
     bool TableIsEmpty(const QString& table, bool* empty);
     void UpgradeOlderTables(TOutcome& failures);
     // A column that older versions' tables lack, and its type.
@@ -195,6 +206,9 @@ private:
     bool m_serverList = false;  // DataBase.SQLServer names several servers
     QString m_beginError;  // why the last BEGIN IMMEDIATE failed
     TOutcome m_lastFailure;
+    // The last failure of a statement while the transaction is open: on the server the
+    // one that aborted it, whatever the statements after it say.
+    TOutcome m_transactionFailure;
 };
 
 TdmMain* dmMain();

@@ -369,6 +369,69 @@ TEST_P(DataModuleTest, TransactionKeepsOnlyCommittedWork)
     EXPECT_EQ(RowCount(*dm, "zqBlock"), 1);
 }
 
+// A statement that fails inside a transaction aborts it on the server, and every
+// statement after it, and the commit, is refused only for that ("current transaction
+// is aborted"): the failure kept for the store to return stays the first statement's
+// own. The local file runs the statements after it, as before. Once the transaction
+// ends, a later failure is kept again.
+TEST_P(DataModuleTest, FailureThatAbortsATransactionStaysTheOneSaid)
+{
+    StartUp();
+    const QString insert = "insert into zqLoginFailure(oper_code, fail_count, last_fail_time) values(?, ?, ?)";
+    ASSERT_TRUE(RunSQL(insert, {"desk1", 1, 0}));
+    struct TCase {
+        const char* name;
+        QString sql;  // the statement that fails first
+        QVariantList params;
+        const char* words;
+    };
+    const QList<TCase> cases{
+        {"a unique violation", insert, {"desk1", 2, 0}, "zqLoginFailure"},
+        {"a missing table", "update zqNoSuchTable set x = ?", {1}, "zqNoSuchTable"},
+    };
+    const auto keptText = [] { return StatementFailure().Text(); };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString first;
+        {
+            TTransaction t;
+            ASSERT_TRUE(t.Active());
+            ASSERT_FALSE(RunSQL(c.sql, c.params));
+            first = keptText();
+            EXPECT_TRUE(first.contains(c.words, Qt::CaseInsensitive)) << first.toStdString();
+            const int failedBefore = FailedStatementCount();
+            // The statements after it: one without rows, a look-up, a count of rows.
+            const bool ran = RunSQL(insert, {"desk2", 1, 0});
+            QSqlQuery q = dm->NewQuery();
+            const bool looked = dm->OpenSQL(q, "select fail_count from zqLoginFailure where oper_code = ?", {"desk1"});
+            const int counted = dm->RunSQLCount("update zqLoginFailure set fail_count = 3 where oper_code = ?", {"desk2"});
+            const bool committed = t.Commit();
+            EXPECT_EQ(ran, !Server());
+            EXPECT_EQ(looked, !Server());
+            EXPECT_EQ(counted, Server() ? -1 : 1);
+            EXPECT_EQ(committed, !Server());
+            // Each refusal still counts as a failed statement.
+            EXPECT_EQ(FailedStatementCount() - failedBefore, Server() ? 4 : 0);
+            EXPECT_EQ(keptText(), first);
+            EXPECT_FALSE(keptText().contains("aborted")) << keptText().toStdString();
+        }
+        EXPECT_EQ(Scalar(*dm, "select count(*) from zqLoginFailure where oper_code = 'desk2'").toInt(), Server() ? 0 : 1);
+        ASSERT_TRUE(RunSQL("delete from zqLoginFailure where oper_code <> ?", {"desk1"}));
+    }
+    // After the transaction a failure is said for itself.
+    EXPECT_FALSE(RunSQL("delete from zqOtherMissingTable"));
+    EXPECT_TRUE(keptText().contains("zqOtherMissingTable", Qt::CaseInsensitive)) << keptText().toStdString();
+    // A failure taken back to a savepoint no longer aborts the transaction: the one
+    // after it is the one said.
+    TTransaction t;
+    ASSERT_TRUE(RunSQL("savepoint zv_test"));
+    EXPECT_FALSE(RunSQL(insert, {"desk1", 2, 0}));
+    ASSERT_TRUE(RunSQL("rollback to savepoint zv_test"));
+    EXPECT_FALSE(RunSQL("delete from zqThirdMissingTable"));
+    EXPECT_EQ(RunSQL(insert, {"desk3", 1, 0}), !Server());
+    EXPECT_TRUE(keptText().contains("zqThirdMissingTable", Qt::CaseInsensitive)) << keptText().toStdString();
+}
+
 TEST_P(DataModuleTest, LaterStartsKeepTheDataAndRestoreMissingDefaults)
 {
     StartUp();
