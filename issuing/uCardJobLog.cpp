@@ -5,6 +5,8 @@
 #include "issuing/uDisabledCard.h"
 #include "issuing/uGuestStayStore.h"
 
+#include <algorithm>
+
 namespace {
 bool IsGuestType(int cardType) { return cardType == kGuestCardType || cardType == kReletCardType; }
 
@@ -19,19 +21,26 @@ TStoreResult LogGuestCardWritten(const TPendingCard& c)
 TStoreResult LogNewCard(const TPendingCard& c)
 {
     if (!IsGuestType(c.CardType)) return LogCardWritten(c.CardType, c.CardNo, c.SubNo, !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode);
+    // A card that turned up after the room had a newer one begins no stay: only its
+    // writing is logged, not a check-in that did not happen.
+    bool stays = false;
+    if (const TStoreResult read = CardBeginsStay(c, &stays); !read) return read;
+    if (!stays) return LogGuestCardWritten(c);
     const TStoreResult stay = c.SubNo == 0 ? WriteOperatorLog(QStringLiteral("LOG_0012"), {c.RoomName, No(c), c.EmpName})
                                            : WriteOperatorLog(QStringLiteral("LOG_0013"), {c.RoomName, No(c), Sub(c), c.EmpName});
     return stay && LogGuestCardWritten(c);
 }
 
+// The guests the confirmation checks out: the card's own guest while still checked in,
+// with the whole room the room's other guests too; nobody when the stay was checked
+// out meanwhile (a room let again keeps its new guests), and then no check-out is logged.
 TStoreResult LogCheckOut(const TPendingCard& c)
 {
-    int out = 1;
-    if (c.Detail == 1) {
-        QList<TGuestRow> rows;
-        if (!ReadActiveGuests(c.RoomCode, &rows)) return false;
-        out = int(rows.size());
-    }
+    QList<TGuestRow> rows;
+    if (!ReadActiveGuests(c.RoomCode, &rows)) return false;
+    const bool ownStays = std::any_of(rows.cbegin(), rows.cend(), [&c](const TGuestRow& r) { return r.CardIndex == c.CardIndex; });
+    const int out = !ownStays ? 0 : c.Detail == 1 ? int(rows.size()) : 1;
+    if (out == 0) return true;
     return WriteOperatorLog(QStringLiteral("LOG_0015"), {c.RoomName, QString::number(out)});
 }
 

@@ -6,9 +6,9 @@
 #include "db/udmMain.h"
 #include "issuing/uCardJournal.h"
 
-// Inside the confirmation's transaction, before the row is confirmed (a check-out of
-// the whole room counts the guests it checks out): "LOG_0010" for a card written, with
-// "LOG_0012" (a check-in card, sub-number 0) or "LOG_0013" (a roommate card) for a
-// guest card, "LOG_0014" for a relet, "LOG_0015" for a check-out, "LOG_0011" for a
-// disabling.
+// Inside the confirmation's transaction, before the row is confirmed (a check-out
+// counts the guests it checks out): "LOG_0010" for a card written, with "LOG_0012" (a
+// check-in card, sub-number 0) or "LOG_0013" (a roommate card) for a guest card whose
+// stay begins, "LOG_0014" for a relet, "LOG_0015" for a check-out that checks a guest
+// out, "LOG_0011" for a disabling.
 TStoreResult LogCardJob(const TPendingCard& card);

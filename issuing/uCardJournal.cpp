@@ -112,17 +112,11 @@ int LaterGuestCards(const TPendingCard& c)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// A guest card withdrawn as never written that turns up (the card check) is written,
-// but its stay begins only when the room has had no card since: otherwise its guest
-// was given that card, and this one is recorded as checked out.
+// A guest card turned up that begins no stay is written and says why (CARD_MSG_0172).
 TOutcome StayOfCardTurnedUp(const TPendingCard& c, bool* stays)
 {
-    *stays = IsGuestType(c.CardType);
-    if (!*stays || c.State != wsNeverWritten) return TOutcome();
-    const int later = LaterGuestCards(c);
-    if (later < 0) return StatementFailure();
-    *stays = later == 0;
-    if (*stays) return TOutcome();
+    if (const TStoreResult read = CardBeginsStay(c, stays); !read) return read;
+    if (*stays || !IsGuestType(c.CardType)) return TOutcome();
     return TOutcome().Preceded(TOutcome::Refused(QStringLiteral("CARD_MSG_0172"),
                                                  CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName)));
 }
@@ -258,6 +252,16 @@ const char* AnswerLogWord(TPendingAnswer answer, const TPendingCard& c)
     return "CARD_WRITE_9";
 }
 }  // namespace
+
+TStoreResult CardBeginsStay(const TPendingCard& c, bool* begins)
+{
+    *begins = IsGuestType(c.CardType);
+    if (!*begins || c.State != wsNeverWritten) return true;
+    const int later = LaterGuestCards(c);
+    if (later < 0) return false;
+    *begins = later == 0;
+    return true;
+}
 
 bool WriteStatePending(int state) { return state == wsBeingWritten || (state >= wsReletting && state <= wsDisabling); }
 

@@ -93,6 +93,11 @@ int MarkCardRow(int cardIndex, int state, int detail = 0, const QString& writeEx
 // written and keeps its row; only the group's rows are taken back); refused when the
 // row is no longer pending.
 TOutcome ConfirmCardRowInTransaction(const TPendingCard& card);
+// Whether confirming the guest card now begins its stay: a card withdrawn as never
+// written that turns up begins it only when the room has had no card since (otherwise
+// its guest was given that card, and this one is recorded as checked out). False for
+// other cards; failed with the statement's failure.
+TStoreResult CardBeginsStay(const TPendingCard& card, bool* begins);
 
 // A guest card of a group check-in keeps its group rows as a step text with its row
 // (zqCard.write_group), which the group floor reads and records. Every program that

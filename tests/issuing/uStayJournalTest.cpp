@@ -42,6 +42,9 @@ const QList<TStopCase>& StopCases()
     return cases;
 }
 
+// "no-sub" as the operator log names a card.
+QString CardNumbers(const TPendingCard& c) { return QString("%1-%2").arg(c.CardNo).arg(c.SubNo); }
+
 class StayJournal : public StayTest {
 protected:
     QList<TPendingCard> Pending()
@@ -230,9 +233,11 @@ TEST_P(StayJournal, JobAgainAfterADeadProgram)
 
 // A whole-room check-out left being written after the card was cleared, while another
 // desk checked the room out without the card and let it again: confirming the clearing
-// later checks out nobody of the stay that came after.
+// later checks out nobody of the stay that came after, and logs no check-out.
 TEST_P(StayJournal, WholeRoomCheckOutConfirmedLaterLeavesTheNextStay)
 {
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
     ASSERT_EQ(CheckIn("first").Outcome, TIssueOutcome::Issued);
     const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, true);
     ASSERT_TRUE(plan.Ready);
@@ -248,17 +253,24 @@ TEST_P(StayJournal, WholeRoomCheckOutConfirmedLaterLeavesTheNextStay)
     ASSERT_EQ(RoomState(kRoom101), "1/0");
     ASSERT_EQ(CheckIn("second").Outcome, TIssueOutcome::Issued);
     ASSERT_EQ(RoomState(kRoom101), "3/1");
+    db.Run("delete from zqLog");
     EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
     EXPECT_EQ(RoomState(kRoom101), "3/1");
     EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 1);
     EXPECT_TRUE(Pending().isEmpty());
+    EXPECT_EQ(LogRows(), QStringList({LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), CardNumbers(pending[0]),
+                                                                         LangText("CARD_WRITE_0")})}));
 }
 
 // A check-in card withdrawn as never written that was written after all turns up at
 // the card check: it is recorded written; its guest stays only when the room has had
-// no card since (else that card is the guest's, and this one is checked out).
+// no card since (else that card is the guest's, and this one is checked out, and the
+// log has the card written but no check-in).
 TEST_P(StayJournal, WithdrawnCardTurningUpAfterANewerCard)
 {
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
+    const QString room = Room(kRoom101).RoomName;
     for (const bool newerCard : {false, true}) {
         SCOPED_TRACE(newerCard ? "the room has a newer card" : "no card since");
         db.Run("delete from zqCard");
@@ -269,13 +281,21 @@ TEST_P(StayJournal, WithdrawnCardTurningUpAfterANewerCard)
             EXPECT_EQ(CheckIn(first).Reason.Key(), "CARD_MSG_0156");
         }
         ASSERT_EQ(Pending().size(), 1);
-        EXPECT_EQ(ResolvePendingCard(Pending()[0], TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
+        const TPendingCard left = Pending()[0];
+        EXPECT_EQ(ResolvePendingCard(left, TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
         if (newerCard) ASSERT_EQ(CheckIn(first + "again").Outcome, TIssueOutcome::Issued);
         PutCardFile(db.home->File(first + ".mfd"));
+        db.Run("delete from zqLog");
         SettleByCard();
         EXPECT_EQ(Count("select count(*) from zqCard where write_state <> 0"), 0);
         EXPECT_EQ(Count("select count(*) from zqCard where guest_checkout = 1"), 1);
         EXPECT_EQ(RoomState(kRoom101), "3/1");
+        const QString no = QString::number(left.CardNo);
+        QStringList expected;
+        if (!newerCard) expected << LangFormat(LangText("LOG_0012"), {room, no, "Guest"});
+        expected << LangFormat(LangText("LOG_0010"), {CardTypeName(kGuestCardType), no, QString::number(left.SubNo), room})
+                 << LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), CardNumbers(left), LangText("CARD_WRITE_0")});
+        EXPECT_EQ(LogRows(), expected);
     }
 }
 
@@ -299,7 +319,7 @@ TEST_P(StayJournal, JobWithdrawnKeepsItsCard)
         db.Run("delete from zqLog");
         const TOutcome withdrawn = ResolvePendingCard(pending[0], TPendingAnswer::Withdraw);
         EXPECT_EQ(withdrawn.Key(), "CARD_MSG_0173");
-        const QString numbers = QString("%1-%2").arg(pending[0].CardNo).arg(pending[0].SubNo);
+        const QString numbers = CardNumbers(pending[0]);
         EXPECT_EQ(LogRows(), QStringList{LangFormat(LangText("LOG_0070"), {CardTypeName(kGuestCardType), numbers, "not done"})});
         EXPECT_EQ(Count("select write_state from zqCard where card_index = ?", {pending[0].CardIndex}), wsWritten);
         EXPECT_EQ(RoomState(kRoom101), "3/1");
@@ -511,7 +531,7 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
                 ASSERT_EQ(pending.size(), 1);
                 EXPECT_EQ(ResolvePendingCard(pending[0], TPendingAnswer::Confirm).Key(), "CARD_MSG_0150");
                 expected << log("LOG_0070", {CardTypeName(pending[0].CardType),
-                                             QString("%1-%2").arg(pending[0].CardNo).arg(pending[0].SubNo), LangText("CARD_WRITE_0")});
+                                             CardNumbers(pending[0]), LangText("CARD_WRITE_0")});
             }
             EXPECT_TRUE(Pending().isEmpty());
             EXPECT_EQ(LogRows(), expected);
