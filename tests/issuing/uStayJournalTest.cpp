@@ -469,6 +469,9 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
         {"a check-in", TJob::CheckIn},          {"a roommate card", TJob::Roommate}, {"a relet", TJob::Relet},
         {"a check-out", TJob::CheckOut},        {"a check-out of the room", TJob::CheckOutAll},
     };
+    // In English, so that each row is compared with its values, not only its key.
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
     const QString room = Room(kRoom101).RoomName;
     const auto log = [](const char* key, const QStringList& args) { return LangFormat(LangText(key), args); };
     const auto written = [&](int no, int sub) {
