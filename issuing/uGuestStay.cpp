@@ -12,6 +12,7 @@
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
+#include "issuing/uCardJobLog.h"
 #include "issuing/uCardJournal.h"
 #include "issuing/uCardKinds.h"
 #include "issuing/uCardOnReader.h"
@@ -622,6 +623,7 @@ TCheckOutResult ClearAndCheckOut(const TCardReader& reader, const TCheckOutPlan&
     pending.CardNo = plan.Card.CardNo;
     pending.SubNo = plan.Card.SubNo;
     pending.RoomCode = plan.Room.RoomCode;
+    pending.RoomName = plan.Room.RoomName;
     pending.Detail = plan.CheckOutAll ? 1 : 0;
     {
         TTransaction transaction(TTransactionLock::Write);
@@ -641,9 +643,11 @@ TCheckOutResult ClearAndCheckOut(const TCardReader& reader, const TCheckOutPlan&
     if (Stopped(TJournalStep::Written)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
     TTransaction transaction(TTransactionLock::Write);
     if (!transaction.Active()) return CheckOutFailed();
+    // Logged as a confirmation after a dead program is: the guests checked out now,
+    // whatever another desk changed since the plan was read.
+    if (!LogCardJob(pending)) return CheckOutFailed();
     const TOutcome confirmed = ConfirmCardRowInTransaction(pending);
     if (!confirmed.IsDone()) return CheckOutResult(TCheckOutOutcome::Failed, left, confirmed);
-    if (!LogCheckOut(plan)) return CheckOutFailed();
     if (Stopped(TJournalStep::BeforeConfirm)) return CheckOutResult(TCheckOutOutcome::Failed, left, JournalStopped());
     if (!transaction.Commit()) return CheckOutFailed();
     return CheckOutResult(TCheckOutOutcome::CheckedOut);

@@ -71,6 +71,11 @@ protected:
         NewGuestCard(card);
         return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::CheckIn, QDateTime::currentDateTime()));
     }
+    TGuestIssueResult Roommate(const QString& card)
+    {
+        NewGuestCard(card);
+        return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::Roommate, QDateTime::currentDateTime()));
+    }
     // The relet of the card on the reader to `days` from its stay's check-in; *end: the new end.
     TGuestIssueResult Relet(int days, QString* end)
     {
@@ -477,10 +482,6 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
     const auto written = [&](int no, int sub) {
         return log("LOG_0010", {CardTypeName(kGuestCardType), QString::number(no), QString::number(sub), room});
     };
-    const auto roommate = [&](const QString& card) {
-        NewGuestCard(card);
-        return IssueGuestCard(DeskCardReader(), TabRequest(kRoom101, TGuestCardKind::Roommate, QDateTime::currentDateTime()));
-    };
     int run = 0;
     for (const TJobCase& c : cases) {
         for (const bool stopped : {false, true}) {
@@ -489,7 +490,7 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
             db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
             const QString card = QString("log%1").arg(run++);
             if (c.job != TJob::CheckIn) ASSERT_EQ(CheckIn(card + "a").Outcome, TIssueOutcome::Issued);
-            if (c.job == TJob::CheckOutAll) ASSERT_EQ(roommate(card + "b").Outcome, TIssueOutcome::Issued);
+            if (c.job == TJob::CheckOutAll) ASSERT_EQ(Roommate(card + "b").Outcome, TIssueOutcome::Issued);
             db.Run("delete from zqLog");
             QStringList expected;
             {
@@ -501,7 +502,7 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
                     break;
                 }
                 case TJob::Roommate: {
-                    const TGuestIssueResult r = roommate(card);
+                    const TGuestIssueResult r = Roommate(card);
                     expected = {log("LOG_0013", {room, QString::number(r.CardNo), QString::number(r.SubNo), "Guest"}),
                                 written(r.CardNo, r.SubNo)};
                     break;
@@ -540,6 +541,26 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
             EXPECT_EQ(LogRows(), expected);
         }
     }
+}
+
+// A whole-room check-out whose guest another desk checked out (without the card) while
+// the question was open logs the guests it checked out, not those it was asked about.
+TEST_P(StayJournal, CheckOutLogsTheGuestsItChecksOut)
+{
+    db.home->CopyLanguages();
+    db.home->UseLanguage("English.ini");
+    ASSERT_EQ(CheckIn("counted0").Outcome, TIssueOutcome::Issued);
+    ASSERT_EQ(Roommate("counted1").Outcome, TIssueOutcome::Issued);
+    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, true);
+    ASSERT_TRUE(plan.Ready);
+    ASSERT_EQ(plan.Rows.size(), 2);
+    const TCheckOutPlan other = PlanCheckOut(DeskCardReader(), Room(kRoom101), 0, false, false);
+    ASSERT_NE(other.Current.CardIndex, plan.Current.CardIndex);
+    ASSERT_EQ(CarryOutCheckOut(DeskCardReader(), other).Outcome, TCheckOutOutcome::CheckedOut);
+    db.Run("delete from zqLog");
+    EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Outcome, TCheckOutOutcome::CheckedOut);
+    EXPECT_EQ(RoomState(kRoom101), "1/0");
+    EXPECT_EQ(LogRows(), QStringList({LangFormat(LangText("LOG_0015"), {Room(kRoom101).RoomName, "1"})}));
 }
 
 // A room whose stored numbers reach what a card carries gets no card that wraps.
