@@ -164,7 +164,7 @@ bool TStatementCache::Exec(const QSqlDatabase& db, QSqlQuery& query, const QStri
     if (refused) {
         // Not prepared a second time: inside a server transaction the first failure
         // has aborted it, and the second would only say so.
-        query = *refused;
+        query = std::move(*refused);
         return false;
     }
     bool ok = query.prepare(sql);

@@ -588,12 +588,17 @@ TCheckOutPlan PlanCheckOut(const TCardReader& reader, const TStayRoom& room, int
 }
 
 namespace {
-// The rows of the check-out, the room's count and the operator log (inside the caller's transaction).
-TCheckOutResult CheckOutRows(const TCheckOutPlan& plan)
+// The rows of the check-out and the room's count (inside the caller's transaction);
+// checkedOut: the guests it checks out, as they stand now, whatever another desk
+// changed since the plan was read.
+TCheckOutResult CheckOutRows(const TCheckOutPlan& plan, int* checkedOut)
 {
     const QString roomCode = plan.Room.RoomCode;
+    *checkedOut = 1;
     if (plan.CheckOutAll) {
-        if (!CheckOutRoomRows(roomCode)) return CheckOutFailed();
+        QList<TGuestRow> staying;
+        if (!ReadActiveGuests(roomCode, &staying) || !CheckOutRoomRows(roomCode)) return CheckOutFailed();
+        *checkedOut = int(staying.size());
     } else {
         const TStayUpdate out = CheckOutGuestRow(plan.Current.CardIndex);
         if (out == TStayUpdate::Failed) return CheckOutFailed();
@@ -603,10 +608,9 @@ TCheckOutResult CheckOutRows(const TCheckOutPlan& plan)
     return CheckOutResult(TCheckOutOutcome::CheckedOut);
 }
 
-TStoreResult LogCheckOut(const TCheckOutPlan& plan)
+TStoreResult LogCheckOut(const TCheckOutPlan& plan, int checkedOut)
 {
-    const int out = plan.CheckOutAll ? int(plan.Rows.size()) : 1;
-    return WriteOperatorLog(QStringLiteral("LOG_0015"), {plan.Room.RoomName, QString::number(out)});
+    return WriteOperatorLog(QStringLiteral("LOG_0015"), {plan.Room.RoomName, QString::number(checkedOut)});
 }
 
 // With the card cleared: the card's row is marked being cleared first, the card cleared
@@ -663,9 +667,10 @@ TCheckOutResult CarryOutCheckOut(const TCardReader& reader, const TCheckOutPlan&
     } else {
         TTransaction transaction(TTransactionLock::Write);
         if (!transaction.Active() || !LockCardNumbering(kGuestCardType)) return CheckOutFailed();
-        result = CheckOutRows(plan);
+        int checkedOut = 0;
+        result = CheckOutRows(plan, &checkedOut);
         if (result.Outcome != TCheckOutOutcome::CheckedOut) return result;
-        if (!LogCheckOut(plan) || !transaction.Commit()) return CheckOutFailed();
+        if (!LogCheckOut(plan, checkedOut) || !transaction.Commit()) return CheckOutFailed();
     }
     if (result.Outcome == TCheckOutOutcome::CheckedOut) result.GuestsLeft = ActiveGuestCount(plan.Room.RoomCode);
     return result;

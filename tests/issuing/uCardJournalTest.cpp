@@ -169,7 +169,9 @@ TEST_P(CardJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
             SCOPED_TRACE(std::string(disabling ? "a disabling" : "a staff card") + (stopped ? ", confirmed after a stop" : ", live"));
             NewCard();
             TCardInfo info;
-            if (disabling) ASSERT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+            if (disabling) {
+                ASSERT_EQ(IssueCard(DeskCardReader(), Employee(), info).Outcome, TIssueOutcome::Issued);
+            }
             db.Run("delete from zqLog");
             QStringList expected;
             {

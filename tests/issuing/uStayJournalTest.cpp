@@ -288,7 +288,9 @@ TEST_P(StayJournal, WithdrawnCardTurningUpAfterANewerCard)
         ASSERT_EQ(Pending().size(), 1);
         const TPendingCard left = Pending()[0];
         EXPECT_EQ(ResolvePendingCard(left, TPendingAnswer::Withdraw).Key(), "CARD_MSG_0152");
-        if (newerCard) ASSERT_EQ(CheckIn(first + "again").Outcome, TIssueOutcome::Issued);
+        if (newerCard) {
+            ASSERT_EQ(CheckIn(first + "again").Outcome, TIssueOutcome::Issued);
+        }
         PutCardFile(db.home->File(first + ".mfd"));
         db.Run("delete from zqLog");
         SettleByCard();
@@ -489,8 +491,12 @@ TEST_P(StayJournal, ConfirmedJobLeavesTheRowsOfTheLiveJob)
             db.Run("delete from zqCard");
             db.Run("update zqRoom set room_status = 0, guest_count = 0 where room_code = ?", {kRoom101});
             const QString card = QString("log%1").arg(run++);
-            if (c.job != TJob::CheckIn) ASSERT_EQ(CheckIn(card + "a").Outcome, TIssueOutcome::Issued);
-            if (c.job == TJob::CheckOutAll) ASSERT_EQ(Roommate(card + "b").Outcome, TIssueOutcome::Issued);
+            if (c.job != TJob::CheckIn) {
+                ASSERT_EQ(CheckIn(card + "a").Outcome, TIssueOutcome::Issued);
+            }
+            if (c.job == TJob::CheckOutAll) {
+                ASSERT_EQ(Roommate(card + "b").Outcome, TIssueOutcome::Issued);
+            }
             db.Run("delete from zqLog");
             QStringList expected;
             {
@@ -549,18 +555,23 @@ TEST_P(StayJournal, CheckOutLogsTheGuestsItChecksOut)
 {
     db.home->CopyLanguages();
     db.home->UseLanguage("English.ini");
-    ASSERT_EQ(CheckIn("counted0").Outcome, TIssueOutcome::Issued);
-    ASSERT_EQ(Roommate("counted1").Outcome, TIssueOutcome::Issued);
-    const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), -1, true, true);
-    ASSERT_TRUE(plan.Ready);
-    ASSERT_EQ(plan.Rows.size(), 2);
-    const TCheckOutPlan other = PlanCheckOut(DeskCardReader(), Room(kRoom101), 0, false, false);
-    ASSERT_NE(other.Current.CardIndex, plan.Current.CardIndex);
-    ASSERT_EQ(CarryOutCheckOut(DeskCardReader(), other).Outcome, TCheckOutOutcome::CheckedOut);
-    db.Run("delete from zqLog");
-    EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Outcome, TCheckOutOutcome::CheckedOut);
-    EXPECT_EQ(RoomState(kRoom101), "1/0");
-    EXPECT_EQ(LogRows(), QStringList({LangFormat(LangText("LOG_0015"), {Room(kRoom101).RoomName, "1"})}));
+    for (const bool clearCard : {true, false}) {
+        SCOPED_TRACE(clearCard ? "with the card cleared" : "without the card");
+        const QString card = clearCard ? "counted" : "uncounted";
+        ASSERT_EQ(CheckIn(card + "0").Outcome, TIssueOutcome::Issued);
+        ASSERT_EQ(Roommate(card + "1").Outcome, TIssueOutcome::Issued);
+        const TCheckOutPlan plan = PlanCheckOut(DeskCardReader(), Room(kRoom101), clearCard ? -1 : 0, clearCard, true);
+        ASSERT_TRUE(plan.Ready);
+        ASSERT_EQ(plan.Rows.size(), 2);
+        // While the question is open another desk checks one of the guests out.
+        const TCheckOutPlan other = PlanCheckOut(DeskCardReader(), Room(kRoom101), clearCard ? 0 : 1, false, false);
+        ASSERT_NE(other.Current.CardIndex, plan.Current.CardIndex);
+        ASSERT_EQ(CarryOutCheckOut(DeskCardReader(), other).Outcome, TCheckOutOutcome::CheckedOut);
+        db.Run("delete from zqLog");
+        EXPECT_EQ(CarryOutCheckOut(DeskCardReader(), plan).Outcome, TCheckOutOutcome::CheckedOut);
+        EXPECT_EQ(RoomState(kRoom101), "1/0");
+        EXPECT_EQ(LogRows(), QStringList({LangFormat(LangText("LOG_0015"), {Room(kRoom101).RoomName, "1"})}));
+    }
 }
 
 // A room whose stored numbers reach what a card carries gets no card that wraps.
