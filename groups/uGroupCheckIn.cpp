@@ -23,6 +23,19 @@ TGroupCheckInResult Stop(TFind found, int lockNo)
 }
 }  // namespace
 
+TGuestCardRequest GroupGuestRequest(const TGroupCard& card, bool roommate, const QDateTime& checkIn)
+{
+    TGuestCardRequest r;
+    r.Rules = TStayRules::GuestTab;
+    r.Kind = roommate ? TGuestCardKind::Roommate : TGuestCardKind::CheckIn;
+    r.RoomCode = card.Room.RoomCode;
+    r.GroupMode = true;
+    r.Dates = StayFrom(checkIn, card.Days);
+    r.Guest.Name = card.GroupName;
+    r.GroupStep = card.GroupStep;
+    return r;
+}
+
 QString RoomOfferQuestion(const QString& roomName) { return LangFormat(LangText(QStringLiteral("CARD_MSG_1027")), {roomName}); }
 
 TGroupCheckInResult CheckInReservationRooms(int preNo, const QList<TBookedRoom>& ticked, const TGroupRoomOffer& offer,

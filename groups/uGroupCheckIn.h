@@ -6,6 +6,7 @@
 // recorded in the group tables in the transaction that confirms the written card, so a
 // card the operator does not issue, or one that fails, leaves the group tables as they were.
 #include "groups/uGroupRows.h"
+#include "issuing/uGuestStay.h"
 #include "issuing/uGuestStayStore.h"
 
 #include <QList>
@@ -20,6 +21,11 @@ struct TGroupCard {
     int Days = 1;
     QString GroupStep;
 };
+// The guest card of a group card as the guest tab in group mode asks for it: a check-in
+// card for an empty room (roommate false), a roommate card for an occupied one, the
+// stay from checkIn for the group's days, the group's name as the guest's.
+TGuestCardRequest GroupGuestRequest(const TGroupCard& card, bool roommate, const QDateTime& checkIn);
+
 // Issues (or lets the operator issue, or not) one card; returns when it is done.
 using TGroupCardIssuer = std::function<void(const TGroupCard& card)>;
 // Whether the room (by its name) is to get its cards: the caller's question

@@ -412,14 +412,8 @@ void GroupStay(benchmark::State& state, bool server)
         t.start();
         int issued = 0;
         CheckInReservationRooms(booked.PreNo, ticked, [](const QString&) { return true; }, [&](const TGroupCard& c) {
-            TGuestCardRequest r;
-            r.Kind = TGuestCardKind::CheckIn;
-            r.RoomCode = c.Room.RoomCode;
-            r.GroupMode = true;
-            r.Dates = StayFrom(QDateTime(QDate(2024, 12, 31), QTime(14, 0)), c.Days);
-            r.Guest.Name = c.GroupName;
-            r.GroupStep = c.GroupStep;
-            const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
+            const TGuestIssueResult result =
+                IssueGuestCard(DeskCardReader(), GroupGuestRequest(c, false, QDateTime(QDate(2024, 12, 31), QTime(14, 0))));
             if (result.Outcome != TIssueOutcome::Issued && issued == 0)
                 std::fprintf(stderr, "a card was not issued: %s\n", qPrintable(result.Reason.Key()));
             issued += result.Outcome == TIssueOutcome::Issued;

@@ -64,13 +64,7 @@ void IssueGroupCard(const TGroupCard& card)
         std::printf("Failed\n");
         return;
     }
-    TGuestCardRequest r;
-    r.Kind = guests.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
-    r.RoomCode = card.Room.RoomCode;
-    r.GroupMode = true;
-    r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
-    r.Guest.Name = card.GroupName;
-    r.GroupStep = card.GroupStep;
+    const TGuestCardRequest r = GroupGuestRequest(card, !guests.isEmpty(), QDateTime::currentDateTime());
     std::printf("%s\n", OutcomeName(IssueGuestCard(DeskCardReader(), r).Outcome));
 }
 

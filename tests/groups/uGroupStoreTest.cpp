@@ -64,15 +64,8 @@ protected:
             PutBlankCard();
             QList<TGuestRow> guests;
             ASSERT_TRUE(ReadActiveGuests(card.Room.RoomCode, &guests));
-            TGuestCardRequest r;
-            r.Rules = TStayRules::GuestTab;
-            r.Kind = guests.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
-            r.RoomCode = card.Room.RoomCode;
-            r.GroupMode = true;
-            r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
-            r.Guest.Name = card.GroupName;
-            r.GroupStep = card.GroupStep;
-            const TGuestIssueResult issued = IssueGuestCard(DeskCardReader(), r);
+            const TGuestIssueResult issued =
+                IssueGuestCard(DeskCardReader(), GroupGuestRequest(card, !guests.isEmpty(), QDateTime::currentDateTime()));
             ShowOutcome(issued.Reason);  // as the guest tab shows it
             outcomes << issued.Outcome;
         };

@@ -804,13 +804,7 @@ void THotel::GroupArrives()
         const auto issue = [this](const TGroupCard& card) {
             const int room = m_roomOfLock.value(card.Room.LockNo);
             if (!BlankOnReader()) return;
-            TGuestCardRequest r;
-            r.Kind = m_rooms[room].Stay < 0 ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
-            r.RoomCode = card.Room.RoomCode;
-            r.GroupMode = true;
-            r.Dates = StayFrom(m_now, card.Days);
-            r.Guest.Name = card.GroupName;
-            r.GroupStep = card.GroupStep;
+            const TGuestCardRequest r = GroupGuestRequest(card, m_rooms[room].Stay >= 0, m_now);
             const TGuestIssueResult result = IssueGuestCard(DeskCardReader(), r);
             if (result.Outcome != TIssueOutcome::Issued) return Fail(QStringLiteral("group card of room ") + card.Room.RoomName);
             TCard c;

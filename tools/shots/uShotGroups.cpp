@@ -48,14 +48,7 @@ void IssueCard(const TGroupCard& card)
     if (!TCardDump::Save(file, TCardDump::NewBlank(true), &error) || !TVirtualReader().PutCard(file, &error)) return;
     QList<TGuestRow> guests;
     ShowOutcome(ReadActiveGuests(card.Room.RoomCode, &guests));
-    TGuestCardRequest r;
-    r.Kind = guests.isEmpty() ? TGuestCardKind::CheckIn : TGuestCardKind::Roommate;
-    r.RoomCode = card.Room.RoomCode;
-    r.GroupMode = true;
-    r.Dates = StayFrom(QDateTime::currentDateTime(), card.Days);
-    r.Guest.Name = card.GroupName;
-    r.GroupStep = card.GroupStep;
-    IssueGuestCard(DeskCardReader(), r);
+    IssueGuestCard(DeskCardReader(), GroupGuestRequest(card, !guests.isEmpty(), QDateTime::currentDateTime()));
 }
 
 TReservation Reservation(const QString& name, int days)
