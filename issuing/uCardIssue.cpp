@@ -23,7 +23,6 @@
 #include <QSqlQuery>
 
 namespace {
-constexpr int kCardSectors = 16;  // the sectors "Change Card Sector" offers
 
 // Why a request was refused, and the input it is about.
 struct TRefusal {
@@ -310,13 +309,6 @@ TIssueResult ReserveWriteConfirm(const TCardReader& reader, const TCardRequest& 
     return Result(TIssueOutcome::Issued, info, KeepSettingCardChoices(request, pending, issued));
 }
 }  // namespace
-
-bool ValidNewLockSector(int sector)
-{
-    if (sector < 1 || sector >= kCardSectors) return false;
-    const int lockSector = sector * 4 + 1;
-    return ValidHeaderSector(lockSector) && SectorOfBlock(Settings().LiftSector) != sector;
-}
 
 TOutcome PrepareCard(const TCardRequest& request, TCardInfo& info, TRequestField* focus)
 {

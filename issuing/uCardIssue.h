@@ -66,7 +66,3 @@ TIssueResult PreparedResult(const TCardRequest& request, TCardInfo& info);
 // Steps 1 and 3 to 6, the card written on `reader`; the caller has asked step 2.
 TIssueResult IssueCard(const TCardReader& reader, const TCardRequest& request, TCardInfo& info);
 
-// The new lock sector of a setting card's "Change Card Sector": the header of
-// sector n (blocks 4n..4n+2) must be three data blocks of a sector of its own
-// (never block 0, a trailer or the lift area of the LiftSector setting).
-bool ValidNewLockSector(int sector);

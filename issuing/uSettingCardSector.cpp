@@ -1,13 +1,15 @@
 #include "issuing/uSettingCardSector.h"
 
+#include "card/device/uCardGeometry.h"
+#include "card/layout/uCardImage.h"
 #include "card/types/uCardTypes.h"
 #include "config/uSettings.h"
 #include "db/uOperatorLog.h"
 #include "db/udmMain.h"
-#include "issuing/uCardIssue.h"
 
 namespace {
 constexpr int kSettingCardType = TypeNo(TCardType::Setting);
+constexpr int kCardSectors = 16;  // the sectors "Change Card Sector" offers
 
 int LockSectorOf(int sector) { return sector * 4 + 1; }
 }  // namespace
@@ -15,6 +17,12 @@ int LockSectorOf(int sector) { return sector * 4 + 1; }
 int NewLockSectorOfChoices(const TCardFrameChoices& choices)
 {
     return choices.ChangeCardSector ? LockSectorOf(choices.NewSector) : 0;
+}
+
+bool ValidNewLockSector(int sector)
+{
+    if (sector < 1 || sector >= kCardSectors) return false;
+    return ValidHeaderSector(LockSectorOf(sector)) && SectorOfBlock(Settings().LiftSector) != sector;
 }
 
 int NewLockSectorOnCard(const uint8_t* header)

@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+// The new lock sector of a setting card's "Change Card Sector": the header of
+// sector n (blocks 4n..4n+2) must be three data blocks of a sector of its own
+// (never block 0, a trailer or the lift area of the LiftSector setting).
+bool ValidNewLockSector(int sector);
+
 // The LockSector value the card moves the locks to; 0 when it keeps them where they are.
 int NewLockSectorOfChoices(const TCardFrameChoices& choices);
 

@@ -85,14 +85,14 @@ public:
     }
     // The result of the operation, with the warnings said on the way: -1 closes the
     // encoder.
-    TCardResult Result(bool ok)
+    TCardResult Outcome(bool ok)
     {
         if (ok) return {};
         m_lease.SetFailed();
         return TCardResult::Failed(m_warnings);
     }
     // A warning of the reader for the caller to show, after those said before.
-    void Warn(const char* key)
+    void AddWarning(const char* key)
     {
         m_warnings = TOutcome::Refused(QString::fromLatin1(key), {}, TMsgKind::Warning).Preceded(m_warnings);
     }
@@ -103,13 +103,13 @@ public:
     bool Open()
     {
         if (!m_lease.Device()) {
-            Warn("CARD_MSG_0065");
+            AddWarning("CARD_MSG_0065");
             return Failed();
         }
         if (!m_lease.Open() && !OpenEncoder()) return Failed();
         m_kind = Device().card_kind(0);
         if ((m_kind != ckClassic1K && m_kind != ckClassic4K) || Device().rd_snr(131, 4, m_serial) != csOK) {
-            Warn("CARD_MSG_0067");
+            AddWarning("CARD_MSG_0067");
             return Failed();
         }
         return true;
@@ -125,13 +125,13 @@ private:
     {
         const int32_t status = Device().init_dev(m_reader.Port, kBaud);
         if (status != csOK) {
-            Warn(status == csPortBusy ? "CARD_MSG_0094" : status == csPortNotFound ? "CARD_MSG_0093" : "CARD_MSG_0065");
+            AddWarning(status == csPortBusy ? "CARD_MSG_0094" : status == csPortNotFound ? "CARD_MSG_0093" : "CARD_MSG_0065");
             return false;
         }
         uint8_t deviceKey[3];
         DeviceKey(deviceKey);
         if (Device().auth_dev(0, 3, deviceKey) != csOK) {
-            Warn("CARD_MSG_0066");
+            AddWarning("CARD_MSG_0066");
             return false;
         }
         m_lease.SetOpen();
@@ -173,7 +173,7 @@ bool WriteHeader(TReaderSession& session, const TCardImage& image, int mode)
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
     if (!session.Auth(L, mode)) {
-        session.Warn("CARD_MSG_0068");
+        session.AddWarning("CARD_MSG_0068");
         return false;
     }
     uint8_t data[kHeaderBytes];
@@ -188,7 +188,7 @@ bool WriteLiftArea(TReaderSession& session, const TCardImage& image, int mode)
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
     if (!session.Auth(Lf, mode)) {
-        session.Warn("CARD_MSG_0068");
+        session.AddWarning("CARD_MSG_0068");
         return false;
     }
     uint8_t data[3 * kBlockSize];
@@ -203,7 +203,7 @@ bool ReadHeader(TReaderSession& session, TCardImage& image)
     const int L = Settings().LockSector;
     if (!ValidHeaderSector(L)) return false;
     if (!session.Auth(L, amOpenOnly)) {
-        session.Warn("CARD_MSG_0068");
+        session.AddWarning("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {L, L + 1, L - 1};
@@ -218,7 +218,7 @@ bool ReadLiftArea(TReaderSession& session, TCardImage& image)
     const int Lf = Settings().LiftSector;
     if (!ValidLiftSector(Lf)) return false;
     if (!session.Auth(Lf, amOpenOnly)) {
-        session.Warn("CARD_MSG_0068");
+        session.AddWarning("CARD_MSG_0068");
         return false;
     }
     const int blocks[3] = {Lf, Lf + 1, Lf + 2};
@@ -317,7 +317,7 @@ TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const
 {
     if (!ReaderModelValid(encoder)) return TCardResult::Failed();
     TReaderSession session(encoder, keys);
-    if (!session.Open()) return session.Result(false);
+    if (!session.Open()) return session.Outcome(false);
     ICardDevice& reader = session.Device();
     const int kind = ReadFieldAt(image.Data(), CommonField(THeaderField::Type));
     // A card that carries the system password is written with the authentication asked for.
@@ -327,8 +327,8 @@ TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const
     // A record area that only a 4K card holds: a small card is refused before anything
     // is written, so it never carries a header without the data that belongs to it.
     if (NeedsLargeCard(area) && session.Kind() != ckClassic4K) {
-        session.Warn("CARD_MSG_0096");
-        return session.Result(false);
+        session.AddWarning("CARD_MSG_0096");
+        return session.Outcome(false);
     }
 
     bool ok = WriteHeader(session, image, mode);
@@ -338,7 +338,7 @@ TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const
     // A card without a record area is done: what the card is now changes nothing.
     if (area == TRecordArea::None) {
         if (ok) reader.beep(1, 1);
-        return session.Result(ok);
+        return session.Outcome(ok);
     }
     const int32_t k = reader.card_kind(0);
     const int32_t kindNow = reader.card_kind(static_cast<uint8_t>(k));
@@ -357,14 +357,14 @@ TCardResult WriteCard(const TCardReader& encoder, const TCardImage& image, const
             ok = WriteRecordArea(session, image, static_cast<uint8_t>(k), area == TRecordArea::Sections ? 117 : 88) && ok;
     }
     if (ok) reader.beep(1, 1);
-    return session.Result(ok);
+    return session.Outcome(ok);
 }
 
 TCardResult ReadCard(const TCardReader& encoder, int kind, bool beep, const TSystemKeys& keys, TCardImage& image)
 {
     if (!ReaderModelValid(encoder)) return TCardResult::Failed();
     TReaderSession session(encoder, keys);
-    if (!session.Open()) return session.Result(false);
+    if (!session.Open()) return session.Outcome(false);
     ICardDevice& reader = session.Device();
 
     bool ok = ReadHeader(session, image);
@@ -380,5 +380,5 @@ TCardResult ReadCard(const TCardReader& encoder, int kind, bool beep, const TSys
         ok = ReadRecordArea(session, image, type, RecordRangeOf(type, kind, s.StartSector, s.EndSector)) && ok;
     }
     if (ok && beep) reader.beep(1, 1);
-    return session.Result(ok);
+    return session.Outcome(ok);
 }
