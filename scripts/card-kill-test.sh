@@ -62,12 +62,8 @@ card_tool="$bin/zuvuri-card"
 [ -x "$card_tool" ] || { echo "error: $card_tool is not built" >&2; exit 2; }
 
 source scripts/scratch-hotel.sh
-home=$(mktemp -d /tmp/zv-kill-XXXXXX)
-cleanup() {
-    scratch_hotel_drop
-    rm -rf "$home"
-}
-trap cleanup EXIT
+scratch_hotel_folder zv-kill
+home=$scratch_folder
 
 scratch_hotel_make "$home" "zvkill_$$" "$server"
 # A key of the desk's [Gust] section (each of its keys is there once).

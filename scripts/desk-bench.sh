@@ -27,12 +27,8 @@ card_tool="$bin/zuvuri-card"
 [ -x "$card_tool" ] || { echo "error: $card_tool is not built" >&2; exit 2; }
 
 source scripts/scratch-hotel.sh
-root=$(mktemp -d /tmp/zv-desks-XXXXXX)
-cleanup() {
-    scratch_hotel_drop
-    rm -rf "$root"
-}
-trap cleanup EXIT
+scratch_hotel_folder zv-desks
+root=$scratch_folder
 
 hotel="$root/hotel"
 mkdir -p "$hotel"

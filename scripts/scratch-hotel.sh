@@ -5,6 +5,8 @@
 #   scratch_hotel_make HOME DBNAME SERVER   writes HOME/Setup.ini and makes the hotel ($bin/zuvuri)
 #   scratch_hotel_sql STATEMENT             runs one statement, its rows as text ('|' between fields)
 #   scratch_hotel_drop                      drops the server database (nothing on SQLite)
+#   scratch_hotel_folder PREFIX             makes /tmp/PREFIX-XXXXXX ($scratch_folder); when the
+#                                           script ends it is removed and the database dropped
 
 scratch_home=
 scratch_db=
@@ -39,6 +41,11 @@ scratch_hotel_sql() {
     else
         sqlite3 "$scratch_home/diZora56.db" "$1"
     fi
+}
+
+scratch_hotel_folder() {
+    scratch_folder=$(mktemp -d "/tmp/$1-XXXXXX")
+    trap 'scratch_hotel_drop; rm -rf "$scratch_folder"' EXIT
 }
 
 scratch_hotel_drop() {
