@@ -8,8 +8,6 @@
 #include <algorithm>
 
 namespace {
-bool IsGuestType(int cardType) { return cardType == kGuestCardType || cardType == kReletCardType; }
-
 QString No(const TPendingCard& c) { return QString::number(c.CardNo); }
 QString Sub(const TPendingCard& c) { return QString::number(c.SubNo); }
 
@@ -20,7 +18,7 @@ TStoreResult LogGuestCardWritten(const TPendingCard& c)
 
 TStoreResult LogNewCard(const TPendingCard& c)
 {
-    if (!IsGuestType(c.CardType)) return LogCardWritten(c.CardType, c.CardNo, c.SubNo, !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode);
+    if (!IsGuestCardType(c.CardType)) return LogCardWritten(c.CardType, c.CardNo, c.SubNo, !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode);
     // A card that turned up after the room had a newer one begins no stay: only its
     // writing is logged, not a check-in that did not happen.
     bool stays = false;

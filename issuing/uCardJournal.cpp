@@ -62,9 +62,13 @@ TPendingCard PendingOf(const QSqlQuery& q)
     return c;
 }
 
-bool IsGuestType(int cardType) { return cardType == kGuestCardType || cardType == kReletCardType; }
-
 QStringList CardArgs(const TPendingCard& c) { return {QString::number(c.CardNo), QString::number(c.SubNo)}; }
+
+// The card's numbers and its room's name (its code when the room has gone).
+QStringList CardAndRoomArgs(const TPendingCard& c) { return CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName); }
+
+// Done, with a message said before whatever the caller says of the card.
+TOutcome DoneWith(const TOutcome& said) { return TOutcome().Preceded(said); }
 
 TOutcome NoLongerPending(const TPendingCard& c) { return TOutcome::Refused(QStringLiteral("CARD_MSG_0151"), CardArgs(c)); }
 
@@ -95,9 +99,7 @@ TOutcome RecordGroupRows(const TPendingCard& c)
     if (recorded.Kind() == TOutcomeKind::Failed) return recorded;
     if (recorded.IsDone()) return TOutcome();
     if (!RunSQL(QStringLiteral("rollback to savepoint zv_group_rows"))) return StatementFailure();
-    return TOutcome().Preceded(TOutcome::Refused(QStringLiteral("CARD_MSG_0171"),
-                                                 CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName),
-                                                 TMsgKind::Warning));
+    return DoneWith(TOutcome::Refused(QStringLiteral("CARD_MSG_0171"), CardAndRoomArgs(c), TMsgKind::Warning));
 }
 
 // The guest cards reserved for the room after this one, leaving out those never
@@ -116,9 +118,8 @@ int LaterGuestCards(const TPendingCard& c)
 TOutcome StayOfCardTurnedUp(const TPendingCard& c, bool* stays)
 {
     if (const TStoreResult read = CardBeginsStay(c, stays); !read) return read;
-    if (*stays || !IsGuestType(c.CardType)) return TOutcome();
-    return TOutcome().Preceded(TOutcome::Refused(QStringLiteral("CARD_MSG_0172"),
-                                                 CardArgs(c) << (c.RoomName.isEmpty() ? c.RoomCode : c.RoomName)));
+    if (*stays || !IsGuestCardType(c.CardType)) return TOutcome();
+    return DoneWith(TOutcome::Refused(QStringLiteral("CARD_MSG_0172"), CardAndRoomArgs(c)));
 }
 
 TOutcome ConfirmNewCard(const TPendingCard& c)
@@ -171,13 +172,17 @@ TOutcome ConfirmCheckOut(const TPendingCard& c)
     return RecountRoomGuests(c.RoomCode) ? TOutcome() : StatementFailure();
 }
 
-TOutcome ConfirmDisabling(const TPendingCard& c)
+// The row recorded as a disabled card, by the current operator now, while it is still
+// in the state the job left it in (5 disabling, 1 a card blacklisted that may exist).
+TOutcome MarkDisabled(const TPendingCard& c, int fromState)
 {
     return Touched(RunSQLCount(QStringLiteral("update zqCard set card_status = 1, disabled_time = ?, disabler_id = ?,"
-                                              " write_state = 0 where card_index = ? and write_state = 5"),
-                               {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
+                                              " write_state = 0 where card_index = ? and write_state = ?"),
+                               {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex, fromState}),
                    c);
 }
+
+TOutcome ConfirmDisabling(const TPendingCard& c) { return MarkDisabled(c, wsDisabling); }
 
 // The card goes onto the blacklist (in the blacklist's own transaction), while its row
 // is still being written: a row another desk settled meanwhile lists nothing.
@@ -200,13 +205,7 @@ TOutcome ListOnBlacklist(const TPendingCard& c)
 }
 
 // The row of a blacklisted card stays, as a card that may exist and is disabled.
-TOutcome MarkBlacklisted(const TPendingCard& c)
-{
-    return Touched(RunSQLCount(QStringLiteral("update zqCard set write_state = 0, card_status = 1, disabled_time = ?,"
-                                              " disabler_id = ? where card_index = ? and write_state = 1"),
-                               {NowText(), SqlText(Globals().CurrentOperatorCode), c.CardIndex}),
-                   c);
-}
+TOutcome MarkBlacklisted(const TPendingCard& c) { return MarkDisabled(c, wsBeingWritten); }
 
 // A card confirmed by the operator or the card check leaves the log rows of its job,
 // as the live job does.
@@ -255,7 +254,7 @@ const char* AnswerLogWord(TPendingAnswer answer, const TPendingCard& c)
 
 TStoreResult CardBeginsStay(const TPendingCard& c, bool* begins)
 {
-    *begins = IsGuestType(c.CardType);
+    *begins = IsGuestCardType(c.CardType);
     if (!*begins || c.State != wsNeverWritten) return true;
     const int later = LaterGuestCards(c);
     if (later < 0) return false;
@@ -300,7 +299,7 @@ TFind FindPendingCard(int cardType, int cardNo, int subNo, int place, TPendingCa
     QSqlQuery q = ForwardQuery();
     QString rows = QStringLiteral(" where a.card_type = ? and");
     QVariantList params{cardType};
-    if (IsGuestType(cardType)) {
+    if (IsGuestCardType(cardType)) {
         rows = QStringLiteral(" where (a.card_type = 27 or a.card_type = 14) and b.lock_no = ? and");
         params = {place};
     } else if (cardType == TypeNo(TCardType::Floor)) {
@@ -325,7 +324,7 @@ TOutcome SettleReadCard(const uint8_t* header)
     const TCardTypeInfo* info = CardTypeInfo(type);
     if (!info) return TOutcome();
     TPendingCard card;
-    const THeaderField place = IsGuestType(type) ? THeaderField::LockNo : THeaderField::FloorNo;
+    const THeaderField place = IsGuestCardType(type) ? THeaderField::LockNo : THeaderField::FloorNo;
     const TFind found = FindPendingCard(type, ReadField(header, *info, THeaderField::CardNo),
                                         ReadField(header, *info, THeaderField::SubNo), ReadField(header, *info, place), &card);
     if (found == TFind::Failed) return StatementFailure();
@@ -344,7 +343,7 @@ TOutcome SettleReadCard(const uint8_t* header)
 TStoreResult ReservedCardIndex(int cardType, int cardNo, int subNo, const QString& roomCode, int* cardIndex)
 {
     QSqlQuery q = ForwardQuery();
-    const bool guest = IsGuestType(cardType);
+    const bool guest = IsGuestCardType(cardType);
     const QString sql = QStringLiteral("select card_index from zqCard where card_type = ? and card_no = ? and subcard_no = ?") +
                         (guest ? QStringLiteral(" and room_code = ?") : QString()) +
                         QStringLiteral(" and write_state = 1 order by card_index desc");
@@ -398,7 +397,7 @@ TOutcome ResolvePendingCard(const TPendingCard& card, TPendingAnswer answer)
         || !transaction.Commit())
         return StatementFailure();
     TOutcome resolved = TOutcome::Done(QLatin1String(ResolvedKey(answer, card)), CardArgs(card));
-    resolved.Preceded(done);  // a group that did not take its card
+    resolved.Preceded(done);  // what the confirmation said: a group that did not take its card, a stay not begun
     return answer == TPendingAnswer::Confirm ? AfterCardConfirmed(card, resolved) : resolved;
 }
 
@@ -418,15 +417,19 @@ TOutcome WithdrawReservation(const TPendingCard& card)
 
 QString PendingTypeName(int cardType) { return CardTypeName(cardType == kReletCardType ? kGuestCardType : cardType); }
 
+QString PendingPlace(const TPendingCard& c)
+{
+    return !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
+}
+
 QString PendingCardLine(const TPendingCard& c)
 {
-    const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
     return QStringLiteral("%1\t%2\t%3 %4-%5\t%6\t%7 %8")
         .arg(c.CardIndex)
         .arg(LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType))
         .arg(c.CardNo)
         .arg(c.SubNo)
-        .arg(where, c.OperCode, PendingJobTime(c));
+        .arg(PendingPlace(c), c.OperCode, PendingJobTime(c));
 }
 
 QString PendingJobTime(const TPendingCard& c) { return c.WriteTime.isEmpty() ? c.OperTime : c.WriteTime; }

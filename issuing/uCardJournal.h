@@ -129,6 +129,8 @@ TOutcome WithdrawReservation(const TPendingCard& card);
 
 // The name a row's card type is shown with: a card relet (type 14) is a guest card.
 QString PendingTypeName(int cardType);
+// The room or holder a pending row is shown with.
+QString PendingPlace(const TPendingCard& card);
 // One line of a pending row for lists and the terminal: state, type, numbers, room or
 // holder, operator and the job's time.
 QString PendingCardLine(const TPendingCard& card);

@@ -13,6 +13,8 @@
 
 constexpr int kGuestCardType = 27;
 constexpr int kReletCardType = 14;
+// A guest card as issued, or as relet once (its row then carries type 14).
+constexpr bool IsGuestCardType(int cardType) { return cardType == kGuestCardType || cardType == kReletCardType; }
 
 // Room status codes of zqRoom.room_status.
 constexpr int rsClean = 0, rsDirty = 1, rsBooked = 2, rsOccupied = 3, rsReserve = 4, rsDisabled = 5;

@@ -51,9 +51,8 @@ void TfrmPendingCards::Reload()
     lvPending->clear();
     if (!ShowOutcome(ReadPendingCards(&m_cards))) m_cards.clear();
     for (const TPendingCard& c : m_cards) {
-        const QString where = !c.RoomName.isEmpty() ? c.RoomName : !c.EmpName.isEmpty() ? c.EmpName : c.RoomCode;
         new QTreeWidgetItem(lvPending, {QString::number(c.CardIndex), LangText(WriteStateKey(c.State)), PendingTypeName(c.CardType),
-                                        QString::number(c.CardNo), QString::number(c.SubNo), where, c.OperCode, PendingJobTime(c)});
+                                        QString::number(c.CardNo), QString::number(c.SubNo), PendingPlace(c), c.OperCode, PendingJobTime(c)});
     }
     // Each column as wide as its longest text: the state and the job's time matter most.
     for (int column = 0; column < lvPending->columnCount(); ++column) lvPending->resizeColumnToContents(column);
