@@ -233,7 +233,11 @@ TEST_P(GuestTool, RefusalsWriteNothing)
         {{"guest", "checkin", "--room", "103", "--days", "1", "--operator", "1234", "--yes"}, "1234", "booked"},
         {{"guest", "checkin", "--room", "Gate", "--days", "1", "--operator", "1234", "--yes"}, "1234", "common door"},
         {{"guest", "checkin", "--room", "nowhere", "--days", "1", "--operator", "1234", "--yes"}, "1234", "no room"},
-        {{"guest", "checkin", "--room", "101", "--days", "0", "--operator", "1234", "--yes"}, "1234", "later than"},
+        // A check-out before the check-in whatever the hour the test runs at (an earlier
+        // date counts as the first day, so this is midnight of today): --days 0 would be a
+        // stay until today's check-out time, refused only before 05:00 and after 12:00.
+        {{"guest", "checkin", "--room", "101", "--checkout", "2020-01-01 00:00", "--operator", "1234", "--yes"}, "1234",
+         "later than"},
         {{"guest", "roommate", "--room", "101", "--days", "1", "--operator", "1234", "--yes"}, "1234", "No guest"},
         {{"guest", "relet", "--days", "1", "--operator", "1234", "--yes"}, "1234", "not a guest card"},
     };
