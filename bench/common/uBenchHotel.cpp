@@ -16,6 +16,18 @@ QString BenchRoomCode(int block, int floor, int room, int apartmentRoom)
         .arg(apartmentRoom, 3, 10, QChar('0'));
 }
 
+QList<TBenchRoom> TBenchHotel::FreeGeneralRooms() const
+{
+    QList<TBenchRoom> rooms;
+    for (int b = 0; b < Blocks; ++b)
+        for (int f = 1; f <= Floors; ++f)
+            for (int n = 1; n <= RoomsPerFloor; ++n) {
+                const TBenchRoom room = Room(b, f, n);
+                if (room.RoomStatus <= 1 && room.LockType == 0) rooms << room;
+            }
+    return rooms;
+}
+
 TBenchRoom TBenchHotel::Room(int block, int floor, int n) const
 {
     // An apartment's inner rooms share its outer door's room number and lock.

@@ -2,6 +2,7 @@
 // The hotel the list benchmarks run over: 8 buildings x 25 floors x 50 rooms (10,000
 // rooms), every room made by the one generator so that all benchmarks measure the
 // same rows.
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -30,6 +31,8 @@ public:
     int RoomCount() const { return Blocks * Floors * RoomsPerFloor; }
     // Room n (1-based) of a floor (1-based) of a building (0-based).
     TBenchRoom Room(int block, int floor, int n) const;
+    // The general rooms that take a guest (clean or dirty), in order.
+    QList<TBenchRoom> FreeGeneralRooms() const;
     // Writes the buildings, the room types and every room in one transaction.
     bool Fill(TdmMain& dm) const;
 };

@@ -10,17 +10,16 @@
 #include "bench/common/uBenchCards.h"
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchHotel.h"
+#include "bench/common/uBenchKeyHotel.h"
 #include "bench/common/uBenchKeyRequest.h"
 #include "bench/common/uBenchWebRequest.h"
 #include "card/uCardDevice.h"
-#include "config/uActionTag.h"
 #include "config/uGlobals.h"
 #include "config/uProgramFolder.h"
 #include "config/uPrompter.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
 #include "issuing/uGuestStay.h"
-#include "operators/uOperatorAdmin.h"
 #include "pms/uApiTokenStore.h"
 #include "pms/uPmsService.h"
 #include "pms/uWebKeyService.h"
@@ -39,29 +38,9 @@ public:
 };
 
 // The free rooms (clean or dirty) in order, one per key request.
-QList<TBenchRoom> FreeRooms()
-{
-    QList<TBenchRoom> rooms;
-    const TBenchHotel hotel;
-    for (int b = 0; b < hotel.Blocks; ++b)
-        for (int f = 1; f <= hotel.Floors; ++f)
-            for (int n = 1; n <= hotel.RoomsPerFloor; ++n) {
-                const TBenchRoom room = hotel.Room(b, f, n);
-                if (room.RoomStatus <= 1 && room.LockType == 0) rooms << room;
-            }
-    return rooms;
-}
+QList<TBenchRoom> FreeRooms() { return TBenchHotel().FreeGeneralRooms(); }
 
 
-bool Fill(TdmMain& dm)
-{
-    dm.LoadSystemData();
-    QString permissions(60, '0');
-    permissions[int(TActionTag::GuestCard)] = '1';
-    permissions[int(TActionTag::GroupCheckout)] = '1';
-    return TBenchHotel().Fill(dm) && TOperatorAdmin::Add(QStringLiteral("pms"), QStringLiteral("Interface"), permissions)
-                                         == TOperatorEdit::Ok;
-}
 
 QList<TBenchRoom>& RoomsOf(bool server)
 {
@@ -198,5 +177,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     SetCardPauseScale(0);
     Globals().CurrentOperatorCode = QStringLiteral("1234");
-    return RunOnBenchDatabases(argc, argv, "zvbenchpms", Fill, RegisterAll);
+    return RunOnBenchDatabases(argc, argv, "zvbenchpms", FillKeyInterfaceHotel, RegisterAll);
 }

@@ -14,14 +14,13 @@
 #include "bench/common/uBenchDatabases.h"
 #include "bench/common/uBenchFedCards.h"
 #include "bench/common/uBenchHotel.h"
+#include "bench/common/uBenchKeyHotel.h"
 #include "bench/common/uBenchKeyRequest.h"
 #include "bench/common/uBenchWebRequest.h"
-#include "config/uActionTag.h"
 #include "config/uGlobals.h"
 #include "config/uProgramFolder.h"
 #include "config/uSettings.h"
 #include "db/udmMain.h"
-#include "operators/uOperatorAdmin.h"
 #include "pms/uApiTokenStore.h"
 #include "pms/uPmsService.h"
 #include "pms/uWebKeyService.h"
@@ -40,25 +39,9 @@ constexpr int kMaxClients = 4;
 
 QList<QString> FreeRoomNames()
 {
-    QList<QString> rooms;
-    const TBenchHotel hotel;
-    for (int b = 0; b < hotel.Blocks; ++b)
-        for (int f = 1; f <= hotel.Floors; ++f)
-            for (int n = 1; n <= hotel.RoomsPerFloor; ++n) {
-                const TBenchRoom room = hotel.Room(b, f, n);
-                if (room.RoomStatus <= 1 && room.LockType == 0) rooms << room.RoomName;
-            }
-    return rooms;
-}
-
-bool Fill(TdmMain& dm)
-{
-    dm.LoadSystemData();
-    QString permissions(60, '0');
-    permissions[int(TActionTag::GuestCard)] = '1';
-    permissions[int(TActionTag::GroupCheckout)] = '1';
-    return TBenchHotel().Fill(dm) && TOperatorAdmin::Add(QStringLiteral("pms"), QStringLiteral("Interface"), permissions)
-                                         == TOperatorEdit::Ok;
+    QList<QString> names;
+    for (const TBenchRoom& room : TBenchHotel().FreeGeneralRooms()) names << room.RoomName;
+    return names;
 }
 
 struct TRun {
@@ -233,5 +216,5 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Globals().CurrentOperatorCode = QStringLiteral("1234");
-    return RunOnBenchDatabases(argc, argv, "zvbenchcoders", Fill, RegisterAll);
+    return RunOnBenchDatabases(argc, argv, "zvbenchcoders", FillKeyInterfaceHotel, RegisterAll);
 }
